@@ -1,0 +1,54 @@
+# Two commands for a fresh Debian 12 machine (run as root, or with sudo):
+#   make demo   installs what is missing, builds, runs the examples and lists their files
+#   make test   installs what is missing, builds release and sanitizer builds, runs all tests
+
+# Debian's own interpreter: a python3 earlier on PATH may lack the packages below.
+PYTHON := /usr/bin/python3
+JOBS := $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev \
+  libbenchmark-dev python3 python3-dev python3-numpy python3-pil \
+  ghostscript qpdf poppler-utils
+
+DEMO_DIR := out/demo
+
+.PHONY: all deps release asan test demo bench clean
+
+all: release
+
+deps:
+	@missing=$$(for p in $(APT_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:" $$missing; \
+	  $(SUDO) apt-get update -q && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+test: release asan
+	ctest --preset release -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+demo: release
+	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
+	@cd $(DEMO_DIR) && for ex in ../../build/release/examples/example_*; do \
+	  echo "== $$(basename $$ex)"; $$ex || exit 1; \
+	done
+	@echo "== files written in $(DEMO_DIR):"
+	@ls -l $(DEMO_DIR)
+
+bench: release
+	./build/release/bench/talvek_bench
+
+clean:
+	rm -rf build out

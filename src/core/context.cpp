@@ -1,0 +1,274 @@
+// The context record's first-use constants and the thread registry.
+#include "core/context.h"
+
+#include <atomic>
+#include <bit>
+#include <cstdlib>
+#include <mutex>
+
+#include "core/constants.h"
+#include "core/core.h"
+#include "core/memory.h"
+#include "screen/pixel_device.h"
+#include "widgets/widget_state.h"
+#include "talvek.h"
+
+namespace talvek {
+
+namespace {
+
+// One slot of thread mode. Slots are read without the lock by every thread
+// that looks up its own context, so each field is atomic.
+struct Slot {
+  std::atomic<uint32_t> thread;
+  std::atomic<uint32_t> used;
+  std::atomic<PlotContext*> ctx;
+};
+
+struct Registry {
+  std::atomic<int> nthrmd{0};           // thread mode in force
+  std::atomic<int> nslots{0};           // number of slots
+  std::atomic<Slot*> slots{nullptr};    // the slot table
+  std::atomic<PlotContext*> psingl{nullptr};  // shared context without thread mode
+  int nthrcl = 0;                       // 1 after a successful thrini
+  int nthrcn = 0;                       // slot count that thrini recorded
+  // The library-wide lock. A thread that holds it may enter it again (the
+  // error-file open runs the file policy, which may warn).
+  std::recursive_mutex lock;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+PlotContext* find_own_slot(Registry& r) {
+  Slot* slots = r.slots.load();
+  if (!slots) return nullptr;
+  const uint32_t id = qqtid();
+  const int n = r.nslots.load();
+  for (int i = 0; i < n; ++i) {
+    if (slots[i].used.load() == 1 && slots[i].thread.load() == id) return slots[i].ctx.load();
+  }
+  return nullptr;
+}
+
+Slot* find_own_slot_entry(Registry& r) {
+  Slot* slots = r.slots.load();
+  if (!slots) return nullptr;
+  const uint32_t id = qqtid();
+  const int n = r.nslots.load();
+  for (int i = 0; i < n; ++i) {
+    if (slots[i].used.load() == 1 && slots[i].thread.load() == id) return &slots[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t qqtid() {
+  static std::atomic<uint32_t> next{1};
+  thread_local const uint32_t id = next.fetch_add(1);
+  return id;
+}
+
+void qqlock(int flag) {
+  Registry& r = registry();
+  if (!r.nthrmd.load()) return;
+  if (flag == 0)
+    r.lock.lock();
+  else
+    r.lock.unlock();
+}
+
+PlotContext* qqgctx() {
+  Registry& r = registry();
+  if (r.nthrmd.load()) return find_own_slot(r);
+  return r.psingl.load();
+}
+
+PlotContext* qqthrd(int op, int* status) {
+  Registry& r = registry();
+  switch (op) {
+    case kThrGet: {
+      *status = 1;
+      if (r.nthrmd.load()) {
+        if (PlotContext* ctx = find_own_slot(r)) return ctx;
+      } else if (PlotContext* ctx = r.psingl.load()) {
+        return ctx;
+      }
+      Slot* slot = nullptr;
+      if (r.nthrmd.load()) {
+        LibraryLock guard;
+        Slot* slots = r.slots.load();
+        const int n = r.nslots.load();
+        for (int i = 0; i < n && !slot; ++i) {
+          if (slots[i].used.load() == 0) slot = &slots[i];
+        }
+        if (!slot) {
+          qqcons(">>>> Too many threads!\n");
+          std::exit(1);
+        }
+        slot->ctx.store(nullptr);
+        slot->thread.store(qqtid());
+        slot->used.store(1);
+      }
+      PlotContext* ctx = qqnew<PlotContext>();
+      if (!ctx) {
+        qqcons("Not enough memory for global variables!\n");
+        std::exit(1);
+      }
+      if (slot)
+        slot->ctx.store(ctx);
+      else
+        r.psingl.store(ctx);
+      *status = 0;
+      return ctx;
+    }
+    case kThrFree: {
+      *status = 0;
+      if (r.nthrmd.load()) {
+        if (!r.slots.load()) return nullptr;
+        LibraryLock guard;
+        if (Slot* slot = find_own_slot_entry(r)) {
+          PlotContext* ctx = slot->ctx.exchange(nullptr);
+          slot->used.store(0);
+          delete ctx;
+        }
+      } else {
+        delete r.psingl.exchange(nullptr);
+      }
+      return nullptr;
+    }
+    case kThrStart: {
+      const int n = *status;
+      Slot* slots = qqafai() ? nullptr : new (std::nothrow) Slot[static_cast<size_t>(n)];
+      if (!slots) {
+        *status = 2;
+        return nullptr;
+      }
+      for (int i = 0; i < n; ++i) {
+        slots[i].thread.store(0);
+        slots[i].used.store(0);
+        slots[i].ctx.store(nullptr);
+      }
+      r.nslots.store(n);
+      r.slots.store(slots);
+      r.nthrmd.store(1);
+      *status = r.psingl.load() ? 3 : 0;
+      return nullptr;
+    }
+    case kThrEnd: {
+      r.nthrmd.store(0);
+      *status = 0;
+      Slot* slots = r.slots.exchange(nullptr);
+      if (slots) {
+        const int n = r.nslots.load();
+        for (int i = 0; i < n; ++i) {
+          if (slots[i].used.load() == 1) {
+            delete slots[i].ctx.exchange(nullptr);
+            slots[i].used.store(0);
+          }
+        }
+        delete[] slots;
+      }
+      r.nslots.store(0);
+      return nullptr;
+    }
+    case kThrSlot: {
+      const int i = *status;
+      Slot* slots = r.slots.load();
+      if (!slots || i < 0 || i >= r.nslots.load()) {
+        *status = 1;
+        return nullptr;
+      }
+      *status = 0;
+      return slots[i].ctx.load();
+    }
+    default:
+      *status = 1;
+      return nullptr;
+  }
+}
+
+void qqctxi(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  c.xpi = kPi;
+  c.xdeg = kDegToRad;
+  c.xeps = kEps;
+  c.xpagw = kPageWidth;
+  c.xpagh = kPageHeight;
+  qqscpy(c.cpagfm, "DA4L", 4);
+  c.xunit = 1.0;
+  c.xsclfc = 1.0;
+  c.xzbres = 1.0;
+  c.xhwscl = 1.0;
+  c.nmsgun = 6;
+  c.nwarnf = 1;
+  c.nscrmd = 4;
+  c.nlitle = std::endian::native == std::endian::little ? 1 : 0;
+  ctx->draw.nmfpen = 1;
+  c.nbgfst = -1;
+  c.ncgmvr = 1;
+  c.npdfop = 1;
+  c.ntifre = 100;
+  c.ntifun = 2;
+  c.nbmpre = 2500;
+  c.nfldig = 4;
+}
+
+void qqsubf(PlotContext* ctx) {
+  qqwfre(ctx);
+  qqwgfr(ctx);
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void thrini(int n) {
+  Registry& r = registry();
+  if (r.nthrcl) {
+    qqcons(">>>> thrini is already called before!\n");
+    return;
+  }
+  if (n < 1) {
+    qqcons(">>>> Invalid parameter in thrini!\n");
+    return;
+  }
+  int status = n;
+  qqthrd(kThrStart, &status);
+  if (status == 2) {
+    // Thread mode stays off and the caller goes on with the shared context.
+    qqcons(">>>> Not enough memory in thrini!\n");
+    return;
+  }
+  if (status == 3) qqcons(">>>> A TALVEK routine is called before thrini!\n");
+  // Recorded in both cases, so that thrfin can end thread mode and a second
+  // thrini cannot start the registry again.
+  r.nthrcl = 1;
+  r.nthrcn = n;
+}
+
+extern "C" void thrfin(void) {
+  Registry& r = registry();
+  if (!r.nthrcl) {
+    qqcons(">>>> thrini is not called before!\n");
+    return;
+  }
+  for (int i = 0; i < r.nthrcn; ++i) {
+    int status = i;
+    if (PlotContext* ctx = qqthrd(kThrSlot, &status)) qqsubf(ctx);
+  }
+  int status = 0;
+  qqthrd(kThrEnd, &status);
+  r.nthrcl = 0;
+}
+
+extern "C" void delglb(void) {
+  PlotContext* ctx = qqgctx();
+  if (!ctx || ctx->core.nlevel != 0) return;
+  qqsubf(ctx);
+  int status = 0;
+  qqthrd(kThrFree, &status);
+}

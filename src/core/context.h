@@ -1,0 +1,82 @@
+// PlotContext: the one record that holds every setting and every piece of
+// plot state of a calling thread (or of the process, without thread mode).
+//
+// The record is a plain struct composed of one area per owning subsystem;
+// each area is defined in its subsystem's own header. It is allocated
+// zero-filled on the first call of a library routine and never copied.
+#pragma once
+#include <cstdint>
+
+#include "core/core_area.h"
+#include "draw/draw_area.h"
+#include "screen/screen_area.h"
+
+namespace talvek {
+
+struct PdfWriter;
+struct MetafileState;
+struct DepthSortBuffer;
+struct PixelDevice;
+struct WidgetState;
+struct StreamGrid;
+struct DecodedImage;
+struct TrueTypeFont;
+struct FitsFile;
+struct PlyBuffer;
+
+// Sub-records that features create on first use; null until created. Each
+// has exactly one creator and one routine that frees it.
+struct SubRecords {
+  PdfWriter* ppdf;
+  MetafileState* pwmf;
+  DepthSortBuffer* pdsort;
+  PixelDevice* pwin;
+  WidgetState* pwgst;
+  StreamGrid* pstmgr;
+  DecodedImage* pimage;
+  TrueTypeFont* pttf;
+  FitsFile* pfits;
+  PlyBuffer* pply;
+};
+
+struct PlotContext {
+  CoreArea core;
+  DrawArea draw;
+  ScreenArea screen;
+  SubRecords ptr;
+};
+
+// Thread registry operations (qqthrd).
+enum : int {
+  kThrGet = 0,    // get or create the caller's context
+  kThrFree = 1,   // free the caller's context
+  kThrStart = 2,  // start thread mode with n slots (n in status)
+  kThrEnd = 3,    // end thread mode
+  kThrSlot = 4,   // context of slot i (i in status)
+};
+
+// The thread registry: one routine with five operations. The status is an
+// input for operations 2 and 4 and a result for all.
+PlotContext* qqthrd(int op, int* status);
+// Looks up the caller's context without creating it.
+PlotContext* qqgctx();
+// flag 0 enters, any other value leaves the library-wide lock; nothing
+// happens while thread mode is not in force.
+void qqlock(int flag);
+// Stores the first-use constants into a new context.
+void qqctxi(PlotContext* ctx);
+// Frees the sub-records that delglb and thrfin free with a context.
+void qqsubf(PlotContext* ctx);
+
+// Identifier of the calling thread: non-zero, unique for the process.
+uint32_t qqtid();
+
+// RAII form of qqlock for internal use.
+struct LibraryLock {
+  LibraryLock() { qqlock(0); }
+  ~LibraryLock() { qqlock(1); }
+  LibraryLock(const LibraryLock&) = delete;
+  LibraryLock& operator=(const LibraryLock&) = delete;
+};
+
+}  // namespace talvek

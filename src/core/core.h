@@ -1,0 +1,90 @@
+// Internal routines of the library core: the entry protocol, warnings and
+// message output, keyword options, bounded text and number formatting,
+// dates and the clock.
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+#include "core/context.h"
+
+namespace talvek {
+
+// ---- Entry protocol -------------------------------------------------------
+
+// Level check of a public routine: finds or creates the caller's context,
+// records the routine name and returns the context when
+// min <= nlevel <= max; otherwise warns (warning 3) and returns null.
+PlotContext* qqlevl(int min, int max, const char* name);
+// Check of parameter routines: never null; warns outside levels 1..3, and
+// the caller stores its value anyway.
+PlotContext* qqpctx(const char* name);
+// 1 with warning 2 when value < low, or when low <= high and value > high.
+int qqrang(PlotContext* ctx, int value, int low, int high);
+// 1 with warning 2 when the date is not valid.
+int qqchdt(PlotContext* ctx, int day, int month, int year);
+
+// ---- Warnings and messages ------------------------------------------------
+
+constexpr int kLineMax = 132;  // length of a message line
+
+void qqwarn(PlotContext* ctx, int number);
+// number >= 0: counted warning with the text; number < 0: an uncounted
+// message line that is printed even when warnings are off.
+void qqwmsg(PlotContext* ctx, int number, const char* text);
+void qqwint(PlotContext* ctx, int number, int value);
+void qqwstr(PlotContext* ctx, int number, const char* value);
+// Text of the next warning numbered above 100.
+void qqcmsg(PlotContext* ctx, const char* text);
+// Opens the error file when messages are redirected and it is not open.
+void qqerrf(PlotContext* ctx);
+// Writes a line to the console (the process's standard output).
+void qqcons(const char* text);
+// Text of warning `number` (1..58 built in, above 100 the stored text).
+const char* qqwtxt(PlotContext* ctx, int number);
+
+// ---- Keyword options ------------------------------------------------------
+
+// Position 1..n of the user string's first four characters (upper-cased,
+// blank-padded) in a list of four-character keys joined by '+'; 0 with
+// warning 2 when none matches.
+int qqkeyw(PlotContext* ctx, const char* list, int n, const char* user);
+
+// ---- Bounded text ---------------------------------------------------------
+
+// Copies at most max characters and terminates (dest holds max + 1 bytes).
+int qqscpy(char* dest, const char* src, int max);
+// Appends while the length stays within max, then terminates.
+int qqscat(char* dest, const char* src, int max);
+// Integer value of the n-th word of a line.
+int qqwrdi(const char* line, int n);
+
+// ---- Numbers to text ------------------------------------------------------
+
+int qqfcha(double value, int decimals, char* buf, int size, int width);
+int qqicha(int value, char* buf, int size, int width, int zero);
+void qqcatf(char* dest, double value, int decimals, int max);
+int qqcati(char* dest, int value, int max);
+// Digit grouping of a formatted number; sep holds the decimal character,
+// the group character ('0' none) and the leading character ('0' none).
+void qqngrp(char* number, int max, int length, const char* sep);
+
+// ---- Small value routines -------------------------------------------------
+
+void qqunpk(int word, int* low, int* high);
+void qqrgbs(int packed, int* red, int* green, int* blue);
+intptr_t qqwhdl(int id);
+void qqrotp(double* x, double* y, int n, double s, double c);
+
+// ---- Dates and the clock --------------------------------------------------
+
+// The current time: SOURCE_DATE_EPOCH when it is set (reproducible files),
+// else the system clock.
+std::time_t qqnow();
+// Broken-down current time: UTC under SOURCE_DATE_EPOCH, else local time.
+void qqnowtm(std::tm* out);
+const char* qqdate();  // "dd.mm.yyyy"
+const char* qqtime();  // "hh:mm:ss"
+int qqmday(int month, int year);
+int qqleap(int year);
+
+}  // namespace talvek

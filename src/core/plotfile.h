@@ -1,0 +1,17 @@
+// Plot-file naming and the existing-file policy.
+#pragma once
+
+#include "core/context.h"
+
+namespace talvek {
+
+// 1 when a file (or anything else) of that name exists. A file that exists
+// but cannot be read still exists, so no policy ever overwrites it.
+int qqfexi(const char* name);
+
+// Applies the existing-file policy (`filmod`) to the name in the buffer
+// (257 bytes). 0: the name now in the buffer may be opened. 168, 169 or
+// 170: refused, with the text stored by qqcmsg and no warning printed yet.
+int qqfvrs(PlotContext* ctx, char* name);
+
+}  // namespace talvek

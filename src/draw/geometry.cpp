@@ -1,0 +1,93 @@
+// Rounding, angles, plane normals and the least-squares line.
+#include "draw/geometry.h"
+
+#include <climits>
+#include <cmath>
+
+#include "core/constants.h"
+#include "core/core.h"
+#include "talvek.h"
+
+namespace talvek {
+
+int qqnint(double x) {
+  if (std::isnan(x)) return 0;
+  const double r = x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
+  if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(r);
+}
+
+double qqrad(double degrees) { return degrees * kDegToRad; }
+
+double qqnrma(double a) {
+  if (!std::isfinite(a)) return a;
+  // Far-away angles are first reduced, so that the steps below stay few.
+  if (std::fabs(a) > 1e6) a = std::fmod(a, kTwoPi);
+  while (a < kAngleLowTol) a += kTwoPi;
+  while (a > kTwoPiUpper) a -= kTwoPi;
+  return a;
+}
+
+void qqnorm(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+            double z3, double* nx, double* ny, double* nz, int flag) {
+  double ax = x2 - x1, ay = y2 - y1, az = z2 - z1;
+  double bx = x3 - x2, by = y3 - y2, bz = z3 - z2;
+  if (flag != 0) {
+    // (P3 - P2) x (P2 - P1)
+    double tx = ax, ty = ay, tz = az;
+    ax = bx, ay = by, az = bz;
+    bx = tx, by = ty, bz = tz;
+  }
+  double cx = ay * bz - az * by;
+  double cy = az * bx - ax * bz;
+  double cz = ax * by - ay * bx;
+  const double len = std::sqrt(cx * cx + cy * cy + cz * cz);
+  if (len > kEps) {
+    cx /= len;
+    cy /= len;
+    cz /= len;
+  }
+  *nx = cx;
+  *ny = cy;
+  *nz = cz;
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void linfit(const double* x, const double* y, int n, double* a, double* b, double* r,
+                       const char* mode) {
+  PlotContext* ctx = qqlevl(0, 3, "linfit");
+  if (!ctx) return;
+  const int imode = qqkeyw(ctx, "NONE+ALL +LINE", 3, mode);
+  if (imode == 0) return;
+  if (n < 2 || !x || !y) {
+    qqwint(ctx, 2, n);
+    return;
+  }
+  // Drawing the points and the line needs an axis system.
+  if (imode > 1 && !qqlevl(2, 3, "linfit")) return;
+
+  double sx = 0.0, sy = 0.0;
+  for (int i = 0; i < n; ++i) {
+    sx += x[i];
+    sy += y[i];
+  }
+  const double xm = sx / n, ym = sy / n;
+  double sxx = 0.0, syy = 0.0, sxy = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double dx = x[i] - xm, dy = y[i] - ym;
+    sxx += dx * dx;
+    syy += dy * dy;
+    sxy += dx * dy;
+  }
+  // All x equal leaves no slope; all y equal a horizontal line without a
+  // correlation: both give slope 0 through the mean and correlation 0.
+  const double slope = sxx > 0.0 ? sxy / sxx : 0.0;
+  const double corr = (sxx > 0.0 && syy > 0.0) ? sxy / (std::sqrt(syy) * std::sqrt(sxx)) : 0.0;
+  if (a) *a = slope;
+  if (b) *b = ym - slope * xm;
+  if (r) *r = corr;
+}

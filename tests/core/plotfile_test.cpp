@@ -1,0 +1,116 @@
+// The existing-file policy and numbered plot-file names.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/core.h"
+#include "core/plotfile.h"
+#include "support/test_support.h"
+
+namespace talvek {
+namespace {
+
+using test::LibraryTest;
+
+void touch(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "w");
+  ASSERT_NE(f, nullptr) << name;
+  std::fclose(f);
+}
+
+class PolicyTest : public LibraryTest {
+ protected:
+  PlotContext* c = nullptr;
+  void SetUp() override {
+    LibraryTest::SetUp();
+    c = qqlevl(0, 3, "test");
+  }
+  std::string apply(const std::string& name, int* answer = nullptr) {
+    char buf[257];
+    qqscpy(buf, name.c_str(), 256);
+    const int r = qqfvrs(c, buf);
+    if (answer) *answer = r;
+    return buf;
+  }
+};
+
+TEST_F(PolicyTest, AbsentFileIsKept) {
+  int r = -1;
+  EXPECT_EQ(apply("talvek.met", &r), "talvek.met");
+  EXPECT_EQ(r, 0);
+}
+
+TEST_F(PolicyTest, CountingNames) {
+  touch("talvek.met");
+  EXPECT_EQ(apply("talvek.met"), "talvek_1.met");
+  for (int i = 1; i <= 9; ++i) touch("talvek_" + std::to_string(i) + ".met");
+  EXPECT_EQ(apply("talvek.met"), "talve_10.met");  // the base is cut to 5 characters
+  c->core.nflnum = 1;
+  EXPECT_EQ(apply("talvek.met"), "tal_0001.met");
+  c->core.nflsep = 1;
+  EXPECT_EQ(apply("talvek.met"), "tal-0001.met");
+  c->core.nflsep = 2;
+  EXPECT_EQ(apply("talvek.met"), "talv0001.met");
+}
+
+TEST_F(PolicyTest, VersionsKeepTheBase) {
+  c->core.nflmod = 3;
+  touch("results.pdf");
+  EXPECT_EQ(apply("results.pdf"), "results_1.pdf");
+  touch("plot");
+  EXPECT_EQ(apply("plot"), "plot_1");
+}
+
+TEST_F(PolicyTest, NumberedNamesStayInTheFolder) {
+  c->core.nflmod = 3;
+  std::filesystem::create_directories("sub.dir/deeper");
+  touch("sub.dir/deeper/results.pdf");
+  EXPECT_EQ(apply("sub.dir/deeper/results.pdf"), "sub.dir/deeper/results_1.pdf");
+  touch("sub.dir/deeper/noext");
+  EXPECT_EQ(apply("sub.dir/deeper/noext"), "sub.dir/deeper/noext_1");
+}
+
+TEST_F(PolicyTest, TooManyVersions) {
+  c->core.nflmod = 3;
+  c->core.nfldig = 2;
+  touch("a.met");
+  for (int i = 1; i <= 99; ++i) touch("a_" + std::to_string(i) + ".met");
+  int r = 0;
+  EXPECT_EQ(apply("a.met", &r), "a.met");
+  EXPECT_EQ(r, 170);
+  EXPECT_STREQ(c->core.cmsgtx, "Too many file versions");
+}
+
+TEST_F(PolicyTest, RefuseAnExistingFile) {
+  c->core.nflmod = 2;
+  touch("talvek.met");
+  int r = 0;
+  apply("talvek.met", &r);
+  EXPECT_EQ(r, 169);
+  EXPECT_STREQ(c->core.cmsgtx, "Plotfile does exist");
+}
+
+TEST_F(PolicyTest, DeleteAnExistingFile) {
+  c->core.nflmod = 1;
+  touch("talvek.met");
+  int r = -1;
+  apply("talvek.met", &r);
+  EXPECT_EQ(r, 0);
+  EXPECT_FALSE(std::filesystem::exists("talvek.met"));
+  // A non-empty folder cannot be removed, even by root.
+  std::filesystem::create_directories("busy.met/inside");
+  apply("busy.met", &r);
+  EXPECT_EQ(r, 168);
+  EXPECT_STREQ(c->core.cmsgtx, "Plotfile cannot be deleted");
+}
+
+TEST_F(PolicyTest, UnreadableFileStillExists) {
+  touch("locked.met");
+  ::chmod("locked.met", 0);
+  EXPECT_EQ(apply("locked.met"), "locked_1.met");
+}
+
+}  // namespace
+}  // namespace talvek

@@ -1,0 +1,51 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "talvek.h"
+
+namespace talvek::test {
+
+void reset_library() {
+  if (PlotContext* ctx = qqgctx()) {
+    if (ctx->core.perrfl) std::fclose(ctx->core.perrfl);
+    ctx->core.perrfl = nullptr;
+    ctx->core.pmsgfl = nullptr;
+    ctx->core.nlevel = 0;
+  }
+  delglb();
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void LibraryTest::SetUp() {
+  old_dir_ = std::filesystem::current_path();
+  const char* base = std::getenv("TALVEK_TEST_TMP");
+  std::filesystem::path root = base ? base : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(root);
+  std::string templ = (root / "tlvXXXXXX").string();
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  dir_ = templ;
+  std::filesystem::current_path(dir_);
+  reset_library();
+}
+
+void LibraryTest::TearDown() {
+  reset_library();
+  std::filesystem::current_path(old_dir_);
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+}  // namespace talvek::test

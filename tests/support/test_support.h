@@ -1,0 +1,35 @@
+// Shared fixture of the library tests: every test runs in a fresh temporary
+// folder with a fresh plot context, and can capture the console lines.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/context.h"
+
+namespace talvek::test {
+
+// Frees the calling thread's context whatever its level, so that the next
+// routine starts from the first-use constants.
+void reset_library();
+
+// Whole content of a file ("" when it cannot be read).
+std::string read_file(const std::filesystem::path& path);
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts collecting what the library writes to the console.
+  void capture() { ::testing::internal::CaptureStdout(); }
+  std::string captured() { return ::testing::internal::GetCapturedStdout(); }
+
+  std::filesystem::path dir_;
+
+ private:
+  std::filesystem::path old_dir_;
+};
+
+}  // namespace talvek::test
