@@ -67,6 +67,137 @@ int nwkday(int day, int month, int year);
 void linfit(const double *x, const double *y, int n, double *a, double *b, double *r,
             const char *mode);
 
+/* ---- Start and end of a plot ------------------------------------------- */
+
+/* Output format: "VAZA" (default), "PS", "EPS", "PDF", "SVG", ... */
+void metafl(const char *format);
+/* Starts a plot. */
+void tlvini(void);
+/* Ends a plot: writes and closes the plot file, prints the protocol. */
+void tlvfin(void);
+/* Unit of sizes: "CM", "INCH", "POIN" or "TWIP". */
+void units(const char *unit);
+/* Clears the page of a screen or raster output. */
+void erase(void);
+/* Library version. */
+double getver(void);
+/* Data folder ("NONE" switches it off again). */
+void tlvenv(const char *folder);
+/* Hands the last plot file to a driver program ("NONE" with "DELE" deletes it). */
+void symfil(const char *device, const char *status);
+/* Restores the defaults of one setting routine, or of all with "ALL". */
+void reset(const char *name);
+/* Restarts the attribute cycling of curves. */
+void resatt(void);
+
+/* ---- Plot files -------------------------------------------------------- */
+
+void setfil(const char *name);
+/* Existing files: "COUN" (numbered name), "DELE", "BREA" (refuse), "VERS". */
+void filmod(const char *mode);
+/* "SEPA", "NUMB", "DIGI" or "SCAL" options of file names and inclusion. */
+void filopt(const char *value, const char *option);
+void filbox(int x, int y, int width, int height);
+void filwin(int x, int y, int width, int height);
+void filclr(const char *mode);
+/* Kind of a file from its contents (1 BMP ... 12 placeable WMF, 0 unknown, -1 unreadable). */
+int filtyp(const char *name);
+/* Picture size of an image file; returns its kind 1..5, 0 or -1. */
+int filsiz(const char *name, int *width, int *height);
+
+/* ---- Page -------------------------------------------------------------- */
+
+void setpag(const char *format);
+void page(int nx, int ny);
+void pagmod(const char *mode);
+void pagorg(const char *origin);
+void origin(int nx, int ny);
+void sclfac(double factor);
+void sclmod(const char *mode);
+void scrmod(const char *mode);
+void newpag(void);
+
+/* ---- Output options ---------------------------------------------------- */
+
+void bmpmod(int n, const char *unit, const char *option);
+void pngmod(const char *value, const char *option);
+void gifmod(const char *value, const char *option);
+void hpgmod(const char *value, const char *option);
+void bufmod(const char *value, const char *option);
+void cgmver(int version);
+void cgmbgd(double r, double g, double b);
+void cgmpic(const char *name);
+void hwmode(const char *value, const char *option);
+void hworig(int nx, int ny);
+void hwpage(int nw, int nh);
+void hwscal(double factor);
+void psmode(const char *mode);
+void psmeta(const char *text, const char *option);
+void imgfmt(const char *format);
+void imgmod(const char *mode);
+void imgbox(int nx, int ny, int nw, int nh);
+void imgclp(int nx, int ny, int nw, int nh);
+void imgsiz(int nw, int nh);
+void imgtpr(int colour);
+void setxid(int id, const char *kind);
+
+/* ---- Lines ------------------------------------------------------------- */
+
+/* Line between two points of the page (plot units). */
+void line(int nx1, int ny1, int nx2, int ny2);
+/* Frame of the page. */
+void pagera(void);
+/* Flushes buffered output. */
+void sendbf(void);
+void winupd(void);
+/* Built-in line styles 0..7 and their shortcuts. */
+void lintyp(int n);
+void solid(void);
+void dot(void);
+void dash(void);
+void chndsh(void);
+void chndot(void);
+void dashm(void);
+void dotl(void);
+void dashl(void);
+/* User dash pattern of n (1..10) element lengths in plot units. */
+void myline(const int *elements, int n);
+/* Colours of the dashes of a dashed line. */
+void linclr(const int *colours, int n);
+void lincyc(int index, int style);
+void linesp(double factor);
+void linmod(const char *onoff, const char *mode);
+void linwid(int width);
+void penwid(double width);
+void lncap(const char *cap);
+void lnjoin(const char *join);
+void lnmlt(double limit);
+
+/* ---- Colours ----------------------------------------------------------- */
+
+/* Colour table: "SMAL", "RAIN", "SPEC", "GREY", "RRAI", "RSPE", "RGRE", "VGA", "TEMP". */
+void setvlt(const char *kind);
+/* Named colour: "WHIT", "RED", ..., "FORE", "BACK", "GRAY", "HALF". */
+void color(const char *name);
+void colran(int first, int last);
+void clrcyc(int index, int colour);
+void clrmod(const char *mode);
+/* Saves ("SAVE") or loads ("LOAD") the colour table. */
+void vltfil(const char *name, const char *mode);
+/* Explicit colour value of components 0..1 (-1 outside 0..1). */
+int intrgb(double r, double g, double b);
+/* Nearest colour-table index. */
+int indrgb(double r, double g, double b);
+void setrgb(double r, double g, double b);
+void setclr(int colour);
+void setind(int index, double r, double g, double b);
+void myvlt(const double *r, const double *g, const double *b, int n);
+void revscr(void);
+void hsvrgb(double h, double s, double v, double *r, double *g, double *b);
+void rgbhsv(double r, double g, double b, double *h, double *s, double *v);
+/* Device keyword in use. */
+const char *getmfl(void);
+
 #ifdef __cplusplus
 }
 #endif

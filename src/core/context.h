@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "core/core_area.h"
+#include "axes/axes_area.h"
 #include "draw/draw_area.h"
+#include "plots/plots_area.h"
 #include "screen/screen_area.h"
 
 namespace talvek {
@@ -42,6 +44,8 @@ struct SubRecords {
 struct PlotContext {
   CoreArea core;
   DrawArea draw;
+  AxisArea axes;
+  PlotsArea plots;
   ScreenArea screen;
   SubRecords ptr;
 };

@@ -3,6 +3,7 @@
 // dates and the clock.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "core/context.h"
@@ -74,6 +75,33 @@ void qqunpk(int word, int* low, int* high);
 void qqrgbs(int packed, int* red, int* green, int* blue);
 intptr_t qqwhdl(int id);
 void qqrotp(double* x, double* y, int n, double s, double c);
+
+// ---- Start and end of a plot ---------------------------------------------
+
+// Page in plot units and the default axis geometry from the page settings.
+void qqpgdf(PlotContext* ctx);
+// Names and opens the plot file at tlvini; the level is 0 when it failed.
+void qqopfl(PlotContext* ctx);
+// Applies the parameter defaults (every tlvini, reset "ALL").
+void qqdflt(PlotContext* ctx);
+// Page y coordinate of a script in the library's top-left convention.
+int qqypag(PlotContext* ctx, int ny);
+// Prints the end-of-run protocol of kind k (0 no plot file, 1 a plot file,
+// +10 the error file is open).
+void qqprot(PlotContext* ctx, int k);
+// The protocol as a message box (window applications).
+void qqendw(PlotContext* ctx, int k);
+// The data folder: the variable TALVEK (selector "TLVENV" or "TALVEK") or
+// another variable named by the selector, then the stored path, then the
+// installed data folder. The buffer holds size + 1 bytes.
+void qqinst(const char* selector, char* buffer, int size);
+// The data folder as the map, font and logo readers use it.
+void qqdata(PlotContext* ctx, char* buffer, int size);
+// Next 16-bit big-endian word of a binary CGM file read in blocks of 40
+// words; returns 0 at the end of the file (and gives no word).
+int qqcgmr(PlotContext* ctx, FILE* fp, int* word, int* refill, int* index, uint16_t buffer[40]);
+// Writes a picture file of kind 1..9 (1.109); reports the encoder's status.
+void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind);
 
 // ---- Dates and the clock --------------------------------------------------
 

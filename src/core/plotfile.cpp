@@ -101,3 +101,201 @@ int qqfvrs(PlotContext* ctx, char* name) {
 }
 
 }  // namespace talvek
+
+// ---- Opening the plot file and the file settings -------------------------
+
+#include "core/memory.h"
+#include "draw/device_ops.h"
+#include "raster/sniffer.h"
+#include "talvek.h"
+
+namespace talvek {
+
+void qqopfl(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  if (c.nplfnd == 1) {
+    qqscpy(c.cplfsv, c.cplfil, 256);
+    c.nplfnd = 2;
+  } else if (c.nplfnd == 2) {
+    qqscpy(c.cplfil, c.cplfsv, 256);
+  } else {
+    char ext[8];
+    qqdext(c.ndev, ext, 4);
+    qqscpy(c.cplfil, "talvek.", 256);
+    qqscat(c.cplfil, ext, 256);
+  }
+  c.nreclen = 80;
+  c.nrecps = 0;
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (ops && ops->ownfile) return;
+  if (ops && ops->records) {
+    c.precbf = static_cast<char*>(qqcall(82, 1));
+    if (!c.precbf) {
+      qqwarn(ctx, 53);
+      c.nlevel = 0;
+      return;
+    }
+  }
+  const bool binary = ops && ops->binary;
+  {
+    LibraryLock guard;
+    const int refused = qqfvrs(ctx, c.cplfil);
+    if (refused) {
+      qqscpy(c.chname, "tlvini", 8);
+      qqwarn(ctx, refused);
+      c.nlevel = 0;
+      return;
+    }
+    c.pplfil = std::fopen(c.cplfil, binary ? "wb" : "w");
+  }
+  if (!c.pplfil) {
+    qqwarn(ctx, 36);
+    c.nlevel = 0;
+  }
+}
+
+int qqcgmr(PlotContext* /*ctx*/, FILE* fp, int* word, int* refill, int* index, uint16_t buffer[40]) {
+  if (*index < 40 && *refill != 1) {
+    *word = buffer[*index];
+    ++*index;
+    return 1;
+  }
+  unsigned char bytes[80];
+  const size_t got = std::fread(bytes, 1, sizeof bytes, fp);
+  if (got < 2) return 0;  // the end of the file: no word
+  const size_t words = got / 2;
+  for (size_t i = 0; i < words; ++i) buffer[i] = static_cast<uint16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+  *refill = 0;
+  *index = 1;
+  *word = buffer[0];
+  return 1;
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void setfil(const char* name) {
+  PlotContext* ctx = qqlevl(0, 0, "setfil");
+  if (!ctx) return;
+  qqscpy(ctx->core.cplfil, name ? name : "", 256);
+  ctx->core.nplfnd = 1;
+}
+
+extern "C" void filmod(const char* mode) {
+  PlotContext* ctx = qqlevl(0, 3, "filmod");
+  if (!ctx) return;
+  const int k = qqkeyw(ctx, "COUN+DELE+BREA+VERS", 4, mode);
+  if (k) ctx->core.nflmod = k - 1;
+}
+
+extern "C" void filopt(const char* value, const char* option) {
+  PlotContext* ctx = qqlevl(0, 3, "filopt");
+  if (!ctx) return;
+  CoreArea& c = ctx->core;
+  const int k = qqkeyw(ctx, "SEPA+NUMB+DIGI+SCAL", 4, option);
+  int v;
+  switch (k) {
+    case 1:
+      if ((v = qqkeyw(ctx, "UNDE+HYPH+NONE", 3, value))) c.nflsep = static_cast<uint8_t>(v - 1);
+      break;
+    case 2:
+      if ((v = qqkeyw(ctx, "SHOR+LONG", 2, value))) c.nflnum = static_cast<uint8_t>(v - 1);
+      break;
+    case 3:
+      if ((v = qqkeyw(ctx, "2   +3   +4   +5   +6   ", 5, value))) c.nfldig = static_cast<uint8_t>(v + 1);
+      break;
+    case 4:
+      if ((v = qqkeyw(ctx, "OFF +PAGE+VIEW+ON  ", 4, value))) c.nfilsc = static_cast<uint8_t>(v == 4 ? 1 : v - 1);
+      break;
+    default:
+      break;
+  }
+}
+
+extern "C" void filbox(int x, int y, int width, int height) {
+  PlotContext* ctx = qqpctx("filbox");
+  CoreArea& c = ctx->core;
+  const int yy = qqypag(ctx, y);
+  if (x < 0 || yy < 0) {
+    qqwint(ctx, 1, x < yy ? x : yy);
+    return;
+  }
+  if (width < 1 || height < 1) {
+    qqwint(ctx, 2, width < height ? width : height);
+    return;
+  }
+  if (static_cast<long long>(x) + width - 1 > c.npagx || static_cast<long long>(yy) + height - 1 > c.npagy) {
+    qqwarn(ctx, 2);
+    return;
+  }
+  c.nfilbx[0] = x;
+  c.nfilbx[1] = yy;
+  c.nfilbx[2] = width;
+  c.nfilbx[3] = height;
+  c.nfilbs = 1;
+}
+
+extern "C" void filwin(int x, int y, int width, int height) {
+  PlotContext* ctx = qqpctx("filwin");
+  CoreArea& c = ctx->core;
+  const int yy = qqypag(ctx, y);
+  if (x < 0 || yy < 0) {
+    qqwint(ctx, 1, x < yy ? x : yy);
+    return;
+  }
+  if (width < 1 || height < 1) {
+    qqwint(ctx, 2, width < height ? width : height);
+    return;
+  }
+  c.nfilwn[0] = x;
+  c.nfilwn[1] = yy;
+  c.nfilwn[2] = width;
+  c.nfilwn[3] = height;
+  c.nfilws = 1;
+}
+
+extern "C" void filclr(const char* mode) {
+  PlotContext* ctx = qqpctx("filclr");
+  const int k = qqkeyw(ctx, "ALL +NONE", 2, mode);
+  if (k) ctx->core.nfilcl = static_cast<uint8_t>(k - 1);
+}
+
+extern "C" int filtyp(const char* name) {
+  PlotContext* ctx = qqlevl(0, 3, "filtyp");
+  if (!ctx) return 0;
+  int w, h;
+  static const int kMap[14] = {0, 6, 7, 1, 2, 8, 9, 10, 4, 3, 3, 5, 11, 12};
+  const int t = qqftyp(ctx, name, &w, &h);
+  if (t < 0) {
+    qqwarn(ctx, 36);
+    return -1;
+  }
+  return (t >= 0 && t <= 13) ? kMap[t] : 0;
+}
+
+extern "C" int filsiz(const char* name, int* width, int* height) {
+  PlotContext* ctx = qqlevl(0, 3, "filsiz");
+  if (!ctx) return 0;
+  int w = 0, h = 0;
+  const int t = qqftyp(ctx, name, &w, &h);
+  int status = 0;
+  if (t < 0) {
+    qqwarn(ctx, 36);
+    status = -1;
+  } else if (t == 3) {
+    status = 1;
+  } else if (t == 4) {
+    status = 2;
+  } else if (t == 9 || t == 10) {
+    status = 3;
+  } else if (t == 8) {
+    status = 4;
+  } else if (t == 11) {
+    status = 5;
+  }
+  if (status <= 0) w = h = 0;
+  if (width) *width = w;
+  if (height) *height = h;
+  return status;
+}

@@ -1,12 +1,70 @@
-// Fields of PlotContext owned by the drawing kernel: colours, line
-// attributes and the pen buffer.
+// Fields of PlotContext owned by the drawing kernel: the output device, the
+// colour table, line attributes, the pen buffer and clipping.
 #pragma once
 #include <cstdint>
 
 namespace talvek {
 
+struct DeviceOps;
+
 struct DrawArea {
-  int32_t nmfpen;   // pen width of WMF/EMF pens
+  // Output device.
+  const DeviceOps* pdops;  // operations of the open output, null outside a plot
+  int32_t ndevwk[4];  // scratch of the device writers (VAZAZO: last pen state)
+  uint8_t nflsh;      // 1 while the pen buffer is being flushed
+
+  // Colours.
+  int32_t nclr;       // current colour (ColourValue)
+  int32_t nclrbk;     // background colour
+  int32_t nclrfg;     // foreground colour
+  uint32_t nclrmd;    // colour mode: 0 NONE, 1 FULL, 2 CONT
+  int32_t nvltid;     // colour-table kind: 0 SMAL ... 8 TEMP
+  int32_t nvlt[256];  // colour table, entries 0x00RRGGBB
+  int32_t nnamcl[9];  // values of the named colours WHIT .. BLAC
+  int32_t nclrn1, nclrn2;  // colour range of colour scales
+  int32_t nclrlo, nclrhi;  // colours below and above the range
+  int32_t nclrcy[30]; // colour cycle of curves
+  uint8_t nvltdf;     // 1: the script defined the table before the plot
+  uint8_t nvltsv;     // 1: the table was saved with vltfil
+  char cvltfl[257];   // file of the last save
+
+  // Line attributes.
+  int32_t nlintp;     // built-in line style 0..7
+  int32_t ndash[10];  // dash pattern element lengths
+  int32_t ndashn;     // element count, 1 = solid
+  int32_t ndshcl[10]; // dash colours
+  int32_t nlnclc;     // number of dash colours
+  int32_t nlincy[30]; // line-style cycle of curves
+  double xlinsp;      // line spacing factor of multi-line text
+  int32_t nlinwd;     // line width; negative when the device draws it
+  int32_t nlcap;      // 0 cut, 1 round, 2 long
+  int32_t nljoin;     // 0 sharp, 1 round, 2 truncated
+  double xmiter;      // miter limit
+  int32_t nmfpen;     // pen width of WMF/EMF pens
+  double xipepw;      // pen width of IPE paths
+
+  // Dash state.
+  double xdshrm;      // length left of the current element
+  int32_t ndshgp;     // 1 while in a gap
+  int32_t ndshix;     // current element 1..ndashn
+  int32_t ndshcx;     // current dash colour 1..nlnclc
+
+  // Pen buffer.
+  int32_t npen;       // points in the buffer
+  double xpenx[100], xpeny[100];
+  double xcurpt[2];   // current pen position (origin added, before mapping)
+  int32_t nmovpd;     // a move is pending because of a parallel offset
+  double xsegof;      // parallel offset of drawn segments
+
+  // Clipping.
+  int32_t nclpwn[4];  // clip rectangle x1, y1, x2, y2 (inclusive)
+  int32_t nclpcr;     // 1 = clip to the circle of the axis area (AxisArea::xmapsc)
+  int32_t nclpbr;     // clipping border: 0 page, 1 user window, 2 axis system
+  int32_t nclpmd;     // clipping mode: 0 AUTO
+
+  // 2-D transformation x' = a x + b y + c, y' = d x + e y + f.
+  int32_t ntrfon;
+  double xtrfmt[6];
 };
 
 }  // namespace talvek

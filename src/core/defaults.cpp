@@ -1,0 +1,239 @@
+// Parameter defaults: every plot starts from the same parameter state, and
+// `reset` restores the defaults of one setting routine by its name.
+#include <cmath>
+#include <cstring>
+
+#include "core/core.h"
+#include "core/memory.h"
+#include "draw/colours.h"
+#include "draw/device_ops.h"
+#include "draw/pen.h"
+#include "screen/pixel_device.h"
+#include "talvek.h"
+
+namespace talvek {
+
+namespace {
+
+using Apply = void (*)(PlotContext*);
+
+void messages(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  c.pmsgfl = c.perrfl;
+  c.nmsgun = c.perrfl ? 17 : 6;
+}
+
+void checks(PlotContext* ctx) {
+  ctx->core.nprot = 1;
+  ctx->core.nwarnf = 1;
+  ctx->core.nchek = 1;
+}
+
+void origin_defaults(PlotContext* ctx) {
+  ctx->core.nxorg = 0;
+  ctx->core.nyorg = 0;
+}
+
+void clip_window(PlotContext* ctx) {
+  DrawArea& d = ctx->draw;
+  qqflsh(ctx);
+  d.nclpwn[0] = 0;
+  d.nclpwn[1] = 0;
+  d.nclpwn[2] = ctx->core.npagx;
+  d.nclpwn[3] = ctx->core.npagy;
+  d.nclpbr = 0;
+  d.nclpcr = 0;
+}
+
+void clip_mode(PlotContext* ctx) { ctx->draw.nclpmd = 0; }
+
+void window_modes(PlotContext* ctx) {
+  ScreenArea& s = ctx->screen;
+  s.nwinmo = 0;
+  s.nwinky = 0;
+  s.nwdlay = 10000;
+  s.nwintp = 0;
+  ctx->core.nbufmd = 1;
+}
+
+void hardware_modes(PlotContext* ctx) {
+  ctx->core.nhwlin = 1;
+  ctx->core.nhwshd = 1;
+}
+
+void line_attributes(PlotContext* ctx) {
+  DrawArea& d = ctx->draw;
+  d.nlintp = 0;
+  d.nljoin = 2;
+  d.nlcap = 2;
+  d.xmiter = 2.0;
+  d.nlnclc = 0;
+  d.xsegof = 0.0;
+}
+
+void line_cycle(PlotContext* ctx) {
+  for (int i = 0; i < 30; ++i) ctx->draw.nlincy[i] = i % 8;
+}
+
+void colour_cycle(PlotContext* ctx) {
+  for (int i = 0; i < 30; ++i) ctx->draw.nclrcy[i] = ctx->draw.nnamcl[i % 8];
+}
+
+void colour_range(PlotContext* ctx) {
+  DrawArea& d = ctx->draw;
+  const int lo = d.nclrlo < d.nclrhi ? d.nclrlo : d.nclrhi;
+  const int hi = d.nclrlo < d.nclrhi ? d.nclrhi : d.nclrlo;
+  d.nclrn1 = lo + 1;
+  d.nclrn2 = hi - 1;
+}
+
+void foreground(PlotContext* ctx) { qqsclr(ctx, ctx->draw.nclrfg); }
+
+void transformation(PlotContext* ctx) { ctx->draw.ntrfon = 0; }
+
+void line_spacing(PlotContext* ctx) { ctx->draw.xlinsp = 1.5; }
+
+void check_points(PlotContext* ctx) { ctx->core.nchek = 1; }
+
+void postscript_info(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  qqfree(c.ppsmet);
+  c.ppsmet = nullptr;
+  c.npsmet = 0;
+}
+
+void device_output(PlotContext* ctx) {
+  ctx->core.npsgrk = 0;
+  ctx->draw.nvltsv = 0;
+}
+
+void included_files(PlotContext* ctx) {
+  ctx->core.nfilbs = 0;
+  ctx->core.nfilcl = 0;
+  ctx->core.nfilws = 0;
+}
+
+void image_settings(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  c.nimgon = 0;
+  c.nimgcs = 0;
+  c.nimgmd = 0;
+  c.nimgro = 0;
+  c.nimgss = 0;
+  c.nimgbs = 0;
+  c.nimgtp = -1;
+}
+
+void cursor_settings(PlotContext* ctx) {
+  ctx->screen.ncsrtp = 1;
+  ctx->screen.ncsrmd = 0;
+  ctx->screen.ncsrun = 0;
+}
+
+void curve_cycling(PlotContext* ctx) {
+  PlotsArea& p = ctx->plots;
+  p.ncvcyc = 1;
+  p.ncvchg = 1;
+  p.ncvrst = 1;
+  p.nsymb = 0;
+  p.ncvcnt = 1;
+}
+
+// The stored defaults that `tlvini` applies; they are independent of each
+// other and run in this order.
+const Apply kStoredDefaults[] = {
+    messages,       checks,          origin_defaults, clip_window,   clip_mode,     window_modes,
+    hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
+    included_files, image_settings,  cursor_settings, curve_cycling,
+};
+
+struct ResetKey {
+  const char key[5];
+  Apply apply;  // null: the routine's settings are not kept by this library
+};
+
+void reset_all(PlotContext* ctx) { qqdflt(ctx); }
+
+// Keys are the first four letters of the setting routines whose defaults
+// they restore, in table order.
+const ResetKey kResetKeys[] = {
+    {"ALL ", reset_all},     {"ANGL", nullptr},     {"AUTR", nullptr},      {"AX3L", nullptr},
+    {"AXCL", nullptr},       {"AXEN", nullptr},     {"AXIS", nullptr},      {"AXSL", nullptr},
+    {"AXSP", nullptr},       {"BARD", nullptr},     {"BARG", nullptr},      {"BARP", nullptr},
+    {"BART", nullptr},       {"BARW", nullptr},     {"BASA", nullptr},      {"CENT", nullptr},
+    {"CHAA", nullptr},       {"CHAS", nullptr},     {"CHAW", nullptr},      {"CHNC", nullptr},
+    {"CHNP", nullptr},       {"CIRC", nullptr},     {"CLPB", clip_window},  {"CLPM", clip_mode},
+    {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
+    {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
+    {"DIGI", nullptr},       {"EUSH", nullptr},     {"EXPZ", nullptr},      {"FILB", included_files},
+    {"FILC", included_files}, {"FIXS", nullptr},    {"FLAB", nullptr},      {"FRAM", nullptr},
+    {"FRME", nullptr},       {"GAPC", nullptr},     {"GRAC", nullptr},      {"HEIG", nullptr},
+    {"HNAM", nullptr},       {"HTIT", nullptr},     {"IANG", nullptr},      {"IMGC", image_settings},
+    {"INTA", nullptr},       {"LABC", nullptr},     {"LABD", nullptr},      {"LABE", nullptr},
+    {"LABJ", nullptr},       {"LABP", nullptr},     {"LABT", nullptr},      {"LEGC", nullptr},
+    {"LEGE", nullptr},       {"LFTT", nullptr},     {"LINC", line_cycle},   {"LINS", line_spacing},
+    {"LOGT", nullptr},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
+    {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", nullptr},      {"MIXA", nullptr},
+    {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
+    {"MYLA", nullptr},       {"NAMD", nullptr},     {"NAME", nullptr},      {"NEGL", nullptr},
+    {"NEWM", nullptr},       {"NOAR", nullptr},     {"NOBA", nullptr},      {"NOBG", nullptr},
+    {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", nullptr},
+    {"NOHI", nullptr},       {"NOLI", nullptr},     {"NUMF", nullptr},      {"NUMO", nullptr},
+    {"ORIG", origin_defaults}, {"PATC", nullptr},   {"PIEC", nullptr},      {"PIEE", nullptr},
+    {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", nullptr},      {"PROJ", nullptr},
+    {"PSME", postscript_info}, {"RGTL", nullptr},   {"RVYN", nullptr},      {"SCAL", nullptr},
+    {"SETB", nullptr},       {"SETC", foreground},  {"SETE", nullptr},      {"SETG", nullptr},
+    {"SETM", nullptr},       {"SETR", nullptr},     {"SETS", nullptr},      {"SHDC", nullptr},
+    {"SHDP", nullptr},       {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
+    {"SPLM", nullptr},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
+    {"SYMR", nullptr},       {"THKC", nullptr},     {"TICK", nullptr},      {"TICL", nullptr},
+    {"TICP", nullptr},       {"TIMO", nullptr},     {"TITL", nullptr},      {"UNIT", messages},
+    {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", nullptr},
+    {"WIDB", nullptr},       {"WIND", nullptr},     {"WINM", window_modes}, {"WINS", nullptr},
+    {"ZSCA", nullptr},
+};
+static_assert(sizeof kResetKeys / sizeof kResetKeys[0] == 133);
+
+}  // namespace
+
+void qqdflt(PlotContext* ctx) {
+  static const int kSolid[1] = {1};
+  myline(kSolid, 1);
+  ctx->draw.nclr = 0;
+  setvlt(ctx->core.ndev == 501 ? "RGRE" : "RAIN");
+  for (Apply apply : kStoredDefaults) apply(ctx);
+  postscript_info(ctx);
+  qqwsta(ctx, 1);
+  qqwdef(ctx);
+  linwid(1);
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void reset(const char* name) {
+  PlotContext* ctx = qqpctx("reset");
+  char key[5] = "    ";
+  const char* n = name ? name : "";
+  for (int i = 0; i < 4 && n[i]; ++i) key[i] = (n[i] >= 'a' && n[i] <= 'z') ? static_cast<char>(n[i] - 32) : n[i];
+  for (const ResetKey& r : kResetKeys) {
+    if (std::memcmp(r.key, key, 4) != 0) continue;
+    if (r.apply) r.apply(ctx);
+    return;
+  }
+  char text[5];
+  qqscpy(text, key, 4);
+  text[trmlen(text)] = '\0';
+  qqwstr(ctx, 2, text);
+}
+
+extern "C" void resatt(void) {
+  PlotContext* ctx = qqgctx();
+  if (!ctx) return;
+  PlotsArea& p = ctx->plots;
+  p.ncvcyc = 1;
+  p.ncvchg = 1;
+  p.ncvrst = 1;
+  p.nsymb = 0;
+}

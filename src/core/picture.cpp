@@ -1,0 +1,52 @@
+// Picture files of the raster devices and of screen windows: the region,
+// the encoder by kind and how its status is reported.
+#include "core/core.h"
+#include "draw/pen.h"
+
+namespace talvek {
+
+namespace {
+
+// Encoder of a picture kind (1 TIFF, 2 IMAG, 4 PNG, 5 PPM, 6 BMP, 7 GIF,
+// 8 PostScript picture, 9 PDF picture): writes the region of the current
+// picture and answers 0, -1 file error, -2 no memory, or its own codes.
+using Encoder = int (*)(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
+
+Encoder encoder(int /*kind*/) {
+  // The picture writers register here as they are added.
+  return nullptr;
+}
+
+}  // namespace
+
+// Turns an encoder status into its warning.
+void qqwirs(PlotContext* ctx, int kind, int status) {
+  if (status == 0) return;
+  if (kind == 2) {
+    if (status == 1) qqwarn(ctx, 36);
+    if (status == 2) qqwarn(ctx, 53);
+    return;
+  }
+  if (status == -1) {
+    qqwarn(ctx, 36);
+  } else if (status == -2) {
+    qqwarn(ctx, 53);
+  } else if (kind == 4) {
+    qqcmsg(ctx, "ZLIB error");
+    qqwarn(ctx, 126);
+  }
+}
+
+void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind) {
+  qqflsh(ctx);
+  const CoreArea& c = ctx->core;
+  int region[4] = {0, 0, ctx->screen.nwinrc[2], ctx->screen.nwinrc[3]};
+  const int clipped = c.nimgcs ? 1 : 0;
+  if (clipped)
+    for (int i = 0; i < 4; ++i) region[i] = c.nimgcp[i];
+  Encoder enc = encoder(kind);
+  if (!enc) return;
+  qqwirs(ctx, kind, enc(ctx, fp, name, region, clipped));
+}
+
+}  // namespace talvek

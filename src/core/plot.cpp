@@ -1,0 +1,200 @@
+// Start and end of a plot: tlvini opens the output chosen at level 0 and
+// applies the parameter defaults; tlvfin ends the output, closes the file
+// and prints the end-of-run protocol.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/constants.h"
+#include "core/core.h"
+#include "core/memory.h"
+#include "draw/device_ops.h"
+#include "draw/pen.h"
+#include "platform/dialogs.h"
+#include "screen/pixel_device.h"
+#include "talvek.h"
+
+namespace talvek {
+
+namespace {
+
+constexpr int kNoOutput = 240;  // the chosen output format has no writer here
+
+bool redirected(const PlotContext* ctx) { return ctx->core.nwinap == 1 || ctx->core.nerrdv != 0; }
+
+// Background mode of a plot: AUTO is the reversed (white) background on
+// the paper-like formats.
+int background_mode(const CoreArea& c) {
+  if (c.nscrmd != 4) return c.nscrmd;
+  switch (c.ndev) {
+    case 511:
+    case 503:
+    case 504:
+    case 801:
+    case 802:
+    case 231:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+void fail_open(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  if (c.pplfil) {
+    std::fclose(c.pplfil);
+    c.pplfil = nullptr;
+  }
+  qqfree(c.precbf);
+  c.precbf = nullptr;
+  ctx->draw.pdops = nullptr;
+  c.nlevel = 0;
+}
+
+}  // namespace
+
+void qqpgdf(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  c.npagx = static_cast<int>(std::floor(c.xpagw / c.xunit + 0.5));
+  c.npagy = static_cast<int>(std::floor(c.xpagh / c.xunit + 0.5));
+  c.naxdlx = static_cast<int>(std::floor((c.npagx + 1) * 2.0 / 3.0 + 0.5));
+  c.naxdly = static_cast<int>(std::floor((c.npagy + 1) * 2.0 / 3.0 + 0.5));
+  c.naxdpx = (c.npagx - c.naxdlx) / 2;
+  c.naxdpy = c.npagy - static_cast<int>(std::floor(300.0 / c.xunit + 0.5));
+  c.npagnr = 1;
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void tlvini(void) {
+  PlotContext* ctx = qqlevl(0, 0, "tlvini");
+  if (!ctx) return;
+  CoreArea& c = ctx->core;
+  c.nlevel = 1;
+  c.nvect = 0;
+  c.nwarn = 0;
+  c.nplend = 0;
+  ctx->draw.npen = 0;
+  c.nnan = 0;
+  c.nrange = 0;
+  c.nclrbg = background_mode(c);
+  if (c.ndev == 0) {
+    c.ndev = 201;
+    qqscpy(c.cdev, "VAZA", 4);
+  }
+  c.nhwfnt = 1;
+  qqpgdf(ctx);
+
+  c.pplfil = nullptr;
+  ScreenArea& s = ctx->screen;
+  switch (s.nwinmd) {
+    case 1:
+      std::memcpy(s.nwinrc, s.nwinus, sizeof s.nwinrc);
+      break;
+    case 2:
+      s.nwinrc[0] = s.nwinrc[1] = 0;
+      s.nwinrc[2] = s.nwinus[2];
+      s.nwinrc[3] = s.nwinus[3];
+      break;
+    default:
+      s.nwinrc[0] = s.nwinrc[1] = 0;
+      s.nwinrc[2] = c.npagx > c.npagy ? 853 : 603;
+      s.nwinrc[3] = c.npagx > c.npagy ? 603 : 853;
+      break;
+  }
+  c.nbpp = 8;
+
+  const DeviceOps* ops = qqdops(c.ndev);
+  if (!ops) {
+    // No file is created for an output that cannot be written.
+    qqcmsg(ctx, "Output format is not available");
+    qqwstr(ctx, kNoOutput, c.cdev);
+    c.nlevel = 0;
+    return;
+  }
+  ctx->draw.pdops = ops;
+  ctx->draw.ndevwk[0] = 0;
+  qqopfl(ctx);
+  if (c.nlevel != 1) {
+    fail_open(ctx);
+    return;
+  }
+  if (ops->open && ops->open(ctx) != 0) {
+    fail_open(ctx);
+    return;
+  }
+
+  if (!redirected(ctx)) c.perrfl = nullptr;
+  qqdflt(ctx);
+  if (c.nbgfst == -1) c.nbgfst = c.nclrbg;
+  // User callbacks receive their arguments by value.
+  if (ctx->ptr.pwin) ctx->ptr.pwin->cbkref = 0;
+}
+
+extern "C" void tlvfin(void) {
+  PlotContext* ctx = qqlevl(1, 3, "tlvfin");
+  if (!ctx) return;
+  CoreArea& c = ctx->core;
+  qqflsh(ctx);
+
+  int k = 1;
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (ops && ops->close) k = ops->close(ctx);
+  if (ops && ops->records) qqrecw(ctx);
+  if (c.pplfil) {
+    const bool failed = std::ferror(c.pplfil) != 0;
+    if (std::fclose(c.pplfil) != 0 || failed) qqwarn(ctx, 36);
+    c.pplfil = nullptr;
+  }
+  qqfree(c.precbf);
+  c.precbf = nullptr;
+  c.nrecps = 0;
+  ctx->draw.pdops = nullptr;
+  c.nlevel = 0;
+  c.nplend = 1;
+
+  if (redirected(ctx)) {
+    if (c.nerrop) k += 10;
+    bool printed = false;
+    if (c.nprot == 2) {
+      qqerrf(ctx);
+      LibraryLock guard;
+      qqprot(ctx, k);
+      printed = true;
+    }
+    if (c.nerrop) {
+      std::fclose(c.perrfl);
+      c.nerrop = 0;
+      c.perrfl = nullptr;
+      c.pmsgfl = nullptr;
+    }
+    if (c.nmsgun == 17) {
+      c.nmsgun = 6;
+      c.pmsgfl = nullptr;
+    }
+    if (printed) return;
+  }
+  if (c.nwinap != 1) {
+    LibraryLock guard;
+    qqprot(ctx, k);
+  } else {
+    qqendw(ctx, k);
+  }
+}
+
+extern "C" void units(const char* unit) {
+  PlotContext* ctx = qqlevl(0, 0, "units");
+  if (!ctx) return;
+  static const double factors[4] = {1.0, kUnitInch, kUnitPoint, kUnitTwip};
+  const int k = qqkeyw(ctx, "CM  +INCH+POIN+TWIP", 4, unit);
+  if (k) ctx->core.xunit = factors[k - 1];
+}
+
+extern "C" void erase(void) {
+  PlotContext* ctx = qqlevl(1, 3, "erase");
+  if (!ctx) return;
+  qqflsh(ctx);
+  // Screens and raster pictures clear their page; files keep what was drawn.
+}

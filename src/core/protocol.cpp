@@ -1,0 +1,231 @@
+// The end-of-run protocol, the data folder, the version and the driver
+// programs that take a finished plot file.
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/constants.h"
+#include "core/core.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "platform/settings.h"
+#include "talvek.h"
+
+namespace talvek {
+
+namespace {
+
+constexpr const char* kVersionSuffix = ".2 ";  // patch level 2, blank-filled to three
+
+bool dir_exists(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void fmt(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void fmt(std::string& out, const char* format, ...) {
+  char line[81];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  out += line;
+}
+
+std::string first(const char* text, size_t n) { return std::string(text).substr(0, n); }
+
+}  // namespace
+
+void qqprot(PlotContext* ctx, int k) {
+  const CoreArea& c = ctx->core;
+  if (c.nmsgun == 0 || c.nprot == 0) return;
+  const std::string rule = " " + std::string(66, '<');
+  std::string text = "\n" + rule;
+  fmt(text, "\n <<                END OF TALVEK / VERSION %4.1f%s               <<", kVersion, kVersionSuffix);
+  char date[12], time[10];
+  qqscpy(date, qqdate(), 10);
+  qqscpy(time, qqtime(), 8);
+  fmt(text, "\n <<  Date    : %10s  Time    : %8s  Pageformat: %4s  <<", date, time, c.cpagfm);
+  char vect[16], warn[16];
+  qqicha(static_cast<int>(c.nvect > 0x7FFFFFFFu ? 0x7FFFFFFFu : c.nvect), vect, sizeof vect, 0, 0);
+  qqicha(static_cast<int>(c.nwarn > 0x7FFFFFFFu ? 0x7FFFFFFFu : c.nwarn), warn, sizeof warn, 0, 0);
+  fmt(text, "\n <<  Vectors : %-10s  Warnings: %-8s  Fileformat: %4s  <<", vect, warn, c.cdev);
+  if (c.nnan != 0) {
+    char nan[16];
+    qqicha(c.nnan, nan, sizeof nan, 0, 0);
+    fmt(text, "\n <<  NaN     : %-48s  <<", nan);
+  }
+  if (k != 10) {
+    const std::string meta = "Metafile: " + (k != 0 ? first(c.cplfil, 48) : std::string());
+    fmt(text, "\n <<  %-58s  <<", meta.c_str());
+  }
+  if (k >= 10) {
+    const std::string err = "Err-file: " + first(c.cerrfl, 48);
+    fmt(text, "\n <<  %-58s  <<", err.c_str());
+  }
+  text += "\n" + rule + "\n\n";
+  if (c.pmsgfl) {
+    std::fputs(text.c_str(), c.pmsgfl);
+    std::fflush(c.pmsgfl);
+  } else {
+    qqcons(text.c_str());
+  }
+}
+
+void qqendw(PlotContext* ctx, int k) {
+  const CoreArea& c = ctx->core;
+  if (c.nmsgun == 0 || c.nprot == 0) return;
+  char text[301] = "";
+  auto add = [&](const char* s) { qqscat(text, s, 300); };
+  add("           END OF TALVEK / VERSION ");
+  qqcatf(text, kVersion, 1, 300);
+  add(kVersionSuffix);
+  add("\n");
+  add("\n Date          : ");
+  add(qqdate());
+  add("\n Time          : ");
+  add(qqtime());
+  add("\n Pageformat: ");
+  add(c.cpagfm);
+  char num[16];
+  add("\n Vectors      : ");
+  qqicha(static_cast<int>(c.nvect & 0x7FFFFFFF), num, sizeof num, 0, 0);
+  add(num);
+  if (c.nnan != 0) {
+    add("\n NaN          : ");
+    qqicha(c.nnan, num, sizeof num, 0, 0);
+    add(num);
+  }
+  add("\n Warnings  : ");
+  qqicha(static_cast<int>(c.nwarn % 100000000u), num, sizeof num, 0, 0);
+  add(num);
+  add("\n Fileformat  : ");
+  add(c.cdev);
+  if (k == 1 || k == 11) {
+    char line[81] = "\n Metafile     : ";
+    qqscat(line, c.cplfil, 80);
+    add(line);
+  }
+  if (k >= 10) {
+    char line[81] = "\n Error file    : ";
+    qqscat(line, c.cerrfl, 80);
+    add(line);
+  }
+  qqmbox(text, "tlvfin");
+}
+
+void qqinst(const char* selector, char* buffer, int size) {
+  const bool tlvenv_selector = std::strcmp(selector, "TLVENV") == 0;
+  const char* variable = tlvenv_selector ? "TALVEK" : selector;
+  if (const char* value = std::getenv(variable)) {
+    qqscpy(buffer, value, size);
+    return;
+  }
+  if (tlvenv_selector) return;  // the caller's text stays
+  if (std::strcmp(selector, "TALVEK") == 0 && qqcfgr("Path", buffer, size)) return;
+  // The installed data folder, or the source tree's for a library that runs
+  // from its build tree.
+  qqscpy(buffer, dir_exists(TALVEK_INSTALL_DATA_DIR) ? TALVEK_INSTALL_DATA_DIR : TALVEK_BUILD_DATA_DIR, size);
+}
+
+void qqdata(PlotContext* ctx, char* buffer, int size) {
+  if (ctx->core.nenvfl == 1) {
+    qqscpy(buffer, ctx->core.cenvnm, size);
+    qqinst("TLVENV", buffer, size);
+  } else {
+    qqinst("TALVEK", buffer, size);
+  }
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" double getver(void) { return kVersion; }
+
+extern "C" void tlvenv(const char* text) {
+  PlotContext* ctx = qqlevl(0, 3, "tlvenv");
+  if (!ctx) return;
+  char key[5] = "    ";
+  const char* t = text ? text : "";
+  for (int i = 0; i < 4 && t[i]; ++i) key[i] = (t[i] >= 'a' && t[i] <= 'z') ? static_cast<char>(t[i] - 32) : t[i];
+  if (std::strcmp(key, "NONE") == 0) {
+    ctx->core.nenvfl = 0;
+    return;
+  }
+  qqscpy(ctx->core.cenvnm, t, 256);
+  ctx->core.nenvfl = 1;
+}
+
+extern "C" void symfil(const char* device, const char* status) {
+  PlotContext* ctx = qqlevl(0, 0, "symfil");
+  if (!ctx) return;
+  CoreArea& c = ctx->core;
+  if (c.ndev < 151) {
+    qqwarn(ctx, 20);
+    return;
+  }
+  if (c.nplend == 0) {
+    qqwarn(ctx, 21);
+    return;
+  }
+  if (c.nplend == -1) {
+    qqwarn(ctx, 22);
+    return;
+  }
+  auto word = [](const char* text, char out[5]) {
+    const char* t = text ? text : "";
+    int i = 0;
+    for (; i < 4 && t[i]; ++i) out[i] = (t[i] >= 'a' && t[i] <= 'z') ? static_cast<char>(t[i] - 32) : t[i];
+    for (; i < 4; ++i) out[i] = ' ';
+    out[4] = '\0';
+  };
+  char dev[5], stat[5];
+  word(device, dev);
+  word(status, stat);
+  if (std::strcmp(stat, "NODE") == 0) std::memcpy(stat, "KEEP", 5);
+  if (std::strcmp(stat, "DELE") != 0 && std::strcmp(stat, "KEEP") != 0) {
+    qqwstr(ctx, 2, status ? status : "");
+    std::memcpy(stat, "KEEP", 5);
+  }
+  const bool dele = std::strcmp(stat, "DELE") == 0;
+  if (std::strcmp(dev, "NONE") == 0) {
+    if (dele) {
+      std::remove(c.cplfil);
+      c.nplend = -1;
+    }
+    return;
+  }
+  const char* program = c.ndev <= 600 ? "tlvdrv" : (c.ndev <= 700 ? "tlvhpj" : (c.ndev <= 800 ? "tlvdot" : nullptr));
+  if (!program) {
+    qqwarn(ctx, 40);  // no driver program takes this format
+    return;
+  }
+  static const char* const kTables[9] = {"smal", "rain", "spec", "grey", "rrai", "rspe", "rgre", "vga", "temp"};
+  const int id = ctx->draw.nvltid;
+  std::vector<std::string> args = {program, c.cplfil, std::string(dev, 4), std::string(stat, 4),
+                                   (id >= 0 && id <= 8) ? kTables[id] : "rain"};
+  for (std::string& a : args) {
+    while (!a.empty() && a.back() == ' ' && &a != &args[1]) a.pop_back();
+  }
+  if (c.nclrbg == 2) args.emplace_back("REVERS");
+  if (c.ndev <= 600) {
+    args.emplace_back("-Q");
+    if (ctx->screen.nx11md == 0) args.emplace_back("-BS");
+    if (ctx->screen.nx11md == 1) args.emplace_back("-NB");
+  }
+  if (ctx->draw.nvltsv == 1) args.emplace_back(std::string("V=") + ctx->draw.cvltfl);
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  if (qqspwn(argv.data()) != 0) {
+    qqcmsg(ctx, "Driver program cannot be started");
+    qqwstr(ctx, 241, program);
+  }
+  if (dele) c.nplend = -1;
+}

@@ -1,0 +1,209 @@
+// The device switch: coordinates of the open output, the current colour,
+// and the 80-byte record buffer that the text formats and CGM share.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/core.h"
+#include "draw/colours.h"
+#include "draw/device_ops.h"
+#include "draw/pen.h"
+#include "talvek.h"
+
+namespace talvek {
+
+namespace {
+
+// Half up to an integer-valued double; non-finite and huge values are
+// clamped to the int range so that no writer converts an unrepresentable value.
+double rnd(double v) {
+  if (std::isnan(v)) return 0.0;
+  const double r = std::trunc(v + 0.5);
+  return std::clamp(r, -2147483647.0, 2147483647.0);
+}
+
+bool cgm_records(const PlotContext* ctx) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  return ops && ops->records && ops->binary;
+}
+
+}  // namespace
+
+void qqdcnv(PlotContext* ctx, double x, double y, double* u, double* v) {
+  const CoreArea& c = ctx->core;
+  const double s = c.xscale;
+  const bool portrait = c.npagmd == 1;
+  const DeviceOps* ops = ctx->draw.pdops;
+  const DevConv conv = ops ? ops->conv : DevConv::kPlain;
+  switch (conv) {
+    case DevConv::kPlain:
+    case DevConv::kRounded:
+      if (portrait) {
+        *u = s * y;
+        *v = s * (c.npagx - x);
+      } else {
+        *u = s * x;
+        *v = s * y;
+      }
+      if (conv == DevConv::kRounded) {
+        *u = rnd(*u);
+        *v = rnd(*v);
+      }
+      return;
+    case DevConv::kFlipY:
+      if (portrait) {
+        *u = s * y;
+        *v = s * x;
+      } else {
+        *u = s * x;
+        *v = s * (c.npagy - y);
+      }
+      return;
+    case DevConv::kHpgl:
+      if (c.npagx <= c.npagy) {
+        *u = rnd(s * (c.npagy - y));
+        *v = rnd(s * (c.npagx - x));
+      } else {
+        *u = rnd(s * x);
+        *v = rnd(s * (c.npagy - y));
+      }
+      return;
+    case DevConv::kHpgl401:
+      if (portrait) {
+        *u = rnd(s * y);
+        *v = rnd(s * x);
+      } else {
+        *u = rnd(s * x);
+        *v = rnd(s * (c.npagy - y));
+      }
+      return;
+    case DevConv::kPostScript:
+      if (c.npagx <= c.npagy || c.npagmd == 2) {
+        *u = s * x;
+        *v = s * (c.npagy - y);
+      } else {
+        *u = s * y;
+        *v = s * x;
+      }
+      return;
+  }
+}
+
+void qqvect(PlotContext* ctx, double x, double y, int op) {
+  if (op == 2) ++ctx->core.nvect;
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!ops || !ops->vector) return;
+  double u, v;
+  qqdcnv(ctx, x, y, &u, &v);
+  ops->vector(ctx, u, v, op);
+}
+
+void qqsclr(PlotContext* ctx, int colour) {
+  if (!ctx->draw.nflsh) qqflsh(ctx);
+  ctx->draw.nclr = colour;
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (ops && ops->colour) ops->colour(ctx, colour);
+}
+
+void qqsvlt(PlotContext* /*ctx*/) {
+  // Screens and the raster picture keep a palette of their own; the vector
+  // formats receive colours one at a time through qqsclr.
+}
+
+void qqrecw(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  if (!c.precbf || !c.pplfil) return;
+  if (cgm_records(ctx)) {
+    if (c.nrecps == 0) return;
+    std::memset(c.precbf + c.nrecps, ' ', static_cast<size_t>(c.nreclen - c.nrecps));
+    std::fwrite(c.precbf, 1, static_cast<size_t>(c.nreclen), c.pplfil);
+  } else {
+    c.precbf[c.nrecps] = '\n';
+    c.precbf[c.nrecps + 1] = '\0';
+    std::fputs(c.precbf, c.pplfil);
+  }
+  c.nrecps = 0;
+}
+
+void qqwtxt(PlotContext* ctx, const char* text, int n) {
+  CoreArea& c = ctx->core;
+  if (!c.precbf) return;
+  if (n == -1) {
+    qqrecw(ctx);
+    return;
+  }
+  int i = 0;
+  while (i < n && text[i]) {
+    // The next word runs up to and including the blank that ends it.
+    int j = i;
+    while (j < n && text[j] && text[j] != ' ') ++j;
+    if (j < n && text[j] == ' ') ++j;
+    const int len = j - i;
+    const bool at_end = j >= n || !text[j];
+    if (!(len == 1 && text[i] == ' ' && !at_end)) {
+      if (c.nrecps + len > c.nreclen) qqrecw(ctx);
+      const int fit = std::min(len, c.nreclen - c.nrecps);  // words are never longer than a record
+      std::memcpy(c.precbf + c.nrecps, text + i, static_cast<size_t>(fit));
+      c.nrecps += fit;
+    }
+    i = j;
+  }
+}
+
+void qqsbuf(PlotContext* ctx, const char* bytes, int n) {
+  CoreArea& c = ctx->core;
+  if (!c.precbf || n <= 0) return;
+  if (cgm_records(ctx)) {
+    // Binary records: whole records of nreclen bytes, no line ends.
+    int pos = 0;
+    while (c.nrecps + (n - pos) > c.nreclen) {
+      const int take = c.nreclen - c.nrecps;
+      std::memcpy(c.precbf + c.nrecps, bytes + pos, static_cast<size_t>(take));
+      std::fwrite(c.precbf, 1, static_cast<size_t>(c.nreclen), c.pplfil);
+      c.nrecps = 0;
+      pos += take;
+    }
+    std::memcpy(c.precbf + c.nrecps, bytes + pos, static_cast<size_t>(n - pos));
+    c.nrecps += n - pos;
+    return;
+  }
+  if (c.nrecps + n > c.nreclen) qqrecw(ctx);
+  if (n > c.nreclen) {
+    qqcmsg(ctx, "Internal overflow in qqsbuf");
+    qqwarn(ctx, 176);
+    return;
+  }
+  std::memcpy(c.precbf + c.nrecps, bytes, static_cast<size_t>(n));
+  c.nrecps += n;
+}
+
+void qqdspt(int* kind) { *kind = 2; }
+
+void qqnop() {}
+
+double qqfitr(PlotContext* ctx, int width, int height) {
+  const CoreArea& c = ctx->core;
+  double w = c.npagx, h = c.npagy;
+  if (c.npagmd == 1) std::swap(w, h);
+  if (w < 1) w = 1;
+  if (h < 1) h = 1;
+  double s = std::min((width - 1) / w, (height - 1) / h);
+  if (c.nsclmd == 0) {
+    const double f = c.xunit * c.xsclfc;
+    const double l1 = (w <= h) ? height - 1 : width - 1;
+    s = std::min(s, l1 * f / 2969.0);
+  }
+  return s;
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void sendbf(void) {
+  PlotContext* ctx = qqlevl(0, 3, "sendbf");
+  if (!ctx) return;
+  if (ctx->core.nlevel != 0) qqflsh(ctx);
+}
+
+extern "C" void winupd(void) { qqlevl(0, 3, "winupd"); }

@@ -1,0 +1,115 @@
+// Device codes: metafl keywords, default plot-file extensions and the
+// table of per-format operations.
+#include <cstring>
+
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "talvek.h"
+
+namespace talvek {
+
+extern const DeviceOps kVazazoOps;
+
+namespace {
+
+struct DeviceKey {
+  const char key[5];
+  int code;
+};
+
+// metafl keywords, searched in this order (first match wins).
+const DeviceKey kDeviceTable[] = {
+    {"VAZA", 201}, {"CGM ", 211}, {"HPGL", 401}, {"HPA4", 402}, {"HPA3", 403}, {"HPA2", 404},
+    {"HPA1", 405}, {"CONS", 101}, {"POST", 501}, {"PSCL", 502}, {"XWIN", 72},  {"XWI1", 72},
+    {"XWI2", 73},  {"XWI3", 74},  {"XWI4", 75},  {"XWI5", 76},  {"XWI6", 77},  {"XWI7", 78},
+    {"XWI8", 79},  {"XWND", 80},  {"TIFF", 601}, {"IMAG", 602}, {"VIRT", 603}, {"PNG ", 604},
+    {"JAVA", 701}, {"WMF ", 221}, {"EMF ", 231}, {"PPM ", 605}, {"PDF ", 511}, {"EPS ", 503},
+    {"BMP ", 606}, {"PS  ", 504}, {"SVG ", 801}, {"IPE ", 802}, {"GIF ", 607}, {"GL  ", 81},
+};
+
+struct Extension {
+  int lo, hi;
+  const char* ext;
+};
+
+const Extension kExtensionTable[] = {
+    {201, 201, "met"}, {211, 211, "cgm"}, {401, 405, "hpg"}, {501, 502, "psc"}, {601, 601, "tif"},
+    {602, 602, "img"}, {604, 604, "png"}, {801, 801, "svg"}, {802, 802, "ipe"}, {221, 221, "wmf"},
+    {231, 231, "emf"}, {605, 605, "ppm"}, {511, 511, "pdf"}, {503, 503, "eps"}, {606, 606, "bmp"},
+    {504, 504, "ps"},  {607, 607, "gif"},
+};
+
+// Outputs that exist, by device-code range.
+struct DeviceEntry {
+  int lo, hi;
+  const DeviceOps* ops;
+};
+
+const DeviceEntry kDevices[] = {
+    {201, 201, &kVazazoOps},
+};
+
+void key4(const char* text, char out[5]) {
+  int i = 0;
+  if (text)
+    for (; i < 4 && text[i]; ++i) out[i] = (text[i] >= 'a' && text[i] <= 'z') ? static_cast<char>(text[i] - 32) : text[i];
+  for (; i < 4; ++i) out[i] = ' ';
+  out[4] = '\0';
+}
+
+}  // namespace
+
+const DeviceOps* qqdops(int code) {
+  for (const DeviceEntry& d : kDevices)
+    if (code >= d.lo && code <= d.hi) return d.ops;
+  return nullptr;
+}
+
+int qqdevn(PlotContext* ctx, const char* keyword) {
+  char key[5];
+  key4(keyword, key);
+  if (std::strcmp(key, "MET1") >= 0 && std::strcmp(key, "MET9") <= 0) return 80;
+  for (const DeviceKey& d : kDeviceTable)
+    if (std::memcmp(d.key, key, 4) == 0) return d.code;
+  qqwstr(ctx, 2, keyword ? keyword : "");
+  return 0;
+}
+
+int qqdext(int code, char* buffer, int size) {
+  if (code == 701) {
+    qqscpy(buffer, "java", size);
+    return 4;
+  }
+  for (const Extension& e : kExtensionTable) {
+    if (code >= e.lo && code <= e.hi) {
+      qqscpy(buffer, e.ext, size);
+      return 3;
+    }
+  }
+  qqscpy(buffer, "   ", size);
+  return 3;
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void metafl(const char* keyword) {
+  PlotContext* ctx = qqlevl(0, 0, "metafl");
+  if (!ctx) return;
+  int code = qqdevn(ctx, keyword);
+  if (code == 0) return;
+  if (code == 101) code = 80;
+  // The OpenGL window is answered as available by the screen layer.
+  ctx->core.ndev = code;
+  int i = 0;
+  const char* k = keyword ? keyword : "";
+  for (; i < 4 && k[i]; ++i) ctx->core.cdev[i] = (k[i] >= 'a' && k[i] <= 'z') ? static_cast<char>(k[i] - 32) : k[i];
+  ctx->core.cdev[i] = '\0';
+  ctx->core.nmetfl = 1;
+}
+
+extern "C" const char* getmfl(void) {
+  PlotContext* ctx = qqlevl(1, 3, "getmfl");
+  return ctx ? ctx->core.cdev : nullptr;
+}

@@ -1,0 +1,70 @@
+// The VAZAZO text metafile: the library's own device-independent format.
+// A header line with the page size, then items of ten characters, eight to
+// a line: coordinates as fractions of the longer page side, pen states,
+// colour items and the end item.
+#include <algorithm>
+#include <cstdio>
+
+#include "core/core.h"
+#include "draw/colours.h"
+#include "draw/device_ops.h"
+
+namespace talvek {
+
+namespace {
+
+void put_item(PlotContext* ctx, double value) {
+  char item[16];
+  qqfcha(value, 7, item, sizeof item, 10);
+  qqsbuf(ctx, item, 10);
+}
+
+int vazazo_open(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  const double f = c.xunit * c.xsclfc;
+  double w = c.npagx * f / 100.0, h = c.npagy * f / 100.0;
+  if (c.npagmd == 1) std::swap(w, h);
+  std::fprintf(c.pplfil, "%10.1f%10.1f\n", w, h);
+  c.xscale = 1.0 / std::max(std::max(c.npagx, c.npagy), 1);
+  c.nbpp = 8;
+  return 0;
+}
+
+void vazazo_vector(PlotContext* ctx, double u, double v, int op) {
+  if (op != 2 && op != 3) return;
+  put_item(ctx, u);
+  put_item(ctx, v);
+  if (ctx->draw.ndevwk[0] != op) {
+    qqsbuf(ctx, op == 2 ? " 2.0000000" : " 3.0000000", 10);
+    ctx->draw.ndevwk[0] = op;
+  }
+}
+
+void vazazo_colour(PlotContext* ctx, int value) {
+  int r, g, b, index;
+  qqcdec(ctx, value, &r, &g, &b, &index);
+  const int c = index == 0 ? 256 : index;
+  const int k = (c - 1) / 89;
+  for (int i = 0; i < k; ++i) qqsbuf(ctx, "99.0000000", 10);
+  put_item(ctx, c - 89 * k + 9);
+}
+
+int vazazo_close(PlotContext* ctx) {
+  qqsbuf(ctx, " 9.0000000", 10);
+  ctx->draw.ndevwk[0] = 0;
+  return 1;
+}
+
+}  // namespace
+
+extern const DeviceOps kVazazoOps = {
+    .name = "VAZAZO",
+    .conv = DevConv::kFlipY,
+    .records = 1,
+    .open = vazazo_open,
+    .vector = vazazo_vector,
+    .colour = vazazo_colour,
+    .close = vazazo_close,
+};
+
+}  // namespace talvek

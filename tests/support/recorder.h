@@ -1,0 +1,31 @@
+// A recording output for tests: logs every operation that reaches the
+// device switch, in device coordinates, so pipeline behaviour is checked
+// without parsing a file format.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "draw/device_ops.h"
+
+namespace talvek::test {
+
+struct RecordedOp {
+  int op;  // 2 draw, 3 move, other format operations; -1 colour
+  double u, v;
+  int value;  // the colour value for colour records
+};
+
+// The recorder's log (cleared by install).
+std::vector<RecordedOp>& recorded();
+
+// Replaces the output of the open plot by the recorder. With unit_scale the
+// device scale becomes 1, so recorded coordinates are plot coordinates.
+void install_recorder(PlotContext* ctx, bool unit_scale = true);
+
+// The log as text: "M x y", "D x y", "C value", one per line (2 decimals).
+std::string recorded_text();
+
+// Polylines of the log: each starts at a move.
+std::vector<std::vector<std::pair<double, double>>> recorded_polylines();
+
+}  // namespace talvek::test
