@@ -37,6 +37,14 @@ struct Registry {
   std::recursive_mutex lock;
 };
 
+// Frees a context with the buffers it owns.
+void free_context(PlotContext* ctx) {
+  if (!ctx) return;
+  qqfree(ctx->core.ppsmet);
+  qqfree(ctx->core.precbf);
+  delete ctx;
+}
+
 Registry& registry() {
   static Registry r;
   return r;
@@ -133,10 +141,10 @@ PlotContext* qqthrd(int op, int* status) {
         if (Slot* slot = find_own_slot_entry(r)) {
           PlotContext* ctx = slot->ctx.exchange(nullptr);
           slot->used.store(0);
-          delete ctx;
+          free_context(ctx);
         }
       } else {
-        delete r.psingl.exchange(nullptr);
+        free_context(r.psingl.exchange(nullptr));
       }
       return nullptr;
     }
@@ -166,7 +174,7 @@ PlotContext* qqthrd(int op, int* status) {
         const int n = r.nslots.load();
         for (int i = 0; i < n; ++i) {
           if (slots[i].used.load() == 1) {
-            delete slots[i].ctx.exchange(nullptr);
+            free_context(slots[i].ctx.exchange(nullptr));
             slots[i].used.store(0);
           }
         }

@@ -34,6 +34,8 @@ void origin_defaults(PlotContext* ctx) {
   ctx->core.nyorg = 0;
 }
 
+void page_origin(PlotContext* ctx) { ctx->core.npgorg = 0; }
+
 void clip_window(PlotContext* ctx) {
   DrawArea& d = ctx->draw;
   qqflsh(ctx);
@@ -142,7 +144,7 @@ void curve_cycling(PlotContext* ctx) {
 // The stored defaults that `tlvini` applies; they are independent of each
 // other and run in this order.
 const Apply kStoredDefaults[] = {
-    messages,       checks,          origin_defaults, clip_window,   clip_mode,     window_modes,
+    messages,       checks,          origin_defaults, page_origin,   clip_window,   clip_mode,     window_modes,
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
     included_files, image_settings,  cursor_settings, curve_cycling,
 };
@@ -171,7 +173,7 @@ const ResetKey kResetKeys[] = {
     {"HNAM", nullptr},       {"HTIT", nullptr},     {"IANG", nullptr},      {"IMGC", image_settings},
     {"INTA", nullptr},       {"LABC", nullptr},     {"LABD", nullptr},      {"LABE", nullptr},
     {"LABJ", nullptr},       {"LABP", nullptr},     {"LABT", nullptr},      {"LEGC", nullptr},
-    {"LEGE", nullptr},       {"LFTT", nullptr},     {"LINC", line_cycle},   {"LINS", line_spacing},
+    {"LEGE", nullptr},       {"LFTT", nullptr},     {"LINC", line_cycle},   {"LINS", nullptr}    ,
     {"LOGT", nullptr},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
     {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", nullptr},      {"MIXA", nullptr},
     {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
