@@ -7,8 +7,10 @@
 #pragma once
 #include <cstdint>
 
+#include "axes/axes_area.h"
 #include "core/core_area.h"
 #include "draw/draw_area.h"
+#include "graph3d/graph3d_area.h"
 #include "screen/screen_area.h"
 
 namespace talvek {
@@ -43,6 +45,8 @@ struct PlotContext {
   CoreArea core;
   DrawArea draw;
   ScreenArea screen;
+  AxesArea axes;
+  Graph3dArea g3d;
   SubRecords ptr;
 };
 
