@@ -7,9 +7,10 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core_area.h"
 #include "axes/axes_area.h"
+#include "core/core_area.h"
 #include "draw/draw_area.h"
+#include "graph3d/graph3d_area.h"
 #include "plots/plots_area.h"
 #include "screen/screen_area.h"
 
@@ -47,6 +48,7 @@ struct PlotContext {
   AxisArea axes;
   PlotsArea plots;
   ScreenArea screen;
+  Graph3dArea g3d;
   SubRecords ptr;
 };
 

@@ -132,6 +132,12 @@ void cursor_settings(PlotContext* ctx) {
   ctx->screen.ncsrun = 0;
 }
 
+void gridding(PlotContext* ctx) {
+  ctx->axes.nmdfmt[0] = 2;
+  ctx->axes.nmdfmt[1] = 2;
+  ctx->axes.xmdfmt = 2.0;
+}
+
 void curve_cycling(PlotContext* ctx) {
   PlotsArea& p = ctx->plots;
   p.ncvcyc = 1;
@@ -146,7 +152,7 @@ void curve_cycling(PlotContext* ctx) {
 const Apply kStoredDefaults[] = {
     messages,       checks,          origin_defaults, page_origin,   clip_window,   clip_mode,     window_modes,
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
-    included_files, image_settings,  cursor_settings, curve_cycling,
+    included_files, image_settings,  cursor_settings, curve_cycling, gridding,
 };
 
 struct ResetKey {
@@ -175,7 +181,7 @@ const ResetKey kResetKeys[] = {
     {"LABJ", nullptr},       {"LABP", nullptr},     {"LABT", nullptr},      {"LEGC", nullptr},
     {"LEGE", nullptr},       {"LFTT", nullptr},     {"LINC", line_cycle},   {"LINS", nullptr}    ,
     {"LOGT", nullptr},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
-    {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", nullptr},      {"MIXA", nullptr},
+    {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", nullptr},
     {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
     {"MYLA", nullptr},       {"NAMD", nullptr},     {"NAME", nullptr},      {"NEGL", nullptr},
     {"NEWM", nullptr},       {"NOAR", nullptr},     {"NOBA", nullptr},      {"NOBG", nullptr},
