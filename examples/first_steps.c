@@ -1,4 +1,5 @@
-/* First steps: the library's messages and a least-squares fit. */
+/* First steps: a page with a frame, lines in colours and styles, written as
+   the library's own text metafile; messages and a least-squares fit. */
 #include <stdio.h>
 
 #include "talvek.h"
@@ -8,9 +9,21 @@ int main(void) {
   const double y[] = {1.1, 2.9, 5.2, 6.8};
   double a, b, r;
   char text[80];
+  int i;
 
+  setfil("first_steps.met");
+  filmod("DELE");
+  tlvini();
+  pagera();
+  for (i = 0; i < 8; ++i) {
+    lintyp(i);
+    setclr(30 * i + 20);
+    linwid(1 + 2 * i);
+    line(300, 300 + 200 * i, 2600, 300 + 200 * i);
+  }
   /* A wrong keyword is reported as a numbered warning and the run goes on. */
-  errdev("PRINTER");
+  color("PINK");
+  tlvfin();
 
   linfit(x, y, 4, &a, &b, &r, "NONE");
   fcha(a, 3, text);
@@ -19,9 +32,5 @@ int main(void) {
   printf(", intercept %s", text);
   fcha(r, 4, text);
   printf(", correlation %s\n", text);
-
-  basdat(1, 1, 2000);
-  printf("17.12.2026 is day %d after 1.1.2000, weekday %d\n", incdat(17, 12, 2026),
-         nwkday(17, 12, 2026));
   return 0;
 }

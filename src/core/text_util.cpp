@@ -86,14 +86,22 @@ int qqfcha(double x, int d, char* buf, int size, int w) {
 
   const bool neg = x < 0;
   const double ax = std::fabs(x);
+  // Powers of ten up to 10^22 are exact doubles; they are taken from a table.
+  static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  auto pow10 = [](int e) { return e <= 22 ? kPow10[e] : std::pow(10.0, e); };
   // Absurd decimal counts would overflow the scaled value.
-  while (d > 0 && !std::isfinite(ax * std::pow(10.0, d))) --d;
-  double y = d > 0 ? std::floor(ax * std::pow(10.0, d) + 0.5) : std::floor(ax + 0.5);
+  while (d > 0 && !std::isfinite(ax * pow10(d))) --d;
+  double y = d > 0 ? std::floor(ax * pow10(d) + 0.5) : std::floor(ax + 0.5);
 
   char digits[101];  // from the right
   int k = 0;
   if (y <= 0.5) {
     digits[k++] = '0';
+  } else if (y < 9.2e18) {
+    // y is an exact integer: the digits of the integer are those of the
+    // decimal loop below.
+    for (uint64_t v = static_cast<uint64_t>(y); v > 0; v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
   } else {
     while (y > 0.5 && k < 100) {
       digits[k++] = static_cast<char>('0' + static_cast<int>(std::fmod(y, 10.0) + 0.5));
