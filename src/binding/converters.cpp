@@ -32,8 +32,8 @@ std::nullptr_t fail(PyObject* type, const char* text) {
   return nullptr;
 }
 
-// 32-bit value of an integer object (an int, a bool, or any object with
-// __index__); OverflowError when it does not fit.
+// 32-bit value of an integer object (see is_integer); OverflowError when it
+// does not fit.
 int as_int32(PyObject* item, int* out) {
   PyObject* index = PyNumber_Index(item);
   if (!index) return -1;
@@ -49,8 +49,11 @@ int as_int32(PyObject* item, int* out) {
   return 0;
 }
 
+// An int (or bool), or an integer scalar of another library (numpy); arrays
+// that also convert to an index are sequences, not elements.
 bool is_integer(PyObject* item) {
-  return PyLong_Check(item) || (!PyFloat_Check(item) && PyIndex_Check(item));
+  return PyLong_Check(item) ||
+         (!PyFloat_Check(item) && PyIndex_Check(item) && !PySequence_Check(item));
 }
 
 // Converts one element into position pos of the array.
