@@ -294,6 +294,8 @@ def plan_row(row, routine):
             dims = following[:1]
         if len(dims) > 3:
             raise TableError("array '%s' has more than three sizes" % p["name"])
+        if len(dims) == 3 and p["code"] in ("I", "J"):
+            raise TableError("array '%s': cubes are converted as doubles only" % p["name"])
         for d in dims:
             if d not in index or plan[index[d]]["code"] != "i" or plan[index[d]]["role"] != "kIn":
                 raise TableError("size '%s' of array '%s' is no int input parameter"

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 namespace talvek::binding {
 
@@ -150,6 +151,11 @@ extern const int kRoutineCount;
 extern const MethodDesc kMethods[];    // sorted by name
 extern const int kMethodCount;
 extern const PyMethodDef kMethodDefs[];  // ends with an entry of zeros
+
+// Creates the module: the generated methods followed by the binding's own
+// functions. The module keeps no per-module state (all binding state lives in
+// process globals), so it is made once per process.
+PyObject* create_module(const char* name, std::initializer_list<PyMethodDef> own);
 
 // The routine of that name, or null when the header has none (or one whose
 // types the binding cannot pass).

@@ -225,6 +225,33 @@ int put_single(PyObject* item, Elem kind, void* array, long long* pos, long long
   return put_element(item, kind, array, (*pos)++);
 }
 
+// Walks the outer items of a matrix (rows) or a cube (planes): an item that
+// is a sequence must have `size` items and is read by `inner`; any other
+// item counts as one element.
+template <typename Inner>
+int walk_outer(PyObject* obj, Py_ssize_t count, Py_ssize_t size, Elem kind, void* array,
+               long long* pos, long long total, Inner inner) {
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    PyObject* item = item_or(obj, i, PyExc_ValueError);
+    if (!item) return -1;
+    int rc;
+    if (is_nested(item)) {
+      if (PyObject_Size(item) != size) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_ValueError, "matrix rows have different lengths");
+        rc = -1;
+      } else {
+        rc = inner(item);
+      }
+    } else {
+      rc = put_single(item, kind, array, pos, total);
+    }
+    Py_DECREF(item);
+    if (rc < 0) return -1;
+  }
+  return 0;
+}
+
 void* matrix_to_array(PyObject* obj, int n, int m, Elem kind) {
   if (!PySequence_Check(obj)) return fail(PyExc_ValueError, "parameter is not a sequence");
   const Py_ssize_t rows = sized(obj);
@@ -247,26 +274,12 @@ void* matrix_to_array(PyObject* obj, int n, int m, Elem kind) {
   if (!array) return fail(PyExc_MemoryError, "out of memory");
 
   long long pos = 0;
-  for (Py_ssize_t r = 0; r < rows; ++r) {
-    PyObject* row = item_or(obj, r, PyExc_ValueError);
-    int rc = row ? 0 : -1;
-    if (row && is_nested(row)) {
-      const Py_ssize_t size = PyObject_Size(row);
-      if (size != cols) {
-        PyErr_Clear();
-        PyErr_SetString(PyExc_ValueError, "matrix rows have different lengths");
-        rc = -1;
-      } else {
-        rc = put_row(row, cols, kind, array, &pos, total);
-      }
-    } else if (row) {
-      rc = put_single(row, kind, array, &pos, total);
-    }
-    Py_XDECREF(row);
-    if (rc < 0) {
-      std::free(array);
-      return nullptr;
-    }
+  const int rc = walk_outer(obj, rows, cols, kind, array, &pos, total, [&](PyObject* row) {
+    return put_row(row, cols, kind, array, &pos, total);
+  });
+  if (rc < 0) {
+    std::free(array);
+    return nullptr;
   }
   return array;
 }
@@ -397,35 +410,22 @@ double* cube_to_doubles(PyObject* obj, int n, int m, int k) {
   if (!array) return fail(PyExc_MemoryError, "out of memory");
 
   long long pos = 0;
-  for (Py_ssize_t p = 0; p < planes; ++p) {
-    PyObject* plane = item_or(obj, p, PyExc_ValueError);
-    int rc = plane ? 0 : -1;
-    if (plane && is_nested(plane)) {
-      const Py_ssize_t size = PyObject_Size(plane);
-      if (size != rows) {
-        PyErr_Clear();
-        PyErr_SetString(PyExc_ValueError, "matrix rows have different lengths");
-        rc = -1;
-      }
-      for (Py_ssize_t r = 0; r < rows && rc == 0; ++r) {
-        PyObject* row = item_or(plane, r, PyExc_MemoryError);
-        if (!row) {
-          rc = -1;
-          break;
+  const int rc =
+      walk_outer(obj, planes, rows, Elem::kDouble, array, &pos, total, [&](PyObject* plane) {
+        for (Py_ssize_t r = 0; r < rows; ++r) {
+          PyObject* row = item_or(plane, r, PyExc_MemoryError);
+          if (!row) return -1;
+          // Shorter rows and rows that are no sequence fail on their missing
+          // elements; extra elements of longer rows are ignored.
+          const int status = put_row(row, elems, Elem::kDouble, array, &pos, total);
+          Py_DECREF(row);
+          if (status < 0) return -1;
         }
-        // Shorter rows and rows that are no sequence fail on their missing
-        // elements; extra elements of longer rows are ignored.
-        rc = put_row(row, elems, Elem::kDouble, array, &pos, total);
-        Py_DECREF(row);
-      }
-    } else if (plane) {
-      rc = put_single(plane, Elem::kDouble, array, &pos, total);
-    }
-    Py_XDECREF(plane);
-    if (rc < 0) {
-      std::free(array);
-      return nullptr;
-    }
+        return 0;
+      });
+  if (rc < 0) {
+    std::free(array);
+    return nullptr;
   }
   return static_cast<double*>(array);
 }

@@ -21,8 +21,20 @@ int unit_before(Frame& f) {
   return 0;
 }
 
+// tlvini: after the routine (with the interpreter lock taken back) every set
+// quick-plot variable is applied to the new plot, and the output size of
+// `spline` goes back to the library's default.
+int tlvini_after(Frame&) {
+  qp_apply_vars(-1);
+  binding_state().spline_points = 200;
+  return 0;
+}
+
 }  // namespace
 
 extern const Hooks hook_unit = {unit_before, nullptr};
+// Used by the row `tlvini  tlvini  -  -  own  release` once the library has
+// the routine.
+extern const Hooks hook_tlvini = {nullptr, tlvini_after};
 
 }  // namespace talvek::binding

@@ -6,6 +6,7 @@
 // the call returns, on every path.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "binding/binding.h"
 
@@ -17,6 +18,20 @@ Frame::~Frame() {
     if (has_view[k]) PyBuffer_Release(&view[k]);
     Py_XDECREF(keep[k]);
   }
+}
+
+PyObject* create_module(const char* name, std::initializer_list<PyMethodDef> own) {
+  static std::vector<PyMethodDef> defs;
+  static PyModuleDef def = {PyModuleDef_HEAD_INIT, nullptr, nullptr, -1, nullptr,
+                            nullptr, nullptr, nullptr, nullptr};
+  if (defs.empty()) {
+    for (const PyMethodDef* d = kMethodDefs; d->ml_name; ++d) defs.push_back(*d);
+    defs.insert(defs.end(), own.begin(), own.end());
+    defs.push_back({nullptr, nullptr, 0, nullptr});
+  }
+  def.m_name = name;
+  def.m_methods = defs.data();
+  return PyModule_Create2(&def, PYTHON_API_VERSION);
 }
 
 const RoutineDesc* find_routine(const char* name) {

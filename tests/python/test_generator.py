@@ -18,6 +18,7 @@ void plain1(int n, double x, const char *text);
 int value1(int a, int *out1, double *out2);
 void fill(const double *x, const int *v, int n, double *back, int m);
 void grid(const double *z, int nx, int ny);
+void icube(const int *v, int n, int m, int k);
 void buf(double x, char *buffer);
 void inplace(char *text);
 void stream(FILE *fp);
@@ -115,6 +116,7 @@ class GeneratorTest(unittest.TestCase):
             ("grid\tgrid\tOii\t-\tarrays\tkeep\tq[nx]", "no parameter of the routine"),
             ("grid\tgrid\tOii\t-\tarrays\tkeep\tz:fast", "unknown note"),
             ("stream\tstream\ti\t-\tplain\tkeep", "needs family 'own'"),
+            ("icube\ticube\tOiii\t-\tarrays\tkeep\tv[n,m,k]", "cubes are converted as doubles"),
             ("withcb\twithcb\tiO\t-\tcallback\tkeep", "cannot pass"),
             ("fill\tfill\tOOiOi\t-\tarrays\tkeep", "writes none back"),
             ("counted\tcounted\tOi\ti\tarrays-back\tkeep\tx:back=n", "no int output parameter"),

@@ -4,7 +4,9 @@ methods, kept around all others.
 A routine that prints blocks inside the C library when the process's
 standard output is a full pipe. The child process below fills its own
 standard output pipe, calls the method in a second thread and then, from the
-main thread, reports whether that call is still blocked. The main thread can
+main thread, reports whether that call is still blocked (the main thread
+waits until the second thread is about to call, then gives it 0.3 s to get
+stuck in the write). The main thread can
 only report while the call is blocked if the call released the lock; the
 parent reads the report before it drains the pipe, so the answer does not
 depend on timing for a method that keeps the lock (no report can come
@@ -37,8 +39,11 @@ try:
 except BlockingIOError:
     pass
 fcntl.fcntl(fd, fcntl.F_SETFL, flags)
-call = threading.Thread(target=lambda: %s)
+entered = []
+call = threading.Thread(target=lambda: (entered.append(1), %s))
 call.start()
+while not entered:
+    time.sleep(0.001)
 time.sleep(0.3)
 sys.stderr.write("blocked=%%s\n" %% call.is_alive())
 sys.stderr.flush()

@@ -3,7 +3,6 @@
 // converters, so that tests can check every converter and every shape of
 // method, also those that no library routine uses yet.
 #include <string_view>
-#include <vector>
 
 #include "binding/binding.h"
 
@@ -87,28 +86,15 @@ PyObject* length(PyObject*, PyObject* args) {
   return PyLong_FromSsize_t(n);
 }
 
-std::vector<PyMethodDef>& method_defs() {
-  static std::vector<PyMethodDef> defs;
-  if (defs.empty()) {
-    for (const PyMethodDef* d = kMethodDefs; d->ml_name; ++d) defs.push_back(*d);
-    defs.push_back({"conv", conv, METH_VARARGS, nullptr});
-    defs.push_back({"back", back, METH_VARARGS, nullptr});
-    defs.push_back({"length", length, METH_VARARGS, nullptr});
-    defs.push_back({nullptr, nullptr, 0, nullptr});
-  }
-  return defs;
-}
-
-PyModuleDef module_def = {
-    PyModuleDef_HEAD_INIT, "talvek_probe", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
-
 }  // namespace
 
 }  // namespace talvek::binding
 
 PyMODINIT_FUNC PyInit_talvek_probe(void) {
   using namespace talvek::binding;
-  module_def.m_methods = method_defs().data();
-  return PyModule_Create2(&module_def, PYTHON_API_VERSION);
+  return create_module("talvek_probe", {
+                                           {"conv", conv, METH_VARARGS, nullptr},
+                                           {"back", back, METH_VARARGS, nullptr},
+                                           {"length", length, METH_VARARGS, nullptr},
+                                       });
 }
