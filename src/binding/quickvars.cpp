@@ -32,7 +32,7 @@ enum How : uint8_t {
   kView3d,      // view3d (kept view point, value at pos, "ABS")
 };
 
-struct VarSpec {
+struct VarEntry {
   const char* name;
   Kind kind;
   How how;
@@ -44,7 +44,7 @@ struct VarSpec {
   int pos;             // position of the value among the routine's parameters
 };
 
-constexpr VarSpec kSpecs[] = {
+constexpr VarEntry kVarTable[] = {
     {"ERASE", kInt, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
     {"H", kInt, kValue, "height", nullptr, 0, nullptr, 0, 0},
     {"HNAME", kInt, kValue, "hname", nullptr, 0, nullptr, 0, 0},
@@ -103,7 +103,7 @@ constexpr VarSpec kSpecs[] = {
     {"VTITLE", kInt, kValue, "vkytit", nullptr, 0, nullptr, 0, 0},
     {"CONSHD", kText, kValueText, "shdmod", "CONTOUR", 0, nullptr, 0, 0},
 };
-constexpr int kVarCount = static_cast<int>(sizeof kSpecs / sizeof kSpecs[0]);
+constexpr int kVarCount = static_cast<int>(sizeof kVarTable / sizeof kVarTable[0]);
 static_assert(kVarCount == 57);
 
 // QuickPlotVariable: the stored state of one variable.
@@ -130,7 +130,7 @@ QuickVars& quick_vars() {
 
 int var_index(const char* upper) {
   for (int i = 0; i < kVarCount; ++i)
-    if (std::strcmp(kSpecs[i].name, upper) == 0) return i;
+    if (std::strcmp(kVarTable[i].name, upper) == 0) return i;
   return -1;
 }
 
@@ -146,7 +146,7 @@ bool call_routine(const char* name, const char* sig, Slot* a) {
 
 char kind_code(Kind kind) { return kind == kInt ? 'i' : kind == kDouble ? 'd' : 's'; }
 
-Slot value_slot(const VarSpec& s, const QuickPlotVariable& v) {
+Slot value_slot(const VarEntry& s, const QuickPlotVariable& v) {
   Slot slot{};
   if (s.kind == kInt)
     slot.i = v.ivalue;
@@ -159,7 +159,7 @@ Slot value_slot(const VarSpec& s, const QuickPlotVariable& v) {
 
 // Applies one set variable; the caller holds the table's mutex.
 void apply_one(QuickVars& q, int index) {
-  const VarSpec& s = kSpecs[index];
+  const VarEntry& s = kVarTable[index];
   const QuickPlotVariable& v = q.vars[index];
   Slot a[4] = {};
   char sig[8] = {'v', kind_code(s.kind), 0};
@@ -264,7 +264,7 @@ PyObject* py_setvar(PyObject*, PyObject* args) {
   const int index = named_var("setvar", PyTuple_GET_ITEM(args, 0));
   if (index < 0) return nullptr;
   PyObject* value = PyTuple_GET_ITEM(args, 1);
-  const VarSpec& s = kSpecs[index];
+  const VarEntry& s = kVarTable[index];
   int ivalue = 0;
   double dvalue = 0.0;
   char* copy = nullptr;
@@ -314,7 +314,7 @@ PyObject* py_qp_var(PyObject*, PyObject* args) {
   std::lock_guard<std::mutex> guard(q.lock);
   const QuickPlotVariable& v = q.vars[index];
   if (!v.set) Py_RETURN_NONE;
-  switch (kSpecs[index].kind) {
+  switch (kVarTable[index].kind) {
     case kInt:
       return PyLong_FromLong(v.ivalue);
     case kDouble:

@@ -36,9 +36,9 @@ long oldtype(long x);
 
 def load_generator():
     path = os.path.join(os.environ["TALVEK_SOURCE_DIR"], "tools", "gen_binding.py")
-    spec = importlib.util.spec_from_file_location("gen_binding", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("gen_binding", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
