@@ -1,0 +1,211 @@
+// The Python module `talvek`: the records that the generated method table
+// is made of, the one generic wrapper that runs every row, the sequence
+// converters and the binding's process-wide state.
+//
+// Every module function that calls a library routine is one row of
+// src/binding/methods.tsv. tools/gen_binding.py turns the rows into a
+// MethodDesc each (with one ParamDesc per C parameter of the routine) and
+// into one thunk per routine, which unpacks an array of Slots into a typed
+// call. call_method() parses the arguments, converts sequences, calls the
+// thunk (without the interpreter lock where the row says so), writes output
+// arrays back and builds the result.
+#pragma once
+#include <Python.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+
+namespace talvek::binding {
+
+constexpr int kMaxParams = 32;
+
+// One C argument or result of a routine call.
+union Slot {
+  int i;
+  double d;
+  float f;
+  const char* s;
+  char* t;
+  int* pi;
+  double* pd;
+  FILE* fp;
+  const void* p;
+  void* w;
+};
+
+// Calls one routine with the slots as its parameters; stores its value in r.
+using Thunk = void (*)(Slot* a, Slot* r);
+
+// A routine of include/talvek.h. sig: the return code (v i d f s S) followed
+// by one code per parameter: i int, d double, s const char*, t char*,
+// I int*, J const int*, D double*, E const double*, F FILE*, b bytes.
+struct RoutineDesc {
+  const char* name;
+  const char* sig;
+  Thunk thunk;
+};
+
+// What a wrapper does with one C parameter.
+enum Role : uint8_t {
+  kIn,         // parsed from an argument unit, passed by value
+  kOut,        // address of a zeroed local; the value goes into the result
+  kInOut,      // parsed, passed by address, and returned
+  kArrayIn,    // sequence converted to an array (sizes in dims)
+  kArrayBack,  // as kArrayIn, then written back into the caller's sequence
+  kTextBuf,    // a zeroed text buffer of bufsize bytes; returned as text
+  kTextCopy,   // a copy of the script's text that the routine may change; returned
+  kBytesIn,    // a bytes-like argument, length-checked against dims
+  kStream,     // FILE*: the row's hook turns the parsed int into a stream
+};
+
+enum Family : uint8_t {
+  kFamPlain,
+  kFamValue,
+  kFamTextbuf,
+  kFamArrays,
+  kFamArraysBack,
+  kFamBytes,
+  kFamCallback,
+  kFamOwn,
+};
+
+struct ParamDesc {
+  Role role;
+  char code;          // parameter code of RoutineDesc::sig
+  const char* unit;   // argument unit ("i", "d", "s", "O", "s#") or ""
+  uint8_t ndims;      // number of sizes of an array or byte buffer
+  int8_t dims[3];     // parameter indices of the sizes
+  int8_t back;        // write-back count: -1 the array's own, -2 the routine's
+                      // value, k the int output parameter k
+  bool guard;         // a size below 1 stops the call
+  bool result;        // has a unit in the result
+  uint16_t bufsize;   // kTextBuf: bytes lent to the routine
+};
+
+struct Frame;
+
+// The extra steps of an `own` method. Both run with the interpreter lock
+// held and return 0, or -1 with an exception set.
+struct Hooks {
+  int (*before)(Frame& f);  // after parsing, before sizes are checked
+  int (*after)(Frame& f);   // right after the routine returned
+};
+
+struct MethodDesc {
+  const char* name;
+  const char* args;    // argument format ("" for none)
+  const char* result;  // result format ("" for None)
+  const char* family_name;
+  Family family;
+  bool release;          // release the interpreter lock around the call
+  bool none_when_skipped;
+  bool ret_in_result;    // the routine's value ends the result
+  const RoutineDesc* routine;
+  const ParamDesc* params;
+  int nparams;
+  const Hooks* hooks;
+};
+
+// The state of one wrapper call; everything it owns is freed with it.
+struct Frame {
+  explicit Frame(const MethodDesc& method) : m(method) {}
+  ~Frame();
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+  const MethodDesc& m;
+  Slot slot[kMaxParams] = {};
+  Slot out[kMaxParams] = {};       // output and in-out scalars
+  Slot ret = {};                   // the routine's value
+  PyObject* obj[kMaxParams] = {};  // borrowed argument objects of "O" units
+  PyObject* keep[kMaxParams] = {}; // owned objects that back a slot
+  void* owned[kMaxParams] = {};    // arrays and buffers (malloc'ed)
+  Py_buffer view[kMaxParams] = {};  // byte arguments held for the call
+  bool has_view[kMaxParams] = {};
+  Py_ssize_t bytes_len[kMaxParams] = {};  // length of each byte argument
+  bool called = false;
+};
+
+PyObject* call_method(const MethodDesc& m, PyObject* args);
+
+// Argument parsing shared by the wrapper and the binding's own functions;
+// argno counts from 1 for the messages. Each returns 0, or -1 with an
+// exception: TypeError for a value of the wrong type, OverflowError for an
+// integer beyond 32 bits, ValueError for a text with a null character.
+int arg_int(const char* method, int argno, PyObject* obj, int* out);
+int arg_double(const char* method, int argno, PyObject* obj, double* out);
+// UTF-8 bytes of a str; *keep receives an object to release afterwards
+// when the text had to be re-encoded (else it stays null).
+int arg_text(const char* method, int argno, PyObject* obj, const char** text, PyObject** keep);
+int arg_bytes_text(const char* method, int argno, PyObject* obj, const void** text,
+                   Py_ssize_t* len, PyObject** keep);
+// A str made from the library's text (undecodable bytes are kept as
+// surrogates, so they survive a round trip).
+PyObject* text_result(const char* text, size_t len);
+
+// ---- Generated tables (methods_gen.cpp) -----------------------------------
+
+extern const RoutineDesc kRoutines[];  // sorted by name
+extern const int kRoutineCount;
+extern const MethodDesc kMethods[];    // sorted by name
+extern const int kMethodCount;
+extern const PyMethodDef kMethodDefs[];  // ends with an entry of zeros
+
+// Creates the module: the generated methods followed by the binding's own
+// functions. The module keeps no per-module state (all binding state lives in
+// process globals), so it is made once per process.
+PyObject* create_module(const char* name, std::initializer_list<PyMethodDef> own);
+
+// The routine of that name, or null when the header has none (or one whose
+// types the binding cannot pass).
+const RoutineDesc* find_routine(const char* name);
+
+// ---- Converters -------------------------------------------------------------
+// All return a newly allocated array (free with free_array), or null with an
+// exception set. Integers must fit in 32 bits (OverflowError otherwise).
+// Objects that expose a C-contiguous buffer of float64 (or int32) are read
+// without per-element conversion.
+
+Py_ssize_t seq_length(PyObject* obj);
+double* seq_to_doubles(PyObject* obj, int n);
+int* seq_to_ints(PyObject* obj, int n);
+int* seq_to_longs(PyObject* obj, int n);
+double* matrix_to_doubles(PyObject* obj, int n, int m);
+int* matrix_to_ints(PyObject* obj, int n, int m);
+double* cube_to_doubles(PyObject* obj, int n, int m, int k);
+void free_array(void* array);
+
+// Write the first n elements into the caller's sequence; 0, or -1 with an
+// exception when an element cannot be stored. A nested sequence (a matrix
+// given row by row) is filled row after row.
+int ints_to_list(const int* array, PyObject* seq, Py_ssize_t n);
+int doubles_to_list(const double* array, PyObject* seq, Py_ssize_t n);
+// 1 when the object accepts item assignment (a list, a writable array).
+int seq_writable(PyObject* obj);
+
+// ---- Process-wide state -------------------------------------------------------
+
+struct BindingState {
+  char* legend_buffer = nullptr;  // the text buffer of the legend routines
+  int legend_buffer_set = 0;
+  int spline_points = 200;        // output size of `spline`
+  int image_rgb = 0;              // 1: pixel reads return 3 bytes per pixel
+  int metafl_called = 0;          // the script chose an output format
+  PyThreadState* loop_thread_state = nullptr;  // saved while `wgfin` loops
+};
+BindingState& binding_state();
+
+// ---- Quick-plot variables (setvar) --------------------------------------------
+
+// Index of the variable of exactly this upper-case name when it is set, else -1.
+int qp_find_var(const char* name);
+// Applies the set variable at index, or every set one in table order when
+// index is -1; nothing while no plot is open. Safe without the interpreter
+// lock. Result 0.
+int qp_apply_vars(int index);
+
+PyObject* py_setvar(PyObject* self, PyObject* args);
+PyObject* py_qp_var(PyObject* self, PyObject* args);
+
+}  // namespace talvek::binding

@@ -1,0 +1,40 @@
+// The extra steps of the `own` methods of the method table. Each row of
+// family `own` names a `hook_<method>` here; the generic wrapper runs its
+// `before` step after parsing and its `after` step right after the routine.
+#include <cstdio>
+
+#include "binding/binding.h"
+
+namespace talvek::binding {
+
+BindingState& binding_state() {
+  static BindingState state;
+  return state;
+}
+
+namespace {
+
+// unit (n): the script's number only chooses between the C runtime's
+// standard output (n != 0) and no stream (n == 0, messages off).
+int unit_before(Frame& f) {
+  f.slot[0].fp = f.slot[0].i != 0 ? stdout : nullptr;
+  return 0;
+}
+
+// tlvini: after the routine (with the interpreter lock taken back) every set
+// quick-plot variable is applied to the new plot, and the output size of
+// `spline` goes back to the library's default.
+int tlvini_after(Frame&) {
+  qp_apply_vars(-1);
+  binding_state().spline_points = 200;
+  return 0;
+}
+
+}  // namespace
+
+extern const Hooks hook_unit = {unit_before, nullptr};
+// Used by the row `tlvini  tlvini  -  -  own  release` once the library has
+// the routine.
+extern const Hooks hook_tlvini = {nullptr, tlvini_after};
+
+}  // namespace talvek::binding

@@ -1,0 +1,46 @@
+// Module initialisation: the module object `talvek` with the generated
+// method table, followed by the binding's own functions. The module keeps no
+// per-module state (all binding state lives in process globals), so it is
+// created once per process and cannot be re-initialised.
+#include "binding/binding.h"
+
+namespace talvek::binding {
+
+namespace {
+
+// _methods(): the compiled method table as tuples (method, routine, argument
+// format, result format, family, "release" or "keep" for the interpreter
+// lock), for tests and tools that compare the module with its data table.
+PyObject* py_methods(PyObject*, PyObject* args) {
+  if (PyTuple_GET_SIZE(args) != 0) {
+    PyErr_Format(PyExc_TypeError, "_methods() takes no arguments (%zd given)",
+                 PyTuple_GET_SIZE(args));
+    return nullptr;
+  }
+  PyObject* list = PyTuple_New(kMethodCount);
+  if (!list) return nullptr;
+  for (int i = 0; i < kMethodCount; ++i) {
+    const MethodDesc& m = kMethods[i];
+    PyObject* row = Py_BuildValue("(ssssss)", m.name, m.routine->name, m.args, m.result,
+                                  m.family_name, m.release ? "release" : "keep");
+    if (!row) {
+      Py_DECREF(list);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(list, i, row);
+  }
+  return list;
+}
+
+}  // namespace
+
+}  // namespace talvek::binding
+
+PyMODINIT_FUNC PyInit_talvek(void) {
+  using namespace talvek::binding;
+  return create_module("talvek", {
+                                     {"setvar", py_setvar, METH_VARARGS, nullptr},
+                                     {"_methods", py_methods, METH_VARARGS, nullptr},
+                                     {"_qp_var", py_qp_var, METH_VARARGS, nullptr},
+                                 });
+}

@@ -1,0 +1,327 @@
+// setvar and the quick-plot variable table: 57 named variables (axis
+// names, titles, ranges, tick counts, the 3-D view) that the script sets
+// and that are applied to the library when a plot is open, again after every
+// `tlvini` and again by every quick plot.
+//
+// Applying a variable calls library routines through the routine table of
+// the method table (find_routine), checked against the parameter codes this
+// file expects; a routine that the library does not offer yet is skipped, so
+// variables start to take effect as soon as their routine exists.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "binding/binding.h"
+#include "core/context.h"
+#include "talvek.h"
+
+namespace talvek::binding {
+
+namespace {
+
+enum Kind : uint8_t { kInt = 1, kDouble = 2, kText = 3 };
+
+enum How : uint8_t {
+  kNotApplied,  // steers the quick plots only
+  kValue,       // routine (value)
+  kValueText,   // routine (value, fixed text)
+  kValueInt,    // routine (value, fixed int)
+  kWithGetter,  // routine of ints: the current values from the getter, value at pos
+  kAxis3d,      // axis3d (kept lengths, value at pos)
+  kView3d,      // view3d (kept view point, value at pos, "ABS")
+};
+
+struct VarEntry {
+  const char* name;
+  Kind kind;
+  How how;
+  const char* routine;
+  const char* text;    // kValueText
+  int number;          // kValueInt; kWithGetter: the routine's int count
+  const char* getter;  // kWithGetter
+  int getter_outs;     // kWithGetter: output count of the getter
+  int pos;             // position of the value among the routine's parameters
+};
+
+constexpr VarEntry kVarTable[] = {
+    {"ERASE", kInt, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"H", kInt, kValue, "height", nullptr, 0, nullptr, 0, 0},
+    {"HNAME", kInt, kValue, "hname", nullptr, 0, nullptr, 0, 0},
+    {"HSYMBL", kInt, kValue, "hsymbl", nullptr, 0, nullptr, 0, 0},
+    {"HTITLE", kInt, kValue, "htitle", nullptr, 0, nullptr, 0, 0},
+    {"INCMRK", kInt, kValue, "incmrk", nullptr, 0, nullptr, 0, 0},
+    {"MARKER", kInt, kValue, "marker", nullptr, 0, nullptr, 0, 0},
+    {"POLCRV", kText, kValue, "polcrv", nullptr, 0, nullptr, 0, 0},
+    {"T1", kText, kValueInt, "titlin", nullptr, 1, nullptr, 0, 0},
+    {"T2", kText, kValueInt, "titlin", nullptr, 2, nullptr, 0, 0},
+    {"T3", kText, kValueInt, "titlin", nullptr, 3, nullptr, 0, 0},
+    {"T4", kText, kValueInt, "titlin", nullptr, 4, nullptr, 0, 0},
+    {"X", kText, kValueText, "name", "x", 0, nullptr, 0, 0},
+    {"XAUTO", kInt, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"XDIG", kInt, kValueText, "digits", "x", 0, nullptr, 0, 0},
+    {"XLAB", kText, kValueText, "labels", "x", 0, nullptr, 0, 0},
+    {"XLEN", kInt, kWithGetter, "axslen", nullptr, 2, "getlen", 3, 0},
+    {"XMAX", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"XMIN", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"XOR", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"XPOS", kInt, kWithGetter, "axspos", nullptr, 2, "getpos", 2, 0},
+    {"XRES", kInt, kWithGetter, "setres", nullptr, 2, "getres", 2, 0},
+    {"XSCL", kText, kValueText, "scale", "x", 0, nullptr, 0, 0},
+    {"XSTEP", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"XTIC", kInt, kValueText, "ticks", "x", 0, nullptr, 0, 0},
+    {"Y", kText, kValueText, "name", "y", 0, nullptr, 0, 0},
+    {"YAUTO", kInt, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"YDIG", kInt, kValueText, "digits", "y", 0, nullptr, 0, 0},
+    {"YLAB", kText, kValueText, "labels", "y", 0, nullptr, 0, 0},
+    {"YLEN", kInt, kWithGetter, "axslen", nullptr, 2, "getlen", 3, 1},
+    {"YMAX", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"YMIN", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"YOR", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"YPOS", kInt, kWithGetter, "axspos", nullptr, 2, "getpos", 2, 1},
+    {"YRES", kInt, kWithGetter, "setres", nullptr, 2, "getres", 2, 1},
+    {"YSCL", kText, kValueText, "scale", "y", 0, nullptr, 0, 0},
+    {"YSTEP", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"YTIC", kInt, kValueText, "ticks", "y", 0, nullptr, 0, 0},
+    {"Z", kText, kValueText, "name", "z", 0, nullptr, 0, 0},
+    {"ZAUTO", kInt, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"ZDIG", kInt, kValueText, "digits", "z", 0, nullptr, 0, 0},
+    {"ZLAB", kText, kValueText, "labels", "z", 0, nullptr, 0, 0},
+    {"ZLEN", kInt, kWithGetter, "ax3len", nullptr, 3, "getlen", 3, 2},
+    {"ZMAX", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"ZMIN", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"ZOR", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"ZSCL", kText, kValueText, "scale", "z", 0, nullptr, 0, 0},
+    {"ZSTEP", kDouble, kNotApplied, nullptr, nullptr, 0, nullptr, 0, 0},
+    {"ZTIC", kInt, kValueText, "ticks", "z", 0, nullptr, 0, 0},
+    {"X3LEN", kDouble, kAxis3d, "axis3d", nullptr, 0, nullptr, 0, 0},
+    {"Y3LEN", kDouble, kAxis3d, "axis3d", nullptr, 0, nullptr, 0, 1},
+    {"Z3LEN", kDouble, kAxis3d, "axis3d", nullptr, 0, nullptr, 0, 2},
+    {"X3VIEW", kDouble, kView3d, "view3d", nullptr, 0, nullptr, 0, 0},
+    {"Y3VIEW", kDouble, kView3d, "view3d", nullptr, 0, nullptr, 0, 1},
+    {"Z3VIEW", kDouble, kView3d, "view3d", nullptr, 0, nullptr, 0, 2},
+    {"VTITLE", kInt, kValue, "vkytit", nullptr, 0, nullptr, 0, 0},
+    {"CONSHD", kText, kValueText, "shdmod", "CONTOUR", 0, nullptr, 0, 0},
+};
+constexpr int kVarCount = static_cast<int>(sizeof kVarTable / sizeof kVarTable[0]);
+static_assert(kVarCount == 57);
+
+// QuickPlotVariable: the stored state of one variable.
+struct QuickPlotVariable {
+  int set;
+  int ivalue;
+  double dvalue;
+  char* text;  // owned copy
+};
+
+struct QuickVars {
+  // The quick plots read the table without the interpreter lock while
+  // setvar writes it with the lock held; this mutex keeps them apart.
+  std::mutex lock;
+  QuickPlotVariable vars[kVarCount] = {};
+  double quick3d_lengths[3] = {2.0, 2.0, 2.0};
+  double quick3d_view[3] = {4.0, -5.0, 4.0};
+};
+
+QuickVars& quick_vars() {
+  static QuickVars q;
+  return q;
+}
+
+int var_index(const char* upper) {
+  for (int i = 0; i < kVarCount; ++i)
+    if (std::strcmp(kVarTable[i].name, upper) == 0) return i;
+  return -1;
+}
+
+// Calls a routine of the routine table when it exists with the expected
+// parameter codes; false otherwise.
+bool call_routine(const char* name, const char* sig, Slot* a) {
+  const RoutineDesc* r = find_routine(name);
+  if (!r || std::strcmp(r->sig, sig) != 0) return false;
+  Slot ret{};
+  r->thunk(a, &ret);
+  return true;
+}
+
+char kind_code(Kind kind) { return kind == kInt ? 'i' : kind == kDouble ? 'd' : 's'; }
+
+Slot value_slot(const VarEntry& s, const QuickPlotVariable& v) {
+  Slot slot{};
+  if (s.kind == kInt)
+    slot.i = v.ivalue;
+  else if (s.kind == kDouble)
+    slot.d = v.dvalue;
+  else
+    slot.s = v.text;
+  return slot;
+}
+
+// Applies one set variable; the caller holds the table's mutex.
+void apply_one(QuickVars& q, int index) {
+  const VarEntry& s = kVarTable[index];
+  const QuickPlotVariable& v = q.vars[index];
+  Slot a[4] = {};
+  char sig[8] = {'v', kind_code(s.kind), 0};
+  switch (s.how) {
+    case kNotApplied:
+      return;
+    case kValue:
+      a[0] = value_slot(s, v);
+      call_routine(s.routine, sig, a);
+      return;
+    case kValueText:
+      a[0] = value_slot(s, v);
+      a[1].s = s.text;
+      sig[2] = 's';
+      call_routine(s.routine, sig, a);
+      return;
+    case kValueInt:
+      a[0] = value_slot(s, v);
+      a[1].i = s.number;
+      sig[2] = 'i';
+      call_routine(s.routine, sig, a);
+      return;
+    case kWithGetter: {
+      int current[3] = {0, 0, 0};
+      Slot g[3];
+      char gsig[5] = "v";
+      for (int i = 0; i < s.getter_outs; ++i) {
+        g[i].pi = &current[i];
+        gsig[i + 1] = 'I';
+      }
+      gsig[s.getter_outs + 1] = 0;
+      if (!call_routine(s.getter, gsig, g)) return;
+      current[s.pos] = v.ivalue;
+      for (int i = 0; i < s.number; ++i) {
+        a[i].i = current[i];
+        sig[i + 1] = 'i';
+      }
+      sig[s.number + 1] = 0;
+      call_routine(s.routine, sig, a);
+      return;
+    }
+    case kAxis3d: {
+      for (int i = 0; i < 3; ++i) a[i].d = i == s.pos ? v.dvalue : q.quick3d_lengths[i];
+      if (call_routine(s.routine, "vddd", a) && v.dvalue > 0.0) q.quick3d_lengths[s.pos] = v.dvalue;
+      return;
+    }
+    case kView3d: {
+      for (int i = 0; i < 3; ++i) a[i].d = i == s.pos ? v.dvalue : q.quick3d_view[i];
+      a[3].s = "ABS";
+      if (call_routine(s.routine, "vddds", a)) q.quick3d_view[s.pos] = v.dvalue;
+      return;
+    }
+  }
+}
+
+bool plot_open() {
+  const PlotContext* ctx = qqgctx();
+  return ctx && ctx->core.nlevel != 0;
+}
+
+// The variable named by a script text (any case), or -1 with ValueError.
+int named_var(const char* method, PyObject* name) {
+  const char* text;
+  PyObject* keep = nullptr;
+  if (arg_text(method, 1, name, &text, &keep) < 0) return -1;
+  // The library's upstr works on our copy; the script's text is not changed.
+  std::string upper(text);
+  Py_XDECREF(keep);
+  upstr(upper.data());
+  const int index = var_index(upper.c_str());
+  if (index < 0) PyErr_SetString(PyExc_ValueError, "undefined variable");
+  return index;
+}
+
+int check_count(const char* method, PyObject* args, Py_ssize_t want) {
+  if (PyTuple_GET_SIZE(args) == want) return 0;
+  PyErr_Format(PyExc_TypeError, "%s() takes exactly %zd argument%s (%zd given)", method, want,
+               want == 1 ? "" : "s", PyTuple_GET_SIZE(args));
+  return -1;
+}
+
+}  // namespace
+
+int qp_find_var(const char* name) {
+  QuickVars& q = quick_vars();
+  std::lock_guard<std::mutex> guard(q.lock);
+  const int index = name ? var_index(name) : -1;
+  return index >= 0 && q.vars[index].set ? index : -1;
+}
+
+int qp_apply_vars(int index) {
+  if (!plot_open()) return 0;
+  QuickVars& q = quick_vars();
+  std::lock_guard<std::mutex> guard(q.lock);
+  for (int i = 0; i < kVarCount; ++i)
+    if ((index == -1 || index == i) && q.vars[i].set) apply_one(q, i);
+  return 0;
+}
+
+PyObject* py_setvar(PyObject*, PyObject* args) {
+  if (check_count("setvar", args, 2) < 0) return nullptr;
+  const int index = named_var("setvar", PyTuple_GET_ITEM(args, 0));
+  if (index < 0) return nullptr;
+  PyObject* value = PyTuple_GET_ITEM(args, 1);
+  const VarEntry& s = kVarTable[index];
+  int ivalue = 0;
+  double dvalue = 0.0;
+  char* copy = nullptr;
+  if (s.kind == kInt) {
+    if (arg_int("setvar", 2, value, &ivalue) < 0) return nullptr;
+  } else if (s.kind == kDouble) {
+    if (arg_double("setvar", 2, value, &dvalue) < 0) return nullptr;
+  } else {
+    const char* text;
+    PyObject* keep = nullptr;
+    if (arg_text("setvar", 2, value, &text, &keep) < 0) return nullptr;
+    const size_t len = std::strlen(text);
+    copy = static_cast<char*>(std::malloc(len + 1));
+    if (copy) std::memcpy(copy, text, len + 1);
+    Py_XDECREF(keep);
+  }
+  QuickVars& q = quick_vars();
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    QuickPlotVariable& v = q.vars[index];
+    if (s.kind == kText) {
+      // The old text goes first; without memory for the new one the
+      // variable stays unset.
+      std::free(v.text);
+      v.text = nullptr;
+      v.set = 0;
+      if (!copy) {
+        PyErr_SetString(PyExc_MemoryError, "no memory in SETVAR");
+        return nullptr;
+      }
+      v.text = copy;
+    }
+    v.ivalue = ivalue;
+    v.dvalue = dvalue;
+    v.set = 1;
+  }
+  qp_apply_vars(index);
+  Py_RETURN_NONE;
+}
+
+// _qp_var (name): the stored value of a variable, None while it is unset.
+PyObject* py_qp_var(PyObject*, PyObject* args) {
+  if (check_count("_qp_var", args, 1) < 0) return nullptr;
+  const int index = named_var("_qp_var", PyTuple_GET_ITEM(args, 0));
+  if (index < 0) return nullptr;
+  QuickVars& q = quick_vars();
+  std::lock_guard<std::mutex> guard(q.lock);
+  const QuickPlotVariable& v = q.vars[index];
+  if (!v.set) Py_RETURN_NONE;
+  switch (kVarTable[index].kind) {
+    case kInt:
+      return PyLong_FromLong(v.ivalue);
+    case kDouble:
+      return PyFloat_FromDouble(v.dvalue);
+    default:
+      return text_result(v.text, std::strlen(v.text));
+  }
+}
+
+}  // namespace talvek::binding

@@ -1,0 +1,431 @@
+// The one wrapper that runs every row of the method table: parse the
+// positional arguments, prepare outputs and text buffers, check the array
+// sizes, convert the sequences, call the routine (without the interpreter
+// lock where the row says so), write output arrays back and build the
+// result. Everything a call allocates belongs to its Frame and is freed when
+// the call returns, on every path.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "binding/binding.h"
+
+namespace talvek::binding {
+
+Frame::~Frame() {
+  for (int k = 0; k < m.nparams; ++k) {
+    if (owned[k]) std::free(owned[k]);
+    if (has_view[k]) PyBuffer_Release(&view[k]);
+    Py_XDECREF(keep[k]);
+  }
+}
+
+PyObject* create_module(const char* name, std::initializer_list<PyMethodDef> own) {
+  static std::vector<PyMethodDef> defs;
+  static PyModuleDef def = {PyModuleDef_HEAD_INIT, nullptr, nullptr, -1, nullptr,
+                            nullptr, nullptr, nullptr, nullptr};
+  if (defs.empty()) {
+    for (const PyMethodDef* d = kMethodDefs; d->ml_name; ++d) defs.push_back(*d);
+    defs.insert(defs.end(), own.begin(), own.end());
+    defs.push_back({nullptr, nullptr, 0, nullptr});
+  }
+  def.m_name = name;
+  def.m_methods = defs.data();
+  return PyModule_Create2(&def, PYTHON_API_VERSION);
+}
+
+const RoutineDesc* find_routine(const char* name) {
+  int lo = 0, hi = kRoutineCount - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = std::strcmp(kRoutines[mid].name, name);
+    if (c == 0) return &kRoutines[mid];
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return nullptr;
+}
+
+namespace {
+
+bool is_array(const ParamDesc& p) { return p.role == kArrayIn || p.role == kArrayBack; }
+
+int argument_count(const MethodDesc& m) {
+  int n = 0;
+  for (int k = 0; k < m.nparams; ++k)
+    if (m.params[k].unit[0]) ++n;
+  return n;
+}
+
+// ---- Parsing of the argument units ------------------------------------------
+
+int parse_args(Frame& f, PyObject* args) {
+  const MethodDesc& m = f.m;
+  const int want = argument_count(m);
+  const Py_ssize_t given = PyTuple_GET_SIZE(args);
+  if (given != want) {
+    if (want == 0)
+      PyErr_Format(PyExc_TypeError, "%s() takes no arguments (%zd given)", m.name, given);
+    else
+      PyErr_Format(PyExc_TypeError, "%s() takes exactly %d argument%s (%zd given)", m.name, want,
+                   want == 1 ? "" : "s", given);
+    return -1;
+  }
+  int argno = 0;
+  for (int k = 0; k < m.nparams; ++k) {
+    const ParamDesc& p = m.params[k];
+    const char* unit = p.unit;
+    if (!unit[0]) continue;
+    PyObject* obj = PyTuple_GET_ITEM(args, argno);
+    ++argno;
+    if (std::strcmp(unit, "O") == 0) {
+      f.obj[k] = obj;
+    } else if (std::strcmp(unit, "i") == 0) {
+      int v;
+      if (arg_int(m.name, argno, obj, &v) < 0) return -1;
+      if (p.role == kInOut)
+        f.out[k].i = v;
+      else
+        f.slot[k].i = v;
+    } else if (std::strcmp(unit, "d") == 0) {
+      double v;
+      if (arg_double(m.name, argno, obj, &v) < 0) return -1;
+      if (p.role == kInOut)
+        f.out[k].d = v;
+      else
+        f.slot[k].d = v;
+    } else if (std::strcmp(unit, "s") == 0) {
+      if (arg_text(m.name, argno, obj, &f.slot[k].s, &f.keep[k]) < 0) return -1;
+    } else {  // "s#": a bytes-like object or a text
+      if (PyUnicode_Check(obj)) {
+        if (arg_bytes_text(m.name, argno, obj, &f.slot[k].p, &f.bytes_len[k], &f.keep[k]) < 0)
+          return -1;
+      } else {
+        if (PyObject_GetBuffer(obj, &f.view[k], PyBUF_SIMPLE) < 0) {
+          PyErr_Clear();
+          PyErr_Format(PyExc_TypeError, "%s() argument %d must be a bytes-like object or str, not %.100s",
+                       m.name, argno, Py_TYPE(obj)->tp_name);
+          return -1;
+        }
+        f.has_view[k] = true;
+        f.slot[k].p = f.view[k].buf;
+        f.bytes_len[k] = f.view[k].len;
+      }
+    }
+  }
+  return 0;
+}
+
+// ---- Outputs, text buffers and arrays -----------------------------------------
+
+// Points output scalars at their zeroed locals and lends text buffers.
+int prepare_outputs(Frame& f) {
+  for (int k = 0; k < f.m.nparams; ++k) {
+    const ParamDesc& p = f.m.params[k];
+    switch (p.role) {
+      case kOut:
+      case kInOut:
+        if (p.code == 'I')
+          f.slot[k].pi = &f.out[k].i;
+        else
+          f.slot[k].pd = &f.out[k].d;
+        break;
+      case kTextBuf: {
+        // One byte more than lent, so that the text always ends.
+        char* buf = static_cast<char*>(std::calloc(p.bufsize + 1u, 1));
+        if (!buf) {
+          PyErr_SetString(PyExc_MemoryError, "out of memory");
+          return -1;
+        }
+        f.owned[k] = buf;
+        f.slot[k].t = buf;
+        break;
+      }
+      case kTextCopy: {
+        const size_t len = std::strlen(f.slot[k].s);
+        char* buf = static_cast<char*>(std::malloc(len + 1));
+        if (!buf) {
+          PyErr_SetString(PyExc_MemoryError, "out of memory");
+          return -1;
+        }
+        std::memcpy(buf, f.slot[k].s, len + 1);
+        f.owned[k] = buf;
+        f.slot[k].t = buf;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+long long element_count(const Frame& f, const ParamDesc& p) {
+  long long count = 1;
+  for (int d = 0; d < p.ndims; ++d) count *= f.slot[p.dims[d]].i;
+  return count;
+}
+
+// True when a size of a guarded array is below 1: the routine is not called.
+bool sizes_stop_call(const Frame& f) {
+  for (int k = 0; k < f.m.nparams; ++k) {
+    const ParamDesc& p = f.m.params[k];
+    if (!(is_array(p) || p.role == kBytesIn) || !p.guard) continue;
+    for (int d = 0; d < p.ndims; ++d)
+      if (f.slot[p.dims[d]].i < 1) return true;
+  }
+  return false;
+}
+
+void* convert_array(const Frame& f, const ParamDesc& p, PyObject* obj) {
+  const bool ints = p.code == 'I' || p.code == 'J';
+  const int n = f.slot[p.dims[0]].i;
+  const int m = p.ndims > 1 ? f.slot[p.dims[1]].i : 1;
+  if (p.role == kArrayBack && !seq_writable(obj)) {
+    PyErr_Format(PyExc_TypeError, "output sequence must be a list (or another writable sequence), not %.100s",
+                 Py_TYPE(obj)->tp_name);
+    return nullptr;
+  }
+  switch (p.ndims) {
+    case 1:
+      return ints ? static_cast<void*>(seq_to_ints(obj, n)) : seq_to_doubles(obj, n);
+    case 2:
+      return ints ? static_cast<void*>(matrix_to_ints(obj, n, m)) : matrix_to_doubles(obj, n, m);
+    default:
+      return cube_to_doubles(obj, n, m, f.slot[p.dims[2]].i);
+  }
+}
+
+// Converts every array in argument order, also after one failed, so that
+// the exception raised is that of the last failed conversion. A failed
+// conversion's exception is put aside before the next one starts.
+int convert_arrays(Frame& f) {
+  PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
+  for (int k = 0; k < f.m.nparams; ++k) {
+    const ParamDesc& p = f.m.params[k];
+    bool ok = true;
+    if (is_array(p)) {
+      void* array = convert_array(f, p, f.obj[k]);
+      if (array) {
+        f.owned[k] = array;
+        f.slot[k].w = array;
+      } else {
+        ok = false;
+      }
+    } else if (p.role == kBytesIn) {
+      const long long need = element_count(f, p);
+      if (need > 0 && static_cast<long long>(f.bytes_len[k]) < need) {
+        PyErr_Format(PyExc_ValueError, "%s(): byte argument of %zd bytes, the routine reads %lld",
+                     f.m.name, f.bytes_len[k], need);
+        ok = false;
+      }
+    }
+    if (!ok) {
+      Py_XDECREF(type);
+      Py_XDECREF(value);
+      Py_XDECREF(trace);
+      PyErr_Fetch(&type, &value, &trace);
+    }
+  }
+  if (!type) return 0;
+  PyErr_Restore(type, value, trace);
+  return -1;
+}
+
+int write_back(Frame& f) {
+  for (int k = 0; k < f.m.nparams; ++k) {
+    const ParamDesc& p = f.m.params[k];
+    if (p.role != kArrayBack) continue;
+    long long count = element_count(f, p);
+    if (p.back != -1) {
+      const long long reported = p.back == -2 ? f.ret.i : f.out[p.back].i;
+      if (reported < count) count = reported < 0 ? 0 : reported;
+    }
+    const bool ints = p.code == 'I';
+    const int rc = ints ? ints_to_list(static_cast<int*>(f.owned[k]), f.obj[k], count)
+                        : doubles_to_list(static_cast<double*>(f.owned[k]), f.obj[k], count);
+    if (rc < 0) return -1;
+  }
+  return 0;
+}
+
+// ---- Result --------------------------------------------------------------
+
+PyObject* unit_value(const Frame& f, int k) {
+  const ParamDesc& p = f.m.params[k];
+  switch (p.role) {
+    case kTextBuf: {
+      const char* buf = static_cast<const char*>(f.owned[k]);
+      return text_result(buf, strnlen(buf, p.bufsize));
+    }
+    case kTextCopy: {
+      const char* buf = static_cast<const char*>(f.owned[k]);
+      return text_result(buf, std::strlen(buf));
+    }
+    default:
+      return p.code == 'I' ? PyLong_FromLong(f.out[k].i) : PyFloat_FromDouble(f.out[k].d);
+  }
+}
+
+PyObject* return_value(const Frame& f) {
+  switch (f.m.routine->sig[0]) {
+    case 'i':
+      return PyLong_FromLong(f.ret.i);
+    case 'd':
+      return PyFloat_FromDouble(f.ret.d);
+    case 'f':
+      return PyFloat_FromDouble(f.ret.f);
+    default: {
+      const char* text = f.m.routine->sig[0] == 'S' ? f.ret.t : f.ret.s;
+      if (!text) Py_RETURN_NONE;
+      return text_result(text, std::strlen(text));
+    }
+  }
+}
+
+PyObject* build_result(const Frame& f) {
+  PyObject* units[kMaxParams + 1];
+  int n = 0;
+  for (int k = 0; k < f.m.nparams; ++k) {
+    if (!f.m.params[k].result) continue;
+    units[n] = unit_value(f, k);
+    if (!units[n]) {
+      for (int i = 0; i < n; ++i) Py_DECREF(units[i]);
+      return nullptr;
+    }
+    ++n;
+  }
+  if (f.m.ret_in_result) {
+    units[n] = return_value(f);
+    if (!units[n]) {
+      for (int i = 0; i < n; ++i) Py_DECREF(units[i]);
+      return nullptr;
+    }
+    ++n;
+  }
+  if (n == 0) Py_RETURN_NONE;
+  if (n == 1) return units[0];
+  PyObject* tuple = PyTuple_New(n);
+  if (!tuple) {
+    for (int i = 0; i < n; ++i) Py_DECREF(units[i]);
+    return nullptr;
+  }
+  for (int i = 0; i < n; ++i) PyTuple_SET_ITEM(tuple, i, units[i]);
+  return tuple;
+}
+
+// A text that the routine allocated for its value is freed after the call.
+struct ReturnedText {
+  const Frame& f;
+  ~ReturnedText() {
+    if (f.called && f.m.routine->sig[0] == 'S') std::free(f.ret.t);
+  }
+};
+
+}  // namespace
+
+int arg_int(const char* method, int argno, PyObject* obj, int* out) {
+  if (PyFloat_Check(obj)) {
+    PyErr_Format(PyExc_TypeError, "%s() argument %d must be int, not float", method, argno);
+    return -1;
+  }
+  PyObject* index = PyNumber_Index(obj);
+  if (!index) {
+    PyErr_Clear();
+    PyErr_Format(PyExc_TypeError, "%s() argument %d must be int, not %.100s", method, argno,
+                 Py_TYPE(obj)->tp_name);
+    return -1;
+  }
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(index, &overflow);
+  Py_DECREF(index);
+  if (v == -1 && PyErr_Occurred()) return -1;
+  if (overflow || v < INT32_MIN || v > INT32_MAX) {
+    PyErr_Format(PyExc_OverflowError, "%s() argument %d: integer does not fit in 32 bits", method,
+                 argno);
+    return -1;
+  }
+  *out = static_cast<int>(v);
+  return 0;
+}
+
+int arg_double(const char* method, int argno, PyObject* obj, double* out) {
+  PyNumberMethods* nb = Py_TYPE(obj)->tp_as_number;
+  if (!PyFloat_Check(obj) && !PyLong_Check(obj) && !(nb && (nb->nb_float || nb->nb_index))) {
+    PyErr_Format(PyExc_TypeError, "%s() argument %d must be float, not %.100s", method, argno,
+                 Py_TYPE(obj)->tp_name);
+    return -1;
+  }
+  const double v = PyFloat_AsDouble(obj);
+  if (v == -1.0 && PyErr_Occurred()) return -1;
+  *out = v;
+  return 0;
+}
+
+int arg_bytes_text(const char* method, int argno, PyObject* obj, const void** text,
+                   Py_ssize_t* len, PyObject** keep) {
+  if (!PyUnicode_Check(obj)) {
+    PyErr_Format(PyExc_TypeError, "%s() argument %d must be str, not %.100s", method, argno,
+                 Py_TYPE(obj)->tp_name);
+    return -1;
+  }
+  const char* s = PyUnicode_AsUTF8AndSize(obj, len);
+  if (!s) {
+    // Lone surrogates (for example undecodable bytes of a file name) go
+    // back to the bytes they stand for.
+    PyErr_Clear();
+    PyObject* bytes = PyUnicode_AsEncodedString(obj, "utf-8", "surrogateescape");
+    if (!bytes) return -1;
+    *keep = bytes;
+    s = PyBytes_AS_STRING(bytes);
+    *len = PyBytes_GET_SIZE(bytes);
+  }
+  *text = s;
+  return 0;
+}
+
+int arg_text(const char* method, int argno, PyObject* obj, const char** text, PyObject** keep) {
+  const void* s;
+  Py_ssize_t len;
+  if (arg_bytes_text(method, argno, obj, &s, &len, keep) < 0) return -1;
+  *text = static_cast<const char*>(s);
+  if (std::strlen(*text) != static_cast<size_t>(len)) {
+    PyErr_Format(PyExc_ValueError, "%s() argument %d: embedded null character", method, argno);
+    return -1;
+  }
+  return 0;
+}
+
+PyObject* text_result(const char* text, size_t len) {
+  return PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(len), "surrogateescape");
+}
+
+PyObject* call_method(const MethodDesc& m, PyObject* args) {
+  Frame f(m);
+  ReturnedText returned{f};
+  if (parse_args(f, args) < 0) return nullptr;
+  if (prepare_outputs(f) < 0) return nullptr;
+  if (m.hooks && m.hooks->before && m.hooks->before(f) < 0) return nullptr;
+  const bool skip = sizes_stop_call(f);
+  if (!skip) {
+    if (convert_arrays(f) < 0) return nullptr;
+    const Thunk thunk = m.routine->thunk;
+    if (m.release) {
+      Py_BEGIN_ALLOW_THREADS
+      thunk(f.slot, &f.ret);
+      Py_END_ALLOW_THREADS
+    } else {
+      thunk(f.slot, &f.ret);
+    }
+    f.called = true;
+    if (m.hooks && m.hooks->after && m.hooks->after(f) < 0) return nullptr;
+    if (write_back(f) < 0) return nullptr;
+  }
+  if (skip && m.none_when_skipped) Py_RETURN_NONE;
+  PyObject* result = build_result(f);
+  return result;
+}
+
+}  // namespace talvek::binding

@@ -1,0 +1,267 @@
+"""Sequences, matrices and cubes into arrays, and arrays back into lists:
+through linfit (the module's array routine) and through the test module
+talvek_probe, which runs the same converters and the same wrapper."""
+
+import array
+import unittest
+
+import support
+import talvek
+import talvek_probe as probe
+
+np = support.numpy
+
+X = [0.0, 1.0, 2.0]
+Y = [1.0, 3.0, 5.0]
+FIT = talvek.linfit(X, Y, 3, "NONE")
+
+OUT_OF_RANGE = (MemoryError, "out of range")
+NOT_SEQUENCE = (ValueError, "parameter is not a sequence")
+NO_FLOAT = (ValueError, "no floatingpoint element in sequence")
+NO_INT = (ValueError, "no integer element in sequence")
+NO_LENGTH = (ValueError, "sequence has no length")
+SEQ_ERROR_V = (ValueError, "sequence error")
+SEQ_ERROR_M = (MemoryError, "sequence error")
+ROWS_DIFFER = (ValueError, "matrix rows have different lengths")
+OVERFLOW = (OverflowError, "integer element does not fit in 32 bits")
+
+
+class Shorty:
+    """A sequence that claims 3 items but fails on item 1."""
+
+    def __len__(self):
+        return 3
+
+    def __getitem__(self, i):
+        if i >= 1:
+            raise IndexError(i)
+        return 1
+
+
+class NoLength:
+    def __len__(self):
+        raise RuntimeError("no")
+
+    def __getitem__(self, i):
+        return 1.0
+
+
+def outcome(func, *args):
+    try:
+        return func(*args)
+    except Exception as e:  # noqa: BLE001 (the type and text are what is checked)
+        return (type(e), str(e))
+
+
+class SequenceTableTest(unittest.TestCase):
+    """x of linfit in many forms: each gives the list result or the error."""
+
+    def test_cases(self):
+        cases = [
+            ("list of floats", X, FIT),
+            ("list of ints", [0, 1, 2], FIT),
+            ("tuple", (0.0, 1.0, 2.0), FIT),
+            ("bools as ints", [False, True, 2], FIT),
+            ("longer than n", X + [99.0, "x"], FIT),
+            ("array.array d", array.array("d", X), FIT),
+            ("array.array i", array.array("i", [0, 1, 2]), FIT),
+            ("array.array f", array.array("f", X), FIT),
+            ("bytes are small ints", b"\x00\x01\x02", FIT),
+            ("range", range(3), FIT),
+            ("shorter than n", [0.0, 1.0], OUT_OF_RANGE),
+            ("empty", [], OUT_OF_RANGE),
+            ("nested list", [[0.0], [1.0], [2.0]], NO_FLOAT),
+            ("string element", [0.0, "1", 2.0], NO_FLOAT),
+            ("None element", [0.0, None, 2.0], NO_FLOAT),
+            ("string as array", "012", NO_FLOAT),
+            ("number", 5, NOT_SEQUENCE),
+            ("dict", {0: 0.0, 1: 1.0, 2: 2.0}, NOT_SEQUENCE),
+            ("generator", (v for v in X), NOT_SEQUENCE),
+            ("set", {0.0, 1.0, 2.0}, NOT_SEQUENCE),
+            ("item fails", Shorty(), SEQ_ERROR_V),
+            ("length fails", NoLength(), NO_LENGTH),
+            ("int beyond 32 bits", [0, 2 ** 31, 2], OVERFLOW),
+            ("negative int beyond 32 bits", [0, -2 ** 31 - 1, 2], OVERFLOW),
+            ("huge int", [0, 10 ** 30, 2], OVERFLOW),
+        ]
+        if np is not None:
+            cases += [
+                ("numpy float64", np.array(X), FIT),
+                ("numpy int32", np.array([0, 1, 2], dtype=np.int32), FIT),
+                ("numpy int64", np.array([0, 1, 2], dtype=np.int64), FIT),
+                ("numpy float64 strided", np.array([0.0, 9.0, 1.0, 9.0, 2.0])[::2], FIT),
+                ("numpy float64 big-endian", np.array(X, dtype=">f8"), FIT),
+                ("numpy float32", np.array(X, dtype=np.float32), NO_FLOAT),
+                ("numpy longer", np.array(X + [7.0]), FIT),
+                ("numpy shorter", np.array(X[:2]), OUT_OF_RANGE),
+                ("numpy empty", np.array([]), OUT_OF_RANGE),
+                ("numpy 2-D", np.array([[0.0], [1.0], [2.0]]), NO_FLOAT),
+                ("numpy 0-D", np.array(1.0), NO_LENGTH),
+                ("numpy int64 beyond 32 bits", np.array([0, 2 ** 33, 2]), OVERFLOW),
+                ("list of numpy floats", [np.float64(0), np.float64(1), np.float64(2)], FIT),
+            ]
+        for label, x, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(outcome(talvek.linfit, x, Y, 3, "NONE"), expected)
+
+    def test_count_below_one_converts_nothing(self):
+        for n in (0, -1, -2 ** 31):
+            with self.subTest(n=n):
+                self.assertIsNone(talvek.linfit(5, "not a sequence", n, "NONE"))
+
+    def test_later_failure_wins_and_no_exception_is_left_behind(self):
+        self.assertEqual(outcome(talvek.linfit, "abc", 5, 3, "NONE"), NOT_SEQUENCE)
+        self.assertEqual(outcome(talvek.linfit, 5, "abc", 3, "NONE"), NO_FLOAT)
+        self.assertEqual(outcome(talvek.linfit, [1], Y, 3, "NONE"), OUT_OF_RANGE)
+        # A good second sequence after a failed first: the first's error, and
+        # the interpreter carries on normally.
+        self.assertEqual(outcome(talvek.linfit, [0, 2 ** 40, 1], Y, 3, "NONE"), OVERFLOW)
+        self.assertEqual(talvek.linfit(X, Y, 3, "NONE"), FIT)
+        self.assertEqual(outcome(probe.prsum, Shorty(), 3), SEQ_ERROR_V)
+
+
+class ConverterTableTest(unittest.TestCase):
+    """The converters themselves, through talvek_probe.conv."""
+
+    def check(self, cases):
+        for label, args, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(outcome(probe.conv, *args), expected)
+
+    def test_seq_length(self):
+        self.assertEqual(probe.length([1, 2, 3]), 3)
+        self.assertEqual(outcome(probe.length, 3), NOT_SEQUENCE)
+        self.assertEqual(outcome(probe.length, NoLength()), NO_LENGTH)
+
+    def test_ints(self):
+        self.check([
+            ("list", ("ints", [1, 2, 3], 3), [1, 2, 3]),
+            ("tuple, first n", ("ints", (1, 2, 3, 4), 2), [1, 2]),
+            ("bools", ("ints", [True, False], 2), [1, 0]),
+            ("limits", ("ints", [2 ** 31 - 1, -2 ** 31], 2), [2 ** 31 - 1, -2 ** 31]),
+            ("float element", ("ints", [1, 2.0], 2), NO_INT),
+            ("string", ("ints", "12", 2), NO_INT),
+            ("short", ("ints", [1], 2), OUT_OF_RANGE),
+            ("item fails", ("ints", Shorty(), 3), SEQ_ERROR_M),
+            ("beyond 32 bits", ("ints", [2 ** 31], 1), OVERFLOW),
+            ("longs like ints", ("longs", [4, 5], 2), [4, 5]),
+            ("longs float", ("longs", [4, 5.5], 2), NO_INT),
+            ("zero count", ("ints", [], 0), []),
+            ("negative count", ("ints", [1], -1), (MemoryError, "out of memory")),
+            ("array.array i", ("ints", array.array("i", [7, 8]), 2), [7, 8]),
+            ("array.array d", ("ints", array.array("d", [7, 8]), 2), NO_INT),
+        ])
+        if np is not None:
+            self.check([
+                ("numpy int32", ("ints", np.array([7, -8], dtype=np.int32), 2), [7, -8]),
+                ("numpy int64", ("ints", np.array([7, -8]), 2), [7, -8]),
+                ("numpy float64", ("ints", np.array([7.0, 8.0]), 2), NO_INT),
+                ("numpy bool", ("ints", np.array([True, False]), 2), [1, 0]),
+            ])
+
+    def test_matrices(self):
+        nested = [[1.0, 2.0, 3.0], [4.0, 5.0, 6.0]]
+        flat = [1.0, 2.0, 3.0, 4.0, 5.0, 6.0]
+        self.check([
+            ("nested 2 by 3", ("matrix", nested, 2, 3), flat),
+            ("flat", ("matrix", flat, 2, 3), flat),
+            ("transposed totals pass", ("matrix", nested, 3, 2), flat),
+            ("tuples of tuples", ("matrix", tuple(map(tuple, nested)), 2, 3), flat),
+            ("more rows than n", ("matrix", nested + [[7, 8, 9]], 1, 3), [1.0, 2.0, 3.0]),
+            ("ints", ("imatrix", [[1, 2], [3, 4]], 2, 2), [1, 2, 3, 4]),
+            ("ints with float", ("imatrix", [[1, 2], [3, 4.0]], 2, 2), NO_INT),
+            ("short row", ("matrix", [[1, 2, 3], [4, 5]], 2, 3), ROWS_DIFFER),
+            ("long row", ("matrix", [[1, 2], [4, 5, 6]], 2, 2), ROWS_DIFFER),
+            ("too few", ("matrix", nested, 3, 3), OUT_OF_RANGE),
+            ("empty", ("matrix", [], 1, 1), SEQ_ERROR_V),
+            ("empty rows", ("matrix", [[], []], 1, 1), OUT_OF_RANGE),
+            ("not a sequence", ("matrix", 3.0, 1, 1), NOT_SEQUENCE),
+            ("string element", ("matrix", [[1, "2"], [3, 4]], 2, 2), NO_FLOAT),
+            ("strings as rows", ("matrix", ["12", "34"], 2, 2), NO_FLOAT),
+            ("number then rows", ("matrix", [1.0, [2.0, 3.0]], 1, 1), ROWS_DIFFER),
+            ("rows then numbers", ("matrix", [[], 1.0, 2.0], 0, 0), ROWS_DIFFER),
+        ])
+        if np is not None:
+            a = np.array(nested)
+            self.check([
+                ("numpy 2-D", ("matrix", a, 2, 3), flat),
+                ("numpy 2-D transposed view", ("matrix", a.T, 3, 2), [1.0, 4.0, 2.0, 5.0, 3.0, 6.0]),
+                ("numpy flat", ("matrix", a.ravel(), 2, 3), flat),
+                ("numpy int32 2-D", ("imatrix", a.astype(np.int32), 2, 3), [1, 2, 3, 4, 5, 6]),
+                ("numpy too few", ("matrix", a, 3, 3), OUT_OF_RANGE),
+                ("numpy 3-D as matrix", ("matrix", a.reshape(1, 2, 3), 1, 1), NO_FLOAT),
+                ("numpy no rows", ("matrix", np.zeros((0, 3)), 1, 1), SEQ_ERROR_V),
+                ("numpy empty rows", ("matrix", np.zeros((2, 0)), 1, 1), OUT_OF_RANGE),
+            ])
+
+    def test_cubes(self):
+        cube = [[[1, 2], [3, 4]], [[5, 6], [7, 8]]]
+        flat = [float(v) for v in range(1, 9)]
+        self.check([
+            ("nested", ("cube", cube, 2, 2, 2), flat),
+            ("flat", ("cube", list(range(1, 9)), 2, 2, 2), flat),
+            ("longer rows ignored", ("cube", [[[1, 2], [3, 4, 9]], [[5, 6], [7, 8, 9]]], 2, 2, 2),
+             flat),
+            ("short row", ("cube", [[[1, 2], [3]], [[5, 6], [7, 8]]], 2, 2, 2), SEQ_ERROR_M),
+            ("plane of other size", ("cube", [[[1, 2], [3, 4]], [[5, 6]]], 1, 2, 2), ROWS_DIFFER),
+            ("matrix where a cube is expected", ("cube", [[1, 2], [3, 4]], 1, 2, 2), NO_LENGTH),
+            ("too few", ("cube", cube, 2, 2, 3), OUT_OF_RANGE),
+            ("empty", ("cube", [], 1, 1, 1), SEQ_ERROR_V),
+            ("empty plane", ("cube", [[]], 1, 1, 1), SEQ_ERROR_V),
+            ("not a sequence", ("cube", None, 1, 1, 1), NOT_SEQUENCE),
+        ])
+        if np is not None:
+            a = np.array(cube, dtype=float)
+            self.check([
+                ("numpy 3-D", ("cube", a, 2, 2, 2), flat),
+                ("numpy flat", ("cube", a.ravel(), 2, 2, 2), flat),
+                ("numpy 2-D as cube", ("cube", a.reshape(2, 4), 1, 2, 2), NO_LENGTH),
+            ])
+
+    def test_numpy_large_array_equals_list(self):
+        if np is None:
+            self.skipTest("numpy is not installed")
+        values = np.linspace(-1e6, 1e6, 100001)
+        self.assertEqual(probe.prsum(values, values.size), probe.prsum(values.tolist(), values.size))
+        self.assertEqual(probe.conv("doubles", values, 5), values[:5].tolist())
+
+
+class WriteBackTest(unittest.TestCase):
+    def test_list_gets_first_n_items_replaced(self):
+        seq = [1, 2, 3, "keep"]
+        probe.back("doubles", [7, 8, 9], seq, 3)
+        self.assertEqual(seq, [7.0, 8.0, 9.0, "keep"])
+        self.assertIsInstance(seq[0], float)
+        iseq = [0.5, 0.5, 0.5]
+        probe.back("ints", [4, 5], iseq, 2)
+        self.assertEqual(iseq, [4, 5, 0.5])
+        self.assertIsInstance(iseq[0], int)
+
+    def test_nested_matrix_is_filled_row_after_row(self):
+        seq = [[0, 0, 0], [0, 0, 0]]
+        probe.back("doubles", [1, 2, 3, 4, 5, 6], seq, 5)
+        self.assertEqual(seq, [[1.0, 2.0, 3.0], [4.0, 5.0, 0]])
+
+    def test_tuple_and_short_list_raise(self):
+        self.assertEqual(outcome(probe.back, "doubles", [1, 2], (0, 0), 2)[0], TypeError)
+        self.assertEqual(outcome(probe.back, "ints", [1, 2], [0], 2)[0], IndexError)
+
+    def test_numpy_arrays_are_written(self):
+        if np is None:
+            self.skipTest("numpy is not installed")
+        a = np.zeros(4)
+        probe.back("doubles", [1, 2, 3], a, 3)
+        self.assertEqual(a.tolist(), [1.0, 2.0, 3.0, 0.0])
+        i = np.zeros(3, dtype=np.int32)
+        probe.back("ints", [-1, 2, 3], i, 3)
+        self.assertEqual(i.tolist(), [-1, 2, 3])
+        strided = np.zeros(6)[::2]
+        probe.back("doubles", [1, 2, 3], strided, 3)
+        self.assertEqual(strided.tolist(), [1.0, 2.0, 3.0])
+        frozen = np.zeros(3)
+        frozen.flags.writeable = False
+        self.assertEqual(outcome(probe.back, "doubles", [1, 2, 3], frozen, 3)[0], ValueError)
+
+
+if __name__ == "__main__":
+    unittest.main()
