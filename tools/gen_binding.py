@@ -185,7 +185,7 @@ def parse_notes(notes, params):
         if m:
             per.setdefault(m.group(1), {})["dims"] = m.group(2).split(",")
         else:
-            m = re.match(r"^(\w+):(\d+|inout|noguard|back=\w+)$", note)
+            m = re.match(r"^(\w+):(\d+|inout|noguard|work|back=\w+)$", note)
             if not m:
                 raise TableError("unknown note '%s'" % note)
             what = m.group(2)
@@ -262,7 +262,9 @@ def plan_row(row, routine):
             p["role"], p["unit"] = "kArrayIn", take_arg(["O"], pname)
         elif code in ("I", "D"):
             scalar = "i" if code == "I" else "d"
-            if note.get("inout"):
+            if note.get("work"):
+                p["role"] = "kWork"
+            elif note.get("inout"):
                 p["role"], p["unit"] = "kInOut", take_arg([scalar], pname)
                 take_result(scalar, pname)
                 p["result"] = True
@@ -281,11 +283,13 @@ def plan_row(row, routine):
     # Sizes of arrays and byte buffers: named in a note, else the next int.
     index = {p["name"]: k for k, p in enumerate(plan)}
     for k, p in enumerate(plan):
-        if p["role"] not in ("kArrayIn", "kArrayBack", "kBytesIn"):
+        if p["role"] not in ("kArrayIn", "kArrayBack", "kBytesIn", "kWork"):
             if per.get(p["name"], {}).get("dims"):
                 raise TableError("size note on '%s', which is no array" % p["name"])
             continue
         dims = per.get(p["name"], {}).get("dims")
+        if dims is None and p["role"] == "kWork":
+            raise TableError("work array '%s' needs its sizes ('%s[n,m]')" % (p["name"], p["name"]))
         if dims is None:
             following = [q["name"] for q in plan[k + 1:] if q["code"] == "i" and q["role"] == "kIn"]
             if not following:

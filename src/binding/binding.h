@@ -57,6 +57,7 @@ enum Role : uint8_t {
   kTextCopy,   // a copy of the script's text that the routine may change; returned
   kBytesIn,    // a bytes-like argument, length-checked against dims
   kStream,     // FILE*: the row's hook turns the parsed int into a stream
+  kWork,       // a zeroed work array of the routine (sizes in dims), never returned
 };
 
 enum Family : uint8_t {

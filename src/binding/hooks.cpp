@@ -30,11 +30,24 @@ int tlvini_after(Frame&) {
   return 0;
 }
 
+// metafl: the quick plots open a screen unless the script chose an output.
+int metafl_after(Frame&) {
+  binding_state().metafl_called = 1;
+  return 0;
+}
+
+// imgmod: the pixel routines return three bytes per pixel after "RGB".
+int imgmod_after(Frame& f) {
+  const char* mode = f.slot[0].s;
+  binding_state().image_rgb = (mode && (mode[0] == 'r' || mode[0] == 'R')) ? 1 : 0;
+  return 0;
+}
+
 }  // namespace
 
+extern const Hooks hook_metafl = {nullptr, metafl_after};
+extern const Hooks hook_imgmod = {nullptr, imgmod_after};
 extern const Hooks hook_unit = {unit_before, nullptr};
-// Used by the row `tlvini  tlvini  -  -  own  release` once the library has
-// the routine.
 extern const Hooks hook_tlvini = {nullptr, tlvini_after};
 
 }  // namespace talvek::binding

@@ -172,11 +172,29 @@ long long element_count(const Frame& f, const ParamDesc& p) {
 bool sizes_stop_call(const Frame& f) {
   for (int k = 0; k < f.m.nparams; ++k) {
     const ParamDesc& p = f.m.params[k];
-    if (!(is_array(p) || p.role == kBytesIn) || !p.guard) continue;
+    if (!(is_array(p) || p.role == kBytesIn || p.role == kWork) || !p.guard) continue;
     for (int d = 0; d < p.ndims; ++d)
       if (f.slot[p.dims[d]].i < 1) return true;
   }
   return false;
+}
+
+// Work arrays of the routine, zeroed, allocated before any conversion.
+int allocate_work(Frame& f) {
+  for (int k = 0; k < f.m.nparams; ++k) {
+    const ParamDesc& p = f.m.params[k];
+    if (p.role != kWork) continue;
+    const long long count = element_count(f, p);
+    const size_t size = p.code == 'I' ? sizeof(int) : sizeof(double);
+    void* array = count > 0 ? std::calloc(static_cast<size_t>(count), size) : nullptr;
+    if (!array) {
+      PyErr_SetString(PyExc_MemoryError, "out of memory");
+      return -1;
+    }
+    f.owned[k] = array;
+    f.slot[k].w = array;
+  }
+  return 0;
 }
 
 void* convert_array(const Frame& f, const ParamDesc& p, PyObject* obj) {
@@ -410,6 +428,7 @@ PyObject* call_method(const MethodDesc& m, PyObject* args) {
   if (m.hooks && m.hooks->before && m.hooks->before(f) < 0) return nullptr;
   const bool skip = sizes_stop_call(f);
   if (!skip) {
+    if (allocate_work(f) < 0) return nullptr;
     if (convert_arrays(f) < 0) return nullptr;
     const Thunk thunk = m.routine->thunk;
     if (m.release) {
