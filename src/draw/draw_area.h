@@ -28,6 +28,11 @@ struct DrawArea {
   uint8_t nvltsv;     // 1: the table was saved with vltfil
   char cvltfl[257];   // file of the last save
 
+  // Patterns of filled areas.
+  int32_t npat;       // current pattern number (16 = solid)
+  int32_t narfil;     // pattern type of the current pattern, 0 = no fill
+  int32_t narlin;     // 1 = draw the outline of filled areas
+
   // Line attributes.
   int32_t nlintp;     // built-in line style 0..7
   int32_t ndash[10];  // dash pattern element lengths

@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
+#include "draw/fill.h"
 
 namespace talvek {
 
@@ -64,6 +65,7 @@ extern const DeviceOps kVazazoOps = {
     .open = vazazo_open,
     .vector = vazazo_vector,
     .colour = vazazo_colour,
+    .rect = qqfrln,
     .close = vazazo_close,
 };
 
