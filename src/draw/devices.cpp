@@ -9,6 +9,8 @@
 namespace talvek {
 
 extern const DeviceOps kVazazoOps;
+extern const DeviceOps kSvgOps;
+extern const DeviceOps kIpeOps;
 
 namespace {
 
@@ -47,6 +49,8 @@ struct DeviceEntry {
 
 const DeviceEntry kDevices[] = {
     {201, 201, &kVazazoOps},
+    {801, 801, &kSvgOps},
+    {802, 802, &kIpeOps},
 };
 
 void key4(const char* text, char out[5]) {

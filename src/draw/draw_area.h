@@ -13,6 +13,17 @@ struct DrawArea {
   int32_t ndevwk[4];  // scratch of the device writers (VAZAZO: last pen state)
   uint8_t nflsh;      // 1 while the pen buffer is being flushed
 
+  // SVG and IPE writers: current colour, open SVG group and the collector
+  // of polylines (psvgpt holds 100 x values, then 100 y values).
+  int32_t nsvgrg[3];  // current colour r, g, b
+  uint8_t nsvggp;     // open SVG group: 0 none, 1 line group, 2 text group
+  int32_t nsvgft;     // font index of the open SVG text group
+  int32_t nsvgsz;     // font size of the open SVG text group
+  double xpenwd;      // SVG stroke width of the next line group
+  double* psvgpt;     // collector points, null outside an SVG or IPE plot
+  int32_t nsvgnp;     // points in the collector
+  double xsvglp[2];   // last point of the last written polyline
+
   // Colours.
   int32_t nclr;       // current colour (ColourValue)
   int32_t nclrbk;     // background colour

@@ -1,0 +1,110 @@
+// Pieces shared by the SVG and IPE writers.
+#include "draw/xml_out.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/core.h"
+#include "core/memory.h"
+
+namespace talvek {
+
+namespace {
+
+constexpr int kCollect = 100;  // points of one written polyline at most
+
+// The national characters of internal codes 127..186 in ISO-8859-1.
+constexpr unsigned char kNational[60] = {
+    0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF, 0xC5, 0xD8, 0xC6, 0xE5, 0xF8, 0xE6, 0xD1, 0xF1,
+    0xC7, 0xE7, 0xCB, 0xCF, 0xEB, 0xEF, 0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xE1, 0xE9, 0xED, 0xF3,
+    0xFA, 0xC0, 0xC8, 0xCC, 0xD2, 0xD9, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9, 0xC2, 0xCA, 0xCE, 0xD4,
+    0xDB, 0xE2, 0xEA, 0xEE, 0xF4, 0xFB, 0xC3, 0xE3, 0xD5, 0xF5, 0xDD, 0xFD, 0xFF, 0xA1, 0xBF,
+};
+
+}  // namespace
+
+void qqxnum(std::string& out, double v, int decimals) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) {
+    out += '0';
+    return;
+  }
+  out.append(buf, r.ptr);
+}
+
+void qqxput(PlotContext* ctx, std::string& out) {
+  if (ctx->core.pplfil && !out.empty()) std::fwrite(out.data(), 1, out.size(), ctx->core.pplfil);
+  out.clear();
+}
+
+int qqnatl(int code) { return code >= 127 && code <= 186 ? kNational[code - 127] : 0; }
+
+int qqpcal(PlotContext* ctx) {
+  DrawArea& d = ctx->draw;
+  qqfree(d.psvgpt);
+  d.psvgpt = static_cast<double*>(qqcall(2 * kCollect, sizeof(double)));
+  d.nsvgnp = 0;
+  d.xsvglp[0] = d.xsvglp[1] = 0.0;
+  if (!d.psvgpt) {
+    qqwarn(ctx, 53);
+    return 53;
+  }
+  return 0;
+}
+
+void qqpcfr(PlotContext* ctx) {
+  qqfree(ctx->draw.psvgpt);
+  ctx->draw.psvgpt = nullptr;
+  ctx->draw.nsvgnp = 0;
+}
+
+void qqpcol(PlotContext* ctx, double u, double v, int op, PolylineWriter write) {
+  DrawArea& d = ctx->draw;
+  if (!d.psvgpt) return;
+  double* px = d.psvgpt;
+  double* py = d.psvgpt + kCollect;
+  if (op == 2) {
+    if (d.nsvgnp == 0) {
+      px[0] = d.xsvglp[0];
+      py[0] = d.xsvglp[1];
+      d.nsvgnp = 1;
+    }
+    px[d.nsvgnp] = u;
+    py[d.nsvgnp] = v;
+    if (++d.nsvgnp == kCollect) {
+      write(ctx, px, py, d.nsvgnp);
+      px[0] = u;
+      py[0] = v;
+      d.nsvgnp = 1;
+    }
+  } else if (op == 3) {
+    if (d.nsvgnp >= 2) write(ctx, px, py, d.nsvgnp);
+    px[0] = u;
+    py[0] = v;
+    d.nsvgnp = 1;
+  }
+}
+
+void qqpcfl(PlotContext* ctx, PolylineWriter write) {
+  DrawArea& d = ctx->draw;
+  if (!d.psvgpt || d.nsvgnp == 0) return;
+  const int n = d.nsvgnp;
+  if (n >= 2) write(ctx, d.psvgpt, d.psvgpt + kCollect, n);
+  d.xsvglp[0] = d.psvgpt[n - 1];
+  d.xsvglp[1] = d.psvgpt[kCollect + n - 1];
+  d.nsvgnp = 0;
+}
+
+int qqpcin(const PlotContext* ctx, const double* x, const double* y, int n) {
+  const int32_t* w = ctx->draw.nclpwn;
+  for (int i = 0; i < n; ++i) {
+    const double rx = std::trunc(x[i] + 0.5), ry = std::trunc(y[i] + 0.5);
+    // Written so that NaN counts as outside.
+    if (!(rx >= w[0] && rx <= w[2] && ry >= w[1] && ry <= w[3])) return 0;
+  }
+  return 1;
+}
+
+}  // namespace talvek

@@ -1,0 +1,39 @@
+// Pieces shared by the XML writers (SVG and IPE): numbers written the same
+// way in every locale, the national characters, and the collector that
+// gathers pen operations into polylines of at most 100 points.
+#pragma once
+#include <string>
+
+#include "core/context.h"
+
+namespace talvek {
+
+// Appends v with a fixed number of decimals ("%.*f" in the C locale).
+void qqxnum(std::string& out, double v, int decimals);
+// Writes out to the plot file and empties it.
+void qqxput(PlotContext* ctx, std::string& out);
+
+// ISO-8859-1 code of the national character with internal code 127..186
+// (the order of the national-character list), 0 for every other code.
+int qqnatl(int code);
+
+// Receives a finished polyline of n >= 2 points in device coordinates.
+using PolylineWriter = void (*)(PlotContext* ctx, const double* x, const double* y, int n);
+
+// Creates the collector (empty, last point (0, 0)); 53 with warning 53
+// when there is no memory, else 0.
+int qqpcal(PlotContext* ctx);
+// Frees the collector.
+void qqpcfr(PlotContext* ctx);
+// Draw (op 2) or move (op 3) in device coordinates. A draw into an empty
+// collector starts at the last point of the last polyline; a full
+// collector (100 points) is written and goes on from its last point; a
+// move writes what is pending and starts anew.
+void qqpcol(PlotContext* ctx, double u, double v, int op, PolylineWriter write);
+// Writes what is pending and keeps its last point, so that the next draw
+// continues from there.
+void qqpcfl(PlotContext* ctx, PolylineWriter write);
+// 1 when every point (plot coordinates, rounded) lies in the clip window.
+int qqpcin(const PlotContext* ctx, const double* x, const double* y, int n);
+
+}  // namespace talvek

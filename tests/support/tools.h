@@ -1,0 +1,36 @@
+// Outside programs as independent readers of written files, and a minimal
+// PNG reader for the pictures they render.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace talvek::test {
+
+// True when the program is found on PATH.
+bool have_program(const std::string& name);
+
+struct ToolResult {
+  int rc = -1;         // exit code, -1 when it did not run or was killed
+  std::string output;  // standard output and standard error together
+};
+
+// Runs a shell command line with standard input from /dev/null.
+ToolResult run_tool(const std::string& command);
+
+// Quotes a path for the shell.
+std::string shell_quote(const std::string& text);
+
+// An 8-bit RGBA picture: pixel (x, y) at rgba[4 * (y * width + x)].
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  std::string error;  // empty when the file was read
+  const uint8_t* at(int x, int y) const { return &rgba[4 * (static_cast<size_t>(y) * width + x)]; }
+};
+
+// Reads a non-interlaced PNG of bit depth 8, grey, grey with alpha, RGB or
+// RGBA (what renderers write).
+Picture read_png(const std::string& path);
+
+}  // namespace talvek::test
