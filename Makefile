@@ -9,7 +9,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev \
   libbenchmark-dev python3 python3-dev python3-numpy python3-pil \
-  ghostscript qpdf poppler-utils
+  ghostscript qpdf poppler-utils \
+  libxml2-utils w3c-sgml-lib librsvg2-bin ipe texlive-latex-recommended texlive-fonts-recommended
 
 DEMO_DIR := out/demo
 

@@ -1,0 +1,406 @@
+// The IPE XML writer: exact bytes of small documents, paths, pages, pen
+// widths, fills, the LaTeX escapes of labels; every file written is checked
+// by xmllint, and ipetoipe converts documents to PDF.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "draw/fill.h"
+#include "draw/ipe.h"
+#include "draw/pen.h"
+#include "support/test_support.h"
+#include "support/tools.h"
+#include "talvek.h"
+
+namespace talvek {
+namespace {
+
+using test::read_file;
+
+// The head of a document of the default page.
+const char kHead[] =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE ipe SYSTEM \"ipe.dtd\">\n"
+    "<ipe version=\"70010\" creator=\"Talvek 11.5\">\n"
+    "<info created=\"D:19700101000000\" modified=\"D:19700101000000\"/>\n"
+    "<preamble>\\usepackage{times,graphicx}</preamble>\n"
+    "<ipestyle name=\"basic\">\n"
+    "<layout paper=\"842 595\" frame=\"842 595\" origin=\"0 0\"/>\n"
+    "</ipestyle>\n"
+    "<page>\n"
+    "<layer name=\"alpha\"/>\n"
+    "<view layers=\"alpha\" active=\"alpha\"/>\n";
+
+const char kEnd[] = "</page>\n</ipe>\n";
+
+class IpeTest : public test::LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    setenv("SOURCE_DATE_EPOCH", "0", 1);
+    metafl("IPE");
+    filmod("DELE");
+  }
+  void TearDown() override {
+    unsetenv("SOURCE_DATE_EPOCH");
+    LibraryTest::TearDown();
+  }
+  void open() {
+    tlvini();
+    ctx = qqgctx();
+    ctx->draw.npat = 16;  // the solid pattern
+  }
+  // Ends the plot quietly; checks the file with xmllint and returns it.
+  std::string end() {
+    capture();
+    tlvfin();
+    captured();
+    const std::string name = (dir_ / "talvek.ipe").string();
+    if (test::have_program("xmllint")) {
+      const test::ToolResult r = test::run_tool("xmllint --noout --nonet " + test::shell_quote(name));
+      EXPECT_EQ(r.rc, 0) << r.output;
+      EXPECT_EQ(r.output, "");
+    }
+    return read_file(name);
+  }
+  // The body between the head and the end of a document of the default page.
+  static std::string body(const std::string& file) {
+    const std::string head = kHead, tail = kEnd;
+    EXPECT_EQ(file.substr(0, head.size()), head);
+    if (file.size() < head.size() + tail.size()) return "";
+    EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
+    return file.substr(head.size(), file.size() - head.size() - tail.size());
+  }
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+  // Runs ipetoipe -pdf with its LaTeX work folder inside the test folder.
+  test::ToolResult to_pdf(const std::string& ipe, const std::string& pdf) {
+    const std::string latex = (dir_ / "latexrun").string();
+    return test::run_tool("mkdir -p " + test::shell_quote(latex) + " && IPELATEXDIR=" + test::shell_quote(latex) +
+                          " ipetoipe -pdf " + test::shell_quote(ipe) + " " + test::shell_quote(pdf));
+  }
+  PlotContext* ctx = nullptr;
+};
+
+TEST_F(IpeTest, GoldenSmallDocument) {
+  page(1001, 601);
+  open();
+  line(100, 100, 500, 300);
+  setrgb(1, 0, 0);
+  qqmove(ctx, 10, 20);
+  qqdraw(ctx, 30, 40);
+  qqdraw(ctx, 50, 20.5);
+  linwid(5);
+  line(700, 500, 800, 500);
+  qqfrec(ctx, 900, 100, 950, 150, intrgb(0, 0, 1));
+  EXPECT_EQ(end(),
+            "<?xml version=\"1.0\"?>\n"
+            "<!DOCTYPE ipe SYSTEM \"ipe.dtd\">\n"
+            "<ipe version=\"70010\" creator=\"Talvek 11.5\">\n"
+            "<info created=\"D:19700101000000\" modified=\"D:19700101000000\"/>\n"
+            "<preamble>\\usepackage{times,graphicx}</preamble>\n"
+            "<ipestyle name=\"basic\">\n"
+            "<layout paper=\"283 170\" frame=\"283 170\" origin=\"0 0\"/>\n"
+            "</ipestyle>\n"
+            "<page>\n"
+            "<layer name=\"alpha\"/>\n"
+            "<view layers=\"alpha\" active=\"alpha\"/>\n"
+            "<path layer=\"alpha\" stroke=\"0 0 0\" pen=\"0.709\">\n"
+            "28.3 141.7 m\n"
+            "141.7 85.0 l\n"
+            "</path>\n"
+            "<path layer=\"alpha\" stroke=\"1 0 0\" pen=\"0.709\">\n"
+            "2.8 164.4 m\n"
+            "8.5 158.7 l\n"
+            "14.2 164.3 l\n"
+            "</path>\n"
+            "<path layer=\"alpha\" stroke=\"1 0 0\" pen=\"1.417\">\n"
+            "198.4 28.3 m\n"
+            "226.8 28.3 l\n"
+            "</path>\n"
+            "<path layer=\"alpha\" fill=\"0 0 1\">\n"
+            "255.1 127.6 m\n"
+            "255.1 141.7 l\n"
+            "269.3 141.7 l\n"
+            "269.3 127.6 l\n"
+            "255.1 127.6 l\n"
+            "</path>\n"
+            "</page>\n"
+            "</ipe>\n");
+}
+
+TEST_F(IpeTest, ScaleAndPaper) {
+  open();
+  EXPECT_EQ(ctx->core.nbpp, 24);
+  EXPECT_DOUBLE_EQ(ctx->core.xscale, 72.0 / 254.0);
+  EXPECT_DOUBLE_EQ(ctx->draw.xipepw, 2.5 * 72.0 / 254.0);
+  EXPECT_EQ(end(), std::string(kHead) + kEnd);  // an empty plot: the head and the end
+}
+
+TEST_F(IpeTest, TurnedPageHasTurnedPaper) {
+  pagmod("PORT");
+  open();
+  line(100, 100, 500, 100);
+  const std::string file = end();
+  // x from y, y from x: the drawing spans 595 points across and 842 up.
+  EXPECT_NE(file.find("<layout paper=\"595 842\" frame=\"595 842\" origin=\"0 0\"/>\n"), std::string::npos);
+  EXPECT_NE(file.find("28.3 28.3 m\n28.3 141.7 l\n"), std::string::npos) << file;
+}
+
+TEST_F(IpeTest, LonePointsWriteNothing) {
+  open();
+  qqvect(ctx, 10, 10, 3);
+  qqvect(ctx, 20, 20, 3);
+  setclr(50);
+  qqvect(ctx, 30, 30, 3);
+  EXPECT_EQ(body(end()), "");
+}
+
+TEST_F(IpeTest, ColourChangeContinuesTheLine) {
+  open();
+  qqvect(ctx, 0, 2099, 3);
+  qqvect(ctx, 254, 2099, 2);
+  setrgb(0, 1, 0);
+  qqvect(ctx, 254, 2099 - 254, 2);
+  EXPECT_EQ(body(end()),
+            "<path layer=\"alpha\" stroke=\"0 0 0\" pen=\"0.709\">\n0.0 0.0 m\n72.0 0.0 l\n</path>\n"
+            "<path layer=\"alpha\" stroke=\"0 1 0\" pen=\"0.709\">\n72.0 0.0 m\n72.0 72.0 l\n</path>\n");
+}
+
+TEST_F(IpeTest, LongPathsAreSplitAtAHundredPoints) {
+  open();
+  qqvect(ctx, 0, 1000, 3);
+  for (int i = 1; i < 150; ++i) qqvect(ctx, i * 10.0, 1000 + (i % 2) * 100, 2);
+  const std::string text = body(end());
+  ASSERT_EQ(count(text, "<path"), 2);
+  EXPECT_EQ(count(text, " m\n"), 2);
+  EXPECT_EQ(count(text, " l\n"), 149);  // 99 + 50: the second starts at point 100
+  const size_t second = text.find("<path", 1);
+  const size_t m = text.find('\n', second) + 1;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%.1f %.1f m\n", 990 * 72.0 / 254.0, (2099 - 1100) * 72.0 / 254.0);
+  EXPECT_EQ(text.substr(m, std::string(expected).size()), expected);
+}
+
+TEST_F(IpeTest, NewPageTwiceGivesThreePages) {
+  open();
+  line(100, 100, 200, 200);
+  newpag();
+  line(300, 300, 400, 400);
+  newpag();
+  line(500, 500, 600, 600);
+  const std::string file = end();
+  EXPECT_EQ(count(file, "<page>"), 3);
+  EXPECT_EQ(count(file, "</page>"), 3);
+  EXPECT_EQ(count(file, "<layer "), 1);
+  EXPECT_EQ(count(file, "<view "), 1);
+  // Each page holds the line drawn on it.
+  const size_t p2 = file.find("<page>", file.find("<page>") + 1);
+  const size_t p3 = file.find("<page>", p2 + 1);
+  EXPECT_EQ(count(file.substr(0, p2), "<path"), 1);
+  EXPECT_EQ(count(file.substr(p2, p3 - p2), "<path"), 1);
+  EXPECT_EQ(count(file.substr(p3), "<path"), 1);
+  EXPECT_NE(file.find("</path>\n</page>\n<page>\n<path"), std::string::npos);
+  if (!test::have_program("ipetoipe")) GTEST_SKIP() << "ipetoipe is not installed";
+  const test::ToolResult r = to_pdf("talvek.ipe", "out.pdf");
+  ASSERT_EQ(r.rc, 0) << r.output;
+  if (!test::have_program("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  const test::ToolResult n = test::run_tool("qpdf --show-npages out.pdf");
+  EXPECT_EQ(n.rc, 0);
+  EXPECT_EQ(n.output, "3\n");
+}
+
+TEST_F(IpeTest, PenWidths) {
+  const double s = 72.0 / 254.0, p = 2.5 * s;
+  struct Case {
+    const char* hardware;
+    int linwid_n;  // 0: penwid
+    double penwid_x;
+    double pen;
+    int nlinwd;
+  };
+  const Case cases[] = {
+      {"ON", 1, 0, p, 1},          {"ON", 2, 0, p, -2},        {"ON", 10, 0, 10 * s, -10},
+      {"OFF", 10, 0, p, 10},       {"ON", 0, 1.0005, p, 1},    {"ON", 0, 0.5, 0.5 * p, -1},
+      {"ON", 0, 20.0, 20 * s, -20}, {"OFF", 0, 20.0, p, 20},   {"ON", 0, 1.5, p, -2},
+  };
+  for (const Case& cs : cases) {
+    open();
+    hwmode(cs.hardware, "LINE");
+    if (cs.linwid_n)
+      linwid(cs.linwid_n);
+    else
+      penwid(cs.penwid_x);
+    EXPECT_DOUBLE_EQ(ctx->draw.xipepw, cs.pen) << cs.linwid_n << " " << cs.penwid_x;
+    EXPECT_EQ(ctx->draw.nlinwd, cs.nlinwd) << cs.linwid_n << " " << cs.penwid_x;
+    qqvect(ctx, 100, 100, 3);
+    qqvect(ctx, 200, 100, 2);
+    const std::string file = end();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "pen=\"%.3f\">\n", cs.pen);
+    EXPECT_NE(file.find(expected), std::string::npos) << expected;
+  }
+}
+
+TEST_F(IpeTest, FilledPolygons) {
+  open();
+  setrgb(0, 0, 1);
+  double x[3] = {0, 254, 254}, y[3] = {2099, 2099, 2099 - 254};
+  qqfpol(ctx, x, y, 3);
+  EXPECT_EQ(body(end()),
+            "<path layer=\"alpha\" fill=\"0 0 1\" stroke=\"0 0 1\">\n"
+            "0.0 0.0 m\n72.0 0.0 l\n72.0 72.0 l\n0.0 0.0 l\n</path>\n");
+  // A point outside the clip window: hatched, no filled path.
+  open();
+  double x2[3] = {-10, 254, 254}, y2[3] = {2099, 2099, 2099 - 254};
+  qqfpol(ctx, x2, y2, 3);
+  const std::string text = body(end());
+  EXPECT_EQ(count(text, "fill="), 0);
+  EXPECT_GT(count(text, "<path"), 0);
+}
+
+TEST_F(IpeTest, RectanglesLandscapeAndPortrait) {
+  open();
+  line(10, 10, 20, 20);  // pending in the pen: written before the rectangle
+  qqfrec(ctx, 254, 1000, 508, 2099 - 254, intrgb(1, 0.5, 0));
+  EXPECT_EQ(body(end()),
+            "<path layer=\"alpha\" stroke=\"0 0 0\" pen=\"0.709\">\n2.8 592.2 m\n5.7 589.3 l\n</path>\n"
+            "<path layer=\"alpha\" fill=\"1 0.502 0\">\n"
+            "72.0 72.0 m\n72.0 311.5 l\n144.0 311.5 l\n144.0 72.0 l\n72.0 72.0 l\n</path>\n");
+  pagmod("PORT");
+  open();
+  qqfrec(ctx, 254, 1000, 508, 2099 - 254, intrgb(0, 0, 0));
+  const std::string file = end();
+  EXPECT_NE(file.find("<path layer=\"alpha\" fill=\"0 0 0\">\n"
+                      "283.5 72.0 m\n283.5 144.0 l\n523.0 144.0 l\n523.0 72.0 l\n283.5 72.0 l\n</path>\n"),
+            std::string::npos)
+      << file;
+}
+
+TEST_F(IpeTest, LabelEscapes) {
+  struct Case {
+    std::vector<int> codes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{'&'}, "\\&amp;"},
+      {{'$'}, "\\$"},
+      {{'%'}, "\\%"},
+      {{'#'}, "\\#"},
+      {{'_'}, "\\_"},
+      {{'^'}, "\\textasciicircum"},
+      {{'{'}, "\\{"},
+      {{'}'}, "\\}"},
+      {{'~'}, "\\textasciitilde"},
+      {{'\\'}, "\\textbackslash"},
+      {{'<'}, "\\textless"},
+      {{'>'}, "\\textgreater"},
+      {{'A'}, "A"},
+      {{127}, "\xC3\x84"},
+      {{186}, "\xC2\xBF"},
+      {{187}, " "},
+      {{9}, " "},
+      {{'a', '_', 'b', '&', 'c'}, "a\\_b\\&amp;c"},
+      // A control word keeps its distance from a letter or blank after it.
+      {{'<', 'x', '>', ' ', '~', '1'}, "\\textless{}x\\textgreater{} \\textasciitilde1"},
+  };
+  for (const Case& cs : cases) {
+    char out[80];
+    const int n = qqipex(cs.codes.data(), static_cast<int>(cs.codes.size()), out, sizeof out);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), cs.text) << cs.text;
+  }
+  // A short buffer ends before an escape that does not fit whole.
+  const int codes[3] = {'a', '&', 'b'};
+  char out[6];
+  EXPECT_EQ(qqipex(codes, 3, out, sizeof out), 1);
+  EXPECT_STREQ(out, "a");
+}
+
+TEST_F(IpeTest, Labels) {
+  open();
+  const int a[1] = {'A'};
+  const int dollar[1] = {'$'};
+  qqipel(ctx, a, 1, 254, 2099 - 254, 10, 0);
+  setrgb(1, 0, 0);
+  qqipel(ctx, dollar, 1, 254, 2099 - 254, 12.5, 90);
+  qqipel(ctx, a, 1, 254, 2099 - 254, 10, 45);
+  EXPECT_EQ(body(end()),
+            "<text pos=\"72.0 72.0\" type=\"label\" valign=\"baseline\" size=\"10.0\">A</text>\n"
+            "<text pos=\"72.0 72.0\" type=\"label\" valign=\"baseline\" stroke=\"1 0 0\" size=\"12.5\"\n"
+            "halign=\"right\" >\\rotatebox{90}{\\$}</text>\n"
+            "<text pos=\"72.0 72.0\" type=\"label\" valign=\"baseline\" stroke=\"1 0 0\" size=\"10.0\"\n"
+            ">\\rotatebox{45}{A}</text>\n");
+}
+
+TEST_F(IpeTest, AmpersandAndNationalCharacterRoundTrip) {
+  if (!test::have_program("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  open();
+  const int codes[3] = {127, '&', 133};
+  qqipel(ctx, codes, 3, 100, 100, 10, 0);
+  const std::string file = end();
+  EXPECT_NE(file.find(">\xC3\x84\\&amp;\xC3\x9F</text>"), std::string::npos);
+  const test::ToolResult r = test::run_tool("xmllint --nonet --xpath 'string(//text[1])' talvek.ipe");
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.output, "\xC3\x84\\&\xC3\x9F\n");
+}
+
+TEST_F(IpeTest, IpetoipeConvertsADrawing) {
+  if (!test::have_program("ipetoipe")) GTEST_SKIP() << "ipetoipe is not installed";
+  open();
+  pagera();
+  setrgb(1, 0, 0);
+  linwid(8);
+  line(100, 100, 2800, 2000);
+  double x[4] = {300, 900, 1200, 700}, y[4] = {1500, 1300, 1900, 2000};
+  qqfpol(ctx, x, y, 4);
+  qqfrec(ctx, 2000, 300, 2600, 700, intrgb(0, 0, 1));
+  const std::string file = end();
+  const test::ToolResult r = to_pdf("talvek.ipe", "out.pdf");
+  ASSERT_EQ(r.rc, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "out.pdf"));
+  if (test::have_program("qpdf")) {
+    const test::ToolResult q = test::run_tool("qpdf --check out.pdf");
+    EXPECT_EQ(q.rc, 0) << q.output;
+  }
+  // Negative control: a truncated document is refused.
+  FILE* fp = std::fopen("cut.ipe", "wb");
+  ASSERT_NE(fp, nullptr);
+  std::fwrite(file.data(), 1, file.size() / 2, fp);
+  std::fclose(fp);
+  EXPECT_NE(to_pdf("cut.ipe", "cut.pdf").rc, 0);
+}
+
+TEST_F(IpeTest, LabelsWithLatexSpecialsCompile) {
+  if (!test::have_program("ipetoipe") || !test::have_program("pdflatex"))
+    GTEST_SKIP() << "ipetoipe or pdflatex is not installed";
+  open();
+  const int specials[] = {'_', '^', '#', '$', '%', '&', '{', '}', '~', '\\', '<', '>', 127, 186, 'x'};
+  const int n = static_cast<int>(sizeof specials / sizeof specials[0]);
+  qqipel(ctx, specials, n, 300, 300, 12, 0);
+  qqipel(ctx, specials, n, 300, 600, 12, 90);
+  for (int i = 0; i < n; ++i) qqipel(ctx, &specials[i], 1, 300 + 60 * i, 900, 12, 0);
+  end();
+  const test::ToolResult r = to_pdf("talvek.ipe", "out.pdf");
+  ASSERT_EQ(r.rc, 0) << r.output;
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "out.pdf"));
+  if (!test::have_program("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  // The typeset characters themselves, not their escapes (the underscore is
+  // a rule and the accents are glyphs of their own in the text layer).
+  const test::ToolResult t = test::run_tool("pdftotext out.pdf -");
+  EXPECT_EQ(t.rc, 0);
+  EXPECT_NE(t.output.find("#$%&{}"), std::string::npos) << t.output;
+  EXPECT_NE(t.output.find("\\<>"), std::string::npos) << t.output;
+  EXPECT_EQ(t.output.find("amp"), std::string::npos) << t.output;
+  EXPECT_EQ(t.output.find("text"), std::string::npos) << t.output;
+}
+
+}  // namespace
+}  // namespace talvek
