@@ -10,6 +10,7 @@
 #include "core/core_area.h"
 #include "draw/draw_area.h"
 #include "screen/screen_area.h"
+#include "text/text_area.h"
 
 namespace talvek {
 
@@ -43,6 +44,7 @@ struct PlotContext {
   CoreArea core;
   DrawArea draw;
   ScreenArea screen;
+  TextArea text;
   SubRecords ptr;
 };
 
