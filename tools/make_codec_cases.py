@@ -3,7 +3,9 @@
 decoded codes under every encoding, derived from Python's own codecs, and
 UTF-8 byte sequences of code points encoded by Python.
 
-Run from the repository root:  /usr/bin/python3 tools/make_codec_cases.py
+Run:  /usr/bin/python3 tools/make_codec_cases.py [--check]
+With --check nothing is written: the exit status tells whether the committed
+file is what the generator makes (0 same, 1 different).
 """
 
 import os
@@ -105,10 +107,18 @@ def main():
                0x10000, 0x10348, 0x1F600, 0x10FFFF]:
         lines.append("    {%s, 0x%X}," % (c_bytes(chr(cp).encode("utf-8")), cp))
     lines.append("};")
+    text = "\n".join(lines) + "\n"
     path = os.path.join(ROOT, "tests/text/codec_cases.inc")
-    with open(path, "w", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+    if "--check" in sys.argv[1:]:
+        with open(path, encoding="utf-8", newline="") as f:
+            if f.read() != text:
+                print("tests/text/codec_cases.inc differs from what the generator makes")
+                return 1
+        return 0
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

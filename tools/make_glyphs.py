@@ -9,7 +9,10 @@ the packed glyph tables as C++ source:
                                Cyrillic and script sets
   src/text/glyphs_outline.cpp  the outline fonts 11..14
 
-Run from the repository root:  /usr/bin/python3 tools/make_glyphs.py
+Run:  /usr/bin/python3 tools/make_glyphs.py [--check]
+With --check nothing is written: the exit status tells whether the committed
+files are what the generator makes (0 same, 1 different, 77 when the font
+files or FreeType are not installed).
 Needs: apt-get install hershey-fonts-data fonts-liberation2 python3-freetype
 
 Table format (see src/text/glyph_data.h): glyph number g = internal code - 31;
@@ -653,29 +656,32 @@ def build_complex_italic(italic):
 
 # The math set: records 2..89 (keys A..Z, a..z, then codes 127..162).
 MATH_SOURCES = [
-    ("mathupp", "!\"#$&':;?@^_`bcdefghijklmnopqrstuvwxyz|~\x7f"),
-    ("mathlow", "{}"),
-    ("markers", "ABCDEFGHIJKLMNOP"),
-    ("symbolic", "ijkmnop`_"),
-    ("astrology", "#$%&'*+-/:;=>?@[]^_`{|}!"),
+    ("mathupp", "!\"#$&':;?@^_`bcdefghijklmnopqrstuvwxyz|~\x7f",
+     "±∓×·≤≥∏∑≠≡∝∞°√√⊂∪⊃∩∈→↑←↓∂∇√∫∫()[]∃ℵ÷‖⊥∠∴∼"),
+    ("mathlow", "{}", "{}"),
+    ("markers", "ABCDEFGHIJKLMNOP", "○□△◇☆✚+×✳◉■▲◀▼▶▽"),
+    ("symbolic", "ijkmnop`_", "§†‡♠♥♦♣✡☾"),
+    ("astrology", "#$%&'*+-/:;<>?@[]^_`", "☉☿♀⊕♂♃♄♅♆♇☽☄☊☋♈♉♊♋♌♍"),
 ]
 
 
 def build_math():
     glyphs = []
     names = []
-    for name, keys in MATH_SOURCES:
+    for name, keys, symbols in MATH_SOURCES:
+        assert len(keys) == len(symbols), name
         font = HersheyFont(name)
-        for k in keys:
+        for k, sym in zip(keys, symbols):
             glyphs.append(font[k])
-            names.append("%s %r" % (name, k))
-    glyphs = glyphs[:88]
+            names.append("%s  (Hershey %s %r)" % (sym, name, k))
     assert len(glyphs) == 88, len(glyphs)
     part = Part("kMath", 131, PackedCoords(), "shared math set from Hershey mathupp, mathlow, markers, "
-                "symbolic and astrology")
+                "symbolic and astrology; the keys:")
     for g in glyphs:
         part.add(to_units(g))
-    part.sources = names[:88]
+    keys = [chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in range(ord("a"), ord("z") + 1)]
+    keys += ["code %d" % c for c in range(127, 163)]
+    part.listing = ["%-8s %s" % (k, n) for k, n in zip(keys, names)]
     return part
 
 
@@ -847,7 +853,7 @@ def c_array(name, words, per_line=16):
     return lines
 
 
-def emit(parts, path, title):
+def emit(parts, title):
     out = [
         "// " + title,
         "//",
@@ -871,6 +877,8 @@ def emit(parts, path, title):
                 coord_names[id(p.coords)] = (p.name + "X", p.name + "Y", len(p.coords.xs), 0)
             out.append("")
         out.append("// " + p.comment)
+        for line in getattr(p, "listing", []):
+            out.append("//   " + line)
         out += c_array(p.name + "Rec", p.rec_words() or [1])
         out.append("")
     out += ["}  // namespace", ""]
@@ -879,11 +887,40 @@ def emit(parts, path, title):
         out.append("const GlyphSet %s = {%s, %s, %d, %s, %d, %d, %d};"
                    % (p.name, xn, yn, nc, p.name + "Rec", len(p.rec_words()), p.chars, packed))
     out += ["", "}  // namespace talvek", ""]
-    with open(path, "w", newline="\n") as f:
-        f.write("\n".join(out))
+    return "\n".join(out)
+
+
+def write_or_check(files, check):
+    """Writes the generated files, or compares them with the committed ones."""
+    same = True
+    for rel, text in files:
+        path = os.path.join(ROOT, rel)
+        if check:
+            try:
+                with open(path, encoding="utf-8", newline="") as f:
+                    old = f.read()
+            except OSError:
+                old = None
+            if old != text:
+                print("%s differs from what the generator makes" % rel)
+                same = False
+        else:
+            with open(path, "w", encoding="utf-8", newline="\n") as f:
+                f.write(text)
+    return same
 
 
 def main():
+    check = "--check" in sys.argv[1:]
+    try:
+        import freetype  # noqa: F401
+    except ImportError:
+        print("python3-freetype is not installed")
+        return 77
+    if not os.path.isdir(HERSHEY_DIR) or not os.path.isdir(LIBERATION_DIR):
+        print("hershey-fonts-data or fonts-liberation2 is not installed")
+        return 77
+
     rowmans = HersheyFont("rowmans")
     rowmand = HersheyFont("rowmand")
     rowmant = HersheyFont("rowmant")
@@ -903,35 +940,37 @@ def main():
     small_greek = build_own_greek("kSmallGreek", greeks, small.coords, quantize_small)
     simplex = build_stan("kSimplexStan", rowmans, 1, greeks, 133, 132)
     simplex_greek = build_own_greek("kSimplexGreek", greeks, simplex.coords, to_units)
-    complex_ = build_stan("kComplexStan", timesr, 2, greekc, 264, 233)
-    duplex = build_stan("kDuplexStan", rowmand, 2, greekc, 133, 132)
-    triplex = build_stan("kTriplexStan", rowmant, 2, greekc, 133, 132)
-    gothic = build_stan("kGothicStan", gothgbt, 2, greekc, 126, 95)
     parts = [
-        small, small_greek, simplex, simplex_greek, complex_,
-        build_complex_italic(timesi), duplex, triplex, gothic,
+        small, small_greek, simplex, simplex_greek,
+        build_stan("kComplexStan", timesr, 2, greekc, 264, 233),
+        build_complex_italic(timesi),
+        build_stan("kDuplexStan", rowmand, 2, greekc, 133, 132),
+        build_stan("kTriplexStan", rowmant, 2, greekc, 133, 132),
+        build_stan("kGothicStan", gothgbt, 2, greekc, 126, 95),
         build_letters("kGothicItalic", gothitt, 95, "gothic italic part from Hershey %s" % gothitt.name),
         build_gothic_script(gothgrt),
         build_shared_greek(greekc), build_math(), build_cyrillic(cyrilc, cyrillic),
         build_script(scriptc, greekc),
     ]
-    emit(parts, os.path.join(ROOT, "src/text/glyphs_stroke.cpp"),
-         "Stroke-font glyph tables: fonts 1 and 3..7 and the shared alphabet sets.")
-
     outlines = [
         build_outline("kHelveStan", "LiberationSans-Regular.ttf"),
         build_outline("kHelvesStan", "LiberationSans-Bold.ttf"),
         build_outline("kHelvetStan", "LiberationSans-Bold.ttf", bold=5.0),
         build_outline("kSerifStan", "LiberationSerif-Regular.ttf"),
     ]
-    emit(outlines, os.path.join(ROOT, "src/text/glyphs_outline.cpp"),
-         "Outline glyph tables of the fonts 11..14.")
-
-    for p in parts + outlines:
-        words = len(p.rec_words())
-        coords = len(p.coords.words) if isinstance(p.coords, PackedCoords) else len(p.coords.xs)
-        print("%-16s records %3d  record words %6d  coordinates %6d" % (p.name, len(p.records), words, coords))
+    files = [
+        ("src/text/glyphs_stroke.cpp",
+         emit(parts, "Stroke-font glyph tables: fonts 1 and 3..7 and the shared alphabet sets.")),
+        ("src/text/glyphs_outline.cpp", emit(outlines, "Outline glyph tables of the fonts 11..14.")),
+    ]
+    same = write_or_check(files, check)
+    if not check:
+        for p in parts + outlines:
+            words = len(p.rec_words())
+            coords = len(p.coords.words) if isinstance(p.coords, PackedCoords) else len(p.coords.xs)
+            print("%-16s records %3d  record words %6d  coordinates %6d" % (p.name, len(p.records), words, coords))
+    return 0 if same else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
