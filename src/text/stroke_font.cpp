@@ -128,63 +128,56 @@ void qqalf2(PlotContext* ctx) { register_set(ctx, kMath, 131); }
 void qqalf3(PlotContext* ctx) { register_set(ctx, kCyrillic, 95); }
 void qqalf4(PlotContext* ctx) { register_set(ctx, kScript, 102); }
 
+namespace {
+
+// The parts of each font beyond the shared sets: the standard part, the own
+// Greek records on its coordinates (else the shared Greek set), and the own
+// italic and script parts (else the standard tables and the shared script).
+struct FontParts {
+  int font;
+  const GlyphSet* stan;
+  int stan_chars;
+  const GlyphSet* greek;
+  const GlyphSet* italic;
+  int italic_chars;
+  const GlyphSet* script;
+};
+const FontParts kFonts[] = {
+    {1, &kSmallStan, 132, &kSmallGreek, nullptr, 0, nullptr},
+    {3, &kComplexStan, 233, nullptr, &kComplexItalic, 102, nullptr},
+    {4, &kSimplexStan, 132, &kSimplexGreek, nullptr, 0, nullptr},
+    {5, &kDuplexStan, 132, nullptr, nullptr, 0, nullptr},
+    {6, &kTriplexStan, 132, nullptr, nullptr, 0, nullptr},
+    {7, &kGothicStan, 95, nullptr, &kGothicItalic, 95, &kGothicScript},
+    {11, &kHelveStan, 132, nullptr, nullptr, 0, nullptr},
+    {12, &kHelvesStan, 132, nullptr, nullptr, 0, nullptr},
+    {13, &kHelvetStan, 132, nullptr, nullptr, 0, nullptr},
+    {14, &kSerifStan, 132, nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace
+
 void qqldfn(PlotContext* ctx, int font) {
-  qqsfnt(ctx, font);
-  switch (font) {
-    case 1:
-      register_set(ctx, kSmallStan, 132);
-      register_records(ctx, kSmallGreek, 95);
-      break;
-    case 3:
-      register_set(ctx, kComplexStan, 233);
+  for (const FontParts& f : kFonts) {
+    if (f.font != font) continue;
+    qqsfnt(ctx, font);
+    register_set(ctx, *f.stan, f.stan_chars);
+    if (f.greek)
+      register_records(ctx, *f.greek, 95);
+    else
       qqfntc(ctx);
-      break;
-    case 4:
-      register_set(ctx, kSimplexStan, 132);
-      register_records(ctx, kSimplexGreek, 95);
-      break;
-    case 5:
-      register_set(ctx, kDuplexStan, 132);
-      qqfntc(ctx);
-      break;
-    case 6:
-      register_set(ctx, kTriplexStan, 132);
-      qqfntc(ctx);
-      break;
-    case 7:
-      register_set(ctx, kGothicStan, 95);
-      qqfntc(ctx);
-      qqalf2(ctx);
-      register_set(ctx, kGothicItalic, 95);
-      register_set(ctx, kGothicScript, 102);
-      qqalf3(ctx);
-      return;
-    case 11:
-      register_set(ctx, kHelveStan, 132);
-      qqfntc(ctx);
-      break;
-    case 12:
-      register_set(ctx, kHelvesStan, 132);
-      qqfntc(ctx);
-      break;
-    case 13:
-      register_set(ctx, kHelvetStan, 132);
-      qqfntc(ctx);
-      break;
-    case 14:
-      register_set(ctx, kSerifStan, 132);
-      qqfntc(ctx);
-      break;
-    default:
-      return;
+    qqalf2(ctx);
+    if (f.italic)
+      register_set(ctx, *f.italic, f.italic_chars);
+    else
+      qqalf1(ctx);
+    if (f.script)
+      register_set(ctx, *f.script, 102);
+    else
+      qqalf4(ctx);
+    qqalf3(ctx);
+    return;
   }
-  qqalf2(ctx);
-  if (font == 3)
-    register_set(ctx, kComplexItalic, 102);
-  else
-    qqalf1(ctx);
-  qqalf4(ctx);
-  qqalf3(ctx);
 }
 
 void qqalsw(PlotContext* ctx, int alphabet) {

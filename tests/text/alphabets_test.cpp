@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "talvek.h"
 #include "text/text.h"
+#include "text/text_fixture.h"
 
 namespace talvek {
 namespace {
@@ -19,14 +20,8 @@ using test::LibraryTest;
 class AlphabetsTest : public LibraryTest {
  protected:
   PlotContext* level1() {
-    PlotContext* c = qqlevl(0, 3, "test");
-    c->core.nlevel = 1;
-    qqtxdf(c);
+    PlotContext* c = test::text_context(36);
     TextArea& t = c->text;
-    t.nheigh = t.nhgtst = 36;
-    t.xwdfac = t.xchwth = 1.0;
-    t.xcosan = 1.0;
-    t.xsinan = 0.0;
     t.xtxpos[0] = t.xlnst[0] = 100.0;
     t.xtxpos[1] = t.xlnst[1] = 200.0;
     t.nretal = kAlphStan;

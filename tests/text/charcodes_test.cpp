@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 #include "talvek.h"
 #include "text/text.h"
+#include "text/text_fixture.h"
 
 namespace talvek {
 namespace {
@@ -28,12 +29,7 @@ struct Utf8Case {
 
 class CharCodesTest : public LibraryTest {
  protected:
-  PlotContext* level1() {
-    PlotContext* c = qqlevl(0, 3, "test");
-    c->core.nlevel = 1;
-    qqtxdf(c);
-    return c;
-  }
+  PlotContext* level1() { return test::text_context(36); }
   std::vector<int> decode(PlotContext* c, const char* text, int size, int enc, int* result) {
     std::vector<int> codes(static_cast<size_t>(size > 0 ? size : 1), -7);
     *result = qqutfd(c, text, codes.data(), size, enc);

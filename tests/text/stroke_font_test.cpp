@@ -10,6 +10,7 @@
 #include "talvek.h"
 #include "text/glyph_data.h"
 #include "text/text.h"
+#include "text/text_fixture.h"
 
 namespace talvek {
 namespace {
@@ -33,14 +34,8 @@ const int16_t kOutRec[] = {5, 5, 1, 3, 6};
 class StrokeFontTest : public LibraryTest {
  protected:
   PlotContext* level1(int height = 22) {
-    PlotContext* c = qqlevl(0, 3, "test");
-    c->core.nlevel = 1;
-    qqtxdf(c);
+    PlotContext* c = test::text_context(height);
     TextArea& t = c->text;
-    t.nheigh = height;
-    t.xwdfac = 1.0;
-    t.xcosan = 1.0;
-    t.xsinan = 0.0;
     t.xspcfc = 0.0;
     t.xfixfc = 1.0;
     t.xtxpos[0] = 100.0;
