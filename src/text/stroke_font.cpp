@@ -329,7 +329,7 @@ int qqstrk(const PlotContext* ctx, const int16_t* xp, const int16_t* yp, int cou
     read_point(t, xp, yp, k, &x, &y);
     const double gy = (y + dy) * ys;
     double gx = (x + dx) * xs + t.xslnfc * gy;
-    if (t.nitslt == 1) gx += gy / t.xitdiv;
+    if (t.nitslt == 1 && t.xitdiv != 0.0) gx += gy / t.xitdiv;
     px[k] = ox + gx * c - gy * s;
     py[k] = oy - gx * s - gy * c;
   }
