@@ -10,11 +10,12 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev \
   libbenchmark-dev python3 python3-dev python3-numpy python3-pil \
   ghostscript qpdf poppler-utils \
+  hershey-fonts-data fonts-liberation2 python3-freetype \
   libxml2-utils w3c-sgml-lib librsvg2-bin ipe texlive-latex-recommended texlive-fonts-recommended
 
 DEMO_DIR := out/demo
 
-.PHONY: all deps release asan test demo bench clean
+.PHONY: all deps release asan test demo bench clean glyphs
 
 all: release
 
@@ -50,6 +51,11 @@ demo: release
 
 bench: release
 	./build/release/bench/talvek_bench
+
+# Regenerates the glyph tables and the character-code test cases.
+glyphs: deps
+	$(PYTHON) tools/make_glyphs.py
+	$(PYTHON) tools/make_codec_cases.py
 
 clean:
 	rm -rf build out

@@ -235,6 +235,45 @@ void hsvrgb(double h, double s, double v, double *r, double *g, double *b);
 void rgbhsv(double r, double g, double b, double *h, double *s, double *v);
 /* Device keyword in use. */
 const char *getmfl(void);
+/* ---- Character codes, stroke fonts and alphabets ----------------------- */
+
+/* Encoding of texts: "STAN", "ISO1", "ISO2", "ISO3", "ISO5", "KOI8", "UTF8"
+   or "ISO7". */
+void chacod(const char *option);
+/* Shift character of national letters for "GERM", "DANI", "SPAN", "FREN",
+   "ACUT", "GRAV", "CIRC" or "TURK" (the first character of the text). */
+void eushft(const char *option, const char *character);
+/* Writes n code points as UTF-8 into buffer (nmax bytes with the terminating
+   zero); returns the bytes written, or -1. */
+int intutf(const int *codes, int n, char *buffer, int nmax);
+/* Decodes UTF-8 text into at most n code points; returns the count without
+   trailing blanks, or -1 / -2 on errors. */
+int utfint(const char *text, int *codes, int n);
+
+/* Stroke fonts. */
+void tlvalf(void);
+void complx(void);
+void simplx(void);
+void duplx(void);
+void triplx(void);
+void gothic(void);
+void helve(void);
+void helves(void);
+void helvet(void);
+void serif(void);
+
+/* Base alphabet: "STAN", "GREE", "MATH", "ITAL", "SCRI" or "RUSS". */
+void basalf(const char *option);
+/* Name of the base alphabet ("STANDARD", "GREEK", ...). */
+const char *getalf(void);
+/* Switches the mixed-alphabet control characters on. */
+void mixalf(void);
+/* Shift characters of the first slot holding an alphabet; c1 and c2 receive
+   one character each (at least 2 bytes); returns the slot 1..6 or 0. */
+int gmxalf(const char *option, char *c1, char *c2);
+/* Defines shift slot n (1..6): alphabet ("STAN", ..., "RUSS", "INST") with
+   its shift-in and shift-out characters. */
+void smxalf(const char *option, const char *c1, const char *c2, int n);
 
 #ifdef __cplusplus
 }

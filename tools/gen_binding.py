@@ -185,7 +185,7 @@ def parse_notes(notes, params):
         if m:
             per.setdefault(m.group(1), {})["dims"] = m.group(2).split(",")
         else:
-            m = re.match(r"^(\w+):(\d+|inout|noguard|work|back=\w+)$", note)
+            m = re.match(r"^(\w+):(\d+|inout|noguard|work|back=\w+|size=\w+)$", note)
             if not m:
                 raise TableError("unknown note '%s'" % note)
             what = m.group(2)
@@ -194,6 +194,8 @@ def parse_notes(notes, params):
                 d["bufsize"] = int(what)
             elif what.startswith("back="):
                 d["back"] = what[5:]
+            elif what.startswith("size="):
+                d["sizeparam"] = what[5:]
             else:
                 d[what] = True
     for name in per:
@@ -249,7 +251,14 @@ def plan_row(row, routine):
         elif code == "F":
             p["role"], p["unit"] = "kStream", take_arg(["i"], pname)
         elif code == "t":
-            if p["bufsize"]:
+            if note.get("sizeparam"):
+                # A buffer sized by an int parameter; a script text in its
+                # place is parsed and not used.
+                p["role"] = "kTextBuf"
+                p["sizeparam"] = note["sizeparam"]
+                if next_arg() == "s":
+                    p["unit"] = take_arg(["s"], pname)
+            elif p["bufsize"]:
                 p["role"] = "kTextBuf"
             elif next_arg() == "s":
                 p["role"], p["unit"] = "kTextCopy", take_arg(["s"], pname)
@@ -282,6 +291,14 @@ def plan_row(row, routine):
 
     # Sizes of arrays and byte buffers: named in a note, else the next int.
     index = {p["name"]: k for k, p in enumerate(plan)}
+    for p in plan:
+        p["bufparam"] = -1
+        if p.get("sizeparam"):
+            q = index.get(p["sizeparam"])
+            if q is None or plan[q]["code"] != "i" or plan[q]["role"] != "kIn":
+                raise TableError("size '%s' of text buffer '%s' is no int input parameter"
+                                 % (p["sizeparam"], p["name"]))
+            p["bufparam"] = q
     for k, p in enumerate(plan):
         if p["role"] not in ("kArrayIn", "kArrayBack", "kBytesIn", "kWork"):
             if per.get(p["name"], {}).get("dims"):
@@ -430,10 +447,10 @@ def emit(routines, rows, plans, include):
         for p in plan:
             dims = p["dims"] + [-1] * (3 - len(p["dims"]))
             back = {"own": -1, "return": -2}.get(p["back"], p["back"])
-            w("    {%s, '%s', %s, %d, {%d, %d, %d}, %d, %s, %s, %d},  // %s"
+            w("    {%s, '%s', %s, %d, {%d, %d, %d}, %d, %s, %s, %d, %d},  // %s"
               % (p["role"], p["code"], c_string(p["unit"]), len(p["dims"]), dims[0], dims[1],
                  dims[2], back, "true" if p["guard"] else "false",
-                 "true" if p["result"] else "false", p["bufsize"], p["name"]))
+                 "true" if p["result"] else "false", p["bufsize"], p["bufparam"], p["name"]))
         w("};")
     w("")
     w("}  // namespace")

@@ -82,6 +82,7 @@ struct ParamDesc {
   bool guard;         // a size below 1 stops the call
   bool result;        // has a unit in the result
   uint16_t bufsize;   // kTextBuf: bytes lent to the routine
+  int8_t bufparam;    // kTextBuf: the int parameter that gives the size, or -1
 };
 
 struct Frame;

@@ -133,10 +133,17 @@ int prepare_outputs(Frame& f) {
           f.slot[k].pd = &f.out[k].d;
         break;
       case kTextBuf: {
+        // The size lent is fixed, or given by an int argument (at least 1).
+        long long size = p.bufsize;
+        if (p.bufparam >= 0) size = f.slot[p.bufparam].i < 1 ? 1 : f.slot[p.bufparam].i;
+        f.bytes_len[k] = static_cast<Py_ssize_t>(size);
         // One byte more than lent, so that the text always ends.
-        char* buf = static_cast<char*>(std::calloc(p.bufsize + 1u, 1));
+        char* buf = static_cast<char*>(std::calloc(static_cast<size_t>(size) + 1u, 1));
         if (!buf) {
-          PyErr_SetString(PyExc_MemoryError, "out of memory");
+          if (p.bufparam >= 0)
+            PyErr_Format(PyExc_MemoryError, "out of memory in %s", f.m.name);
+          else
+            PyErr_SetString(PyExc_MemoryError, "out of memory");
           return -1;
         }
         f.owned[k] = buf;
@@ -276,7 +283,7 @@ PyObject* unit_value(const Frame& f, int k) {
   switch (p.role) {
     case kTextBuf: {
       const char* buf = static_cast<const char*>(f.owned[k]);
-      return text_result(buf, strnlen(buf, p.bufsize));
+      return text_result(buf, strnlen(buf, static_cast<size_t>(f.bytes_len[k])));
     }
     case kTextCopy: {
       const char* buf = static_cast<const char*>(f.owned[k]);

@@ -13,6 +13,7 @@
 #include "graph3d/graph3d_area.h"
 #include "plots/plots_area.h"
 #include "screen/screen_area.h"
+#include "text/text_area.h"
 
 namespace talvek {
 
@@ -49,6 +50,7 @@ struct PlotContext {
   PlotsArea plots;
   ScreenArea screen;
   Graph3dArea g3d;
+  TextArea text;
   SubRecords ptr;
 };
 

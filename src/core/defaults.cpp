@@ -9,6 +9,7 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "screen/pixel_device.h"
+#include "text/text.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -214,6 +215,7 @@ void qqdflt(PlotContext* ctx) {
   qqwsta(ctx, 1);
   qqwdef(ctx);
   linwid(1);
+  qqtxdf(ctx);
 }
 
 }  // namespace talvek

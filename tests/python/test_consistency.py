@@ -11,6 +11,9 @@ DEVIATIONS = {
     # The routine upper-cases a copy of the script's text; the copy is the
     # method's result (the script's own text is never written).
     "upstr": ("s", "s", "textbuf"),
+    # The UTF-8 text the routine writes is returned before its byte count;
+    # the script's own text argument is never written.
+    "intutf": ("Oisi", "si", "arrays"),
 }
 
 

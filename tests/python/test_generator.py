@@ -93,7 +93,7 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("{kArrayIn, 'E', \"O\", 1, {2, -1, -1}", text)
         self.assertIn("{kArrayBack, 'D', \"O\", 1, {4, -1, -1}", text)
         self.assertIn("{kArrayIn, 'E', \"O\", 2, {1, 2, -1}", text)
-        self.assertIn("{kTextBuf, 't', \"\", 0, {-1, -1, -1}, -1, true, true, 40}", text)
+        self.assertIn("{kTextBuf, 't', \"\", 0, {-1, -1, -1}, -1, true, true, 40, -1}", text)
         self.assertIn("{kArrayBack, 'D', \"O\", 1, {1, -1, -1}, 2,", text)
         self.assertIn("//   withcb: a function-pointer parameter", text)
         names = [line.split('"')[1] for line in text.splitlines()

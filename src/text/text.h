@@ -1,0 +1,146 @@
+// Internal routines of the text subsystem: character codes and national
+// shifts, the stroke-font registry and glyph geometry, and the alphabets
+// with the instruction alphabet.
+#pragma once
+#include <cstdint>
+
+#include "core/context.h"
+
+namespace talvek {
+
+// Encodings of `chacod` (nchcod).
+enum : int {
+  kEncStan = 0,
+  kEncIso1 = 1,
+  kEncIso2 = 2,
+  kEncIso3 = 3,
+  kEncIso5 = 4,
+  kEncKoi8 = 5,
+  kEncUtf8 = 6,
+  kEncIso7 = 7,
+};
+
+// Alphabets (nalph, nbasal, the shift slots).
+enum : int {
+  kAlphStan = 1,
+  kAlphGree = 2,
+  kAlphMath = 3,
+  kAlphItal = 4,
+  kAlphScri = 5,
+  kAlphRuss = 6,
+  kAlphInst = 7,
+};
+
+// ---- Character codes (charcodes.cpp) --------------------------------------
+
+// Decodes a string into codes (UTF-8 under kEncUtf8, else one code per
+// byte). Result: the count without trailing blanks, 0 for an empty or
+// all-blank string, -1 for a UTF-8 syntax error, -2 when more than size
+// codes arrive (both with warning 174).
+int qqutfd(PlotContext* ctx, const char* text, int* codes, int size, int encoding);
+// Encodes n codes (UTF-8 under kEncUtf8, else the low byte of each) into
+// buf of size bytes and terminates it. Result: bytes written before the
+// terminating zero, or -1 with warning 174.
+int qqutfe(PlotContext* ctx, const int* codes, int n, char* buf, int size, int encoding);
+// Replaces the national shift sequences of eushft in place; n shrinks by
+// one per replaced pair.
+void qqeush(PlotContext* ctx, int* codes, int* n);
+// Internal code 32..264 of a decoded code under the current encoding; may
+// set *alphabet for this one character (RUSS, GREE or STAN).
+int qqcode(PlotContext* ctx, int code, int* alphabet);
+// Unicode code point of an internal code 32..264, 0 for other codes.
+int qqicuc(int code);
+// Internal code of a Unicode code point, 0 when the set lacks it (Đ and đ
+// give the codes of Ð and ð).
+int qqucic(int u);
+// Text defaults of the character codes, fonts and alphabets applied at
+// every tlvini: encoding STAN, no national shifts, base alphabet STAN, no
+// shifted or mixed alphabets, stroke font kind, italic divisor, font 1.
+void qqtxdf(PlotContext* ctx);
+
+// ---- Stroke fonts (stroke_font.cpp) ---------------------------------------
+
+// Starts stroke font `font`: resets the registry and stores the design
+// sizes, gap factors, blank advance and fixed-spacing base of the font.
+void qqsfnt(PlotContext* ctx, int font);
+// Registers the next part: c = 0 reuses part 1's coordinate tables and
+// packing, c > 0 packed tables of c entries, c < 0 unpacked tables of -c
+// entries; r = 0 reuses part 1's record table, else r words of records.
+void qqfprt(PlotContext* ctx, const int16_t* xtab, const int16_t* ytab, int c, const int16_t* rec,
+            int r, int chars);
+// Loads stroke font 1, 3..7 or 11..14 (the work of the public font
+// routines after their level check).
+void qqldfn(PlotContext* ctx, int font);
+// The shared Greek, math, Cyrillic and script sets, and the empty part that
+// reuses the standard tables.
+void qqfntc(PlotContext* ctx);
+void qqalf1(PlotContext* ctx);
+void qqalf2(PlotContext* ctx);
+void qqalf3(PlotContext* ctx);
+void qqalf4(PlotContext* ctx);
+// Activates the part of an alphabet: scales, gap (xchgap) and tables.
+void qqalsw(PlotContext* ctx, int alphabet);
+// Key remapping of the current alphabet (nalph): maps *g to its record
+// number, or sets *fallback = 1 when the standard part draws it.
+void qqalky(PlotContext* ctx, int* g, int* fallback);
+// Width in plot units of the glyph record of len words at rec; with fixed
+// spacing it centres the glyph in its cell (moves xtxpos) and returns the
+// rest of the cell.
+double qqglwd(PlotContext* ctx, int len, const int16_t* rec, double fac);
+// Reads the stroke header at *cursor of a record of len words and advances
+// the cursor by 2 or 3. Result 0 (nothing read) when no header fits.
+int qqsthd(const PlotContext* ctx, const int16_t* rec, int len, int* cursor, double fac, int* first,
+           int* count, double* dx, double* dy);
+// Page points of one stroke of `count` points starting at xp/yp of the
+// active part (packed: xp = yp), shifted by (dx, dy) glyph units and scaled
+// by (xs, ys); writes count points to px/py and returns count.
+int qqstrk(const PlotContext* ctx, const int16_t* xp, const int16_t* yp, int count, double dx,
+           double dy, double xs, double ys, double* px, double* py);
+// As qqstrk, and appends the contour to the glyph polygon xglypx/xglypy at
+// *npoly (after every contour but the first, the last point stored before
+// it once more), at most kGlyphPolygon points.
+int qqglol(PlotContext* ctx, const int16_t* xp, const int16_t* yp, int count, double dx, double dy,
+           double xs, double ys, int* npoly, double* px, double* py);
+// Glyph record g of the active part: its start and length, or null when the
+// glyph has no record (drawn as a blank).
+const int16_t* qqglrc(const PlotContext* ctx, int g, int* len);
+
+// The strokes of one glyph in page coordinates, as the glyph routine gets
+// them from qqglph: stroke k runs over the points nfirst[k] .. nfirst[k+1]-1;
+// a glyph of an outline font also has its polygon (npoly points in xglypx,
+// xglypy of the context) for the hatch filler.
+constexpr int kPathPoints = 1024;
+constexpr int kPathStrokes = 128;
+struct GlyphPath {
+  int32_t nstrk;
+  int32_t nfirst[kPathStrokes + 1];
+  double x[kPathPoints];
+  double y[kPathPoints];
+  int32_t npoly;
+};
+
+// The stroke glyph of glyph number g in the current alphabet (nalph): picks
+// the part (italic slant, key remapping, fallback to the standard part),
+// computes the width and, unless measuring, the strokes. Returns the width
+// in plot units; xchgap holds the gap of the part.
+double qqglph(PlotContext* ctx, int g, GlyphPath* path);
+
+// ---- Alphabets and the instruction alphabet (alphabets.cpp) ---------------
+
+// Shift filter run first for every code while shifted alphabets are
+// defined; *alphabet is the current alphabet. Result 1 when the code was
+// consumed.
+int qqshal(PlotContext* ctx, int code, int* alphabet);
+// Executes one instruction of len characters.
+void qqicmd(PlotContext* ctx, const char* text, int len);
+// Stores a character height (1..10000, else warning 2) and forces the next
+// glyph to reload its part.
+int qqshgt(PlotContext* ctx, int n);
+// The lines of the line commands J (two lines), L and V for tab stop `tab`:
+// endpoints (x[2k], y[2k]) - (x[2k+1], y[2k+1]) in plot coordinates less the
+// plot origin. Result: the number of lines (0 for another letter).
+int qqinln(const PlotContext* ctx, int letter, int tab, double* x, double* y);
+// Point at which the symbol command S draws its symbol.
+void qqinsy(const PlotContext* ctx, int* nx, int* ny);
+
+}  // namespace talvek

@@ -1,0 +1,104 @@
+// Fields of PlotContext owned by the text subsystem: character codes and
+// national shifts, the stroke-font registry, the alphabets with their shift
+// slots and the instruction alphabet, and the text settings and per-string
+// state that these routines share with the text output core.
+#pragma once
+#include <cstdint>
+
+namespace talvek {
+
+constexpr int kTextCodes = 256;     // decoded codes of one string
+constexpr int kFontParts = 6;       // alphabet parts of a stroke font
+constexpr int kShiftSlots = 6;      // shifted-alphabet slots
+constexpr int kTabStops = 20;       // tab stops of the instruction alphabet
+constexpr int kInstrChars = 20;     // characters of one instruction
+constexpr int kGlyphPolygon = 200;  // points of an outline glyph polygon
+
+struct TextArea {
+  // ---- Text settings and per-string state (shared with the text core) ----
+  int32_t nheigh;   // character height in plot units
+  int32_t nangle;   // text angle in degrees
+  double xsinan, xcosan;  // sine and cosine of the text angle
+  int32_t nmeasr;   // 1 while a string is only measured
+  double xslant;    // character slant (`chaang`)
+  double xchspc;    // additional character spacing (`chaspc`)
+  double xchwth;    // character width factor (`chawth`)
+  double xtxpos[2]; // current text position: left end of the next glyph's baseline
+  double xlnst[2];  // start of the current line
+  double xchgap;    // gap after the glyph just drawn
+  int32_t nhgtst;   // height at the start of the string
+  int32_t nclrst;   // colour at the start of the string
+  double xwdfac;    // width factor of the string
+  int32_t nfixon;   // fixed spacing of the string on
+  double xfixfc;    // fixed spacing factor of the string
+  double xspcfc;    // character spacing of the string
+  double xslnfc;    // slant of the string
+  double xbasof;    // baseline offset of the glyphs
+  double xextof;    // additional offset of the glyphs
+  int32_t nitslt;   // 1 while the current glyph gets the italic slant
+  int32_t nlfall;   // fallback state of the previous character, -1 at the start
+  int32_t ntxcnt;   // decoded codes of the current string
+  int32_t ntxcod[kTextCodes];
+
+  // ---- Character codes and national shifts ----
+  uint32_t nchcod;  // encoding: 0 STAN, 1 ISO1, 2 ISO2, 3 ISO3, 4 ISO5, 5 KOI8, 6 UTF8, 7 ISO7
+  int32_t neushf;   // 1 when national shift characters are defined
+  int32_t neushc[8];  // shift character of GERM, DANI, SPAN, FREN, ACUT, GRAV, CIRC, TURK
+
+  // ---- Stroke-font registry ----
+  int32_t nfnttp;   // font kind: 0 stroke font, 1..4 device fonts
+  int32_t nfntno;   // number of the current stroke font
+  int32_t nparts;   // registered parts 0..6
+  int32_t nglcum;   // coordinate entries registered so far
+  int32_t nstcum;   // record-table entries registered so far
+  int32_t nblank;   // advance of a blank in glyph units
+  double xfixbs;    // base cell width factor of fixed spacing
+  double xitdiv;    // italic slant divisor
+  // The registered parts, index = alphabet - 1.
+  const int16_t* ppxtab[kFontParts];  // x table (packed: the one table)
+  const int16_t* ppytab[kFontParts];  // y table
+  const int16_t* pprec[kFontParts];   // record table
+  int16_t nppack[kFontParts];         // 1 packed, 0 unpacked
+  int32_t npchar[kFontParts];         // character count
+  int32_t npstd[kFontParts];          // standard-layout flag (part 1 only)
+  int32_t npxdiv[kFontParts];         // x design size: glyph units per height
+  int32_t npydiv[kFontParts];         // y design size
+  double xpspac[kFontParts];          // gap factor
+  int32_t npstrk[kFontParts];         // records registered before the part
+  int32_t npglyt[kFontParts];         // coordinates registered before the part
+  int32_t npncrd[kFontParts];         // entries of the part's coordinate tables
+  int32_t nprlen[kFontParts];         // words of the part's record table
+  // The active part.
+  const int16_t* pxtab;
+  const int16_t* pytab;
+  const int16_t* prec;
+  int16_t npack;
+  int32_t nastrk;   // records registered before the active part
+  int32_t nacrd;    // entries of the active coordinate tables
+  int32_t narlen;   // words of the active record table
+  double xglsx, xglsy;  // glyph scales of the active part
+  int32_t nfilpt;   // 1 when the active part is drawn as plain strokes, 0 outlines
+  int32_t nalpld;   // alphabet of the active part, 0 = none
+  int32_t nglpct;   // points in the outline glyph polygon
+  double xglypx[kGlyphPolygon];
+  double xglypy[kGlyphPolygon];
+
+  // ---- Alphabets, shifted alphabets and the instruction alphabet ----
+  int32_t nalph;    // current alphabet 1..6 (7 while an INST shift is open)
+  int32_t nbasal;   // base alphabet 1..6
+  int32_t nmixal;   // mixed-alphabet control characters on
+  int32_t nsmxal;   // 1 once a shifted alphabet is defined
+  int32_t nsmxid[kShiftSlots];  // alphabet 1..7 of each slot, 0 = empty
+  int32_t nsmxin[kShiftSlots];  // shift-in character (signed byte value)
+  int32_t nsmxot[kShiftSlots];  // shift-out character (signed byte value)
+  int32_t nshfin;   // 1 while a shift is open
+  int32_t nshfot;   // shift-out character of the open shift
+  int32_t nretal;   // alphabet restored by the shift-out character
+  char cinsbf[kInstrChars + 1];  // instruction being collected
+  int32_t ninsct;   // its length
+  int32_t ninscm;   // commands begun in the open shift
+  double xtabs[kTabStops];  // tab stops: distances from the line start
+  char cgetal[12];  // result text of `getalf`
+};
+
+}  // namespace talvek
