@@ -13,7 +13,7 @@
 #include "draw/fill.h"
 #include "draw/ipe.h"
 #include "draw/pen.h"
-#include "support/test_support.h"
+#include "draw/xml_file_test.h"
 #include "support/tools.h"
 #include "talvek.h"
 
@@ -38,56 +38,17 @@ const char kHead[] =
 
 const char kEnd[] = "</page>\n</ipe>\n";
 
-class IpeTest : public test::LibraryTest {
+class IpeTest : public test::XmlFileTest {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    setenv("SOURCE_DATE_EPOCH", "0", 1);
-    metafl("IPE");
-    filmod("DELE");
-  }
-  void TearDown() override {
-    unsetenv("SOURCE_DATE_EPOCH");
-    LibraryTest::TearDown();
-  }
-  void open() {
-    tlvini();
-    ctx = qqgctx();
-    ctx->draw.npat = 16;  // the solid pattern
-  }
-  // Ends the plot quietly; checks the file with xmllint and returns it.
-  std::string end() {
-    capture();
-    tlvfin();
-    captured();
-    const std::string name = (dir_ / "talvek.ipe").string();
-    if (test::have_program("xmllint")) {
-      const test::ToolResult r = test::run_tool("xmllint --noout --nonet " + test::shell_quote(name));
-      EXPECT_EQ(r.rc, 0) << r.output;
-      EXPECT_EQ(r.output, "");
-    }
-    return read_file(name);
-  }
+  IpeTest() : XmlFileTest("IPE", "talvek.ipe") {}
   // The body between the head and the end of a document of the default page.
-  static std::string body(const std::string& file) {
-    const std::string head = kHead, tail = kEnd;
-    EXPECT_EQ(file.substr(0, head.size()), head);
-    if (file.size() < head.size() + tail.size()) return "";
-    EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
-    return file.substr(head.size(), file.size() - head.size() - tail.size());
-  }
-  static int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-  }
+  static std::string body(const std::string& file) { return between(file, kHead, kEnd); }
   // Runs ipetoipe -pdf with its LaTeX work folder inside the test folder.
   test::ToolResult to_pdf(const std::string& ipe, const std::string& pdf) {
     const std::string latex = (dir_ / "latexrun").string();
     return test::run_tool("mkdir -p " + test::shell_quote(latex) + " && IPELATEXDIR=" + test::shell_quote(latex) +
                           " ipetoipe -pdf " + test::shell_quote(ipe) + " " + test::shell_quote(pdf));
   }
-  PlotContext* ctx = nullptr;
 };
 
 TEST_F(IpeTest, GoldenSmallDocument) {
@@ -371,10 +332,7 @@ TEST_F(IpeTest, IpetoipeConvertsADrawing) {
     EXPECT_EQ(q.rc, 0) << q.output;
   }
   // Negative control: a truncated document is refused.
-  FILE* fp = std::fopen("cut.ipe", "wb");
-  ASSERT_NE(fp, nullptr);
-  std::fwrite(file.data(), 1, file.size() / 2, fp);
-  std::fclose(fp);
+  write_cut(file, file.size() / 2, "cut.ipe");
   EXPECT_NE(to_pdf("cut.ipe", "cut.pdf").rc, 0);
 }
 

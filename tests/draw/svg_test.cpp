@@ -14,7 +14,7 @@
 #include "draw/fill.h"
 #include "draw/pen.h"
 #include "draw/svg.h"
-#include "support/test_support.h"
+#include "draw/xml_file_test.h"
 #include "support/tools.h"
 #include "talvek.h"
 
@@ -38,54 +38,17 @@ const char kHead[] =
 
 const char kBlackGroup[] = "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"1.000\">\n";
 
-class SvgTest : public test::LibraryTest {
+class SvgTest : public test::XmlFileTest {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    setenv("SOURCE_DATE_EPOCH", "0", 1);
-    metafl("SVG");
-    filmod("DELE");
-  }
-  void TearDown() override {
-    unsetenv("SOURCE_DATE_EPOCH");
-    LibraryTest::TearDown();
-  }
+  SvgTest() : XmlFileTest("SVG", "talvek.svg") {}
   // A page of 852 x 602 plot units drawn at one pixel per unit.
   void open_unit_scale() {
     page(853, 603);
     sclmod("FULL");
-    tlvini();
-    ctx = qqgctx();
-    ctx->draw.npat = 16;  // the solid pattern
-  }
-  // Ends the plot quietly; checks the file with xmllint and returns it.
-  std::string end() {
-    capture();
-    tlvfin();
-    captured();
-    const std::string name = (dir_ / "talvek.svg").string();
-    if (test::have_program("xmllint")) {
-      const test::ToolResult r = test::run_tool("xmllint --noout --nonet " + test::shell_quote(name));
-      EXPECT_EQ(r.rc, 0) << r.output;
-      EXPECT_EQ(r.output, "");
-    }
-    return read_file(name);
+    open();
   }
   // The body between the head and the end of the document.
-  static std::string body(const std::string& file) {
-    const std::string head = kHead;
-    EXPECT_EQ(file.substr(0, head.size()), head);
-    EXPECT_GE(file.size(), head.size() + 7);
-    if (file.size() < head.size() + 7) return "";
-    EXPECT_EQ(file.substr(file.size() - 7), "</svg>\n");
-    return file.substr(head.size(), file.size() - head.size() - 7);
-  }
-  static int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-  }
-  PlotContext* ctx = nullptr;
+  static std::string body(const std::string& file) { return between(file, kHead, "</svg>\n"); }
 };
 
 TEST_F(SvgTest, GoldenSmallPicture) {
@@ -421,10 +384,7 @@ TEST_F(SvgTest, TruncatedFileIsRejectedByXmllint) {
   open_unit_scale();
   line(10, 10, 300, 10);
   const std::string file = end();
-  FILE* fp = std::fopen("cut.svg", "wb");
-  ASSERT_NE(fp, nullptr);
-  std::fwrite(file.data(), 1, file.size() - 10, fp);
-  std::fclose(fp);
+  write_cut(file, file.size() - 10, "cut.svg");
   EXPECT_NE(test::run_tool("xmllint --noout --nonet cut.svg").rc, 0);
 }
 
