@@ -10,6 +10,21 @@
 
 using namespace talvek;
 
+namespace {
+
+// Parameter setter of a double without a range: NaN and infinities are
+// refused with warning 2, so that no later conversion meets them.
+void set_finite(const char* name, double x, double TextArea::*field) {
+  PlotContext* ctx = qqpctx(name);
+  if (!std::isfinite(x)) {
+    qqwarn(ctx, 2);
+    return;
+  }
+  ctx->text.*field = x;
+}
+
+}  // namespace
+
 extern "C" void height(int n) {
   PlotContext* ctx = qqlevl(1, 3, "height");
   if (ctx) qqshgt(ctx, n);
@@ -49,14 +64,7 @@ extern "C" void chaang(double a) {
   ctx->text.xslant = a == 0.0 ? 0.0 : 1.0 / std::tan((90.0 - a) * kDegToRad);
 }
 
-extern "C" void chaspc(double x) {
-  PlotContext* ctx = qqpctx("chaspc");
-  if (!std::isfinite(x)) {
-    qqwarn(ctx, 2);
-    return;
-  }
-  ctx->text.xchspc = x;
-}
+extern "C" void chaspc(double x) { set_finite("chaspc", x, &TextArea::xchspc); }
 
 extern "C" void chawth(double f) {
   PlotContext* ctx = qqpctx("chawth");
@@ -67,14 +75,7 @@ extern "C" void chawth(double f) {
   ctx->text.xchwth = f;
 }
 
-extern "C" void symrot(double x) {
-  PlotContext* ctx = qqpctx("symrot");
-  if (!std::isfinite(x)) {
-    qqwarn(ctx, 2);
-    return;
-  }
-  ctx->text.xsymrt = x;
-}
+extern "C" void symrot(double x) { set_finite("symrot", x, &TextArea::xsymrt); }
 
 extern "C" void fixspc(double factor) {
   PlotContext* ctx = qqpctx("fixspc");

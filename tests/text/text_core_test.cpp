@@ -13,7 +13,7 @@
 #include "draw/geometry.h"
 #include "draw/pen.h"
 #include "support/recorder.h"
-#include "support/test_support.h"
+#include "support/recording_test.h"
 #include "talvek.h"
 #include "text/text.h"
 
@@ -29,20 +29,8 @@ struct Extent {
   int points = 0;
 };
 
-class TextCoreTest : public test::LibraryTest {
+class TextCoreTest : public test::RecordingTest {
  protected:
-  PlotContext* ctx = nullptr;
-  void SetUp() override {
-    LibraryTest::SetUp();
-    tlvini();
-    errmod("PROT", "OFF");
-    ctx = qqgctx();
-    test::install_recorder(ctx);
-  }
-  void TearDown() override {
-    tlvfin();
-    LibraryTest::TearDown();
-  }
   // The recorded drawing so far (pen flushed), then a fresh log.
   std::vector<std::vector<std::pair<double, double>>> take() {
     qqflsh(ctx);
@@ -533,9 +521,7 @@ TEST_F(TextCoreTest, SettersAndTheirDefaults) {
   txtjus("BOTT");
   tlvfin();
   units("INCH");
-  tlvini();
-  ctx = qqgctx();
-  test::install_recorder(ctx);
+  start_plot();
   EXPECT_EQ(ctx->text.nheigh, 14);
   EXPECT_EQ(ctx->text.njusth, 0);
   EXPECT_EQ(ctx->text.njustv, 0);
@@ -552,9 +538,7 @@ TEST_F(TextCoreTest, SettersAndTheirDefaults) {
   EXPECT_NE(out.find("Warning 3: Incorrect level in nlmess!"), std::string::npos);
   EXPECT_EQ(ctx->text.nangle, 10);
   EXPECT_EQ(ctx->text.nheigh, 14);
-  tlvini();
-  ctx = qqgctx();
-  test::install_recorder(ctx);
+  start_plot();
 }
 
 TEST_F(TextCoreTest, NumbersAndSmallRoutines) {
