@@ -245,7 +245,12 @@ void qqtext(PlotContext* ctx, const char* text, int nx, int ny) {
   const bool cont = is_continuation(nx, ny);
   double sx = 0.0, sy = 0.0;
   string_point(ctx, nx, ny, &sx, &sy);
-  if (t.ntxbgd != -1) qqtxbx(ctx, text, qqnint(sx), qqnint(sy));
+  // The background box goes under strings that have something to draw
+  // (its measuring reuses the code buffer, so the string is decoded again).
+  if (t.ntxbgd != -1) {
+    if (decode(ctx, text) == 0) return;
+    qqtxbx(ctx, text, qqnint(sx), qqnint(sy));
+  }
 
   const int n = decode(ctx, text);
   if (n == 0) return;

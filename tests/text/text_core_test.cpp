@@ -353,6 +353,11 @@ TEST_F(TextCoreTest, BackgroundBoxInItsColour) {
   EXPECT_EQ(log[6].op, -1);
   EXPECT_EQ(log[6].value, 5);
   EXPECT_EQ(ctx->draw.nclr, 5);
+  // A blank string gets no box.
+  recorded().clear();
+  messag("   ", 1000, 500);
+  qqflsh(ctx);
+  EXPECT_TRUE(recorded().empty());
   capture();
   txtbgd(-2);
   const std::string out = captured();
