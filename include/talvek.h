@@ -275,6 +275,40 @@ int gmxalf(const char *option, char *c1, char *c2);
    its shift-in and shift-out characters. */
 void smxalf(const char *option, const char *c1, const char *c2, int n);
 
+/* ---- Text output -------------------------------------------------------- */
+
+/* Plots a string with (nx, ny) as the upper left corner of its first
+   character, justified by txtjus; (999, 999) continues after the previous
+   string. */
+void messag(const char *text, int nx, int ny);
+/* Length of a string in plot units (0 for an empty or blank string). */
+int nlmess(const char *text);
+/* Character height in plot units, 1..10000. */
+void height(int n);
+/* Text angle in degrees, counter-clockwise. */
+void angle(int n);
+/* Justification of messag: "LEFT", "CENT", "RIGH" (horizontal) or "TOP",
+   "MIDD", "BOTT" (vertical); one call sets one of the two. */
+void txtjus(const char *option);
+/* Background colour of strings; -1 none. */
+void txtbgd(int colour);
+/* Character slant in degrees, -60..60. */
+void chaang(double a);
+/* Additional character spacing in units of the character height. */
+void chaspc(double x);
+/* Character width factor, 0 < f < 2. */
+void chawth(double f);
+/* Rotation of symbols in degrees. */
+void symrot(double x);
+/* Fixed character spacing with a factor > 0. */
+void fixspc(double factor);
+/* Frame thickness around messages; 0 none. */
+void frmess(int n);
+/* Page header line: c1, date, time, library version, c2; iopt 1..4 the
+   corner (lower left, lower right, upper right, upper left; negative: the
+   date month first), idir 0 horizontal, 1 vertical. */
+void paghdr(const char *c1, const char *c2, int iopt, int idir);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/colours.h"
@@ -139,6 +140,35 @@ void gridding(PlotContext* ctx) {
   ctx->axes.xmdfmt = 2.0;
 }
 
+// Text settings (the height and angle are set through their routines).
+void text_settings(PlotContext* ctx) {
+  TextArea& t = ctx->text;
+  t.xexpsh = kExpShift;
+  t.xexpsz = kExpSize;
+  t.xchwth = 1.0;
+  t.xchspc = 0.0;
+  t.xslant = 0.0;
+  t.xsymrt = 0.0;
+  t.nfixsp = 0;
+  t.nfrmes = 0;
+  t.njusth = 0;
+  t.njustv = 0;
+  t.ntxbgd = -1;
+  qqscpy(t.cmixch, "[]$/\\", 5);
+  t.ntexmd = 0;
+  t.nshdch = 0;
+}
+
+int text_nominal(const PlotContext* ctx, int n) { return static_cast<int>(std::floor(n / ctx->core.xunit + 0.5)); }
+void text_height(PlotContext* ctx) { height(text_nominal(ctx, 36)); }
+void text_angle(PlotContext*) { angle(0); }
+void text_slant(PlotContext* ctx) { ctx->text.xslant = 0.0; }
+void text_spacing(PlotContext* ctx) { ctx->text.xchspc = 0.0; }
+void text_width(PlotContext* ctx) { ctx->text.xchwth = 1.0; }
+void text_fixed(PlotContext* ctx) { ctx->text.nfixsp = 0; }
+void message_frame(PlotContext* ctx) { ctx->text.nfrmes = 0; }
+void symbol_rotation(PlotContext* ctx) { ctx->text.xsymrt = 0.0; }
+
 void curve_cycling(PlotContext* ctx) {
   PlotsArea& p = ctx->plots;
   p.ncvcyc = 1;
@@ -154,6 +184,7 @@ const Apply kStoredDefaults[] = {
     messages,       checks,          origin_defaults, page_origin,   clip_window,   clip_mode,     window_modes,
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
+    text_settings,
 };
 
 struct ResetKey {
@@ -166,21 +197,21 @@ void reset_all(PlotContext* ctx) { qqdflt(ctx); }
 // Keys are the first four letters of the setting routines whose defaults
 // they restore, in table order.
 const ResetKey kResetKeys[] = {
-    {"ALL ", reset_all},     {"ANGL", nullptr},     {"AUTR", nullptr},      {"AX3L", nullptr},
+    {"ALL ", reset_all},     {"ANGL", text_angle},     {"AUTR", nullptr},      {"AX3L", nullptr},
     {"AXCL", nullptr},       {"AXEN", nullptr},     {"AXIS", nullptr},      {"AXSL", nullptr},
     {"AXSP", nullptr},       {"BARD", nullptr},     {"BARG", nullptr},      {"BARP", nullptr},
     {"BART", nullptr},       {"BARW", nullptr},     {"BASA", nullptr},      {"CENT", nullptr},
-    {"CHAA", nullptr},       {"CHAS", nullptr},     {"CHAW", nullptr},      {"CHNC", nullptr},
+    {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", nullptr},
     {"CHNP", nullptr},       {"CIRC", nullptr},     {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
     {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
     {"DIGI", nullptr},       {"EUSH", nullptr},     {"EXPZ", nullptr},      {"FILB", included_files},
-    {"FILC", included_files}, {"FIXS", nullptr},    {"FLAB", nullptr},      {"FRAM", nullptr},
-    {"FRME", nullptr},       {"GAPC", nullptr},     {"GRAC", nullptr},      {"HEIG", nullptr},
+    {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", nullptr},      {"FRAM", nullptr},
+    {"FRME", message_frame},       {"GAPC", nullptr},     {"GRAC", nullptr},      {"HEIG", text_height},
     {"HNAM", nullptr},       {"HTIT", nullptr},     {"IANG", nullptr},      {"IMGC", image_settings},
     {"INTA", nullptr},       {"LABC", nullptr},     {"LABD", nullptr},      {"LABE", nullptr},
     {"LABJ", nullptr},       {"LABP", nullptr},     {"LABT", nullptr},      {"LEGC", nullptr},
-    {"LEGE", nullptr},       {"LFTT", nullptr},     {"LINC", line_cycle},   {"LINS", nullptr}    ,
+    {"LEGE", nullptr},       {"LFTT", nullptr},     {"LINC", line_cycle},   {"LINS", nullptr},
     {"LOGT", nullptr},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
     {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", nullptr},
     {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
@@ -195,7 +226,7 @@ const ResetKey kResetKeys[] = {
     {"SETM", nullptr},       {"SETR", nullptr},     {"SETS", nullptr},      {"SHDC", nullptr},
     {"SHDP", nullptr},       {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
     {"SPLM", nullptr},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
-    {"SYMR", nullptr},       {"THKC", nullptr},     {"TICK", nullptr},      {"TICL", nullptr},
+    {"SYMR", symbol_rotation},       {"THKC", nullptr},     {"TICK", nullptr},      {"TICL", nullptr},
     {"TICP", nullptr},       {"TIMO", nullptr},     {"TITL", nullptr},      {"UNIT", messages},
     {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", nullptr},
     {"WIDB", nullptr},       {"WIND", nullptr},     {"WINM", window_modes}, {"WINS", nullptr},
@@ -211,6 +242,8 @@ void qqdflt(PlotContext* ctx) {
   ctx->draw.nclr = 0;
   setvlt(ctx->core.ndev == 501 ? "RGRE" : "RAIN");
   for (Apply apply : kStoredDefaults) apply(ctx);
+  text_height(ctx);
+  text_angle(ctx);
   postscript_info(ctx);
   qqwsta(ctx, 1);
   qqwdef(ctx);

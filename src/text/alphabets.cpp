@@ -6,6 +6,9 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "draw/device_ops.h"
+#include "draw/geometry.h"
+#include "draw/pen.h"
 #include "talvek.h"
 #include "text/text.h"
 
@@ -14,12 +17,18 @@ namespace talvek {
 namespace {
 
 // The drawing done by instructions: the underlines of J, L and V go to the
-// pen as lines (plot coordinates without the plot origin), the symbol of S
-// to the symbol routine with size h and the text angle, the colour of N to
-// the colour selection. They are connected with the text output core.
-void draw_lines(PlotContext*, const double*, const double*, int) {}
-void draw_symbol(PlotContext*, int, int, int) {}
-void set_colour(PlotContext*, int) {}
+// pen as lines between integer points (plot coordinates without the plot
+// origin), the symbol of S is drawn with size h and the text angle, the
+// colour of N becomes the current colour. A string that is only measured
+// changes no colour on the output.
+void draw_lines(PlotContext* ctx, const double* x, const double* y, int lines) {
+  for (int k = 0; k < lines; ++k)
+    qqline(ctx, qqnint(x[2 * k]), qqnint(y[2 * k]), qqnint(x[2 * k + 1]), qqnint(y[2 * k + 1]));
+}
+void draw_symbol(PlotContext* ctx, int n, int nx, int ny) { text_symbol(ctx, n, nx, ny, ctx->text.nheigh); }
+void set_colour(PlotContext* ctx, int colour) {
+  if (!ctx->text.nmeasr) qqsclr(ctx, colour);
+}
 
 constexpr double kSmallHeight = f32(0.6);    // 0.6000000238418579
 constexpr double kIndexDrop = f32(0.35);     // 0.3499999940395355

@@ -143,4 +143,54 @@ int qqinln(const PlotContext* ctx, int letter, int tab, double* x, double* y);
 // Point at which the symbol command S draws its symbol.
 void qqinsy(const PlotContext* ctx, int* nx, int* ny);
 
+// ---- Text output core (text_core.cpp) ----------------------------------
+
+// The point that continues a string at the end of the previous one.
+constexpr int kTextContinue = 999;
+
+// Plots a string with (nx, ny) as the upper left corner of its first
+// character (plot coordinates without the origin); (999, 999) continues at
+// the end of the previous string.
+void qqtext(PlotContext* ctx, const char* text, int nx, int ny);
+// Length of a string in plot units at the current height and angle (the
+// work of nlmess after its level check); 0 for an empty or blank string.
+int qqtxln(PlotContext* ctx, const char* text);
+// Justifies the point by txtjus and plots the string (the work of messag
+// after its level check; ny is taken as it is, without the page-origin rule).
+void qqmsgj(PlotContext* ctx, const char* text, int nx, int ny);
+// Plots a string at a given angle (degrees) and height and restores both;
+// (999, 999) is taken as (1000, 999), so these strings never continue.
+void qqtxta(PlotContext* ctx, const char* text, int nx, int ny, int angle, int height);
+// Plots x with `decimals` decimals (-1: an integer without a point).
+void qqnumt(PlotContext* ctx, double x, int decimals, int nx, int ny);
+// Height, depth below the baseline and length of a string in plot units.
+void qqtxex(PlotContext* ctx, const char* text, int* height, int* depth, int* length);
+// Draws or measures one decoded code and advances the text position.
+void qqglyp(PlotContext* ctx, int code);
+// Fills the background box of a string in the colour of txtbgd.
+void qqtxbx(PlotContext* ctx, const char* text, int nx, int ny);
+// Removes all blanks from the first n characters of buf in place,
+// terminates it and returns the new length.
+int qqdlbl(char* buf, int n);
+// True when NaN checking is on and x is NaN.
+int qqnan(const PlotContext* ctx, double x);
+// Sets the text angle in degrees with its sine and cosine.
+void qqsang(PlotContext* ctx, int degrees);
+
+// ---- Drawing handed to the drawing kernel (text_draw.cpp) ----------------
+
+// Marker symbol n of the given size centred at (nx, ny) (plot coordinates
+// without the origin), turned by the text angle: the symbol command of the
+// instruction alphabet.
+void text_symbol(PlotContext* ctx, int n, int nx, int ny, int size);
+// Solid fill of a polygon in the current colour: outline glyphs and the
+// background boxes of strings. Plot coordinates without the origin; the
+// arrays are work space.
+void text_fill_polygon(PlotContext* ctx, double* x, double* y, int n);
+// Frame of |thickness| rectangles one plot unit apart (outwards for a
+// positive, inwards for a negative thickness) around the rectangle of
+// width w and height h at (nx, ny), turned about (nx, ny) by the angle
+// whose sine and cosine are given (counter-clockwise on the page).
+void text_frame(PlotContext* ctx, int nx, int ny, int w, int h, int thickness, double sina, double cosa);
+
 }  // namespace talvek

@@ -40,6 +40,21 @@ struct TextArea {
   int32_t ntxcnt;   // decoded codes of the current string
   int32_t ntxcod[kTextCodes];
 
+  // ---- Settings of the text output core ----
+  int32_t nfixsp;   // fixed character spacing on (`fixspc`)
+  double xfixsp;    // its factor
+  int32_t nfrmes;   // frame thickness around messages (`frmess`), 0 = none
+  double xexpsh;    // baseline shift of exponents and indices
+  double xexpsz;    // size factor of exponents and indices
+  char cmixch[6];   // mixed-alphabet control characters: exponent, index, reset, legend line break, formula
+  int32_t ntexmd;   // formula mode on
+  int32_t njusth;   // horizontal justification: 0 LEFT, 1 CENT, 2 RIGH
+  int32_t njustv;   // vertical justification: 0 TOP, 1 MIDD, 2 BOTT
+  int32_t ntxbgd;   // background colour of strings, -1 none
+  double xsymrt;    // symbol rotation in degrees
+  int32_t nshdch;   // 1: outline glyphs are filled
+  int32_t nnanck;   // 1: data routines test for NaN values
+
   // ---- Character codes and national shifts ----
   uint32_t nchcod;  // encoding: 0 STAN, 1 ISO1, 2 ISO2, 3 ISO3, 4 ISO5, 5 KOI8, 6 UTF8, 7 ISO7
   int32_t neushf;   // 1 when national shift characters are defined

@@ -6,7 +6,7 @@
 #include "core/core.h"
 #include "draw/pen.h"
 #include "support/recorder.h"
-#include "support/test_support.h"
+#include "support/recording_test.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -16,20 +16,8 @@ using test::recorded;
 using test::recorded_polylines;
 using test::recorded_text;
 
-class PenTest : public test::LibraryTest {
+class PenTest : public test::RecordingTest {
  protected:
-  PlotContext* ctx = nullptr;
-  void SetUp() override {
-    LibraryTest::SetUp();
-    tlvini();
-    errmod("PROT", "OFF");
-    ctx = qqgctx();
-    test::install_recorder(ctx);
-  }
-  void TearDown() override {
-    tlvfin();
-    LibraryTest::TearDown();
-  }
   void clip(int x1, int y1, int x2, int y2) {
     qqflsh(ctx);
     ctx->draw.nclpwn[0] = x1;

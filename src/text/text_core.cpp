@@ -1,0 +1,477 @@
+// The text output core: a string is decoded, laid out glyph by glyph on the
+// stroke fonts and drawn through the pen, or only measured. Justification,
+// exponents and indices of mixed alphabets, background boxes, frames, the
+// continuation point (999, 999), numbers and the page header line.
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "core/constants.h"
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "draw/geometry.h"
+#include "draw/pen.h"
+#include "talvek.h"
+#include "text/text.h"
+
+namespace talvek {
+
+namespace {
+
+// Truncation toward zero into the int range; NaN gives 0.
+int to_int(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+void move_along(TextArea& t, double d) {
+  t.xtxpos[0] += d * t.xcosan;
+  t.xtxpos[1] -= d * t.xsinan;
+}
+
+// Moves the text position up (negative: down) across the baseline.
+void move_up(TextArea& t, double s) {
+  t.xtxpos[0] -= s * t.xsinan;
+  t.xtxpos[1] -= s * t.xcosan;
+}
+
+bool is_continuation(int nx, int ny) { return nx == kTextContinue && ny == kTextContinue; }
+
+// Decodes a string into the code buffer and replaces the national shift
+// sequences. Result: the number of codes, 0 when nothing is to be drawn (an
+// empty or blank string, or a decoding error, which has been reported).
+int decode(PlotContext* ctx, const char* text) {
+  TextArea& t = ctx->text;
+  int n = qqutfd(ctx, text, t.ntxcod, kTextCodes, static_cast<int>(t.nchcod));
+  if (n <= 0) return 0;
+  qqeush(ctx, t.ntxcod, &n);
+  return n > 0 ? n : 0;
+}
+
+// The state every string starts from.
+void start_string(PlotContext* ctx, int count, int measure) {
+  TextArea& t = ctx->text;
+  t.nlfall = -1;
+  t.ntxcnt = count;
+  t.nmeasr = measure;
+  t.nalpld = 0;
+  t.nhgtst = t.nheigh;
+  if (t.nbasal < kAlphStan || t.nbasal > kAlphRuss) t.nbasal = kAlphStan;
+  t.nalph = t.nbasal;
+  t.nretal = t.nbasal;
+  t.nclrst = ctx->draw.nclr;
+  t.nshfin = 0;
+  t.ninsct = 0;
+  t.ninscm = 0;
+  t.nfixon = t.nfixsp;
+  t.xfixfc = t.xfixsp;
+  t.xspcfc = t.xchspc;
+  t.xwdfac = t.xchwth;
+  t.xslnfc = t.xslant;
+  t.xbasof = 0.0;
+  t.xextof = 0.0;
+}
+
+// Height and colour come back to where the string started; a shift or an
+// instruction left open is dropped.
+void end_string(PlotContext* ctx) {
+  TextArea& t = ctx->text;
+  if (t.nheigh != t.nhgtst) qqshgt(ctx, t.nhgtst);
+  if (ctx->draw.nclr != t.nclrst) qqsclr(ctx, t.nclrst);
+  t.nalph = t.nbasal;
+  t.nshfin = 0;
+}
+
+// Distance from the start (0, 0) of a measured string to the end of the
+// glyph just laid out (its gap left out).
+int measured_distance(const TextArea& t) {
+  const double x = t.xtxpos[0] - t.xcosan * t.xchgap;
+  const double y = t.xtxpos[1] + t.xsinan * t.xchgap;
+  return qqnint(std::hypot(x, y));
+}
+
+struct Layout {
+  bool exponent = false;  // an exponent character occurred
+  bool index = false;     // an index character occurred
+  int length = 0;         // measured length
+};
+
+// Lays the decoded codes out. With mixed alphabets the exponent and index
+// characters shrink the height (and, when drawing, raise or lower the
+// baseline) and the reset character returns to the start height and
+// baseline; every other code goes to the glyph routine.
+Layout layout(PlotContext* ctx, int n, bool measure) {
+  TextArea& t = ctx->text;
+  Layout out;
+  const bool mixed = t.nmixal != 0;
+  const int exp_char = static_cast<unsigned char>(t.cmixch[0]);
+  const int ind_char = static_cast<unsigned char>(t.cmixch[1]);
+  const int res_char = static_cast<unsigned char>(t.cmixch[2]);
+  double shift = 0.0;  // accumulated rise of the baseline
+  for (int i = 0; i < n; ++i) {
+    const int code = t.ntxcod[i];
+    if (mixed && exp_char != 0 && code == exp_char) {
+      if (!measure) {
+        const double s = t.nheigh * t.xexpsh;
+        move_up(t, s);
+        shift += s;
+      }
+      qqshgt(ctx, qqnint(t.nheigh * t.xexpsz));
+      out.exponent = true;
+    } else if (mixed && ind_char != 0 && code == ind_char) {
+      qqshgt(ctx, qqnint(t.nheigh * t.xexpsz));
+      if (!measure) {
+        const double s = t.nheigh * t.xexpsh;
+        move_up(t, -s);
+        shift -= s;
+      }
+      out.index = true;
+    } else if (mixed && res_char != 0 && code == res_char) {
+      qqshgt(ctx, t.nhgtst);
+      if (!measure) {
+        move_up(t, -shift);
+        shift = 0.0;
+      }
+    } else {
+      qqglyp(ctx, code);
+      if (measure) {
+        const int d = measured_distance(t);
+        if (d > out.length) out.length = d;
+      }
+    }
+  }
+  if (!measure && shift != 0.0) move_up(t, -shift);
+  return out;
+}
+
+// Warning 193 for a point outside the page.
+void check_page(PlotContext* ctx, const char* what, double x, double y) {
+  const CoreArea& c = ctx->core;
+  if (x >= 0 && x <= c.npagx && y >= 0 && y <= c.npagy) return;
+  char text[81];
+  std::snprintf(text, sizeof text, "%s (%5d/%5d) out of page", what, qqnint(x), qqnint(y));
+  qqcmsg(ctx, text);
+  qqwarn(ctx, 193);
+}
+
+// Box around a string: width, height and the offsets of its corner from
+// the string's point along the baseline (u) and downwards (v).
+struct Box {
+  int width, height;
+  double u, v;
+};
+
+Box text_box(PlotContext* ctx, const char* text, bool exponent, bool index) {
+  const TextArea& t = ctx->text;
+  int hh = 0, depth = 0, length = 0;
+  qqtxex(ctx, text, &hh, &depth, &length);
+  const double h = t.nheigh;
+  const double m = (ctx->draw.xlinsp - 1.0) * h;
+  const double s = (t.xexpsz + t.xexpsh - 1.0) * h;
+  const int marks = (exponent ? 1 : 0) + (index ? 1 : 0);
+  Box b;
+  b.width = to_int(std::trunc(2 * m) + length);
+  b.height = to_int(2 * m + hh + depth + marks * s);
+  b.u = -m;
+  b.v = -m - (hh - h) - marks * s;
+  return b;
+}
+
+// Upper left corner of the string being started: the given point, or for
+// a continued string the point whose baseline is the current position.
+void string_point(const PlotContext* ctx, int nx, int ny, double* x, double* y) {
+  const TextArea& t = ctx->text;
+  if (!is_continuation(nx, ny)) {
+    *x = nx;
+    *y = ny;
+    return;
+  }
+  const double h1 = t.nheigh - 1.0;
+  *x = t.xtxpos[0] - ctx->core.nxorg - t.xsinan * h1;
+  *y = t.xtxpos[1] - ctx->core.nyorg - t.xcosan * h1;
+}
+
+void draw_glyph(PlotContext* ctx, const GlyphPath& p) {
+  for (int k = 0; k < p.nstrk; ++k) {
+    const int a = p.nfirst[k], b = p.nfirst[k + 1];
+    if (b <= a) continue;
+    qqmova(ctx, p.x[a], p.y[a]);
+    for (int i = a + 1; i < b; ++i) qqdrwa(ctx, p.x[i], p.y[i]);
+  }
+  const TextArea& t = ctx->text;
+  if (p.npoly > 2 && t.nshdch == 1) {
+    const int n = p.npoly < kGlyphPolygon ? p.npoly : kGlyphPolygon;
+    double x[kGlyphPolygon], y[kGlyphPolygon];
+    for (int i = 0; i < n; ++i) {
+      x[i] = t.xglypx[i] - ctx->core.nxorg;
+      y[i] = t.xglypy[i] - ctx->core.nyorg;
+    }
+    text_fill_polygon(ctx, x, y, n);
+  }
+}
+
+}  // namespace
+
+void qqsang(PlotContext* ctx, int degrees) {
+  TextArea& t = ctx->text;
+  t.nangle = degrees;
+  const double r = (degrees % 360) * kDegToRad;
+  t.xsinan = std::sin(r);
+  t.xcosan = std::cos(r);
+}
+
+void qqglyp(PlotContext* ctx, int code) {
+  TextArea& t = ctx->text;
+  if (t.nsmxal && qqshal(ctx, code, &t.nalph)) return;
+  // Every alphabet is drawn with the stroke font: device fonts draw the
+  // standard alphabet only where the output has them, and none of the
+  // outputs here has.
+  const int saved = t.nalph;
+  int alphabet = t.nalph;
+  const int c = qqcode(ctx, code, &alphabet);
+  t.nalph = alphabet;
+  GlyphPath path;
+  const double w = qqglph(ctx, c - 31, &path);
+  if (!t.nmeasr) draw_glyph(ctx, path);
+  move_along(t, w + t.xchgap);
+  t.nalph = saved;
+}
+
+void qqtext(PlotContext* ctx, const char* text, int nx, int ny) {
+  TextArea& t = ctx->text;
+  const CoreArea& c = ctx->core;
+  const bool cont = is_continuation(nx, ny);
+  double sx = 0.0, sy = 0.0;
+  string_point(ctx, nx, ny, &sx, &sy);
+  // The background box goes under strings that have something to draw
+  // (its measuring reuses the code buffer, so the string is decoded again).
+  if (t.ntxbgd != -1) {
+    if (decode(ctx, text) == 0) return;
+    qqtxbx(ctx, text, qqnint(sx), qqnint(sy));
+  }
+
+  const int n = decode(ctx, text);
+  if (n == 0) return;
+  start_string(ctx, n, 0);
+  if (!cont) {
+    const double h1 = t.nheigh - 1.0;
+    t.xtxpos[0] = sx + c.nxorg + t.xsinan * h1;
+    t.xtxpos[1] = sy + c.nyorg + t.xcosan * h1;
+    t.xlnst[0] = t.xtxpos[0];
+    t.xlnst[1] = t.xtxpos[1];
+    if (t.nsmxal)
+      for (double& tab : t.xtabs) tab = 0.0;
+    check_page(ctx, "Startpoint", sx + c.nxorg, sy + c.nyorg);
+  }
+  // Formula mode: the formula engine is not part of the library yet, so a
+  // formula is laid out as plain text (with the mixed-alphabet characters
+  // where they are on).
+  const Layout lay = layout(ctx, n, false);
+  check_page(ctx, "Endpoint", t.xtxpos[0] - t.xcosan * t.xchgap, t.xtxpos[1] + t.xsinan * t.xchgap);
+  end_string(ctx);
+
+  // Automatic shielding of messages registers the same box as the frame
+  // once shielded regions are part of the library.
+  if (t.nfrmes != 0) {
+    const Box b = text_box(ctx, text, lay.exponent, lay.index);
+    const double s = t.xsinan, co = t.xcosan;
+    const int fx = to_int(sx + b.u * co + b.v * s);
+    const int fy = to_int(sy - b.u * s + b.v * co);
+    text_frame(ctx, fx, fy, b.width, b.height, t.nfrmes, s, co);
+  }
+}
+
+int qqtxln(PlotContext* ctx, const char* text) {
+  TextArea& t = ctx->text;
+  const int n = decode(ctx, text);
+  if (n == 0) return 0;
+  const double pos[2] = {t.xtxpos[0], t.xtxpos[1]};
+  const double line[2] = {t.xlnst[0], t.xlnst[1]};
+  const double gap = t.xchgap;
+  start_string(ctx, n, 1);
+  t.xtxpos[0] = t.xtxpos[1] = 0.0;
+  t.xlnst[0] = t.xlnst[1] = 0.0;
+  if (t.nsmxal)
+    for (double& tab : t.xtabs) tab = 0.0;
+  const Layout lay = layout(ctx, n, true);
+  end_string(ctx);
+  t.nmeasr = 0;
+  t.xtxpos[0] = pos[0];
+  t.xtxpos[1] = pos[1];
+  t.xlnst[0] = line[0];
+  t.xlnst[1] = line[1];
+  t.xchgap = gap;
+  return lay.length;
+}
+
+void qqmsgj(PlotContext* ctx, const char* text, int nx, int ny) {
+  const TextArea& t = ctx->text;
+  double dx = 0.0, dy = 0.0;
+  if (t.njusth == 1 || t.njusth == 2) {
+    const double length = qqtxln(ctx, text);
+    dx = t.njusth == 1 ? length / 2 : length;
+  }
+  if (t.njustv == 1) dy = t.nheigh / 2.0;
+  if (t.njustv == 2) dy = t.nheigh;
+  if (dx == 0.0 && dy == 0.0) {
+    qqtext(ctx, text, nx, ny);
+    return;
+  }
+  const int x = to_int(nx - dx * t.xcosan - dy * t.xsinan + 0.5);
+  const int y = to_int(ny + dx * t.xsinan - dy * t.xcosan + 0.5);
+  qqtext(ctx, text, x, y);
+}
+
+void qqtxta(PlotContext* ctx, const char* text, int nx, int ny, int angle, int height) {
+  TextArea& t = ctx->text;
+  const int old_angle = t.nangle, old_height = t.nheigh;
+  if (angle != old_angle) qqsang(ctx, angle);
+  if (height != old_height) qqshgt(ctx, height);
+  if (is_continuation(nx, ny)) nx = kTextContinue + 1;
+  qqtext(ctx, text, nx, ny);
+  if (t.nangle != old_angle) qqsang(ctx, old_angle);
+  if (t.nheigh != old_height) qqshgt(ctx, old_height);
+}
+
+void qqnumt(PlotContext* ctx, double x, int decimals, int nx, int ny) {
+  char buf[41];
+  qqfcha(x, decimals, buf, sizeof buf, 0);
+  qqtext(ctx, buf, nx, ny);
+}
+
+void qqtxex(PlotContext* ctx, const char* text, int* height, int* depth, int* length) {
+  // In formula mode the formula's own height and depth take their place
+  // once the formula engine is part of the library.
+  *height = ctx->text.nheigh;
+  *depth = 0;
+  *length = qqtxln(ctx, text);
+}
+
+void qqtxbx(PlotContext* ctx, const char* text, int nx, int ny) {
+  TextArea& t = ctx->text;
+  bool exponent = false, index = false;
+  if (t.nmixal) {
+    const int n = decode(ctx, text);
+    const int e = static_cast<unsigned char>(t.cmixch[0]);
+    const int i = static_cast<unsigned char>(t.cmixch[1]);
+    for (int k = 0; k < n; ++k) {
+      if (e != 0 && t.ntxcod[k] == e) exponent = true;
+      if (i != 0 && t.ntxcod[k] == i) index = true;
+    }
+  }
+  const Box b = text_box(ctx, text, exponent, index);
+  if (b.width <= 0 || b.height <= 0) return;
+  double x[4] = {0.0, 0.0, b.width - 1.0, b.width - 1.0};
+  double y[4] = {0.0, b.height - 1.0, b.height - 1.0, 0.0};
+  const double s = t.xsinan, c = t.xcosan;
+  qqrotp(x, y, 4, -s, c);
+  const double ox = nx + b.u * c + b.v * s;
+  const double oy = ny - b.u * s + b.v * c;
+  for (int k = 0; k < 4; ++k) {
+    x[k] += ox;
+    y[k] += oy;
+  }
+  const int colour = ctx->draw.nclr;
+  qqsclr(ctx, t.ntxbgd);
+  text_fill_polygon(ctx, x, y, 4);
+  if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
+}
+
+int qqdlbl(char* buf, int n) {
+  if (!buf) return 0;
+  int k = 0;
+  for (int i = 0; i < n && buf[i] != '\0'; ++i)
+    if (buf[i] != ' ') buf[k++] = buf[i];
+  buf[k] = '\0';
+  return k;
+}
+
+int qqnan(const PlotContext* ctx, double x) { return ctx->text.nnanck == 1 && std::isnan(x) ? 1 : 0; }
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void messag(const char* text, int nx, int ny) {
+  PlotContext* ctx = qqlevl(1, 3, "messag");
+  if (!ctx) return;
+  if (!is_continuation(nx, ny)) ny = qqypag(ctx, ny);
+  qqmsgj(ctx, text, nx, ny);
+}
+
+extern "C" int nlmess(const char* text) {
+  PlotContext* ctx = qqlevl(1, 3, "nlmess");
+  if (!ctx) return 0;
+  return qqtxln(ctx, text);
+}
+
+extern "C" void paghdr(const char* c1, const char* c2, int iopt, int idir) {
+  PlotContext* ctx = qqlevl(1, 3, "paghdr");
+  if (!ctx) return;
+  int pos = 1;
+  if (iopt >= -4 && iopt <= 4 && iopt != 0)
+    pos = iopt < 0 ? -iopt : iopt;
+  else
+    qqwint(ctx, 2, iopt);
+  int dir = idir;
+  if (idir != 0 && idir != 1) {
+    qqwint(ctx, 2, idir);
+    dir = 1;
+  }
+
+  // "dd.mm.yyyy", or "mm/dd/yyyy" for a negative option.
+  char date[11];
+  qqscpy(date, qqdate(), 10);
+  if (iopt < 0) {
+    const char d0 = date[0], d1 = date[1];
+    date[0] = date[3];
+    date[1] = date[4];
+    date[2] = '/';
+    date[3] = d0;
+    date[4] = d1;
+    date[5] = '/';
+  }
+  char line[kLineMax + 1] = "";
+  qqscat(line, c1 ? c1 : "", kLineMax);
+  qqscat(line, " ", kLineMax);
+  qqscat(line, date, kLineMax);
+  qqscat(line, ", ", kLineMax);
+  qqscat(line, qqtime(), kLineMax);
+  qqscat(line, ", TALVEK ", kLineMax);
+  qqscat(line, kVersionText, kLineMax);
+  qqscat(line, " ", kLineMax);
+  qqscat(line, c2 ? c2 : "", kLineMax);
+
+  TextArea& t = ctx->text;
+  const int old_angle = t.nangle, old_height = t.nheigh;
+  const bool upward = pos == 1 || pos == 4;
+  qqsang(ctx, dir == 0 ? 0 : (upward ? 90 : 270));
+  const int h = to_int(0.6 * old_height);
+  qqshgt(ctx, h);
+  const int length = qqtxln(ctx, line);
+  const int w = ctx->core.npagx, hp = ctx->core.npagy;
+  int x = 0, y = 0;
+  switch (pos) {
+    case 1:
+      x = dir == 0 ? 100 : 15;
+      y = dir == 0 ? hp - h - 15 : hp - 100;
+      break;
+    case 2:
+      x = dir == 0 ? w - length - 100 : w - 15;
+      y = dir == 0 ? hp - h - 15 : hp - length - 100;
+      break;
+    case 3:
+      x = dir == 0 ? w - length - 100 : w - 15;
+      y = dir == 0 ? 15 : 100;
+      break;
+    default:
+      x = dir == 0 ? 100 : 15;
+      y = dir == 0 ? 15 : length + 100;
+      break;
+  }
+  qqtext(ctx, line, x, y);
+  qqsang(ctx, old_angle);
+  if (t.nheigh != old_height) qqshgt(ctx, old_height);
+}

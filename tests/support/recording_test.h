@@ -1,0 +1,31 @@
+// Fixture of the tests that watch drawing: a plot is open and its output is
+// the recording output of recorder.h, in plot coordinates.
+#pragma once
+#include "core/core.h"
+#include "support/recorder.h"
+#include "support/test_support.h"
+#include "talvek.h"
+
+namespace talvek::test {
+
+class RecordingTest : public LibraryTest {
+ protected:
+  PlotContext* ctx = nullptr;
+  void SetUp() override {
+    LibraryTest::SetUp();
+    start_plot();
+  }
+  void TearDown() override {
+    tlvfin();
+    LibraryTest::TearDown();
+  }
+  // Starts a plot (also after the test ended one) and records its output.
+  void start_plot() {
+    tlvini();
+    errmod("PROT", "OFF");
+    ctx = qqgctx();
+    install_recorder(ctx);
+  }
+};
+
+}  // namespace talvek::test
