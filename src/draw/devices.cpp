@@ -9,6 +9,7 @@
 namespace talvek {
 
 extern const DeviceOps kVazazoOps;
+extern const DeviceOps kPdfOps;
 
 namespace {
 
@@ -47,6 +48,7 @@ struct DeviceEntry {
 
 const DeviceEntry kDevices[] = {
     {201, 201, &kVazazoOps},
+    {511, 511, &kPdfOps},
 };
 
 void key4(const char* text, char out[5]) {
