@@ -231,6 +231,18 @@ void finish(PlotContext* ctx, PdfWriter* w) {
 void qqpdfp(PlotContext* ctx, double x, double y, int op) {
   PdfWriter* w = open_writer(ctx);
   if (!w) return;
+  if (w->nimgst == 1 && op != 11) {
+    // Nothing may enter the pixels of an image; the end of a page or of
+    // the document ends the image first (it is written, not placed).
+    if (op != 1 && op != 4) return;
+    qqpdfw(w, 5, 2);
+    qqpdfw(w, 1, 1);
+    w->nimgst = 0;
+  }
+  if (w->nimgst == 2 && (op == 1 || op == 4)) {
+    put(w, "Q\n");  // the state saved for an image that was never placed
+    w->nimgst = 0;
+  }
   end_text(w);
   if (op != 2 && op != 5) stroke(w);
   switch (op) {
@@ -310,7 +322,7 @@ void qqpdfp(PlotContext* ctx, double x, double y, int op) {
 
 void qqpdfc(PlotContext* ctx, int r, int g, int b, int mode) {
   PdfWriter* w = open_writer(ctx);
-  if (!w) return;
+  if (!w || w->nimgst == 1) return;
   end_text(w);
   stroke(w);
   int32_t* rgb = mode == 1 ? w->nfillc : w->nstrkc;
@@ -322,7 +334,7 @@ void qqpdfc(PlotContext* ctx, int r, int g, int b, int mode) {
 
 void qqpdfr(PlotContext* ctx, double x, double y, double width, double height) {
   PdfWriter* w = open_writer(ctx);
-  if (!w) return;
+  if (!w || w->nimgst == 1) return;
   // The rectangle is a path of its own: nothing open may join it.
   end_text(w);
   stroke(w);
@@ -342,7 +354,7 @@ void qqpdfr(PlotContext* ctx, double x, double y, double width, double height) {
 
 void qqpdft(PlotContext* ctx, int code, const double matrix[7], double angle, int font, int size) {
   PdfWriter* w = open_writer(ctx);
-  if (!w || font < 0 || font >= kPdfFonts || !matrix) return;
+  if (!w || w->nimgst == 1 || font < 0 || font >= kPdfFonts || !matrix) return;
   stroke(w);
   if (w->ntxtop && (w->nfont != font || w->nfsize != size)) end_text(w);
   if (w->nfntus[font] == 0) w->nfntus[font] = 1;
@@ -696,14 +708,11 @@ extern "C" void pdfmrk(const char* text, const char* level) {
       return;
     }
   }
-  const char* t = text ? text : "";
-  const size_t len = std::strlen(t);
-  char* copy = static_cast<char*>(qqcall(len + 1, 1));
+  char* copy = qqsdup(text);
   if (!copy) {
     qqwarn(ctx, 53);
     return;
   }
-  std::memcpy(copy, t, len + 1);
   if (w->nmarks == w->nmrkcp) {
     const int cap = std::max(8, 2 * w->nmrkcp);
     auto* grown = static_cast<PdfMark*>(qqcall(static_cast<size_t>(cap), sizeof(PdfMark)));

@@ -455,7 +455,8 @@ void qqpdfd(PdfWriter* w, const char* bytes, int n) {
   }
   if (w->nstknd == kPdfImage) {
     // An image stream holds exactly its pixels: what passes them is dropped.
-    const int take = std::min(n, w->nbufcp - w->nbuffl);
+    const int64_t room = std::min<int64_t>(w->nbufcp, image_size(w)) - w->nbuffl;
+    const int take = static_cast<int>(std::min<int64_t>(n, room));
     if (take > 0) std::memcpy(w->pstbuf + w->nbuffl, bytes, static_cast<size_t>(take));
     w->nbuffl += std::max(take, 0);
     return;

@@ -21,18 +21,13 @@ namespace talvek {
 namespace {
 
 using test::have_tool;
+using test::count;
 using test::PdfDoc;
 using test::PdfObj;
 using test::PdfTest;
 using test::read_pdf;
 using test::run_tool;
 using test::validate_pdf;
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
-  return n;
-}
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
@@ -353,6 +348,45 @@ TEST_F(PdfContentTest, MissingImageRowsAreWhite) {
   for (const auto& [num, o] : d.objects) {
     if (has(o.dict, "/Subtype /Image")) {
       EXPECT_EQ(o.data, std::string(3, '\0') + std::string(9, '\xff'));
+    }
+  }
+}
+
+TEST_F(PdfContentTest, NothingEntersTheDataOfAnImage) {
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "uncompressed");
+    PlotContext* ctx = open(compressed);
+    const unsigned char grey[3] = {128, 128, 128};
+    // Drawing while the rows of an image come is left out; the end of the
+    // document ends the image.
+    qqpdfp(ctx, 1, 2, 10);
+    qqpdfa(ctx, grey, 3);
+    setrgb(1.0, 0.0, 0.0);
+    line(0, 0, 1000, 1000);
+    qqpdfr(ctx, 1, 1, 10, 10);
+    const double m[7] = {1, 0, 0, 1, 100, 200, 1.0};
+    qqpdft(ctx, 'A', m, 0.0, 4, 120);
+    end();
+    PdfDoc d = doc();
+    ASSERT_EQ(d.error, "");
+    for (const auto& [num, o] : d.objects) {
+      if (has(o.dict, "/Subtype /Image")) {
+        EXPECT_EQ(o.data, std::string("\x80\x80\x80\xff\xff\xff"));
+      }
+    }
+    EXPECT_FALSE(has(d.content(0), "1 0 0 RG\n")) << d.content(0);
+    // An image ready to be placed when the page ends: its saved state is closed.
+    ctx = open(compressed);
+    qqpdfp(ctx, 1, 1, 10);
+    qqpdfa(ctx, grey, 3);
+    qqpdfp(ctx, 0, 0, 11);
+    newpag();
+    end();
+    d = doc();
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(test::count(d.content(0), "q\n"), test::count(d.content(0), "Q\n"));
+    if (have_tool("qpdf") && have_tool("pdfinfo")) {
+      EXPECT_EQ(validate_pdf("talvek.pdf"), "");
     }
   }
 }

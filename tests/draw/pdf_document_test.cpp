@@ -22,18 +22,13 @@
 namespace talvek {
 namespace {
 
+using test::count;
 using test::PdfDoc;
 using test::PdfObj;
 using test::PdfTest;
 using test::have_tool;
 using test::read_pdf;
 using test::validate_pdf;
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
-  return n;
-}
 
 // ---- Exact bytes ------------------------------------------------------------
 
@@ -572,6 +567,19 @@ TEST_F(PdfTest, NoMemoryForTheWriter) {
   EXPECT_NE(out.find("Warning 53: Not enough memory in tlvini!"), std::string::npos) << out;
   EXPECT_EQ(qqgctx()->core.nlevel, 0);
   EXPECT_FALSE(std::filesystem::exists("talvek.pdf"));
+}
+
+TEST_F(PdfTest, ObjectTableThatCannotGrowIsReported) {
+  start(false);
+  // Three objects a page (stream, length, page): the table of 100 entries
+  // grows on the 33rd page, and that allocation fails.
+  qqafst(1);
+  for (int i = 0; i < 40; ++i) newpag();
+  qqafst(0);
+  capture();
+  tlvfin();
+  const std::string out = captured();
+  EXPECT_NE(out.find("Warning 53: Not enough memory in tlvfin!"), std::string::npos) << out;
 }
 
 TEST_F(PdfTest, WriterLivesAcrossPlotsAndGoesWithTheContext) {

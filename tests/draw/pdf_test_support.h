@@ -18,6 +18,13 @@ namespace talvek::test {
     }                                                        \
   } while (0)
 
+// Occurrences of a text in another.
+inline int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
+  return n;
+}
+
 class PdfTest : public LibraryTest {
  protected:
   void SetUp() override {
