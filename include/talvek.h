@@ -309,6 +309,18 @@ void frmess(int n);
    date month first), idir 0 horizontal, 1 vertical. */
 void paghdr(const char *c1, const char *c2, int iopt, int idir);
 
+/* ---- PDF output -------------------------------------------------------- */
+
+/* PDF options: value "OFF" or "ON" for key "COMP" (compressed streams, on
+   by default) or "BUFF" (the document is kept in memory for pdfbuf). */
+void pdfmod(const char *value, const char *key);
+/* Copies the PDF document kept in memory into buffer (n bytes) after
+   tlvfin and frees it; n = 0 asks for its length. Returns the length, or 0. */
+int pdfbuf(char *buffer, int n);
+/* Bookmark on the current page at level "CHAP", "SECT", "SUBS", "PARA" or
+   "SUBP". */
+void pdfmrk(const char *text, const char *level);
+
 #ifdef __cplusplus
 }
 #endif

@@ -185,7 +185,7 @@ def parse_notes(notes, params):
         if m:
             per.setdefault(m.group(1), {})["dims"] = m.group(2).split(",")
         else:
-            m = re.match(r"^(\w+):(\d+|inout|noguard|work|back=\w+|size=\w+)$", note)
+            m = re.match(r"^(\w+):(\d+|inout|noguard|work|bytes|back=\w+|size=\w+)$", note)
             if not m:
                 raise TableError("unknown note '%s'" % note)
             what = m.group(2)
@@ -250,6 +250,15 @@ def plan_row(row, routine):
             p["role"], p["unit"] = "kBytesIn", take_arg(["s#"], pname)
         elif code == "F":
             p["role"], p["unit"] = "kStream", take_arg(["i"], pname)
+        elif code == "t" and note.get("bytes"):
+            # A byte result: a buffer of the size of its int parameter,
+            # returned as bytes of the length the routine's value gives.
+            if routine["ret"] != "i":
+                raise TableError("byte result '%s' needs a routine that returns its length as int"
+                                 % pname)
+            p["role"] = "kBytesOut"
+            take_result("s#", pname)
+            p["result"] = True
         elif code == "t":
             if note.get("sizeparam"):
                 # A buffer sized by an int parameter; a script text in its
@@ -287,6 +296,8 @@ def plan_row(row, routine):
             raise TableError("parameter '%s' has a type the binding cannot pass" % pname)
         if note.get("bufsize") and p["role"] != "kTextBuf":
             raise TableError("buffer size note on '%s', which is no char* output" % pname)
+        if note.get("bytes") and p["role"] != "kBytesOut":
+            raise TableError("byte result note on '%s', which is no char* parameter" % pname)
         plan.append(p)
 
     # Sizes of arrays and byte buffers: named in a note, else the next int.
@@ -300,7 +311,7 @@ def plan_row(row, routine):
                                  % (p["sizeparam"], p["name"]))
             p["bufparam"] = q
     for k, p in enumerate(plan):
-        if p["role"] not in ("kArrayIn", "kArrayBack", "kBytesIn", "kWork"):
+        if p["role"] not in ("kArrayIn", "kArrayBack", "kBytesIn", "kBytesOut", "kWork"):
             if per.get(p["name"], {}).get("dims"):
                 raise TableError("size note on '%s', which is no array" % p["name"])
             continue
@@ -372,8 +383,10 @@ def check_family(row, plan, ret_in_result):
         raise TableError("family 'arrays' takes arrays and writes none back")
     if fam == "arrays-back" and "kArrayBack" not in roles:
         raise TableError("family 'arrays-back' writes an array back")
-    if fam == "bytes" and "kBytesIn" not in roles:
-        raise TableError("family 'bytes' takes a byte buffer")
+    if fam == "bytes" and not roles & {"kBytesIn", "kBytesOut"}:
+        raise TableError("family 'bytes' takes or returns a byte buffer")
+    if "kBytesOut" in roles and fam != "bytes":
+        raise TableError("a byte result needs family 'bytes'")
     if row["lock"] not in ("release", "keep"):
         raise TableError("lock must be 'release' or 'keep', not '%s'" % row["lock"])
 

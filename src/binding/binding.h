@@ -58,6 +58,8 @@ enum Role : uint8_t {
   kBytesIn,    // a bytes-like argument, length-checked against dims
   kStream,     // FILE*: the row's hook turns the parsed int into a stream
   kWork,       // a zeroed work array of the routine (sizes in dims), never returned
+  kBytesOut,   // a byte buffer of the size in dims[0] (none for size 0, no
+               // call below 0); returned as bytes of the routine's int value
 };
 
 enum Family : uint8_t {

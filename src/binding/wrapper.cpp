@@ -162,6 +162,22 @@ int prepare_outputs(Frame& f) {
         f.slot[k].t = buf;
         break;
       }
+      case kBytesOut: {
+        // A byte result of n bytes; n = 0 asks the routine for the size
+        // it needs (no buffer), n below 0 does not call it.
+        const int n = f.slot[p.dims[0]].i;
+        f.slot[k].t = nullptr;
+        if (n > 0) {
+          char* buf = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+          if (!buf) {
+            PyErr_Format(PyExc_MemoryError, "out of memory in %s", f.m.name);
+            return -1;
+          }
+          f.owned[k] = buf;
+          f.slot[k].t = buf;
+        }
+        break;
+      }
       default:
         break;
     }
@@ -179,6 +195,10 @@ long long element_count(const Frame& f, const ParamDesc& p) {
 bool sizes_stop_call(const Frame& f) {
   for (int k = 0; k < f.m.nparams; ++k) {
     const ParamDesc& p = f.m.params[k];
+    if (p.role == kBytesOut && p.guard) {
+      if (f.slot[p.dims[0]].i < 0) return true;
+      continue;
+    }
     if (!(is_array(p) || p.role == kBytesIn || p.role == kWork) || !p.guard) continue;
     for (int d = 0; d < p.ndims; ++d)
       if (f.slot[p.dims[d]].i < 1) return true;
@@ -288,6 +308,15 @@ PyObject* unit_value(const Frame& f, int k) {
     case kTextCopy: {
       const char* buf = static_cast<const char*>(f.owned[k]);
       return text_result(buf, std::strlen(buf));
+    }
+    case kBytesOut: {
+      // The bytes delivered: as many as the routine's value says, within
+      // the buffer.
+      const char* buf = static_cast<const char*>(f.owned[k]);
+      const long long n = f.slot[p.dims[0]].i < 0 ? 0 : f.slot[p.dims[0]].i;
+      long long len = f.called && buf ? f.ret.i : 0;
+      len = len < 0 ? 0 : (len > n ? n : len);
+      return PyBytes_FromStringAndSize(buf ? buf : "", static_cast<Py_ssize_t>(len));
     }
     default:
       return p.code == 'I' ? PyLong_FromLong(f.out[k].i) : PyFloat_FromDouble(f.out[k].d);

@@ -9,6 +9,7 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "draw/pdf_writer.h"
 #include "screen/pixel_device.h"
 #include "widgets/widget_state.h"
 #include "talvek.h"
@@ -226,6 +227,7 @@ void qqctxi(PlotContext* ctx) {
 }
 
 void qqsubf(PlotContext* ctx) {
+  qqpdfx(ctx);
   qqwfre(ctx);
   qqwgfr(ctx);
 }

@@ -1,6 +1,7 @@
 #include "core/memory.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace talvek {
 
@@ -22,5 +23,13 @@ void* qqcall(size_t n, size_t size) {
 }
 
 void qqfree(void* p) { std::free(p); }
+
+char* qqsdup(const char* text) {
+  const char* t = text ? text : "";
+  const size_t len = std::strlen(t);
+  char* copy = static_cast<char*>(qqcall(len + 1, 1));
+  if (copy) std::memcpy(copy, t, len + 1);
+  return copy;
+}
 
 }  // namespace talvek

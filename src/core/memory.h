@@ -19,6 +19,8 @@ void qqafst(int n);
 // Zero-filled array of n elements of the given size, or null.
 void* qqcall(size_t n, size_t size);
 void qqfree(void* p);
+// An allocated copy of a text (null counts as ""), or null; free with qqfree.
+char* qqsdup(const char* text);
 
 // A value-initialised (zero-filled) record, or null.
 template <typename T>

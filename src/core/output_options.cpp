@@ -179,14 +179,11 @@ extern "C" void psmeta(const char* text, const char* option) {
   qqfree(c.ppsmet);
   c.ppsmet = nullptr;
   c.npsmet = 0;
-  const char* t = text ? text : "";
-  const size_t len = std::strlen(t);
-  char* copy = static_cast<char*>(qqcall(len + 1, 1));
+  char* copy = qqsdup(text);
   if (!copy) {
     qqwarn(ctx, 53);
     return;
   }
-  std::memcpy(copy, t, len + 1);
   c.ppsmet = copy;
   c.npsmet = 1;
 }

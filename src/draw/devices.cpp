@@ -9,6 +9,7 @@
 namespace talvek {
 
 extern const DeviceOps kVazazoOps;
+extern const DeviceOps kPdfOps;
 extern const DeviceOps kSvgOps;
 extern const DeviceOps kIpeOps;
 
@@ -49,6 +50,7 @@ struct DeviceEntry {
 
 const DeviceEntry kDevices[] = {
     {201, 201, &kVazazoOps},
+    {511, 511, &kPdfOps},
     {801, 801, &kSvgOps},
     {802, 802, &kIpeOps},
 };

@@ -122,6 +122,17 @@ class FrameTest(unittest.TestCase):
         with self.assertRaises(TypeError):
             probe.prbsum([1, 2], 2)
 
+    def test_byte_results(self):
+        # Size 0: the routine runs without a buffer and tells the size.
+        self.assertEqual(probe.prbout(0), (b"", 11))
+        self.assertEqual(probe.prbout(20), (b"probe-bytes", 11))
+        # Never more bytes than the buffer holds, whatever the routine says.
+        self.assertEqual(probe.prbout(4), (b"prob", 11))
+        self.assertIsInstance(probe.prbout(20)[0], bytes)
+        # Below 0: not called at all.
+        self.assertNotCalled(probe.prbout, -1)
+        self.assertEqual(probe.prbout(-5), (b"", 0))
+
     def test_text_buffers(self):
         self.assertEqual(probe.prtext(12), "<x>-12")
         self.assertEqual(probe.prtext(-2 ** 31), "<x>--2147483648")

@@ -25,6 +25,8 @@ void stream(FILE *fp);
 void bytes(const unsigned char *data, int n);
 void io(int *v);
 int counted(double *x, int n, int *count);
+int bout(char *buffer, int n);
+void bvoid(char *buffer, int n);
 typedef void (*Callback)(int id);
 void withcb(int id, void (*cb)(int));
 long oldtype(long x);
@@ -87,7 +89,9 @@ class GeneratorTest(unittest.TestCase):
             "io\tio\ti\ti\tvalue\tkeep\tv:inout",
             "counted\tcounted\tOi\ti\tarrays-back\tkeep\tx:back=count",
             "alias\tplain1\tids\t-\tplain\tkeep",
+            "bout\tbout\ti\ts#i\tbytes\trelease\tbuffer:bytes",
         )
+        self.assertIn("{kBytesOut, 't', \"\", 1, {1, -1, -1}, -1, true, true, 0, -1},  // buffer", text)
         self.assertIn('{"alias", "ids", "", "plain", kFamPlain, false', text)
         self.assertIn("extern const Hooks hook_stream;", text)
         self.assertIn("{kArrayIn, 'E', \"O\", 1, {2, -1, -1}", text)
@@ -123,6 +127,10 @@ class GeneratorTest(unittest.TestCase):
             ("Bad\tplain1\tids\t-\tplain\tkeep", "lowercase identifier"),
             ("plain1\tplain1\tiXs\t-\tplain\tkeep", "unknown format unit"),
             ("plain1\tplain1\tids", "columns"),
+            ("bout\tbout\ti\tsi\tbytes\tkeep\tbuffer:bytes", "needs result unit 's#'"),
+            ("bout\tbout\ti\ts#i\tvalue\tkeep\tbuffer:bytes", "needs family 'bytes'"),
+            ("bvoid\tbvoid\ti\ts#\tbytes\tkeep\tbuffer:bytes", "returns its length as int"),
+            ("plain1\tplain1\tids\t-\tplain\tkeep\tn:bytes", "no char* parameter"),
         ]
         for row, text in cases:
             with self.subTest(row=row):

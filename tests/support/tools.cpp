@@ -1,5 +1,7 @@
 #include "support/tools.h"
 
+#include <unistd.h>
+
 #include <sys/wait.h>
 #include <zlib.h>
 
@@ -28,14 +30,27 @@ bool have_program(const std::string& name) {
 
 ToolResult run_tool(const std::string& command) {
   ToolResult r;
-  const std::string line = "( " + command + " ) </dev/null 2>&1";
+  char err_name[] = "/tmp/talvek_tool_errXXXXXX";
+  const int fd = mkstemp(err_name);
+  if (fd < 0) return r;
+  close(fd);
+  const std::string line = "( " + command + " ) </dev/null 2>" + shell_quote(err_name);
   FILE* p = popen(line.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.rc = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  if (p) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.rc = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  }
+  if (FILE* e = std::fopen(err_name, "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, e)) > 0) r.err.append(buf, n);
+    std::fclose(e);
+  }
+  std::remove(err_name);
+  r.output = r.out + r.err;
   return r;
 }
 

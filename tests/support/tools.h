@@ -12,10 +12,12 @@ bool have_program(const std::string& name);
 
 struct ToolResult {
   int rc = -1;         // exit code, -1 when it did not run or was killed
-  std::string output;  // standard output and standard error together
+  std::string output;  // standard output, then standard error
+  std::string out, err;
 };
 
-// Runs a shell command line with standard input from /dev/null.
+// Runs a shell command line in the current folder with standard input from
+// /dev/null, collecting its standard output and standard error.
 ToolResult run_tool(const std::string& command);
 
 // Quotes a path for the shell.

@@ -110,4 +110,12 @@ int prrev(char* text) {
   return n;
 }
 
+int prbout(char* buffer, int n) {
+  ++calls;
+  static const char kText[] = "probe-bytes";
+  if (buffer)
+    for (int i = 0; i < n && i < 11; ++i) buffer[i] = kText[i];
+  return 11;
+}
+
 }  // extern "C"

@@ -45,6 +45,9 @@ int prcnt(const double *x, int n);
 void prtext(int n, char *buffer);
 /* Reverses a text in place, returns its length. */
 int prrev(char *text);
+/* Byte result: with a buffer, fills up to n bytes of "probe-bytes"; returns
+   the full length 11 (also without a buffer, and when n is smaller). */
+int prbout(char *buffer, int n);
 
 #ifdef __cplusplus
 }
