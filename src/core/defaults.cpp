@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "axes/axes.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
@@ -184,7 +185,7 @@ const Apply kStoredDefaults[] = {
     messages,       checks,          origin_defaults, page_origin,   clip_window,   clip_mode,     window_modes,
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
-    text_settings,
+    text_settings,  qqaxdf,
 };
 
 struct ResetKey {
@@ -194,40 +195,43 @@ struct ResetKey {
 
 void reset_all(PlotContext* ctx) { qqdflt(ctx); }
 
+// Marks the keys of the axis settings: reset hands them to qqaxrs.
+void axis_reset(PlotContext*) {}
+
 // Keys are the first four letters of the setting routines whose defaults
 // they restore, in table order.
 const ResetKey kResetKeys[] = {
-    {"ALL ", reset_all},     {"ANGL", text_angle},     {"AUTR", nullptr},      {"AX3L", nullptr},
-    {"AXCL", nullptr},       {"AXEN", nullptr},     {"AXIS", nullptr},      {"AXSL", nullptr},
-    {"AXSP", nullptr},       {"BARD", nullptr},     {"BARG", nullptr},      {"BARP", nullptr},
-    {"BART", nullptr},       {"BARW", nullptr},     {"BASA", nullptr},      {"CENT", nullptr},
+    {"ALL ", reset_all},     {"ANGL", text_angle},     {"AUTR", nullptr},      {"AX3L", axis_reset},
+    {"AXCL", axis_reset},       {"AXEN", axis_reset},     {"AXIS", axis_reset},      {"AXSL", axis_reset},
+    {"AXSP", axis_reset},       {"BARD", nullptr},     {"BARG", nullptr},      {"BARP", nullptr},
+    {"BART", nullptr},       {"BARW", nullptr},     {"BASA", nullptr},      {"CENT", axis_reset},
     {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", nullptr},
     {"CHNP", nullptr},       {"CIRC", nullptr},     {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
     {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
-    {"DIGI", nullptr},       {"EUSH", nullptr},     {"EXPZ", nullptr},      {"FILB", included_files},
-    {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", nullptr},      {"FRAM", nullptr},
-    {"FRME", message_frame},       {"GAPC", nullptr},     {"GRAC", nullptr},      {"HEIG", text_height},
-    {"HNAM", nullptr},       {"HTIT", nullptr},     {"IANG", nullptr},      {"IMGC", image_settings},
-    {"INTA", nullptr},       {"LABC", nullptr},     {"LABD", nullptr},      {"LABE", nullptr},
-    {"LABJ", nullptr},       {"LABP", nullptr},     {"LABT", nullptr},      {"LEGC", nullptr},
+    {"DIGI", axis_reset},       {"EUSH", nullptr},     {"EXPZ", nullptr},      {"FILB", included_files},
+    {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", axis_reset},      {"FRAM", axis_reset},
+    {"FRME", message_frame},       {"GAPC", axis_reset},     {"GRAC", axis_reset},      {"HEIG", text_height},
+    {"HNAM", axis_reset},       {"HTIT", nullptr},     {"IANG", nullptr},      {"IMGC", image_settings},
+    {"INTA", axis_reset},       {"LABC", axis_reset},     {"LABD", axis_reset},      {"LABE", axis_reset},
+    {"LABJ", axis_reset},       {"LABP", axis_reset},     {"LABT", axis_reset},      {"LEGC", nullptr},
     {"LEGE", nullptr},       {"LFTT", nullptr},     {"LINC", line_cycle},   {"LINS", nullptr},
-    {"LOGT", nullptr},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
+    {"LOGT", axis_reset},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
     {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", nullptr},
     {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
-    {"MYLA", nullptr},       {"NAMD", nullptr},     {"NAME", nullptr},      {"NEGL", nullptr},
+    {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
     {"NEWM", nullptr},       {"NOAR", nullptr},     {"NOBA", nullptr},      {"NOBG", nullptr},
-    {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", nullptr},
-    {"NOHI", nullptr},       {"NOLI", nullptr},     {"NUMF", nullptr},      {"NUMO", nullptr},
+    {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
+    {"NOHI", nullptr},       {"NOLI", axis_reset},     {"NUMF", nullptr},      {"NUMO", nullptr},
     {"ORIG", origin_defaults}, {"PATC", nullptr},   {"PIEC", nullptr},      {"PIEE", nullptr},
     {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", nullptr},      {"PROJ", nullptr},
-    {"PSME", postscript_info}, {"RGTL", nullptr},   {"RVYN", nullptr},      {"SCAL", nullptr},
-    {"SETB", nullptr},       {"SETC", foreground},  {"SETE", nullptr},      {"SETG", nullptr},
-    {"SETM", nullptr},       {"SETR", nullptr},     {"SETS", nullptr},      {"SHDC", nullptr},
+    {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
+    {"SETB", nullptr},       {"SETC", foreground},  {"SETE", nullptr},      {"SETG", axis_reset},
+    {"SETM", nullptr},       {"SETR", nullptr},     {"SETS", axis_reset},      {"SHDC", nullptr},
     {"SHDP", nullptr},       {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
     {"SPLM", nullptr},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
-    {"SYMR", symbol_rotation},       {"THKC", nullptr},     {"TICK", nullptr},      {"TICL", nullptr},
-    {"TICP", nullptr},       {"TIMO", nullptr},     {"TITL", nullptr},      {"UNIT", messages},
+    {"SYMR", symbol_rotation},       {"THKC", nullptr},     {"TICK", axis_reset},      {"TICL", axis_reset},
+    {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", nullptr},      {"UNIT", messages},
     {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", nullptr},
     {"WIDB", nullptr},       {"WIND", nullptr},     {"WINM", window_modes}, {"WINS", nullptr},
     {"ZSCA", nullptr},
@@ -262,7 +266,10 @@ extern "C" void reset(const char* name) {
   for (int i = 0; i < 4 && n[i]; ++i) key[i] = (n[i] >= 'a' && n[i] <= 'z') ? static_cast<char>(n[i] - 32) : n[i];
   for (const ResetKey& r : kResetKeys) {
     if (std::memcmp(r.key, key, 4) != 0) continue;
-    if (r.apply) r.apply(ctx);
+    if (r.apply == axis_reset)
+      qqaxrs(ctx, r.key);
+    else if (r.apply)
+      r.apply(ctx);
     return;
   }
   char text[5];

@@ -1,0 +1,184 @@
+// Internal routines of the axis systems: drawing one axis and a complete
+// rectangular axis system, the scaling of an axis and its checks, ticks,
+// labels and their number, time, map and date formats, axis names, the
+// clipping to the axis area and the conversion of user coordinates.
+//
+// Axis numbers are 1 (X), 2 (Y) and 3 (Z); the per-axis fields of AxisArea
+// are indexed by axis - 1.
+#pragma once
+#include <climits>
+#include <cmath>
+
+#include "core/context.h"
+
+namespace talvek {
+
+// Label types (nlabtp): the positions in the keyword list of `labels`.
+enum : int {
+  kLabNone = 0,
+  kLabFloa = 1,
+  kLabExp = 2,
+  kLabLog = 3,
+  kLabClog = 4,
+  kLabElog = 5,
+  kLabMap = 6,
+  kLabDmap = 7,
+  kLabLmap = 8,
+  kLabTime = 9,
+  kLabHour = 10,
+  kLabSeco = 11,
+  kLabMyla = 12,
+  kLabFexp = 13,
+  kLabDate = 14,
+  kLabMapn = 15,
+  kLabXexp = 16,
+};
+
+// Value kinds (naxknd).
+enum : int { kKindNumber = 0, kKindTime = 1, kKindMap = 2, kKindDate = 3 };
+
+// Upper bounds of the label and tick loops of one axis: scalings whose
+// step is tiny against their range would otherwise run for ages. Labels
+// beyond the bound are not drawn.
+constexpr int kMaxLabels = 1000;
+constexpr int kMaxTicks = 20000;
+
+// Truncation toward zero into the int range; NaN gives 0.
+inline int qqtrun(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// A loop count given as a double, bounded to -1 .. limit (NaN gives -1).
+inline int qqcnt(double v, int limit) {
+  if (!(v > -1.0)) return -1;
+  if (v >= limit) return limit;
+  return static_cast<int>(v);
+}
+
+// A nominal size in tenths of a millimetre as plot units:
+// floor(n / xunit + 0.5).
+int qqnoml(const PlotContext* ctx, int n);
+
+// Axis-string rule: the first three characters of the text, upper-cased,
+// name the axes by the letters X, Y, Z. Sets on[0..2]; returns how many.
+int qqaxsl(const char* axes, int on[3]);
+
+// ---- Axis systems (axis_system.cpp) -------------------------------------
+
+// Draws one axis from (nx, ny): axis 1 is an X axis running right over len
+// units at height ny, axis 2 a Y axis running up from ny at nx; flip = 1
+// puts ticks, labels and name on the other side (upper X, left Y axis).
+// a, e, org, step are the scaling (exponents on a logarithmic axis).
+void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int len, const char* name,
+            int flip, int nx, int ny, int log, int axis);
+// Stores the axis area (clip rectangle, corners, clip circle) of a system
+// of width nw and height nh whose corner is naxpos.
+void qqaxps(PlotContext* ctx, int nw, int nh);
+// Centres the axis system with the room its sides take on the page.
+void qqaxft(PlotContext* ctx);
+// Fills the background of the axis area in naxbgc.
+void qqaxbg(PlotContext* ctx);
+// Applies the parts of setgrf to a side (1 lower X, 2 right Y, 3 upper X,
+// 4 left Y) before it is drawn (mode 0) and restores them after (mode 1).
+void qqaxsd(PlotContext* ctx, int side, int mode);
+// Lines through the origin: mode 1 y = 0, 2 x = 0, 3 both.
+void qqaxgl(PlotContext* ctx, int mode);
+
+// ---- Scaling (axis_scaling.cpp) ------------------------------------------
+
+// Automatic scaling of axis 1..3 from the range collected by setscl;
+// leaves the four numbers untouched when the axis is not scaled so.
+void qqsclx(PlotContext* ctx, double* a, double* e, double* org, double* step, int axis);
+// Checks a scaling for an axis of the given length starting at (nx, ny)
+// (relative to the plot origin). Returns 1 when it is unusable (after
+// warning 10, 9 or 11), else 0; warnings 4, 5, 12 and 50 only report.
+int qqchax(PlotContext* ctx, double a, double e, double org, double step, int length, int nx, int ny);
+// Stores a 2-D scaling: xaxscx, xaxscy, the factors, offsets and ranges.
+void qqscal(PlotContext* ctx, double xa, double xe, double xor_, double xstp, double ya, double ye,
+            double yor, double ystp);
+
+// ---- Ticks (ticks.cpp) ----------------------------------------------------
+
+// Draws the ticks of an axis from (nx, ny); minor and major are the signed
+// tick lengths (positive: towards larger x on a Y axis, downwards on an X
+// axis), tickpos 0 LABE, 1 REVE, 2 CENT.
+void qqtick(PlotContext* ctx, double a, double e, double org, double step, int length, int minor, int major,
+            int nticks, int nx, int ny, int log, int tickpos, int axis);
+// Signs both tick lengths: s = +1 when flag is set and -1 when not for
+// mode 1, the other way round for any other mode.
+void qqtkdr(PlotContext* ctx, int flag, int mode);
+// Draws a line in the alternating direction of the tick pen.
+void qqlnal(PlotContext* ctx, int x1, int y1, int x2, int y2);
+
+// ---- Labels (labels.cpp) ----------------------------------------------------
+
+// Text of one label value (an exponent on a logarithmic axis) for label
+// index `index`; out holds max + 1 bytes. Returns the text length.
+int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, int max);
+// Draws the labels of an axis; returns their extent across the axis.
+int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int length, int flip, int nx,
+           int ny, int log, int axis);
+// Length of the widest label of an axis in plot units.
+int qqlbwd(PlotContext* ctx, double e, double org, double step, int axis);
+// Exponent form of x with ndig decimals in the mantissa: form 1
+// "m*10^k", 4 "m{D}10^k" (with the mixed-alphabet raise and reset
+// characters), any other "mEk". Returns the text length.
+int qqnexp(PlotContext* ctx, double x, int ndig, char* out, int max, int form);
+// Decimal places that show x (-1: an integer).
+int qqndig(double x);
+// The axis-end rule: first, last and increment of the label indices
+// 0..n for the mode of axends.
+void qqlmod(int n, int mode, int* first, int* last, int* inc);
+
+// ---- Date labels (date_labels.cpp) ---------------------------------------
+
+// Date of a day number counted from the base date; 0 without a base date.
+int qqdnda(const PlotContext* ctx, double n, int* day, int* month, int* year);
+// Day number of a date counted from the base date; 0 without a base date.
+int qqdadn(const PlotContext* ctx, int day, int month, int year, double* n);
+// Text of one date for the settings of axis 1..3.
+int qqdtlb(PlotContext* ctx, int day, int month, int year, int axis, char* out, int max);
+// Joins the three parts (each cut at its length) with the separator,
+// leaving out empty parts; separator 0 joins without one.
+int qqdtjn(const char* p1, int l1, const char* p2, int l2, const char* p3, int l3, int sep, char* out,
+           int max);
+// Steps of a month kind 1..7 from the day number a towards e.
+int qqnmon(PlotContext* ctx, double a, double e, int kind);
+// The day number n steps of a month kind from a (backwards when e < a).
+double qqdstp(PlotContext* ctx, double a, double e, int n, int kind);
+
+// ---- Axis names (axis_names.cpp) ------------------------------------------
+
+// Draws the name of an axis from (nx, ny); extent is the label extent.
+void qqaxnm(PlotContext* ctx, const char* name, int length, int flip, int nx, int ny, int extent, int axis);
+// Room outside the axis rectangle on a side: 0 lower X, 1 right Y,
+// 2 upper X, 3 left Y.
+int qqlbsp(PlotContext* ctx, int side);
+
+// ---- Clipping and user coordinates (user_coords.cpp) ------------------------
+
+// Clipping to the axis area: mode 0 begins it, mode 1 restores.
+void qqclpa(PlotContext* ctx, int mode);
+// Sets (reset 0) or removes (reset 1) a device clip rectangle.
+void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset);
+// User coordinates to plot coordinates (without the plot origin) in a
+// rectangular system, bounded to -1e6 .. 1e6.
+void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);
+// Number of the arrays x and y that hold a non-positive value while their
+// axis is logarithmic (warning 27 for each).
+int qqchlg(PlotContext* ctx, const double* x, const double* y, int n);
+// Counts NaN points and reports points outside the axis scaling.
+void qqrng2(PlotContext* ctx, const double* x, const double* y, int n);
+
+// ---- Defaults (axis_defaults.cpp) -----------------------------------------
+
+// The parameter defaults of the axis systems, ticks, labels, date labels,
+// names, scaling and the label options of bars, pies and contours.
+void qqaxdf(PlotContext* ctx);
+// Restores the settings of one setting routine (the reset keys).
+void qqaxrs(PlotContext* ctx, const char* key);
+
+}  // namespace talvek

@@ -1,0 +1,116 @@
+// Axis names: where the name of an axis goes beyond its ticks and labels,
+// the room that ticks, labels and name take on a side of an axis system,
+// and the name setters.
+#include <cstdlib>
+
+#include "axes/axes.h"
+#include "core/core.h"
+#include "talvek.h"
+#include "text/text.h"
+
+namespace talvek {
+
+void qqaxnm(PlotContext* ctx, const char* name, int length, int flip, int nx, int ny, int extent, int axis) {
+  if (!name || trmlen(name) == 0) return;
+  AxisArea& x = ctx->axes;
+  TextArea& t = ctx->text;
+  const int ai = axis == 1 ? 0 : 1;
+  int d = x.nnamds[ai];
+  if (x.nticks[ai] >= 1) {
+    if (x.nticps[ai] == 0) d += x.ntcln1;
+    if (x.nticps[ai] == 2) d += x.ntcln1 / 2;
+  }
+  if (x.nlabtp[ai] != kLabNone) d += x.nlabds[ai];
+
+  const int old_height = t.nheigh;
+  if (x.nhname != old_height) qqshgt(ctx, x.nhname);
+  int hh = 0, depth = 0, len = 0;
+  qqtxex(ctx, name, &hh, &depth, &len);
+  if (t.nheigh != old_height) qqshgt(ctx, old_height);
+
+  int offset = 0;
+  if (x.nnamju[ai] == 0) offset = (length - len) / 2;
+  if (x.nnamju[ai] == 2) offset = length - len;
+
+  int px = 0, py = 0, angle = 0;
+  if (axis != 1) {
+    if (!flip) {
+      if (x.nrvynm == 0) {
+        angle = 270;
+        px = nx + d + extent + hh;
+        py = ny - length + 1 + offset;
+      } else {
+        angle = 90;
+        px = nx + d + extent + depth;
+        py = ny - offset;
+      }
+    } else {
+      angle = 90;
+      px = nx + d - extent - hh;
+      py = ny - offset;
+    }
+  } else {
+    px = nx + offset;
+    py = flip ? ny + d - extent - depth - x.nhname : ny + d + extent + hh - x.nhname;
+  }
+  qqtxta(ctx, name, px, py, angle, x.nhname);
+}
+
+int qqlbsp(PlotContext* ctx, int side) {
+  AxisArea& x = ctx->axes;
+  const bool x_side = side == 0 || side == 2;
+  const int ai = x_side ? 0 : 1;
+  const int parts = x.nsetgr[side & 3];
+  int room = 0;
+  if (x.nticks[ai] >= 1 && parts >= 2) {
+    if (x.nticps[ai] == 0) room += std::abs(x.ntcln1);
+    if (x.nticps[ai] == 2) room += std::abs(x.ntcln1) / 2;
+  }
+  if (x.nlabtp[ai] != kLabNone && parts >= 3) {
+    room += std::abs(x.nlabds[ai]);
+    const bool vertical = x.nlabor[ai] != 0;
+    const double* s = x_side ? x.xaxscx : x.xaxscy;
+    if (vertical == x_side)
+      room += qqlbwd(ctx, s[1], s[2], s[3], ai + 1);
+    else
+      room += ctx->text.nheigh;
+  }
+  if (parts == 4 && trmlen(x.cname[ai]) > 0) room += std::abs(x.nnamds[ai]) + x.nhname;
+  return room;
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void name(const char* text, const char* axes) {
+  PlotContext* ctx = qqpctx("name");
+  int on[3];
+  qqaxsl(axes, on);
+  for (int i = 0; i < 3; ++i)
+    if (on[i]) qqscpy(ctx->axes.cname[i], text ? text : "", kNameMax);
+}
+
+extern "C" void namdis(int n, const char* axes) {
+  PlotContext* ctx = qqpctx("namdis");
+  int on[3];
+  qqaxsl(axes, on);
+  for (int i = 0; i < 3; ++i)
+    if (on[i]) ctx->axes.nnamds[i] = n;
+}
+
+extern "C" void namjus(const char* option, const char* axes) {
+  PlotContext* ctx = qqpctx("namjus");
+  const int k = qqkeyw(ctx, "CENT+LEFT+RIGH", 3, option);
+  if (k == 0) return;
+  int on[3];
+  qqaxsl(axes, on);
+  for (int i = 0; i < 3; ++i)
+    if (on[i]) ctx->axes.nnamju[i] = k - 1;
+}
+
+extern "C" void hname(int n) {
+  PlotContext* ctx = qqpctx("hname");
+  if (qqrang(ctx, n, 1, 10000)) return;
+  ctx->axes.nhname = n;
+}

@@ -1,0 +1,475 @@
+// Axis labels: the text of one label value in every label type (numbers,
+// exponent forms, powers of ten, times of day, map degrees, dates, user
+// texts), the placing and drawing of the labels of one axis, the widest
+// label, the exponent formatter and the decimal-place estimate.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "axes/axes.h"
+#include "core/constants.h"
+#include "core/core.h"
+#include "text/text.h"
+
+namespace talvek {
+
+namespace {
+
+// Appends one character (nothing for the character 0).
+void add_char(char* out, char c, int max) {
+  if (c == '\0') return;
+  const char s[2] = {c, '\0'};
+  qqscat(out, s, max);
+}
+
+// Rounds halves away from zero into a 64-bit integer; NaN gives 0 and the
+// value is bounded far beyond any label.
+int64_t round64(double v) {
+  if (std::isnan(v)) return 0;
+  v = std::clamp(v, -9.0e15, 9.0e15);
+  return static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+void two_digits(char* out, int64_t v, int max) {
+  char buf[24];
+  qqicha(static_cast<int>(v), buf, sizeof buf, 2, 1);
+  qqscat(out, buf, max);
+}
+
+// Times of day: v in seconds.
+int time_label(const PlotContext* ctx, double v, int type, char* out, int max) {
+  int64_t s = round64(v);
+  if (s < 0) s = ((s % 86400) + 86400) % 86400;
+  if (type == kLabHour) {
+    const int64_t h = round64(static_cast<double>(s) / 3600.0) % 24;
+    char buf[24];
+    qqicha(static_cast<int>(h), buf, sizeof buf, 0, 0);
+    return qqscpy(out, buf, max);
+  }
+  int64_t h = s / 3600;
+  const int64_t r = s % 3600;
+  int64_t m = type == kLabSeco ? r / 60 : round64(r / 60.0);
+  const int64_t sec = r - 60 * m;
+  if (m == 60) {
+    m = 0;
+    ++h;
+  }
+  h %= 24;
+  const bool colon = ctx->axes.ntimop == 1;
+  two_digits(out, h, max);
+  if (colon) qqscat(out, ":", max);
+  two_digits(out, m, max);
+  if (type == kLabSeco) {
+    if (colon) qqscat(out, ":", max);
+    two_digits(out, sec, max);
+  }
+  return static_cast<int>(std::strlen(out));
+}
+
+// Map degrees with the hemisphere letter.
+int map_label(const PlotContext* ctx, double v, int type, int axis, char* out, int max) {
+  const bool x_axis = axis == 1;
+  if (type != kLabDmap) {
+    if (x_axis) {
+      if (v > 180.001) v -= 360.0;
+      if (v < -180.001) v += 360.0;
+    } else {
+      if (v > 90.001) v = 180.0 - v;
+      if (v < -90.001) v = -180.0 - v;
+    }
+  }
+  char num[128];
+  qqfcha(type == kLabDmap ? v : std::fabs(v), ctx->axes.nlabdg[axis - 1], num, sizeof num, 0);
+  qqscpy(out, num, max);
+  const char* mix = ctx->text.cmixch;
+  if (type != kLabMapn) {
+    add_char(out, mix[0], max);
+    qqscat(out, "o", max);
+    add_char(out, mix[2], max);
+  }
+  const bool lower = type == kLabLmap;
+  if (v > 0.001 || v < -0.001) {
+    if (type == kLabDmap) {
+      qqscat(out, "  ", max);
+    } else {
+      char letter = v > 0 ? (x_axis ? 'E' : 'N') : (x_axis ? 'W' : 'S');
+      if (lower) letter = static_cast<char>(letter + 32);
+      const char s[3] = {' ', letter, '\0'};
+      qqscat(out, s, max);
+    }
+  }
+  return static_cast<int>(std::strlen(out));
+}
+
+// Text settings that the label drawing changes and gives back.
+struct LabelText {
+  int32_t nmixal, ntexmd, nsmxal, nsmxid, nsmxin, nsmxot, neushf;
+  int32_t neushc[8];
+};
+
+LabelText save_text(const TextArea& t) {
+  LabelText s;
+  s.nmixal = t.nmixal;
+  s.ntexmd = t.ntexmd;
+  s.nsmxal = t.nsmxal;
+  s.nsmxid = t.nsmxid[0];
+  s.nsmxin = t.nsmxin[0];
+  s.nsmxot = t.nsmxot[0];
+  s.neushf = t.neushf;
+  std::memcpy(s.neushc, t.neushc, sizeof s.neushc);
+  return s;
+}
+
+void restore_text(TextArea& t, const LabelText& s) {
+  t.nmixal = s.nmixal;
+  t.ntexmd = s.ntexmd;
+  t.nsmxal = s.nsmxal;
+  t.nsmxid[0] = s.nsmxid;
+  t.nsmxin[0] = s.nsmxin;
+  t.nsmxot[0] = s.nsmxot;
+  t.neushf = s.neushf;
+  std::memcpy(t.neushc, s.neushc, sizeof s.neushc);
+}
+
+// Label count of an axis: trunc((e - org) / step + 0.0001), bounded.
+int label_count(double e, double org, double step) { return qqcnt((e - org) / step + 0.0001, kMaxLabels); }
+
+}  // namespace
+
+int qqndig(double x) {
+  if (!std::isfinite(x)) return -1;
+  const double ax = std::fabs(x);
+  const int k = ax == 0.0 ? 0 : static_cast<int>(std::trunc(std::log10(ax)));
+  const double p = std::pow(10.0, k < 0 ? -k : k);
+  const double y = k < 0 ? ax * p : ax / p;
+  static const double kTol[5] = {f32(1e-5), f32(1e-4), f32(1e-3), f32(1e-2), f32(0.1)};
+  int j = 5;
+  double scale = 1.0;
+  for (int i = 0; i < 5; ++i, scale *= 10.0) {
+    const double z = scale * y;
+    if (std::fabs(z - std::trunc(z + 0.5)) < kTol[i]) {
+      j = i;
+      break;
+    }
+  }
+  const int r = j - k;
+  return r < 1 ? -1 : r;
+}
+
+void qqlmod(int n, int mode, int* first, int* last, int* inc) {
+  *first = 0;
+  *last = n;
+  *inc = 1;
+  switch (mode) {
+    case 1:
+      *first = 1;
+      break;
+    case 2:
+      *last = n - 1;
+      break;
+    case 3:
+      *first = 1;
+      *last = n - 1;
+      break;
+    case 4:
+      *inc = n;
+      break;
+    case 5:
+      *last = 0;
+      break;
+    case 6:
+      *first = n;
+      break;
+    default:
+      break;
+  }
+}
+
+int qqnexp(PlotContext* ctx, double x, int ndig, char* out, int max, int form) {
+  out[0] = '\0';
+  char mant[128];
+  if (!std::isfinite(x)) {
+    // Infinities and NaN have no exponent form: their text alone.
+    qqfcha(x, ndig, mant, sizeof mant, 0);
+    return qqscpy(out, mant, max);
+  }
+  double m = std::fabs(x);
+  int k = 0;
+  if (m != 0.0) {
+    while (m >= 10.0) {
+      m /= 10.0;
+      ++k;
+    }
+    while (m < 1.0) {
+      m *= 10.0;
+      --k;
+    }
+  }
+  m = std::copysign(m, x);
+  qqfcha(m, ndig, mant, sizeof mant, 0);
+  if (std::strncmp(mant, "10.", 3) == 0 || std::strncmp(mant, "-10.", 4) == 0) {
+    m /= 10.0;
+    ++k;
+    qqfcha(m, ndig, mant, sizeof mant, 0);
+  }
+  char exp[16];
+  qqicha(k, exp, sizeof exp, 0, 0);
+  const char* mix = ctx->text.cmixch;
+  qqscpy(out, mant, max);
+  if (form == 1 || form == 4) {
+    qqscat(out, form == 1 ? "*10" : "{D}10", max);
+    add_char(out, mix[0], max);
+    qqscat(out, exp, max);
+    add_char(out, mix[2], max);
+  } else {
+    qqscat(out, "E", max);
+    qqscat(out, exp, max);
+  }
+  return static_cast<int>(std::strlen(out));
+}
+
+int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, int max) {
+  out[0] = '\0';
+  const AxisArea& x = ctx->axes;
+  const int a = axis - 1;
+  const int type = x.nlabtp[a];
+  const int ndig = x.nlabdg[a];
+  if (type == kLabExp || type == kLabXexp || type == kLabFexp) {
+    if (log) v = std::pow(10.0, v);
+    return qqnexp(ctx, v, ndig, out, max, type == kLabExp ? 1 : (type == kLabXexp ? 4 : 2));
+  }
+  if (type == kLabMyla) {
+    const int n = x.nmylab[a] < 0 ? -x.nmylab[a] : x.nmylab[a];
+    if (index >= 0 && index < n && index < kMyLabels) return qqscpy(out, x.cmylab[a][index], max);
+    return 0;
+  }
+  if (type == kLabDate) {
+    int d = 0, m = 0, y = 0;
+    if (!qqdnda(ctx, static_cast<double>(round64(v)), &d, &m, &y)) return 0;
+    return qqdtlb(ctx, d, m, y, axis, out, max);
+  }
+  char num[128];
+  if (log && x.nlgsty[a] == 1) {
+    qqscpy(out, "10", max);
+    add_char(out, ctx->text.cmixch[0], max);
+    qqfcha(v, ndig, num, sizeof num, 0);
+    qqscat(out, num, max);
+    add_char(out, ctx->text.cmixch[2], max);
+    return static_cast<int>(std::strlen(out));
+  }
+  switch (x.naxknd[a]) {
+    case kKindTime:
+      if (log) v = std::pow(10.0, v);
+      return time_label(ctx, v, type, out, max);
+    case kKindMap:
+      if (log) v = std::pow(10.0, v);
+      return map_label(ctx, v, type, axis, out, max);
+    default:
+      if (log && x.nlgsty[a] == 2) v = std::pow(10.0, v);
+      qqfcha(v, ndig, num, sizeof num, 0);
+      return qqscpy(out, num, max);
+  }
+}
+
+int qqlbwd(PlotContext* ctx, double e, double org, double step, int axis) {
+  AxisArea& x = ctx->axes;
+  TextArea& t = ctx->text;
+  const int a = axis - 1;
+  const int log = x.nlog[a];
+  int first = 0, last = 0, inc = 1;
+  qqlmod(label_count(e, org, step), x.naxend[a], &first, &last, &inc);
+  if (inc < 1) inc = 1;
+  const int32_t mixal = t.nmixal, texmd = t.ntexmd;
+  if ((log && x.nlgsty[a] == 1) || x.naxknd[a] == kKindMap) {
+    t.nmixal = 1;
+    t.ntexmd = 0;
+  }
+  int widest = 0;
+  char text[82];
+  for (int k = first; k <= last; k += inc) {
+    const double v = org + k * step;
+    if (x.naxcrs == 1 && v < 0) continue;
+    qqlabl(ctx, v, k, log, axis, text, 81);
+    widest = std::max(widest, qqtxln(ctx, text));
+  }
+  t.nmixal = mixal;
+  t.ntexmd = texmd;
+  return widest;
+}
+
+int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int length, int flip, int nx,
+           int ny, int log, int axis) {
+  AxisArea& x = ctx->axes;
+  TextArea& t = ctx->text;
+  const int ai = axis - 1;
+  const int type = x.nlabtp[ai];
+  if (type == kLabNone) return 0;
+  const bool y_axis = axis == 2;
+  const int h = t.nheigh;
+  const bool month_steps = type == kLabDate && x.ndtstp[ai] > 0;
+
+  // Dates count from the base date: without one there is nothing to show.
+  if (type == kLabDate && !ctx->core.nbason) {
+    qqcmsg(ctx, "No base date is defined with basdat");
+    qqwarn(ctx, 111);
+    return 0;
+  }
+
+  const LabelText saved = save_text(t);
+  const bool pow10 = log && x.nlgsty[ai] == 1;
+  int w10 = 0;
+  int just = x.nlabju[ai];
+  if (pow10) {
+    t.nmixal = 1;
+    t.ntexmd = 0;
+    w10 = qqtxln(ctx, "10");
+    if (just == 0) just = 1;
+  }
+  if (type == kLabMyla) {
+    if (x.nrgtlb == 1)
+      just = 2;
+    else if (just == 0)
+      just = 1;
+  }
+  if (x.naxknd[ai] == kKindMap || type == kLabExp || type == kLabXexp) {
+    t.nmixal = 1;
+    t.ntexmd = 0;
+  }
+  if (type == kLabXexp) {
+    t.nsmxal = 1;
+    t.nsmxid[0] = 3;
+    t.nsmxin[0] = '{';
+    t.nsmxot[0] = '}';
+  }
+  if (type == kLabDate && x.ndtlan[ai] != 0) {
+    // '!' becomes the German umlaut or the Spanish accent for the labels.
+    for (int32_t& c : t.neushc)
+      if (c == '!') c = 0;
+    t.neushf = 1;
+    t.neushc[x.ndtlan[ai] == 1 ? 0 : 4] = '!';
+  }
+
+  // The line along which the labels start.
+  int p = (y_axis ? nx : ny) + x.nlabds[ai];
+  if (x.nticks[ai] >= 1) {
+    if (x.nticps[ai] == 0) p += x.ntcln1;
+    if (x.nticps[ai] == 2) p += x.ntcln1 / 2;
+  }
+
+  int n = month_steps ? std::min(qqnmon(ctx, org, e, x.ndtstp[ai]), kMaxLabels) : label_count(e, org, step);
+  const bool centred = x.nlabps[ai] == 1;
+  if (centred) --n;
+  int first = 0, last = 0, inc = 1;
+  qqlmod(n, x.naxend[ai], &first, &last, &inc);
+  if (inc < 1) inc = 1;
+
+  if (x.nautdg[ai] == 1 && x.nautsc[ai] == 0 && !month_steps)
+    x.nlabdg[ai] = std::max(qqndig(org), qqndig(step));
+
+  const double ee = t.xexpsz + t.xexpsh;
+  const bool explb = x.nexplb[ai] == 1;
+  int extent = 0;
+  int angle = 0;
+  double d = 0.0;
+  int x0 = 0, y0 = 0;
+  const int orient = x.nlabor[ai];
+  if (!y_axis) {
+    if (orient != 0) {
+      angle = 90;
+      d = 0.5 * h;
+      if (pow10 && explb) d = h - ee * 0.5 * h;
+      if (orient == 2) {
+        d = -d;
+        angle = 270;
+      }
+      extent = qqlbwd(ctx, e, org, step, axis);
+    } else {
+      extent = pow10 ? qqtrun(ee * h + 0.5) : h;
+      y0 = p;
+      if (flip)
+        y0 = p - h;
+      else if (pow10)
+        y0 = qqtrun((ee - 1.0) * h + p);
+    }
+  } else if (orient != 0) {
+    extent = pow10 ? qqtrun(ee * h + 0.5) : h;
+    angle = 90;
+    if (flip) {
+      x0 = p - h;
+    } else if (x.nrvynm == 0) {
+      angle = 270;
+      x0 = p + h;
+    } else {
+      x0 = pow10 ? qqtrun((ee - 1.0) * h + p) : p;
+    }
+  } else {
+    extent = qqlbwd(ctx, e, org, step, axis);
+    d = 0.5 * h;
+    if (pow10 && explb) d = h - ee * 0.5 * h;
+  }
+
+  const bool left = just == 1, right_out = just == 3, inward = just == 4;
+  const double f = (length - 1) / (e - a);
+  const bool exp_type = type == kLabExp || type == kLabFexp || type == kLabXexp;
+  char text[82];
+  for (int i = first; i <= last; i += inc) {
+    double v = month_steps ? qqdstp(ctx, org, e, i, x.ndtstp[ai]) : org + i * step;
+    if (exp_type && std::fabs(v) < 1e-7 && std::fabs(step / 2) > std::fabs(v)) v = 0.0;
+    if (x.naxcrs == 1 && std::fabs(v) < ctx->core.xeps) continue;
+    const int index = (type == kLabMyla && x.nmylab[ai] < 0) ? n - i : i;
+    qqlabl(ctx, v, index, log, axis, text, 81);
+    if (centred) v += step / 2;
+    int len = qqtxln(ctx, text);
+    const double q = (v - a) * f;
+    int px = 0, py = 0;
+    if (y_axis && orient != 0) {
+      if (pow10 && explb) len = w10;
+      py = qqtrun(ny - 0.5 - q + len / 2);
+      if (angle == 270) py -= len;
+      px = x0;
+    } else if (y_axis) {
+      py = qqtrun(ny - 0.5 - q - d);
+      if (!flip)
+        px = (left || inward) ? p : p - len + extent;
+      else
+        px = (left || right_out) ? p - extent : p - len;
+    } else if (orient != 0) {
+      px = qqtrun(q + nx + 0.5 - d);
+      if (flip) {
+        if (angle == 270)
+          py = (left || inward) ? p - extent : p - len;
+        else
+          py = (left || inward) ? p : p - extent + len;
+      } else {
+        py = (left || right_out) ? p + extent : p + len;
+        if (angle == 270) py -= len;
+      }
+    } else {
+      if (pow10 && !explb) len = w10;
+      px = qqtrun(q + nx + 0.5 - 0.5 * len);
+      py = y0;
+    }
+    if (x.nlabps[ai] == 2) {
+      if (y_axis && angle == 90) {
+        py = std::min(py, ny);
+        if (py - len < ny - length) py = ny - length + len;
+      } else if (y_axis) {
+        const int k = angle == 0 ? h : len;
+        if (py + k > ny) py = ny - k;
+        py = std::max(py, ny - length);
+      } else if (angle == 270) {
+        if (px - h < nx) px = nx + h;
+        if (px > nx + length) px = nx + length;
+      } else {
+        const int k = angle == 90 ? h : len;
+        px = std::max(px, nx);
+        if (px + k > nx + length) px = nx + length - k;
+      }
+    }
+    qqtxta(ctx, text, px, py, angle, h);
+  }
+  restore_text(t, saved);
+  return extent;
+}
+
+}  // namespace talvek

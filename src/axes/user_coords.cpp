@@ -1,0 +1,174 @@
+// User coordinates of a rectangular axis system as plot coordinates, the
+// clipping of plotted data to the axis area, the checks of data against
+// logarithmic axes and the axis scaling, and error bars.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "axes/axes.h"
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "draw/pen.h"
+#include "talvek.h"
+#if __has_include("draw/figures.h")
+#include "draw/figures.h"
+#define TALVEK_HAVE_FIGURES 1
+#endif
+
+namespace talvek {
+
+namespace {
+
+// One user value of axis i (0 X, 1 Y) as the value its scaling counts in.
+double scaled(const AxisArea& x, double v, int i) {
+  if (!x.nlog[i]) return v;
+  if (v <= 0 && x.nneglg == 1) return x.xneglg;
+  return std::log10(v);
+}
+
+double bounded(double v) {
+  if (std::isnan(v)) return v;
+  return std::clamp(v, -1.0e6, 1.0e6);
+}
+
+}  // namespace
+
+void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp) {
+  // Polar and Smith-chart systems convert here once they are drawn.
+  const AxisArea& a = ctx->axes;
+  *xp = bounded((scaled(a, x, 0) - a.xaxscx[0]) * a.xaxfac[0] + a.xaxofs[0]);
+  *yp = bounded(a.xaxofs[1] - (scaled(a, y, 1) - a.xaxscy[0]) * a.xaxfac[1]);
+}
+
+void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset) {
+  const int dev = ctx->core.ndev;
+  const double s = ctx->core.xscale;
+  if (dev == 511) {
+    if (reset) {
+      qqvect(ctx, 1.0 / s, 1.0 / s, 18);
+    } else {
+      qqvect(ctx, x1, y1, 16);
+      qqvect(ctx, x2, y2, 17);
+      qqvect(ctx, 0.0, 0.0, 18);
+    }
+  }
+  // PostScript, screen windows, raster pictures and WMF/EMF clip here
+  // once their writers take clip rectangles; the other outputs leave the
+  // clipping to the pen.
+}
+
+void qqclpa(PlotContext* ctx, int mode) {
+  qqflsh(ctx);
+  DrawArea& d = ctx->draw;
+  AxisArea& x = ctx->axes;
+  if (d.nclpbr == 2) return;
+  if (mode == 1) {
+    if (d.nclpmd == 1) return;
+    d.nclpcr = 0;
+    std::copy(x.nclpsv, x.nclpsv + 4, d.nclpwn);
+  } else {
+    std::copy(d.nclpwn, d.nclpwn + 4, x.nclpsv);
+    if (d.nclpmd == 1) return;
+    if (d.nclpmd == 2 || x.naxtyp == 1) {
+      d.nclpcr = 1;
+    } else if (x.nproj >= 30 && x.nproj <= 39 && x.nmapfr == 1 && d.nclpmd == 0) {
+      d.nclpcr = 1;
+    } else {
+      d.nclpcr = 0;
+      d.nclpwn[0] = std::max(d.nclpwn[0], x.naxclp[0]);
+      d.nclpwn[1] = std::max(d.nclpwn[1], x.naxclp[1]);
+      d.nclpwn[2] = std::min(d.nclpwn[2], x.naxclp[2]);
+      d.nclpwn[3] = std::min(d.nclpwn[3], x.naxclp[3]);
+    }
+  }
+  const int dev = ctx->core.ndev;
+  if (dev == 221 || dev == 231 || (dev >= 501 && dev <= 600))
+    qqdclp(ctx, d.nclpwn[0], d.nclpwn[1], d.nclpwn[2], d.nclpwn[3], mode);
+}
+
+int qqchlg(PlotContext* ctx, const double* x, const double* y, int n) {
+  const AxisArea& a = ctx->axes;
+  int count = 0;
+  const double* arrays[2] = {x, y};
+  for (int k = 0; k < 2; ++k) {
+    if (!a.nlog[k] || a.nneglg == 1) continue;
+    for (int i = 0; i < n; ++i) {
+      if (arrays[k][i] <= 0) {
+        qqwarn(ctx, 27);
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+void qqrng2(PlotContext* ctx, const double* x, const double* y, int n) {
+  CoreArea& c = ctx->core;
+  const AxisArea& a = ctx->axes;
+  if (ctx->text.nnanck == 1)
+    for (int i = 0; i < n; ++i)
+      if (std::isnan(x[i]) || std::isnan(y[i])) ++c.nnan;
+  if (!c.nchek || c.nmsgun == 0 || a.naxtyp == 1) return;
+  for (int i = 0; i < n; ++i) {
+    const bool out = x[i] < a.xvalrg[0][0] || x[i] > a.xvalrg[0][1] || y[i] < a.xvalrg[1][0] ||
+                     y[i] > a.xvalrg[1][1];
+    if (!out) continue;
+    ++c.nrange;
+    char text[81];
+    std::snprintf(text, sizeof text, "(%12.4e /%12.4e) out of axis scaling", x[i], y[i]);
+    qqwmsg(ctx, -1, text);
+  }
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void errbar(const double* x, const double* y, const double* e1, const double* e2, int n) {
+  PlotContext* ctx = qqlevl(2, 3, "errbar");
+  if (!ctx) return;
+  if (n < 1 || !x || !y || !e1 || !e2) {
+    qqwint(ctx, 2, n);
+    return;
+  }
+  if (qqchlg(ctx, x, y, n)) return;
+  qqrng2(ctx, x, y, n);
+  qqclpa(ctx, 0);
+  const PlotsArea& p = ctx->plots;
+#ifdef TALVEK_HAVE_FIGURES
+  const int half = p.nhsym / 3;
+#else
+  const int half = 12;
+#endif
+  for (int i = 0; i < n; ++i) {
+    double px = 0.0, py = 0.0;
+    qqrel2(ctx, x[i], y[i], &px, &py);
+    // A point without a plot position is left out.
+    if (!std::isfinite(px) || !std::isfinite(py)) continue;
+    const int nx = qqtrun(px + 0.5), ny = qqtrun(py + 0.5);
+#ifdef TALVEK_HAVE_FIGURES
+    const int colour = ctx->draw.nclr;
+    if (p.nsymcl != -1) qqsclr(ctx, p.nsymcl);
+    qqsymb(ctx, p.nsymb, nx, ny);
+    if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
+#endif
+    double lx = 0.0, ly = 0.0, ux = 0.0, uy = 0.0;
+    qqrel2(ctx, x[i] - e1[i], y[i] - e1[i], &lx, &ly);
+    qqrel2(ctx, x[i] + e2[i], y[i] + e2[i], &ux, &uy);
+    if (p.nbartp == 0) {
+      if (!std::isfinite(ly) || !std::isfinite(uy)) continue;
+      const int y1 = qqtrun(ly + 0.5), y2 = qqtrun(uy + 0.5);
+      qqline(ctx, nx, y1, nx, y2);
+      qqline(ctx, nx - half, y1, nx + half, y1);
+      qqline(ctx, nx - half, y2, nx + half, y2);
+    } else {
+      if (!std::isfinite(lx) || !std::isfinite(ux)) continue;
+      const int x1 = qqtrun(lx + 0.5), x2 = qqtrun(ux + 0.5);
+      qqline(ctx, x1, ny, x2, ny);
+      qqline(ctx, x1, ny - half, x1, ny + half);
+      qqline(ctx, x2, ny - half, x2, ny + half);
+    }
+  }
+  qqclpa(ctx, 1);
+}
