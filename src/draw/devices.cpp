@@ -9,6 +9,7 @@
 namespace talvek {
 
 extern const DeviceOps kVazazoOps;
+extern const DeviceOps kPostScriptOps;
 
 namespace {
 
@@ -47,6 +48,7 @@ struct DeviceEntry {
 
 const DeviceEntry kDevices[] = {
     {201, 201, &kVazazoOps},
+    {501, 510, &kPostScriptOps},
 };
 
 void key4(const char* text, char out[5]) {

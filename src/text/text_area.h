@@ -99,6 +99,9 @@ struct TextArea {
   int32_t ninscm;   // commands begun in the open shift
   double xtabs[kTabStops];  // tab stops: distances from the line start
   char cgetal[12];  // result text of `getalf`
+
+  // ---- Symbols ----
+  double xsymrt;    // symbol rotation in degrees (`symrot`)
 };
 
 }  // namespace talvek
