@@ -2,6 +2,7 @@
 // by the symbol size, turned by the symbol rotation and centred on the
 // position; symbols 16..21 and 23 are filled.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/constants.h"
@@ -126,11 +127,8 @@ extern "C" void symbol(int n, int nx, int ny) {
   const CoreArea& c = ctx->core;
   const long long px = static_cast<long long>(nx) + c.nxorg, py = static_cast<long long>(y) + c.nyorg;
   if ((px < 0 || px > c.npagx || py < 0 || py > c.npagy) && c.nmsgun != 0 && c.nwarnf == 1) {
-    char text[64] = "(";
-    qqcati(text, nx, 60);
-    qqscat(text, "/", 60);
-    qqcati(text, y, 60);
-    qqscat(text, ") out of page", 60);
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d/%d) out of page", nx, y);
     qqcmsg(ctx, text);
     qqwarn(ctx, 193);
   }
