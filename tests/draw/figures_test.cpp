@@ -100,7 +100,9 @@ TEST_F(FigureTest, SymbolTable) {
     ASSERT_EQ(lines.size(), table[n].lines.size());
     for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(relative(lines[k], 1000, 800), table[n].lines[k]);
     ASSERT_EQ(g_fills.size(), table[n].filled ? 1u : 0u);
-    if (table[n].filled) EXPECT_EQ(relative(g_fills[0], 1000, 800), table[n].lines[0]);
+    if (table[n].filled) {
+      EXPECT_EQ(relative(g_fills[0], 1000, 800), table[n].lines[0]);
+    }
   }
   // Filling a symbol keeps the current pattern.
   shdpat(5);

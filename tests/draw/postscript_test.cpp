@@ -130,10 +130,12 @@ class PostScriptTest : public test::LibraryTest {
     tlvini();
     return qqgctx();
   }
+  // Ends the plot; Ghostscript reads every file the tests write.
   std::string finish(const char* name = "talvek.psc") {
     capture();
     tlvfin();
     captured();
+    if (have_gs()) expect_renders(name);
     return read_file(name);
   }
 };
@@ -252,7 +254,6 @@ TEST_F(PostScriptTest, GoldenSmallPage) {
       "%%Pages: 1 \n"
       "%%EOF \n";
   EXPECT_EQ(text, expected);
-  if (have_gs()) expect_renders("talvek.psc");
 }
 
 TEST_F(PostScriptTest, TruncatedFileIsRejected) {
@@ -293,7 +294,6 @@ TEST_F(PostScriptTest, KeywordsCodesAndNames) {
     line(10, 10, 900, 1300);
     const std::string text = finish(c.file);
     EXPECT_EQ(text.rfind(c.first_line, 0), 0u);
-    if (have_gs()) expect_renders(c.file);
   }
 }
 
@@ -319,7 +319,6 @@ TEST_F(PostScriptTest, BackgroundByFormat) {
     const std::string text = finish(c.file);
     EXPECT_EQ(text.find("\n0 2800 2000 0 0 0 0 e \n") != std::string::npos, c.black);
     EXPECT_EQ(text.find("\nerasepage\n") != std::string::npos, c.erase);
-    if (have_gs()) expect_renders(c.file);
   }
 }
 
@@ -335,7 +334,6 @@ TEST_F(PostScriptTest, SinglePageEps) {
   EXPECT_EQ(text.find("%%EndProlog"), std::string::npos);
   EXPECT_EQ(text.find("%%Pages"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 10), "showpage \n");
-  if (have_gs()) expect_renders("talvek.eps");
 }
 
 TEST_F(PostScriptTest, MultiPageEpsHasProlog) {
@@ -371,7 +369,6 @@ TEST_F(PostScriptTest, LandscapePageIsTurned) {
   // The bounding box has the page's height across.
   const int urx = static_cast<int>((2099 * s + 150) * kPt + 1), ury = static_cast<int>((2969 * s + 200) * kPt + 1);
   EXPECT_EQ(header_box(text), (std::vector<int>{21, 28, urx, ury}));
-  if (have_gs()) expect_renders("talvek.psc");
 }
 
 TEST_F(PostScriptTest, PageModeNoneStaysUpright) {
@@ -429,7 +426,6 @@ TEST_F(PostScriptTest, PathCollector) {
   qqpsln(ctx, 9, 0, 0);
   const std::string words = body_words(finish());
   EXPECT_NE(words.find("98 0 d 99 1 d p 99 1 u 100 0 d"), std::string::npos) << words;
-  if (have_gs()) expect_renders("talvek.psc");
 }
 
 TEST_F(PostScriptTest, LineAttributes) {
@@ -452,7 +448,6 @@ TEST_F(PostScriptTest, LineAttributes) {
                        "cm setlinewidth 24 cm setmiterlimit 8 cm setmiterlimit"),
             std::string::npos)
       << words;
-  if (have_gs()) expect_renders("talvek.psc");
 }
 
 TEST_F(PostScriptTest, SmallMiterLimitStaysValid) {
@@ -464,7 +459,6 @@ TEST_F(PostScriptTest, SmallMiterLimitStaysValid) {
   line(100, 100, 500, 300);
   const std::string words = body_words(finish());
   EXPECT_NE(words.find("0 setlinejoin 10 cm setmiterlimit 8 cm setmiterlimit"), std::string::npos) << words;
-  if (have_gs()) expect_renders("talvek.psc");
 }
 
 TEST_F(PostScriptTest, PolygonRectangleAndSector) {
@@ -486,7 +480,6 @@ TEST_F(PostScriptTest, PolygonRectangleAndSector) {
   std::snprintf(expect, sizeof expect, "1000 1800 0 200 90.00 180.00 %d %d %d sec", (entry1 >> 16) & 255,
                 (entry1 >> 8) & 255, entry1 & 255);
   EXPECT_NE(words.find(expect), std::string::npos) << words;
-  if (have_gs()) expect_renders("talvek.psc");
 }
 
 TEST_F(PostScriptTest, LinesBeforeAFillLieBelowIt) {
@@ -514,7 +507,6 @@ TEST_F(PostScriptTest, NewPages) {
             std::string::npos);
   EXPECT_NE(text.find("%%Pages: 3 \n%%EOF \n"), std::string::npos);
   if (!have_gs()) return;
-  expect_renders("talvek.ps");
   const test::ProgramResult r = run_program(
       {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r10", "-sOutputFile=page%d.pgm", "talvek.ps"});
   EXPECT_EQ(r.rc, 0);
@@ -551,7 +543,6 @@ TEST_F(PostScriptTest, HardwareOriginScaleAndMeta) {
   EXPECT_NE(text.find("\n  200 cm   100 cm translate   0.500000  0.500000 scale\n"), std::string::npos);
   EXPECT_NE(text.find("%%CreationDate: 05.07.1999 , 04:05:00\n%%Title: talvek test\n%%Pages: (atend)\n"),
             std::string::npos);
-  if (have_gs()) expect_renders("talvek.psc");
 }
 
 TEST_F(PostScriptTest, PaperSizeAndScaling) {
@@ -584,7 +575,6 @@ TEST_F(PostScriptTest, PixelsOfAnUprightPage) {
   line(100, 700, 900, 700);
   recfll(600, 100, 100, 100, intrgb(1.0, 0.0, 0.0));
   finish();
-  expect_renders("talvek.psc");
   const Image img = render("talvek.psc", 612, 792);
   ASSERT_EQ(img.w, 612);
   // Plot (x, y) lies at ((150 + 2x) k, (200 + 2 (1400 - y)) k) points.
@@ -614,7 +604,6 @@ TEST_F(PostScriptTest, PixelsOfATurnedPage) {
   const double s = qqgctx()->core.xscale;
   recfll(2500, 300, 200, 100, intrgb(0.0, 1.0, 0.0));
   finish();
-  expect_renders("talvek.psc");
   const Image img = render("talvek.psc", 595, 842);
   // Plot (x, y) lies at ((150 + y s) k, (200 + x s) k) points.
   auto col = [&](double y) { return static_cast<int>((150 + y * s) * kPt); };
@@ -634,7 +623,6 @@ TEST_F(PostScriptTest, EpsBoundingBoxMatchesInk) {
     start("EPS");
     if (std::string(mode) == "AUTO") pagera();  // the ink of a frame of the page
     const std::string text = finish("talvek.eps");
-    expect_renders("talvek.eps");
     const std::vector<int> want = header_box(text), got = ink_box("talvek.eps");
     ASSERT_EQ(want.size(), 4u);
     ASSERT_EQ(got.size(), 4u);
@@ -665,7 +653,6 @@ TEST_F(PostScriptTest, DrawingsOfAllKindsRender) {
   lnjoin("ROUN");
   circle(800, 800, 400);
   finish();
-  expect_renders("talvek.psc");
 }
 
 }  // namespace
