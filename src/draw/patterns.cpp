@@ -104,11 +104,22 @@ void too_many(PlotContext* ctx, int count) {
   ctx->axes.nhtcfl = 0;
 }
 
-// Scan-line count from first while y <= last in steps of d, with the
-// spacing widened where it would give absurdly many lines.
-double scan_count(double first, double last, double d) {
-  if (last < first) return 0.0;
-  return std::floor((last - first) / d) + 1.0;
+// Scan lines over the heights y[0..n): sorts the vertices into the list,
+// widens a spacing that would give absurdly many lines, and returns the
+// number of lines from the first (aligned to multiples of d, or half a
+// spacing above the polygons) while y <= ymax + d / 2.
+double scan_lines(PlotContext* ctx, const double* y, int n, int* link, bool aligned, double* d, double* first) {
+  ctx->axes.nhtcfl = 1;
+  qqlsrt(y, n, link);
+  double ymin = y[0], ymax = y[0];
+  for (int i = 1; i < n; ++i) {
+    ymin = std::min(ymin, y[i]);
+    ymax = std::max(ymax, y[i]);
+  }
+  if ((ymax - ymin) / *d > kMaxScanLines) *d = (ymax - ymin) / kMaxScanLines;
+  *first = aligned ? std::trunc(ymin / *d - 0.5) * *d : ymin - *d / 2.0;
+  const double last = ymax + *d / 2.0;
+  return last < *first ? 0.0 : std::floor((last - *first) / *d) + 1.0;
 }
 
 // xmove / xdraw of plot coordinates: the page-origin rule applies, the
@@ -159,16 +170,8 @@ int qqhtch(PlotContext* ctx, int n, const double* x, const double* y, double d, 
   a.nhtgap = 0;
   a.nhtcnt[0] = a.nhtcnt[1] = 0;
   if (n < 2 || !(d > 0.0) || !std::isfinite(d) || !all_finite(x, y, n)) return 0;
-  ctx->axes.nhtcfl = 1;
-  qqlsrt(y, n, link);
-  double ymin = y[0], ymax = y[0];
-  for (int i = 1; i < n; ++i) {
-    ymin = std::min(ymin, y[i]);
-    ymax = std::max(ymax, y[i]);
-  }
-  if ((ymax - ymin) / d > kMaxScanLines) d = (ymax - ymin) / kMaxScanLines;
-  const double first = std::trunc(ymin / d - 0.5) * d;
-  const double lines = scan_count(first, ymax + d / 2.0, d);
+  double first;
+  const double lines = scan_lines(ctx, y, n, link, true, &d, &first);
   auto neighbours = [n](int i, int* p, int* q) {
     *p = i == 0 ? n - 1 : i - 1;
     *q = i == n - 1 ? 0 : i + 1;
@@ -241,16 +244,8 @@ int qqfpls(PlotContext* ctx, const double* x, const double* y, const int* counts
     *b = i == s + c - 1 ? s : i + 1;
   };
 
-  ctx->axes.nhtcfl = 1;
-  qqlsrt(y, total, link);
-  double ymin = y[0], ymax = y[0];
-  for (int i = 1; i < total; ++i) {
-    ymin = std::min(ymin, y[i]);
-    ymax = std::max(ymax, y[i]);
-  }
-  if ((ymax - ymin) / d > kMaxScanLines) d = (ymax - ymin) / kMaxScanLines;
-  const double first = ymin - d / 2.0;
-  const double lines = scan_count(first, ymax + d / 2.0, d);
+  double first;
+  const double lines = scan_lines(ctx, y, total, link, false, &d, &first);
   int status = 0;
   for (double k = 0; k < lines; ++k) {
     const double yl = first + k * d;

@@ -15,43 +15,15 @@ namespace {
 
 using test::recorded;
 
-// An output that logs fills: polygons and rectangles with their colours.
-struct Fill {
-  std::vector<double> x, y;
-  int colour;
-};
-std::vector<Fill> g_polygons;
-std::vector<std::array<double, 4>> g_rects;
-std::vector<int> g_rect_colours;
-void log_vector(PlotContext*, double u, double v, int op) { recorded().push_back({op, u, v, 0}); }
-void log_colour(PlotContext*, int value) { recorded().push_back({-1, 0, 0, value}); }
-int log_polygon(PlotContext* ctx, double* x, double* y, int n) {
-  g_polygons.push_back({std::vector<double>(x, x + n), std::vector<double>(y, y + n), ctx->draw.nclr});
-  return 1;
-}
-void log_rect(PlotContext*, double x1, double y1, double x2, double y2, int colour) {
-  g_rects.push_back({x1, y1, x2, y2});
-  g_rect_colours.push_back(colour);
-}
-const DeviceOps kLogOps = {
-    .name = "log",
-    .conv = DevConv::kPlain,
-    .vector = log_vector,
-    .colour = log_colour,
-    .polygon = log_polygon,
-    .rect = log_rect,
-};
+std::vector<test::RecordedRect>& rects() { return test::recorded_rects(); }
+std::array<double, 4> corners(const test::RecordedRect& r) { return {r.x1, r.y1, r.x2, r.y2}; }
 
 class SimpleFigureTest : public test::LibraryTest {
  protected:
   PlotContext* start() {
     tlvini();
     PlotContext* ctx = qqgctx();
-    test::install_recorder(ctx);
-    ctx->draw.pdops = &kLogOps;
-    g_polygons.clear();
-    g_rects.clear();
-    g_rect_colours.clear();
+    test::install_filling_recorder(ctx);
     return ctx;
   }
   void finish() {
@@ -142,9 +114,9 @@ TEST_F(SimpleFigureTest, Rectangles) {
   setclr(4);
   recorded().clear();
   recfll(600, 100, 100, 50, 9);
-  ASSERT_EQ(g_rects.size(), 1u);
-  EXPECT_EQ(g_rects[0], (std::array<double, 4>{600, 100, 699, 149}));
-  EXPECT_EQ(g_rect_colours[0], 9);
+  ASSERT_EQ(rects().size(), 1u);
+  EXPECT_EQ(corners(rects()[0]), (std::array<double, 4>{600, 100, 699, 149}));
+  EXPECT_EQ(rects()[0].colour, 9);
   ASSERT_FALSE(recorded().empty());
   EXPECT_EQ(recorded().back().op, -1);
   EXPECT_EQ(recorded().back().value, 4);
@@ -152,7 +124,8 @@ TEST_F(SimpleFigureTest, Rectangles) {
   // A point centred on its position; the page origin at the bottom.
   pagorg("BOTT");
   point(500, 500, 10, 21, 3);
-  EXPECT_EQ(g_rects[1], (std::array<double, 4>{495, ctx->core.npagy - 500 - 10.5, 505, ctx->core.npagy - 500 + 10.5}));
+  EXPECT_EQ(corners(rects()[1]),
+            (std::array<double, 4>{495, ctx->core.npagy - 500 - 10.5, 505, ctx->core.npagy - 500 + 10.5}));
   finish();
 }
 
@@ -160,13 +133,13 @@ TEST_F(SimpleFigureTest, PageFillCoversThePageWhateverTheOrigin) {
   PlotContext* ctx = start();
   origin(100, 50);
   pagfll(3);
-  ASSERT_EQ(g_rects.size(), 1u);
-  EXPECT_EQ(g_rects[0], (std::array<double, 4>{0, 0, static_cast<double>(ctx->core.npagx),
-                                               static_cast<double>(ctx->core.npagy)}));
+  ASSERT_EQ(rects().size(), 1u);
+  EXPECT_EQ(corners(rects()[0]), (std::array<double, 4>{0, 0, static_cast<double>(ctx->core.npagx),
+                                                       static_cast<double>(ctx->core.npagy)}));
   capture();
   pagfll(-1);
   EXPECT_NE(captured().find("Warning 2: Incorrect parameter in pagfll!   ( -1)"), std::string::npos);
-  EXPECT_EQ(g_rects.size(), 1u);
+  EXPECT_EQ(rects().size(), 1u);
   finish();
 }
 
@@ -184,7 +157,7 @@ TEST_F(SimpleFigureTest, SectorCheckOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.r1) + " " + std::to_string(c.r2));
-    g_polygons.clear();
+    test::recorded_fills().clear();
     capture();
     sector(500, 500, c.r1, c.r2, c.a1, c.a2, 5);
     const std::string out = captured();
@@ -194,7 +167,7 @@ TEST_F(SimpleFigureTest, SectorCheckOrder) {
       got += std::to_string(std::atoi(out.c_str() + at + 8));
     }
     EXPECT_EQ(got, c.warnings) << out;
-    EXPECT_EQ(g_polygons.size(), got.empty() ? 1u : 0u);
+    EXPECT_EQ(test::recorded_fills().size(), got.empty() ? 1u : 0u);
   }
   finish();
 }
@@ -206,28 +179,27 @@ TEST_F(SimpleFigureTest, SectorAsPolygon) {
   origin(100, 0);
   // A pie slice closes through the centre (origin added once).
   sector(500, 500, 0, 100, 0.0, 90.0, 7);
-  ASSERT_EQ(g_polygons.size(), 1u);
-  const Fill& pie = g_polygons[0];
+  ASSERT_EQ(test::recorded_fills().size(), 1u);
+  const auto& pie = test::recorded_fills()[0];
   EXPECT_EQ(pie.colour, 7);
-  EXPECT_EQ(pie.x.size(), 91u + 1u + 1u);  // 0..90 degrees, the exact end, the centre
-  EXPECT_NEAR(pie.x[0], 700, 1e-9);
-  EXPECT_NEAR(pie.y[0], 500, 1e-9);
-  EXPECT_NEAR(pie.x[91], 600, 1e-4);
-  EXPECT_NEAR(pie.y[91], 400, 1e-4);
-  EXPECT_EQ(pie.x.back(), 600);
-  EXPECT_EQ(pie.y.back(), 500);
+  ASSERT_EQ(pie.points.size(), 91u + 1u + 1u);  // 0..90 degrees, the exact end, the centre
+  EXPECT_NEAR(pie.points[0].first, 700, 1e-9);
+  EXPECT_NEAR(pie.points[0].second, 500, 1e-9);
+  EXPECT_NEAR(pie.points[91].first, 600, 1e-4);
+  EXPECT_NEAR(pie.points[91].second, 400, 1e-4);
+  EXPECT_EQ(pie.points.back(), (std::pair<double, double>{600, 500}));
   // Pattern and colour come back.
   EXPECT_EQ(ctx->draw.npat, 3);
   EXPECT_EQ(ctx->draw.nclr, 4);
   // More than one turn gives a full ring within 800 points.
   sector(500, 500, 50, 100, 10.0, 410.0, 7);
-  ASSERT_EQ(g_polygons.size(), 2u);
-  const Fill& ring = g_polygons[1];
-  EXPECT_LE(ring.x.size(), 800u);
-  EXPECT_GT(ring.x.size(), 700u);
+  ASSERT_EQ(test::recorded_fills().size(), 2u);
+  const auto& ring = test::recorded_fills()[1].points;
+  EXPECT_LE(ring.size(), 800u);
+  EXPECT_GT(ring.size(), 700u);
   double rmin = 1e9, rmax = 0;
-  for (size_t i = 0; i < ring.x.size(); ++i) {
-    const double r = std::hypot(ring.x[i] - 600, ring.y[i] - 500);
+  for (const auto& p : ring) {
+    const double r = std::hypot(p.first - 600, p.second - 500);
     rmin = std::min(rmin, r);
     rmax = std::max(rmax, r);
   }

@@ -20,33 +20,12 @@ namespace {
 using test::recorded;
 using test::recorded_polylines;
 
-// An output that fills polygons itself and logs every operation, so that
-// outlines and fills of a figure can be told apart.
-std::vector<std::vector<std::pair<double, double>>> g_fills;
-void log_vector(PlotContext*, double u, double v, int op) { recorded().push_back({op, u, v, 0}); }
-void log_colour(PlotContext*, int value) { recorded().push_back({-1, 0, 0, value}); }
-int log_polygon(PlotContext*, double* x, double* y, int n) {
-  std::vector<std::pair<double, double>> p;
-  for (int i = 0; i < n; ++i) p.push_back({x[i], y[i]});
-  g_fills.push_back(p);
-  return 1;
-}
-const DeviceOps kFillingOps = {
-    .name = "filling",
-    .conv = DevConv::kPlain,
-    .vector = log_vector,
-    .colour = log_colour,
-    .polygon = log_polygon,
-};
-
 class FigureTest : public test::LibraryTest {
  protected:
   PlotContext* start() {
     tlvini();
     PlotContext* ctx = qqgctx();
-    test::install_recorder(ctx);
-    ctx->draw.pdops = &kFillingOps;
-    g_fills.clear();
+    test::install_filling_recorder(ctx);
     return ctx;
   }
   void finish() {
@@ -94,14 +73,14 @@ TEST_F(FigureTest, SymbolTable) {
   for (int n = 0; n < 24; ++n) {
     SCOPED_TRACE(n);
     recorded().clear();
-    g_fills.clear();
+    test::recorded_fills().clear();
     qqsymb(ctx, n, 1000, 800);
     const auto lines = recorded_polylines();
     ASSERT_EQ(lines.size(), table[n].lines.size());
     for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(relative(lines[k], 1000, 800), table[n].lines[k]);
-    ASSERT_EQ(g_fills.size(), table[n].filled ? 1u : 0u);
+    ASSERT_EQ(test::recorded_fills().size(), table[n].filled ? 1u : 0u);
     if (table[n].filled) {
-      EXPECT_EQ(relative(g_fills[0], 1000, 800), table[n].lines[0]);
+      EXPECT_EQ(relative(test::recorded_fills()[0].points, 1000, 800), table[n].lines[0]);
     }
   }
   // Filling a symbol keeps the current pattern.
@@ -252,8 +231,8 @@ TEST_F(FigureTest, ArcClosedFilledSolidAndTurned) {
   EXPECT_NEAR(l[l.size() - 2].first, 500, 1e-9);
   EXPECT_NEAR(l[l.size() - 2].second, 500, 1e-9);
   EXPECT_NEAR(l.back().first, 600, 1e-9);
-  ASSERT_EQ(g_fills.size(), 1u);
-  EXPECT_EQ(g_fills[0].size(), l.size());
+  ASSERT_EQ(test::recorded_fills().size(), 1u);
+  EXPECT_EQ(test::recorded_fills()[0].points.size(), l.size());
   EXPECT_EQ(ctx->draw.ndashn, 2);
   // Turned by 90 degrees, the start lies above the centre.
   shdpat(0);
@@ -268,11 +247,11 @@ TEST_F(FigureTest, ArcClosedFilledSolidAndTurned) {
   noarln();
   shdpat(16);
   recorded().clear();
-  g_fills.clear();
+  test::recorded_fills().clear();
   circle(500, 500, 50);
   qqflsh(ctx);
   EXPECT_TRUE(recorded_polylines().empty());
-  EXPECT_EQ(g_fills.size(), 1u);
+  EXPECT_EQ(test::recorded_fills().size(), 1u);
   finish();
 }
 
@@ -284,7 +263,7 @@ TEST_F(FigureTest, AreafOutlineFillAndDots) {
   auto lines = recorded_polylines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(relative(lines[0], 0, 0), "100,100 200,100 100,200 100,100");
-  EXPECT_TRUE(g_fills.empty());
+  EXPECT_TRUE(test::recorded_fills().empty());
   // Coinciding points give a dot.
   recorded().clear();
   const int same[3] = {300, 300, 300};
@@ -301,11 +280,11 @@ TEST_F(FigureTest, AreafOutlineFillAndDots) {
     px.push_back(static_cast<int>(1000 + 100 * std::cos(i * 0.5236)));
     py.push_back(static_cast<int>(1000 + 100 * std::sin(i * 0.5236)));
   }
-  g_fills.clear();
+  test::recorded_fills().clear();
   areaf(px.data(), py.data(), 12);
-  ASSERT_EQ(g_fills.size(), 1u);
-  ASSERT_EQ(g_fills[0].size(), 12u);
-  EXPECT_EQ(g_fills[0][3].second, ctx->core.npagy - py[3]);
+  ASSERT_EQ(test::recorded_fills().size(), 1u);
+  ASSERT_EQ(test::recorded_fills()[0].points.size(), 12u);
+  EXPECT_EQ(test::recorded_fills()[0].points[3].second, ctx->core.npagy - py[3]);
   // Nothing without points.
   recorded().clear();
   areaf(px.data(), py.data(), 0);

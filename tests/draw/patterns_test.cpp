@@ -28,29 +28,6 @@ std::vector<std::array<double, 4>>& segments() {
 }
 void collect(PlotContext*, const double x[2], const double y[2]) { segments().push_back({x[0], y[0], x[1], y[1]}); }
 
-// An output that fills polygons itself (or declines, by the flag) and logs
-// what reaches it.
-int g_accept = 1;
-std::vector<std::vector<double>> g_polygons;
-void log_vector(PlotContext*, double u, double v, int op) { recorded().push_back({op, u, v, 0}); }
-void log_colour(PlotContext*, int value) { recorded().push_back({-1, 0, 0, value}); }
-int log_polygon(PlotContext*, double* x, double* y, int n) {
-  std::vector<double> p;
-  for (int i = 0; i < n; ++i) {
-    p.push_back(x[i]);
-    p.push_back(y[i]);
-  }
-  g_polygons.push_back(p);
-  return g_accept;
-}
-const DeviceOps kFillingOps = {
-    .name = "filling",
-    .conv = DevConv::kPlain,
-    .vector = log_vector,
-    .colour = log_colour,
-    .polygon = log_polygon,
-};
-
 class PatternTest : public test::LibraryTest {
  protected:
   PlotContext* start() {
@@ -59,8 +36,6 @@ class PatternTest : public test::LibraryTest {
     PlotContext* ctx = qqgctx();
     test::install_recorder(ctx);
     segments().clear();
-    g_polygons.clear();
-    g_accept = 1;
     return ctx;
   }
   void finish() {
@@ -287,7 +262,6 @@ TEST_F(PatternTest, HatchLineStyleIsRestored) {
 
 TEST_F(PatternTest, FillChoice) {
   PlotContext* ctx = start();
-  ctx->draw.pdops = &kFillingOps;
   struct Case {
     const char* name;
     int hwshd, pattern, proj, accept;
@@ -307,13 +281,11 @@ TEST_F(PatternTest, FillChoice) {
     ctx->core.nhwshd = static_cast<uint8_t>(c.hwshd);
     shdpat(c.pattern);
     ctx->axes.nproj = c.proj;
-    g_accept = c.accept;
-    g_polygons.clear();
-    recorded().clear();
+    test::install_filling_recorder(ctx, c.accept);
     double x[4] = {10, 50, 50, 10}, y[4] = {10, 10, 30, 30};
     qqfpol(ctx, x, y, 4);
     qqflsh(ctx);
-    EXPECT_EQ(!g_polygons.empty(), c.device);
+    EXPECT_EQ(!test::recorded_fills().empty(), c.device);
     EXPECT_EQ(!recorded_polylines().empty(), c.hatched);
   }
   ctx->axes.nproj = 0;
@@ -323,17 +295,16 @@ TEST_F(PatternTest, FillChoice) {
 
 TEST_F(PatternTest, OriginIsAddedOnce) {
   PlotContext* ctx = start();
-  ctx->draw.pdops = &kFillingOps;
+  test::install_filling_recorder(ctx, 1);
   origin(100, 0);
   shdpat(16);
   // The device receives the polygon with the origin added.
   double x[4] = {10, 50, 50, 10}, y[4] = {10, 10, 30, 30};
   qqfpol(ctx, x, y, 4);
-  ASSERT_EQ(g_polygons.size(), 1u);
-  EXPECT_EQ(g_polygons[0][0], 110.0);
+  ASSERT_EQ(test::recorded_fills().size(), 1u);
+  EXPECT_EQ(test::recorded_fills()[0].points[0].first, 110.0);
   // When it declines, the hatch lines lie at the same place.
-  g_accept = 0;
-  recorded().clear();
+  test::install_filling_recorder(ctx, 0);
   double x2[4] = {10, 50, 50, 10}, y2[4] = {10, 10, 30, 30};
   qqfpol(ctx, x2, y2, 4);
   qqflsh(ctx);
