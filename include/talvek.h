@@ -235,6 +235,43 @@ void hsvrgb(double h, double s, double v, double *r, double *g, double *b);
 void rgbhsv(double r, double g, double b, double *h, double *s, double *v);
 /* Device keyword in use. */
 const char *getmfl(void);
+
+/* ---- Figures, symbols and patterns ------------------------------------- */
+
+/* Polygon of n integer page points: outline and fill by the area mode. */
+void areaf(const int *nx, const int *ny, int n);
+/* Marker symbol n (0..23) centred at a page point. */
+void symbol(int n, int nx, int ny);
+/* Arc or ellipse with half axes r1, r2 from start to end degrees, turned
+   by rotation degrees. */
+void arcell(int nx, int ny, int r1, int r2, double start, double end, double rotation);
+void circle(int nx, int ny, int nr);
+/* Centre and radius of the circle through three points. */
+void circ3p(double x1, double y1, double x2, double y2, double x3, double y3, double *xm, double *ym,
+            double *r);
+/* Step length of arcs in plot units (1..10000). */
+void circsp(int n);
+/* Outlined (and filled by the area mode) rectangle. */
+void rectan(int nx, int ny, int nw, int nh);
+/* Rectangle filled in a colour value. */
+void recfll(int nx, int ny, int nw, int nh, int colour);
+/* Filled rectangle of nb x nh centred at a page point. */
+void point(int nx, int ny, int nb, int nh, int colour);
+/* Filled ring sector between radii nr1 and nr2 from a1 to a2 degrees. */
+void sector(int nx, int ny, int nr1, int nr2, double a1, double a2, int colour);
+/* np points of the Bezier curve of n (2..21) control points. */
+void bezier(const double *x, const double *y, int n, double *xp, double *yp, int np);
+/* Fills the page with a colour. */
+void pagfll(int colour);
+/* Shading pattern: a number 0..17 of the table, or a pattern code
+   angle * 1000 + type * 100 + density * 10 + cross. */
+void shdpat(int n);
+void mypat(int angle, int type, int density, int cross);
+/* Factor of the hatch spacing of patterns (> 0). */
+void shdfac(double factor);
+void patcyc(int index, int pattern);
+/* No outlines of filled areas. */
+void noarln(void);
 /* ---- Character codes, stroke fonts and alphabets ----------------------- */
 
 /* Encoding of texts: "STAN", "ISO1", "ISO2", "ISO3", "ISO5", "KOI8", "UTF8"

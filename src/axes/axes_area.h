@@ -20,6 +20,7 @@ struct AxisArea {
   int32_t nmaplv;     // map level: 0 ALL/BOTH, 1 LAND, 2 LAKE, 4 RIVE
   int32_t nmapft;     // type of the user map file: 1 GSHH, 2 MAPG, 0 none
   char cmapfl[257];   // the user map file
+  int32_t nfrmcl;     // frame colour, -1 = the current colour
 };
 
 }  // namespace talvek

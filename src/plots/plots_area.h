@@ -11,6 +11,10 @@ struct PlotsArea {
   int32_t ncvrst;  // reset flag
   int32_t nsymb;   // current symbol number
   int32_t ncvcnt;  // curve counter
+
+  // Symbols.
+  int32_t nhsym;   // symbol size in plot units
+  int32_t nsymmx;  // highest built-in symbol number
 };
 
 }  // namespace talvek
