@@ -235,6 +235,43 @@ void hsvrgb(double h, double s, double v, double *r, double *g, double *b);
 void rgbhsv(double r, double g, double b, double *h, double *s, double *v);
 /* Device keyword in use. */
 const char *getmfl(void);
+
+/* ---- Figures, symbols and patterns ------------------------------------- */
+
+/* Polygon of n integer page points: outline and fill by the area mode. */
+void areaf(const int *nx, const int *ny, int n);
+/* Marker symbol n (0..23) centred at a page point. */
+void symbol(int n, int nx, int ny);
+/* Arc or ellipse with half axes r1, r2 from start to end degrees, turned
+   by rotation degrees. */
+void arcell(int nx, int ny, int r1, int r2, double start, double end, double rotation);
+void circle(int nx, int ny, int nr);
+/* Centre and radius of the circle through three points. */
+void circ3p(double x1, double y1, double x2, double y2, double x3, double y3, double *xm, double *ym,
+            double *r);
+/* Step length of arcs in plot units (1..10000). */
+void circsp(int n);
+/* Outlined (and filled by the area mode) rectangle. */
+void rectan(int nx, int ny, int nw, int nh);
+/* Rectangle filled in a colour value. */
+void recfll(int nx, int ny, int nw, int nh, int colour);
+/* Filled rectangle of nb x nh centred at a page point. */
+void point(int nx, int ny, int nb, int nh, int colour);
+/* Filled ring sector between radii nr1 and nr2 from a1 to a2 degrees. */
+void sector(int nx, int ny, int nr1, int nr2, double a1, double a2, int colour);
+/* np points of the Bezier curve of n (2..21) control points. */
+void bezier(const double *x, const double *y, int n, double *xp, double *yp, int np);
+/* Fills the page with a colour. */
+void pagfll(int colour);
+/* Shading pattern: a number 0..17 of the table, or a pattern code
+   angle * 1000 + type * 100 + density * 10 + cross. */
+void shdpat(int n);
+void mypat(int angle, int type, int density, int cross);
+/* Factor of the hatch spacing of patterns (> 0). */
+void shdfac(double factor);
+void patcyc(int index, int pattern);
+/* No outlines of filled areas. */
+void noarln(void);
 /* ---- Character codes, stroke fonts and alphabets ----------------------- */
 
 /* Encoding of texts: "STAN", "ISO1", "ISO2", "ISO3", "ISO5", "KOI8", "UTF8"
@@ -308,6 +345,106 @@ void frmess(int n);
    corner (lower left, lower right, upper right, upper left; negative: the
    date month first), idir 0 horizontal, 1 vertical. */
 void paghdr(const char *c1, const char *c2, int iopt, int idir);
+
+/* ---- Axis systems ------------------------------------------------------- */
+
+/* Two-dimensional axis system: lower and upper limit, first label and label
+   step of X and Y (exponents of ten on logarithmic axes). */
+void graf(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor, double ystp);
+/* Ends the axis system. */
+void endgrf(void);
+/* Axis lengths and the lower left corner (or the origin of crossed axes). */
+void axslen(int nx, int ny);
+void ax3len(int nx, int ny, int nz);
+void axspos(int nx, int ny);
+void axsorg(int nx, int ny);
+/* "RECT", "CROS" (axes through the origin), "IMPE" or "ADMI". */
+void axstyp(const char *option);
+/* Scaling "LIN" or "LOG" of the axes named in the axis string ("XY"...). */
+void axsscl(const char *option, const char *axes);
+void scale(const char *option, const char *axes);
+/* Only the lower X and the left Y axis. */
+void ax2grf(void);
+/* Colour of the "LINE", "TICK", "LABE", "NAME" or "ALL" parts of the axes. */
+void axclrs(int colour, const char *option, const char *axes);
+/* Labels at the axis ends: "NONE", "NOFI", "NOLA", "NOEN", "ENDS", "FIRS",
+   "LAST". */
+void axends(const char *option, const char *axes);
+/* Background colour of the axis area (-1 none); axsers fills it. */
+void axsbgd(int colour);
+void axsers(void);
+/* Lines x = 0 and y = 0 through the origin. */
+void axgit(void);
+/* Frame thickness of the axis area and its colour (-1 current colour). */
+void frame(int n);
+void frmclr(int colour);
+/* Frame of the axis area. */
+void box2d(void);
+/* Parts of lower X, left Y, upper X, right Y axis: "NONE", "LINE", "TICK",
+   "LABE", "NAME". */
+void setgrf(const char *c1, const char *c2, const char *c3, const char *c4);
+/* Margin of the clipping to the axis area. */
+void grace(int n);
+/* Centres the next axis system; nograf computes it without drawing. */
+void center(void);
+void nograf(void);
+/* No axis lines for the named axes. */
+void noline(const char *axes);
+/* Non-positive values on logarithmic axes are placed at log10(eps). */
+void neglog(double eps);
+/* Automatic scaling of the named axes from n values ("RES" ends it). */
+void setscl(const double *values, int n, const char *axes);
+/* The automatic scaling of the range w1..w2 ("NOEX" or "EXTE" to whole
+   labels) of axis "X", "Y" or "Z". */
+void gaxpar(double w1, double w2, const char *option, const char *axis, double *a, double *e,
+            double *org, double *step, int *ndig);
+/* Curve gaps. */
+void gapcrv(double size);
+void gapsiz(double size, const char *axes);
+/* Characters of x written with ndig decimals. */
+int flen(double x, int ndig);
+/* 3-D box lengths, cell counts and axis-end labels of 3-D planes. */
+void axis3d(double x, double y, double z);
+void autres3d(int nx, int ny, int nz);
+void flab3d(void);
+/* Error bars with symbols at the points (x, y): from y - e1 to y + e2. */
+void errbar(const double *x, const double *y, const double *e1, const double *e2, int n);
+
+/* Ticks per label interval (0..1000), tick lengths, position "LABE",
+   "REVE" or "CENT", date tick mode and logarithmic ticks "AUTO"/"FULL". */
+void ticks(int n, const char *axes);
+void ticlen(int major, int minor);
+void ticpos(const char *option, const char *axes);
+void ticmod(const char *option, const char *axes);
+void logtic(const char *option);
+
+/* Label type of the named axes ("NONE", "FLOA", "EXP", "LOG", "CLOG",
+   "ELOG", "MAP", "DMAP", "LMAP", "TIME", "HOUR", "SECO", "MYLA", "FEXP",
+   "DATE", "MAPN", "XEXP"), or of "BAR", "PIE", "CON". */
+void labels(const char *type, const char *sel);
+/* Decimal places (-1 integer, -2 chosen per axis system). */
+void labdig(int n, const char *sel);
+void digits(int n, const char *sel);
+void intax(void);
+void labdis(int n, const char *sel);
+void labjus(const char *option, const char *axes);
+void labpos(const char *option, const char *sel);
+void labtyp(const char *option, const char *sel);
+void labclr(int colour, const char *sel);
+void labl3d(const char *option);
+/* User label i (1..100) of the named axes. */
+void mylab(const char *text, int i, const char *axes);
+void rgtlab(void);
+void rvynam(void);
+/* Date labels: key "YEAR", "DAY", "MONTH", "LANG", "FORM", "SEP", "CASE"
+   or "STEP" with its value. */
+void labmod(const char *key, const char *value, const char *axes);
+void timopt(void);
+/* Axis names, their distance, justification and height. */
+void name(const char *text, const char *axes);
+void namdis(int n, const char *axes);
+void namjus(const char *option, const char *axes);
+void hname(int n);
 
 /* ---- PDF output -------------------------------------------------------- */
 

@@ -9,14 +9,11 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
+#include "draw/figures.h"
 #include "draw/fill.h"
 #include "draw/pen.h"
 #include "talvek.h"
 #include "text/text.h"
-#if __has_include("draw/figures.h")
-#include "draw/figures.h"
-#define TALVEK_HAVE_FIGURES 1
-#endif
 
 namespace talvek {
 
@@ -34,28 +31,6 @@ void in_colour(PlotContext* ctx, int colour, Draw draw) {
   qqsclr(ctx, colour);
   draw();
   if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
-}
-
-void frame_rect(PlotContext* ctx, int nx, int ny, int w, int h, int thickness) {
-#ifdef TALVEK_HAVE_FIGURES
-  qqfram(ctx, nx, ny, w, h, thickness, 0.0);
-#else
-  // Until the frame routine is part of the kernel: |thickness| rectangles.
-  const int n = std::abs(thickness);
-  const int colour = ctx->draw.nclr;
-  if (ctx->axes.nfrmcl != -1) qqsclr(ctx, ctx->axes.nfrmcl);
-  for (int k = 0; k < n; ++k) {
-    const int o = thickness > 0 ? k : -k;
-    const double x1 = nx - o + ctx->core.nxorg, y1 = ny - o + ctx->core.nyorg;
-    const double x2 = nx + w - 1 + o + ctx->core.nxorg, y2 = ny + h - 1 + o + ctx->core.nyorg;
-    qqmova(ctx, x1, y1);
-    qqdrwa(ctx, x2, y1);
-    qqdrwa(ctx, x2, y2);
-    qqdrwa(ctx, x1, y2);
-    qqdrwa(ctx, x1, y1);
-  }
-  if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
-#endif
 }
 
 // One side of a rectangular system between its qqaxsd brackets.
@@ -286,7 +261,7 @@ extern "C" void graf(double xa, double xe, double xor_, double xstp, double ya, 
       draw_side(ctx, 3, true, 1, px, py - ny + 1);
       draw_side(ctx, 2, false, 0, px + nx - 1, py);
     }
-    if (x.nframe != 0) frame_rect(ctx, px, py - ny + 1, nx, ny, x.nframe);
+    if (x.nframe != 0) qqfram(ctx, px, py - ny + 1, nx, ny, x.nframe, 0.0);
   } else {
     draw_side(ctx, 1, true, 0, px, x.naxorg[1]);
     draw_side(ctx, 4, false, 1, x.naxorg[0], py);
@@ -324,7 +299,7 @@ extern "C" void box2d(void) {
   PlotContext* ctx = qqlevl(1, 3, "box2d");
   if (!ctx) return;
   const AxisArea& x = ctx->axes;
-  if (x.nframe != 0) frame_rect(ctx, x.naxpos[0], x.naxpos[1] - x.naxlny + 1, x.naxlnx, x.naxlny, x.nframe);
+  if (x.nframe != 0) qqfram(ctx, x.naxpos[0], x.naxpos[1] - x.naxlny + 1, x.naxlnx, x.naxlny, x.nframe, 0.0);
 }
 
 extern "C" void axsers(void) {

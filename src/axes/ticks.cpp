@@ -8,6 +8,7 @@
 #include "axes/axes.h"
 #include "core/constants.h"
 #include "core/core.h"
+#include "draw/geometry.h"
 #include "draw/pen.h"
 #include "talvek.h"
 

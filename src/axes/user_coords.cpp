@@ -8,12 +8,10 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
-#include "draw/pen.h"
-#include "talvek.h"
-#if __has_include("draw/figures.h")
 #include "draw/figures.h"
-#define TALVEK_HAVE_FIGURES 1
-#endif
+#include "draw/pen.h"
+#include "draw/postscript.h"
+#include "talvek.h"
 
 namespace talvek {
 
@@ -51,10 +49,28 @@ void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset) {
       qqvect(ctx, x2, y2, 17);
       qqvect(ctx, 0.0, 0.0, 18);
     }
+  } else if (dev >= 501 && dev <= 600) {
+    qqpsln(ctx, 999, 0, 0);
+    qqpswd(ctx, "initclip ");
+    if (reset) return;
+    const int npagy = ctx->core.npagy;
+    auto r = [s](double v) { return qqtrun(v * s + 0.5); };
+    if (!qqpstn(ctx)) {
+      qqpsin(ctx, r(x1));
+      qqpsin(ctx, r(npagy - y1));
+      qqpsin(ctx, r(x2));
+      qqpsin(ctx, qqtrun((npagy - y2) * s));
+    } else {
+      qqpsin(ctx, r(y1));
+      qqpsin(ctx, r(x1));
+      qqpsin(ctx, r(y2));
+      qqpsin(ctx, r(x2));
+    }
+    qqpswd(ctx, "clp ");
   }
-  // PostScript, screen windows, raster pictures and WMF/EMF clip here
-  // once their writers take clip rectangles; the other outputs leave the
-  // clipping to the pen.
+  // Screen windows, raster pictures and WMF/EMF clip here once those
+  // outputs are part of the library; the other outputs leave the clipping
+  // to the pen.
 }
 
 void qqclpa(PlotContext* ctx, int mode) {
@@ -136,23 +152,17 @@ extern "C" void errbar(const double* x, const double* y, const double* e1, const
   qqrng2(ctx, x, y, n);
   qqclpa(ctx, 0);
   const PlotsArea& p = ctx->plots;
-#ifdef TALVEK_HAVE_FIGURES
   const int half = p.nhsym / 3;
-#else
-  const int half = 12;
-#endif
   for (int i = 0; i < n; ++i) {
     double px = 0.0, py = 0.0;
     qqrel2(ctx, x[i], y[i], &px, &py);
     // A point without a plot position is left out.
     if (!std::isfinite(px) || !std::isfinite(py)) continue;
     const int nx = qqtrun(px + 0.5), ny = qqtrun(py + 0.5);
-#ifdef TALVEK_HAVE_FIGURES
     const int colour = ctx->draw.nclr;
     if (p.nsymcl != -1) qqsclr(ctx, p.nsymcl);
     qqsymb(ctx, p.nsymb, nx, ny);
     if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
-#endif
     double lx = 0.0, ly = 0.0, ux = 0.0, uy = 0.0;
     qqrel2(ctx, x[i] - e1[i], y[i] - e1[i], &lx, &ly);
     qqrel2(ctx, x[i] + e2[i], y[i] + e2[i], &ux, &uy);

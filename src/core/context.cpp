@@ -217,6 +217,7 @@ void qqctxi(PlotContext* ctx) {
   c.nscrmd = 4;
   c.nlitle = std::endian::native == std::endian::little ? 1 : 0;
   ctx->draw.nmfpen = 1;
+  ctx->draw.xshdfc = 1.0;
   c.nbgfst = -1;
   c.ncgmvr = 1;
   c.npdfop = 1;

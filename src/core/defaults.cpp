@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
+#include "draw/patterns.h"
 #include "draw/pen.h"
 #include "screen/pixel_device.h"
 #include "text/text.h"
@@ -169,6 +170,23 @@ void text_width(PlotContext* ctx) { ctx->text.xchwth = 1.0; }
 void text_fixed(PlotContext* ctx) { ctx->text.nfixsp = 0; }
 void message_frame(PlotContext* ctx) { ctx->text.nfrmes = 0; }
 void symbol_rotation(PlotContext* ctx) { ctx->text.xsymrt = 0.0; }
+void no_pattern(PlotContext* ctx) { qqpatn(ctx, 0); }
+
+void outlines(PlotContext* ctx) { ctx->draw.narlin = 1; }
+
+void pattern_cycle(PlotContext* ctx) {
+  for (int i = 0; i < 30; ++i) ctx->draw.npatcy[i] = i % 18;
+}
+
+void arc_step(PlotContext* ctx) { ctx->draw.xcirsp = 10.0 / ctx->core.xunit; }
+
+void symbol_defaults(PlotContext* ctx) {
+  ctx->plots.nhsym = static_cast<int>(std::floor(36.0 / ctx->core.xunit + 0.5));
+  ctx->plots.nsymmx = 23;
+  ctx->text.xsymrt = 0.0;
+}
+
+void frame_colour(PlotContext* ctx) { ctx->axes.nfrmcl = -1; }
 
 void curve_cycling(PlotContext* ctx) {
   PlotsArea& p = ctx->plots;
@@ -186,6 +204,7 @@ const Apply kStoredDefaults[] = {
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
     text_settings,  qqaxdf,
+    no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
 };
 
 struct ResetKey {
@@ -206,7 +225,7 @@ const ResetKey kResetKeys[] = {
     {"AXSP", axis_reset},       {"BARD", nullptr},     {"BARG", nullptr},      {"BARP", nullptr},
     {"BART", nullptr},       {"BARW", nullptr},     {"BASA", nullptr},      {"CENT", axis_reset},
     {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", nullptr},
-    {"CHNP", nullptr},       {"CIRC", nullptr},     {"CLPB", clip_window},  {"CLPM", clip_mode},
+    {"CHNP", nullptr},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
     {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
     {"DIGI", axis_reset},       {"EUSH", nullptr},     {"EXPZ", nullptr},      {"FILB", included_files},
@@ -220,15 +239,15 @@ const ResetKey kResetKeys[] = {
     {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", nullptr},
     {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
     {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
-    {"NEWM", nullptr},       {"NOAR", nullptr},     {"NOBA", nullptr},      {"NOBG", nullptr},
+    {"NEWM", nullptr},       {"NOAR", outlines},     {"NOBA", nullptr},      {"NOBG", nullptr},
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
     {"NOHI", nullptr},       {"NOLI", axis_reset},     {"NUMF", nullptr},      {"NUMO", nullptr},
-    {"ORIG", origin_defaults}, {"PATC", nullptr},   {"PIEC", nullptr},      {"PIEE", nullptr},
+    {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", nullptr},      {"PIEE", nullptr},
     {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", nullptr},      {"PROJ", nullptr},
     {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
     {"SETB", nullptr},       {"SETC", foreground},  {"SETE", nullptr},      {"SETG", axis_reset},
     {"SETM", nullptr},       {"SETR", nullptr},     {"SETS", axis_reset},      {"SHDC", nullptr},
-    {"SHDP", nullptr},       {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
+    {"SHDP", no_pattern},    {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
     {"SPLM", nullptr},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", nullptr},     {"TICK", axis_reset},      {"TICL", axis_reset},
     {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", nullptr},      {"UNIT", messages},

@@ -47,12 +47,17 @@ struct DeviceOps {
   void (*miter)(PlotContext* ctx, double x) = nullptr;
   // Fills a polygon of n points (plot coordinates, origin added; the arrays
   // are work space) in the current colour with the solid pattern. Returns 1
-  // when the format filled it, 0 when the kernel is to hatch it instead.
-  // Null: the kernel hatches.
+  // when the format filled it, 0 (the arrays unchanged) when the kernel is
+  // to hatch it instead. Null: the kernel hatches.
   int (*polygon)(PlotContext* ctx, double* x, double* y, int n) = nullptr;
   // Fills the axis-parallel rectangle (plot coordinates, origin added,
   // already clipped) in a colour value. Null: nothing is drawn.
   void (*rect)(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) = nullptr;
+  // A filled ring sector of the given colour value: centre (plot
+  // coordinates, origin added), radii in plot units, angles in degrees
+  // counter-clockwise from the x direction. Null: the kernel fills it as a
+  // polygon.
+  void (*sector)(PlotContext* ctx, double x, double y, int r1, int r2, double a1, double a2, int colour) = nullptr;
   // A new page (newpag); null when the format keeps one page.
   void (*page)(PlotContext* ctx) = nullptr;
   // End of the output at tlvfin, before the common record flush and close.

@@ -12,6 +12,7 @@ extern const DeviceOps kVazazoOps;
 extern const DeviceOps kPdfOps;
 extern const DeviceOps kSvgOps;
 extern const DeviceOps kIpeOps;
+extern const DeviceOps kPostScriptOps;
 
 namespace {
 
@@ -53,6 +54,7 @@ const DeviceEntry kDevices[] = {
     {511, 511, &kPdfOps},
     {801, 801, &kSvgOps},
     {802, 802, &kIpeOps},
+    {501, 510, &kPostScriptOps},
 };
 
 void key4(const char* text, char out[5]) {

@@ -43,6 +43,26 @@ struct DrawArea {
   int32_t npat;       // current pattern number (16 = solid)
   int32_t narfil;     // pattern type of the current pattern, 0 = no fill
   int32_t narlin;     // 1 = draw the outline of filled areas
+  int32_t npatan;     // pattern angle in degrees
+  int32_t npatdn;     // pattern density 0..9
+  int32_t npatcr;     // 1 = crossed pattern
+  int32_t npatcy[30]; // pattern cycle of bars and curves
+  double xshdfc;      // shading factor: multiplies every hatch spacing
+  double xpatwk;      // hatch spacing of the current pattern in plot units
+  int32_t nhtgrp[2];  // lines per group and per gap (types 2, 3, 4)
+  int32_t nhtcnt[2];  // running counts of drawn and skipped lines
+  int32_t nhtgap;     // 1 while the current scan line lies in a gap
+  int32_t nhtang;     // angle of the hatch pass in progress
+  double xhtsc[2];    // its sine and cosine
+
+  // Arcs and circles.
+  double xcirsp;      // step length of arcs in plot units
+
+  // PostScript path collector: x values then y values, point count, and the
+  // last point of the last written path.
+  int32_t npspth[200];
+  int32_t npspnt;
+  int32_t npslpt[2];
 
   // Line attributes.
   int32_t nlintp;     // built-in line style 0..7

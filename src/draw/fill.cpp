@@ -3,34 +3,149 @@
 #include "draw/fill.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/core.h"
+#include "core/memory.h"
 #include "draw/device_ops.h"
+#include "draw/geometry.h"
+#include "draw/line_style.h"
+#include "draw/patterns.h"
 #include "draw/pen.h"
 
 namespace talvek {
 
-void qqfpol(PlotContext* ctx, double* x, double* y, int n) {
-  if (n < 1) return;
-  qqflsh(ctx);
-  for (int i = 0; i < n; ++i) {
-    x[i] += ctx->core.nxorg;
-    y[i] += ctx->core.nyorg;
+namespace {
+
+// Line style of the hatch lines of a pattern type.
+int hatch_style(int type) {
+  switch (type) {
+    case 5:
+      return 6;  // dotl
+    case 6:
+      return 5;  // dashm
+    case 7:
+      return 4;  // chndot
+    default:
+      return 0;  // solid
   }
-  const DeviceOps* ops = ctx->draw.pdops;
-  const bool device_fill = ctx->core.nhwshd == 1 && ctx->draw.npat == 16 && ctx->axes.nproj < 30;
-  if (device_fill && ops && ops->polygon && ops->polygon(ctx, x, y, n)) return;
+}
+
+// The dash pattern of the caller, kept while the hatch lines take theirs.
+struct SavedStyle {
+  int32_t nlintp, ndashn, ndash[10], ndshgp, ndshix, ndshcx;
+  double xdshrm;
+};
+
+SavedStyle save_style(const DrawArea& d) {
+  SavedStyle s{};
+  s.nlintp = d.nlintp;
+  s.ndashn = d.ndashn;
+  std::copy(d.ndash, d.ndash + 10, s.ndash);
+  s.ndshgp = d.ndshgp;
+  s.ndshix = d.ndshix;
+  s.ndshcx = d.ndshcx;
+  s.xdshrm = d.xdshrm;
+  return s;
+}
+
+void restore_style(PlotContext* ctx, const SavedStyle& s) {
+  qqflsh(ctx);
+  DrawArea& d = ctx->draw;
+  d.nlintp = s.nlintp;
+  d.ndashn = s.ndashn;
+  std::copy(s.ndash, s.ndash + 10, d.ndash);
+  d.ndshgp = s.ndshgp;
+  d.ndshix = s.ndshix;
+  d.ndshcx = s.ndshcx;
+  d.xdshrm = s.xdshrm;
+}
+
+// Turns the polygon by the hatch angle a (degrees) into (xr, yr), so that
+// lines at angle a on the page become horizontal.
+void turn(PlotContext* ctx, int a, const double* x, const double* y, double* xr, double* yr, int n) {
+  DrawArea& d = ctx->draw;
+  d.nhtang = a;
+  const double r = qqrad(a);
+  d.xhtsc[0] = std::sin(r);
+  d.xhtsc[1] = std::cos(r);
+  const double s = d.xhtsc[0], c = d.xhtsc[1];
+  for (int i = 0; i < n; ++i) {
+    if (a == 0) {
+      xr[i] = x[i];
+      yr[i] = y[i];
+    } else {
+      xr[i] = x[i] * c - y[i] * s;
+      yr[i] = x[i] * s + y[i] * c;
+    }
+  }
+}
+
+}  // namespace
+
+void qqfpol(PlotContext* ctx, double* x, double* y, int n) {
+  if (n < 1 || !x || !y) return;
+  qqflsh(ctx);
+  // A polygon with a point that is not a number cannot be filled.
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
+  const DrawArea& d = ctx->draw;
+  const DeviceOps* ops = d.pdops;
+  const bool device_fill = ctx->core.nhwshd == 1 && d.npat == kSolidPattern && ctx->axes.nproj < 30;
+  if (device_fill && ops && ops->polygon) {
+    const int ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+    for (int i = 0; i < n; ++i) {
+      x[i] += ox;
+      y[i] += oy;
+    }
+    if (ops->polygon(ctx, x, y, n)) return;
+    for (int i = 0; i < n; ++i) {
+      x[i] -= ox;
+      y[i] -= oy;
+    }
+  }
   qqhfil(ctx, x, y, n);
 }
 
 void qqhfil(PlotContext* ctx, double* x, double* y, int n) {
-  // Until the scan-line hatcher draws the pattern, the outline is drawn.
-  const int colour = ctx->draw.nclr;
-  qqmova(ctx, x[0], y[0]);
-  for (int i = 1; i < n; ++i) qqdrwa(ctx, x[i], y[i]);
-  qqdrwa(ctx, x[0], y[0]);
+  DrawArea& d = ctx->draw;
+  if (n < 1 || d.narfil == 0) return;
+  if (d.npat == kSolidPattern) qqpoly(ctx, x, y, n);
+  if (n < 3) return;
+  // Work space: the turned polygon, the sorted vertex list and the
+  // crossings of one scan line (a line crosses at most n edges).
+  const int maxcross = n + 130;
+  double* work = static_cast<double*>(qqcall(static_cast<size_t>(2 * n + maxcross), sizeof(double)));
+  int* link = static_cast<int*>(qqcall(static_cast<size_t>(n) + 1, sizeof(int)));
+  if (!work || !link) {
+    qqfree(work);
+    qqfree(link);
+    qqwarn(ctx, 53);
+    return;
+  }
+  double* xr = work;
+  double* yr = work + n;
+  double* cross = work + 2 * n;
+
+  const int style = hatch_style(d.narfil);
+  const bool switch_style = style != d.nlintp;
+  SavedStyle saved{};
+  if (switch_style) {
+    saved = save_style(d);
+    qqlsty(ctx, style);
+  }
+  turn(ctx, d.npatan, x, y, xr, yr, n);
+  int status = qqhtch(ctx, n, xr, yr, d.xpatwk, link, maxcross, cross, qqhtdr);
+  if (status == 0 && d.npatcr == 1) {
+    const int second = d.npatan < 90 ? d.npatan + 90 : 180 - d.npatan;
+    turn(ctx, second, x, y, xr, yr, n);
+    qqhtch(ctx, n, xr, yr, d.xpatwk, link, maxcross, cross, qqhtdr);
+  }
   qqflsh(ctx);
-  if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
+  d.nhtang = 0;
+  if (switch_style) restore_style(ctx, saved);
+  qqfree(work);
+  qqfree(link);
 }
 
 void qqfrec(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {

@@ -53,6 +53,46 @@ void qqnorm(double x1, double y1, double z1, double x2, double y2, double z2, do
   *nz = cz;
 }
 
+void qqtrf2(const PlotContext* ctx, double* x, double* y) {
+  const double* m = ctx->draw.xtrfmt;
+  const double xx = m[0] * *x + m[1] * *y + m[2];
+  const double yy = m[3] * *x + m[4] * *y + m[5];
+  *x = xx;
+  *y = yy;
+}
+
+int qqreg2(double x, double y, int* cx, int* cy, double x1, double y1, double x2, double y2) {
+  const double t = kTol1e3;
+  *cx = x < x1 - t ? 1 : (x > x2 + t ? 3 : 2);
+  *cy = y < y1 - t ? 1 : (y > y2 + t ? 3 : 2);
+  return (*cx != 2 ? 1 : 0) + (*cy != 2 ? 1 : 0);
+}
+
+int qqlnel(double a, double b, double x1, double y1, double x2, double y2, double px[2], double py[2]) {
+  const double a2 = a * a, b2 = b * b;
+  if (std::fabs(x2 - x1) < 0.1) {
+    const double q = 1.0 - x1 * x1 / a2;
+    if (!(q >= 0.0)) return 0;
+    const double h = b * std::sqrt(q);
+    px[0] = px[1] = x1;
+    py[0] = h;
+    py[1] = -h;
+    return q == 0.0 ? 1 : 2;
+  }
+  const double m = (y2 - y1) / (x2 - x1);
+  const double c = y1 - m * x1;
+  const double den = m * m * a2 + b2;
+  const double p = m * a2 * c / den;
+  const double q = p * p - (c * c * a2 - a2 * b2) / den;
+  if (!(q >= 0.0)) return 0;
+  const double r = std::sqrt(q);
+  px[0] = -p + r;
+  px[1] = -p - r;
+  py[0] = m * px[0] + c;
+  py[1] = m * px[1] + c;
+  return q == 0.0 ? 1 : 2;
+}
+
 }  // namespace talvek
 
 using namespace talvek;

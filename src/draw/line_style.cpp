@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
+#include "draw/line_style.h"
 #include "draw/pen.h"
 #include "talvek.h"
 
@@ -57,6 +58,10 @@ void apply_width(PlotContext* ctx, int n, double x, int penwid) {
 }  // namespace
 
 void qqmyln(PlotContext* ctx, const int* elements, int n) { store_pattern(ctx, elements, n); }
+
+void qqlsty(PlotContext* ctx, int n) {
+  if (n >= 0 && n <= 7) set_style(ctx, n);
+}
 
 }  // namespace talvek
 

@@ -31,14 +31,7 @@ double clampc(double v) { return std::clamp(v, -kCoordMax, kCoordMax); }
 
 // Plane mapping and 2-D transformation of a buffered point.
 void map_point(PlotContext* ctx, double* x, double* y) {
-  const DrawArea& d = ctx->draw;
-  if (d.ntrfon == 1) {
-    const double* m = d.xtrfmt;
-    const double xx = m[0] * *x + m[1] * *y + m[2];
-    const double yy = m[3] * *x + m[4] * *y + m[5];
-    *x = xx;
-    *y = yy;
-  }
+  if (ctx->draw.ntrfon == 1) qqtrf2(ctx, x, y);
   *x = clampc(*x);
   *y = clampc(*y);
 }
@@ -433,14 +426,11 @@ void clip_circle(PlotContext* ctx, double x1, double y1, double x2, double y2) {
   if (proj >= 30 && proj <= 39 && ctx->axes.nmapfr == 1 && ctx->axes.nhtcfl == 0) return;
   if (std::fabs(x2 - x1) + std::fabs(y2 - y1) < f32(0.1)) return;
   // Chord: the line through both ends against the circle.
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double fx = x1 - cx, fy = y1 - cy;
-  const double a = dx * dx + dy * dy, b = 2 * (fx * dx + fy * dy), cc = fx * fx + fy * fy - r * r;
-  const double disc = b * b - 4 * a * cc;
-  if (disc < 0) return;
-  const double sq = std::sqrt(disc);
-  const double ta = (-b - sq) / (2 * a), tb = (-b + sq) / (2 * a);
-  const double ax = x1 + ta * dx, ay = y1 + ta * dy, bx = x1 + tb * dx, by = y1 + tb * dy;
+  double px[2], py[2];
+  if (qqlnel(r, r, x1 - cx, y1 - cy, x2 - cx, y2 - cy, px, py) == 0) return;
+  // The chord runs in the direction of the segment.
+  const int f = (px[1] - px[0]) * (x2 - x1) + (py[1] - py[0]) * (y2 - y1) >= 0.0 ? 0 : 1;
+  const double ax = px[f] + cx, ay = py[f] + cy, bx = px[1 - f] + cx, by = py[1 - f] + cy;
   const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
   auto in_box = [&](double x, double y) {
     const double t = kTol1e3;

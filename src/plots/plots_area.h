@@ -12,6 +12,10 @@ struct PlotsArea {
   int32_t nsymb;   // current symbol number
   int32_t ncvcnt;  // curve counter
 
+  // Symbols.
+  int32_t nhsym;   // symbol size in plot units
+  int32_t nsymmx;  // highest built-in symbol number
+
   // Settings read by the axis routines and stored by their setters.
   int32_t nsymcl;  // symbol colour of curves and error bars, -1 = current colour
   int32_t nbartp;  // bar type: 0 VERT, other values horizontal

@@ -100,7 +100,7 @@ TEST_F(PdfContentTest, ColourComponents) {
 
 TEST_F(PdfContentTest, FilledPolygonIsClosedAndNotStroked) {
   PlotContext* ctx = open();
-  ctx->draw.npat = 16;  // the solid pattern
+  shdpat(16);  // the solid pattern
   setrgb(0.0, 0.0, 1.0);
   double x[3] = {0, 1000, 0}, y[3] = {0, 0, 1000};
   qqfpol(ctx, x, y, 3);
@@ -114,7 +114,7 @@ TEST_F(PdfContentTest, FilledPolygonIsClosedAndNotStroked) {
 
 TEST_F(PdfContentTest, PolygonAfterARectangleIsFilledInTheCurrentColour) {
   PlotContext* ctx = open();
-  ctx->draw.npat = 16;
+  shdpat(16);
   setrgb(1.0, 0.0, 0.0);
   qqfrec(ctx, 100, 100, 200, 300, 0x01FF0000);  // a blue rectangle
   double x[3] = {0, 1000, 0}, y[3] = {0, 0, 1000};

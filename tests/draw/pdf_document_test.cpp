@@ -158,7 +158,7 @@ const std::vector<Scenario>& scenarios() {
       {"fills and rectangles",
        [](PlotContext* ctx) {
          double x[4] = {100, 900, 900, 100}, y[4] = {100, 100, 700, 900};
-         ctx->draw.npat = 16;  // the solid pattern
+         shdpat(16);  // the solid pattern
          setclr(50);
          qqfpol(ctx, x, y, 4);
          qqfrec(ctx, 1000, 1000, 1500, 1200, 200);

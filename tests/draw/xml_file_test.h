@@ -28,7 +28,7 @@ class XmlFileTest : public LibraryTest {
   void open() {
     tlvini();
     ctx = qqgctx();
-    ctx->draw.npat = 16;
+    shdpat(16);
   }
   // Ends the plot without its protocol on the console; checks the file with
   // xmllint (without the network) and returns it.

@@ -16,7 +16,47 @@ const DeviceOps kRecorderOps = {
     .colour = rec_colour,
 };
 
+int g_accept = 1;
+
+int rec_polygon(PlotContext* ctx, double* x, double* y, int n) {
+  RecordedFill f{{}, ctx->draw.nclr};
+  for (int i = 0; i < n; ++i) f.points.push_back({x[i], y[i]});
+  recorded_fills().push_back(f);
+  return g_accept;
+}
+
+void rec_rect(PlotContext*, double x1, double y1, double x2, double y2, int colour) {
+  recorded_rects().push_back({x1, y1, x2, y2, colour});
+}
+
+const DeviceOps kFillingRecorderOps = {
+    .name = "filling recorder",
+    .conv = DevConv::kPlain,
+    .vector = rec_vector,
+    .colour = rec_colour,
+    .polygon = rec_polygon,
+    .rect = rec_rect,
+};
+
 }  // namespace
+
+std::vector<RecordedFill>& recorded_fills() {
+  static std::vector<RecordedFill> log;
+  return log;
+}
+
+std::vector<RecordedRect>& recorded_rects() {
+  static std::vector<RecordedRect> log;
+  return log;
+}
+
+void install_filling_recorder(PlotContext* ctx, int accept) {
+  install_recorder(ctx, true);
+  ctx->draw.pdops = &kFillingRecorderOps;
+  g_accept = accept;
+  recorded_fills().clear();
+  recorded_rects().clear();
+}
 
 std::vector<RecordedOp>& recorded() {
   static std::vector<RecordedOp> log;

@@ -25,6 +25,25 @@ void install_recorder(PlotContext* ctx, bool unit_scale = true);
 // The log as text: "M x y", "D x y", "C value", one per line (2 decimals).
 std::string recorded_text();
 
+// Fills that reach an output which fills polygons and rectangles itself:
+// polygons with their points (origin added) and the current colour,
+// rectangles with their corners and colour value.
+struct RecordedFill {
+  std::vector<std::pair<double, double>> points;
+  int colour;
+};
+struct RecordedRect {
+  double x1, y1, x2, y2;
+  int colour;
+};
+std::vector<RecordedFill>& recorded_fills();
+std::vector<RecordedRect>& recorded_rects();
+
+// As install_recorder (unit scale), with an output that fills polygons
+// itself (accept = 1) or declines them so that the kernel hatches (0), and
+// fills rectangles. Clears the fill logs.
+void install_filling_recorder(PlotContext* ctx, int accept = 1);
+
 // Polylines of the log: each starts at a move.
 std::vector<std::vector<std::pair<double, double>>> recorded_polylines();
 

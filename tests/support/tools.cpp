@@ -1,5 +1,7 @@
 #include "support/tools.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -8,8 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "support/test_support.h"
+
+extern char** environ;
 
 namespace talvek::test {
 
@@ -24,35 +31,60 @@ std::string shell_quote(const std::string& text) {
   return out + "'";
 }
 
-bool have_program(const std::string& name) {
-  return run_tool("command -v " + shell_quote(name) + " >/dev/null 2>&1").rc == 0;
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-ToolResult run_tool(const std::string& command) {
+}  // namespace
+
+bool have_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::stringstream dirs(path);
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
+    const std::filesystem::path p = std::filesystem::path(dir) / name;
+    if (access(p.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+ToolResult run_program(const std::vector<std::string>& argv) {
   ToolResult r;
-  char err_name[] = "/tmp/talvek_tool_errXXXXXX";
-  const int fd = mkstemp(err_name);
-  if (fd < 0) return r;
-  close(fd);
-  const std::string line = "( " + command + " ) </dev/null 2>" + shell_quote(err_name);
-  FILE* p = popen(line.c_str(), "r");
-  if (p) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.rc = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  if (argv.empty()) return r;
+  const auto tmp = std::filesystem::temp_directory_path();
+  const std::string base = (tmp / ("tlvprog" + std::to_string(getpid()) + "_")).string();
+  const std::string out = base + "out", err = base + "err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.rc = WEXITSTATUS(status);
+    r.out = slurp(out);
+    r.err = slurp(err);
   }
-  if (FILE* e = std::fopen(err_name, "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, e)) > 0) r.err.append(buf, n);
-    std::fclose(e);
-  }
-  std::remove(err_name);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
   r.output = r.out + r.err;
   return r;
 }
+
+ToolResult run_tool(const std::string& command) { return run_program({"/bin/sh", "-c", command}); }
 
 namespace {
 

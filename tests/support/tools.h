@@ -19,6 +19,9 @@ struct ToolResult {
 // Runs a shell command line in the current folder with standard input from
 // /dev/null, collecting its standard output and standard error.
 ToolResult run_tool(const std::string& command);
+// Runs argv[0] (searched on PATH) with the arguments, no shell involved.
+ToolResult run_program(const std::vector<std::string>& argv);
+using ProgramResult = ToolResult;
 
 // Quotes a path for the shell.
 std::string shell_quote(const std::string& text);

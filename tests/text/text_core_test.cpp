@@ -338,20 +338,22 @@ TEST_F(TextCoreTest, BackgroundBoxInItsColour) {
   height(40);
   setclr(5);
   txtbgd(3);
-  recorded().clear();
+  test::install_filling_recorder(ctx);
   messag("AB", 1000, 500);
   qqflsh(ctx);
-  // Colour 3, the box, colour 5 again, then the glyphs.
-  const auto& log = recorded();
-  ASSERT_GE(log.size(), 7u);
-  EXPECT_EQ(log[0].op, -1);
-  EXPECT_EQ(log[0].value, 3);
-  EXPECT_DOUBLE_EQ(log[1].u, 980);
-  EXPECT_DOUBLE_EQ(log[1].v, 480);
-  EXPECT_DOUBLE_EQ(log[3].u, 980 + 40 + 78 - 1);
-  EXPECT_DOUBLE_EQ(log[3].v, 480 + 80 - 1);
-  EXPECT_EQ(log[6].op, -1);
-  EXPECT_EQ(log[6].value, 5);
+  // The box is filled in colour 3, then colour 5 comes back for the glyphs.
+  const auto& fills = test::recorded_fills();
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].colour, 3);
+  ASSERT_EQ(fills[0].points.size(), 4u);
+  EXPECT_DOUBLE_EQ(fills[0].points[0].first, 980);
+  EXPECT_DOUBLE_EQ(fills[0].points[0].second, 480);
+  EXPECT_DOUBLE_EQ(fills[0].points[2].first, 980 + 40 + 78 - 1);
+  EXPECT_DOUBLE_EQ(fills[0].points[2].second, 480 + 80 - 1);
+  std::vector<int> colours_sent;
+  for (const auto& r : recorded())
+    if (r.op == -1) colours_sent.push_back(r.value);
+  EXPECT_EQ(colours_sent, (std::vector<int>{3, 5}));
   EXPECT_EQ(ctx->draw.nclr, 5);
   // A blank string gets no box.
   recorded().clear();
@@ -396,14 +398,14 @@ TEST_F(TextCoreTest, InstructionAlphabetDrawsLinesColoursAndSymbols) {
   EXPECT_EQ(nlmess("{S3}A"), 40 + 39);
   messag("{S3}", 1000, 500);
   const auto sym = take();
-  ASSERT_EQ(sym.size(), 1u);
-  double cx = 0, cy = 0;
-  for (int k = 0; k < 4; ++k) {
-    cx += sym[0][k].first / 4;
-    cy += sym[0][k].second / 4;
-  }
-  EXPECT_NEAR(cx, 1020, 0.5);
-  EXPECT_NEAR(cy, 539 - 20, 0.5);
+  // Symbol 3 is a plus of the cell's size: its two strokes cross at the
+  // middle of the cell.
+  ASSERT_EQ(sym.size(), 2u);
+  ASSERT_EQ(sym[0].size(), 2u);
+  ASSERT_EQ(sym[1].size(), 2u);
+  EXPECT_NEAR((sym[0][0].first + sym[0][1].first) / 2, 1020, 0.5);
+  EXPECT_NEAR((sym[1][0].second + sym[1][1].second) / 2, 539 - 20, 0.5);
+  EXPECT_NEAR(sym[0][1].first - sym[0][0].first, 40, 0.5);
 }
 
 TEST_F(TextCoreTest, OutlineGlyphsAreFilledWhenSwitchedOn) {
