@@ -259,6 +259,8 @@ int qqchax(PlotContext* ctx, double a, double e, double org, double step, int le
   const int64_t py = static_cast<int64_t>(ctx->core.nyorg) + ny;
   if (px < 0) qqwint(ctx, 4, static_cast<int>(std::max<int64_t>(px, INT_MIN)));
   if (py < 0) qqwint(ctx, 5, static_cast<int>(std::max<int64_t>(py, INT_MIN)));
+  // Limits that are not numbers have no order to test the first label by.
+  if (!std::isfinite(a) || !std::isfinite(e)) return 1;
   if (!std::isfinite(org)) {
     // A first label that is not a number cannot be placed.
     qqwarn(ctx, 12);
