@@ -71,12 +71,14 @@ void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int l
         qqline(ctx, nx, ny, nx, ny - len + 1);
     });
   }
-  in_colour(ctx, colours[1], [&] {
+  // A part that draws nothing switches no colour.
+  in_colour(ctx, x.nticks[ai] >= 1 ? colours[1] : -1, [&] {
     qqtick(ctx, a, e, org, step, len, x.ntcln2, x.ntcln1, x.nticks[ai], nx, ny, log, x.nticps[ai], axis);
   });
   int extent = 0;
-  in_colour(ctx, colours[2], [&] { extent = qqaxlb(ctx, a, e, org, step, len, flip, nx, ny, log, axis); });
-  in_colour(ctx, colours[3], [&] {
+  in_colour(ctx, x.nlabtp[ai] != kLabNone ? colours[2] : -1,
+            [&] { extent = qqaxlb(ctx, a, e, org, step, len, flip, nx, ny, log, axis); });
+  in_colour(ctx, name && trmlen(name) > 0 ? colours[3] : -1, [&] {
     if (x.naxcrs == 1 || x.naxtyp == 1) {
       const int rest = axis == 1 ? len - (x.naxorg[0] - x.naxpos[0]) : len - (x.naxpos[1] - x.naxorg[1]);
       qqaxnm(ctx, name, rest, flip, x.naxorg[0], x.naxorg[1], extent, axis);
