@@ -2,7 +2,8 @@
 // read vertically with labels on the right axis) written as a VAZAZO file
 // and compared byte for byte with its golden copy; an independent reader
 // finds the axis lines and ticks at their places. The same page as
-// PostScript is read by Ghostscript.
+// PostScript is read by Ghostscript; the Python tests draw it as well and
+// compare its bytes with the golden copy.
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -39,7 +40,7 @@ class AxisPageTest : public test::LibraryTest {
     tlvini();
     errmod("PROT", "OFF");
 
-    // Linear: four tick intervals on X, names, error bars with symbols.
+    // Linear: four tick intervals on X, names, error bars with squares.
     axspos(400, 900);
     axslen(1200, 700);
     name("Time [s]", "X");
@@ -48,11 +49,10 @@ class AxisPageTest : public test::LibraryTest {
     graf(0, 10, 0, 2, -1, 1, -1, 0.5);
     const double x[4] = {1, 3.5, 6, 8.5}, y[4] = {-0.5, 0.25, 0.6, 0.1};
     const double e1[4] = {0.2, 0.3, 0.1, 0.4}, e2[4] = {0.1, 0.2, 0.3, 0.5};
-    marker_symbol(2);
     errbar(x, y, e1, e2, 4);
     endgrf();
 
-    // Logarithmic with powers of ten and full decade ticks.
+    // Logarithmic with powers of ten and decade ticks.
     axspos(1950, 900);
     axslen(800, 700);
     axsscl("LOG", "XY");
@@ -84,7 +84,6 @@ class AxisPageTest : public test::LibraryTest {
     EXPECT_EQ(captured(), "");
     unsetenv("SOURCE_DATE_EPOCH");
   }
-  static void marker_symbol(int n) { qqgctx()->plots.nsymb = n; }
 };
 
 TEST_F(AxisPageTest, GoldenVazazoPage) {
