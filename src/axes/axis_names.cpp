@@ -96,7 +96,7 @@ extern "C" void namdis(int n, const char* axes) {
   int on[3];
   qqaxsl(axes, on);
   for (int i = 0; i < 3; ++i)
-    if (on[i]) ctx->axes.nnamds[i] = n;
+    if (on[i]) ctx->axes.nnamds[i] = qqgeom(n);
 }
 
 extern "C" void namjus(const char* option, const char* axes) {

@@ -46,8 +46,8 @@ bool set_lengths(PlotContext* ctx, int nx, int ny) {
     qqwint(ctx, 2, ny);
     return false;
   }
-  ctx->axes.naxlnx = nx;
-  ctx->axes.naxlny = ny;
+  ctx->axes.naxlnx = qqgeom(nx);
+  ctx->axes.naxlny = qqgeom(ny);
   return true;
 }
 
@@ -162,7 +162,7 @@ extern "C" void setgrf(const char* c1, const char* c2, const char* c3, const cha
 
 extern "C" void grace(int n) {
   PlotContext* ctx = qqpctx("grace");
-  ctx->axes.ngrace = n;
+  ctx->axes.ngrace = qqgeom(n);
 }
 
 extern "C" void center(void) {

@@ -117,7 +117,7 @@ extern "C" void labdis(int n, const char* sel) {
     ctx->plots.xconld = n;
     return;
   }
-  for_axes(sel, [&](int i) { ctx->axes.nlabds[i] = n; });
+  for_axes(sel, [&](int i) { ctx->axes.nlabds[i] = qqgeom(n); });
 }
 
 extern "C" void labjus(const char* option, const char* axes) {

@@ -3,6 +3,7 @@
 // their ranges, the axis area and its clipping, colours of the axis parts,
 // lines through the origin, the background, box2d and error bars.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -456,6 +457,26 @@ TEST_F(AxisSystemTest, Box2dLinesThroughTheOriginAndBackground) {
   const std::string out = captured();
   EXPECT_NE(out.find("Incorrect level in axsers!"), std::string::npos);
   EXPECT_NE(out.find("Incorrect level in axgit!"), std::string::npos);
+}
+
+TEST_F(AxisSystemTest, ExtremeGeometryStaysInRange) {
+  // Lengths, distances and margins far beyond the page: stored within the
+  // bound that keeps every sum of positions in the int range.
+  axslen(INT_MAX, INT_MAX);
+  labdis(INT_MIN, "XY");
+  namdis(INT_MAX, "XY");
+  grace(INT_MIN);
+  name("N", "XY");
+  center();
+  capture();
+  graf(0, 10, 0, 2, 0, 10, 0, 2);
+  endgrf();
+  captured();
+  EXPECT_EQ(ctx->axes.naxlnx, kGeomLimit);
+  EXPECT_EQ(ctx->axes.nlabds[1], -kGeomLimit);
+  EXPECT_EQ(ctx->axes.nnamds[0], kGeomLimit);
+  EXPECT_EQ(ctx->axes.ngrace, -kGeomLimit);
+  EXPECT_EQ(ctx->core.nlevel, 1);
 }
 
 TEST_F(AxisSystemTest, EndgrfClearsThePlotStates) {
