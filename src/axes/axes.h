@@ -71,6 +71,16 @@ int qqnoml(const PlotContext* ctx, int n);
 // Axis-string rule: the first three characters of the text, upper-cased,
 // name the axes by the letters X, Y, Z. Sets on[0..2]; returns how many.
 int qqaxsl(const char* axes, int on[3]);
+// Calls set(i) for each axis i (0 X, 1 Y, 2 Z) named in an axis string.
+template <typename Set>
+void qqaxfe(const char* axes, Set set) {
+  int on[3];
+  qqaxsl(axes, on);
+  for (int i = 0; i < 3; ++i)
+    if (on[i]) set(i);
+}
+// The first three characters of a text, upper-cased, as a terminated key.
+void qqkey3(const char* text, char key[4]);
 
 // ---- Axis systems (axis_system.cpp) -------------------------------------
 

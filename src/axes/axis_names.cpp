@@ -85,28 +85,19 @@ using namespace talvek;
 
 extern "C" void name(const char* text, const char* axes) {
   PlotContext* ctx = qqpctx("name");
-  int on[3];
-  qqaxsl(axes, on);
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) qqscpy(ctx->axes.cname[i], text ? text : "", kNameMax);
+  qqaxfe(axes, [&](int i) { qqscpy(ctx->axes.cname[i], text ? text : "", kNameMax); });
 }
 
 extern "C" void namdis(int n, const char* axes) {
   PlotContext* ctx = qqpctx("namdis");
-  int on[3];
-  qqaxsl(axes, on);
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) ctx->axes.nnamds[i] = qqgeom(n);
+  qqaxfe(axes, [&](int i) { ctx->axes.nnamds[i] = qqgeom(n); });
 }
 
 extern "C" void namjus(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("namjus");
   const int k = qqkeyw(ctx, "CENT+LEFT+RIGH", 3, option);
   if (k == 0) return;
-  int on[3];
-  qqaxsl(axes, on);
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) ctx->axes.nnamju[i] = k - 1;
+  qqaxfe(axes, [&](int i) { ctx->axes.nnamju[i] = k - 1; });
 }
 
 extern "C" void hname(int n) {

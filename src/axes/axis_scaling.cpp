@@ -371,9 +371,11 @@ extern "C" void gaxpar(double w1, double w2, const char* option, const char* axi
 extern "C" void setscl(const double* values, int n, const char* axes) {
   PlotContext* ctx = qqlevl(1, 1, "setscl");
   if (!ctx) return;
-  char key[4] = "   ";
   if (!axes || !axes[0]) return;
-  for (int i = 0; i < 3 && axes[i]; ++i) key[i] = (axes[i] >= 'a' && axes[i] <= 'z') ? axes[i] - 32 : axes[i];
+  char key[4];
+  qqkey3(axes, key);
+  for (int i = 0; i < 3; ++i)
+    if (key[i] == '\0') key[i] = ' ';
   AxisArea& x = ctx->axes;
   static const char* const kOff[3] = {"XRE", "YRE", "ZRE"};
   static const char* const kOne[3] = {"XAX", "YAX", "ZAX"};

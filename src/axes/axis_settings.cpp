@@ -13,14 +13,6 @@ using namespace talvek;
 
 namespace {
 
-template <typename Set>
-void for_axes(const char* axes, Set set) {
-  int on[3];
-  qqaxsl(axes, on);
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) set(i);
-}
-
 // A page position for axspos and axsorg: nx + nxorg and ny + nyorg must lie
 // on the page (warning 2 with the value otherwise).
 bool on_page(PlotContext* ctx, int nx, int ny) {
@@ -86,13 +78,13 @@ extern "C" void axsorg(int nx, int ny) {
 extern "C" void axsscl(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("axsscl");
   const int k = qqkeyw(ctx, "LIN +LOG ", 2, option);
-  if (k) for_axes(axes, [&](int i) { ctx->axes.nlog[i] = k - 1; });
+  if (k) qqaxfe(axes, [&](int i) { ctx->axes.nlog[i] = k - 1; });
 }
 
 extern "C" void scale(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("scale");
   const int k = qqkeyw(ctx, "LIN +LOG ", 2, option);
-  if (k) for_axes(axes, [&](int i) { ctx->axes.nlog[i] = k - 1; });
+  if (k) qqaxfe(axes, [&](int i) { ctx->axes.nlog[i] = k - 1; });
 }
 
 extern "C" void axstyp(const char* option) {
@@ -116,7 +108,7 @@ extern "C" void axclrs(int colour, const char* option, const char* axes) {
   }
   const int k = qqkeyw(ctx, "LINE+TICK+LABE+NAME+ALL ", 5, option);
   if (k == 0) return;
-  for_axes(axes, [&](int i) {
+  qqaxfe(axes, [&](int i) {
     for (int part = 0; part < 4; ++part)
       if (k == 5 || k - 1 == part) ctx->axes.naxclr[i][part] = colour;
   });
@@ -125,7 +117,7 @@ extern "C" void axclrs(int colour, const char* option, const char* axes) {
 extern "C" void axends(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("axends");
   const int k = qqkeyw(ctx, "NONE+NOFI+NOLA+NOEN+ENDS+FIRS+LAST", 7, option);
-  if (k) for_axes(axes, [&](int i) { ctx->axes.naxend[i] = k - 1; });
+  if (k) qqaxfe(axes, [&](int i) { ctx->axes.naxend[i] = k - 1; });
 }
 
 extern "C" void axsbgd(int colour) {
@@ -177,7 +169,7 @@ extern "C" void nograf(void) {
 
 extern "C" void noline(const char* axes) {
   PlotContext* ctx = qqpctx("noline");
-  for_axes(axes, [&](int i) { ctx->axes.naxlin[i] = 0; });
+  qqaxfe(axes, [&](int i) { ctx->axes.naxlin[i] = 0; });
 }
 
 extern "C" void neglog(double eps) {
@@ -198,9 +190,8 @@ extern "C" void gapcrv(double size) {
 
 extern "C" void gapsiz(double size, const char* axes) {
   PlotContext* ctx = qqpctx("gapsiz");
-  char key[4] = "";
-  for (int i = 0; i < 3 && axes && axes[i]; ++i)
-    key[i] = (axes[i] >= 'a' && axes[i] <= 'z') ? static_cast<char>(axes[i] - 32) : axes[i];
+  char key[4];
+  qqkey3(axes, key);
   PlotsArea& p = ctx->plots;
   if (std::strcmp(key, "RES") == 0) {
     for (int& f : p.ngapfl) f = 0;

@@ -269,8 +269,8 @@ using namespace talvek;
 
 extern "C" void labmod(const char* key, const char* value, const char* axes) {
   PlotContext* ctx = qqpctx("labmod");
-  char k[4] = "";
-  for (int i = 0; i < 3 && key && key[i]; ++i) k[i] = (key[i] >= 'a' && key[i] <= 'z') ? key[i] - 32 : key[i];
+  char k[4];
+  qqkey3(key, k);
   static const char* const kKeys[8] = {"YEA", "DAY", "MON", "LAN", "FOR", "SEP", "CAS", "STE"};
   int which = -1;
   for (int i = 0; i < 8 && which < 0; ++i)
@@ -307,12 +307,9 @@ extern "C" void labmod(const char* key, const char* value, const char* axes) {
       break;
   }
   if (v < 0) return;
-  int on[3];
-  qqaxsl(axes, on);
   AxisArea& x = ctx->axes;
   int32_t* fields[8] = {x.ndtyr, x.ndtday, x.ndtmon, x.ndtlan, x.ndtord, x.ndtsep, x.ndtcas, x.ndtstp};
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) fields[which][i] = v;
+  qqaxfe(axes, [&](int i) { fields[which][i] = v; });
 }
 
 extern "C" void timopt(void) {

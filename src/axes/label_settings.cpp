@@ -17,21 +17,9 @@ struct Selector {
 };
 
 Selector selector(const char* text) {
-  Selector s{{'\0', '\0', '\0', '\0'}};
-  for (int i = 0; i < 3 && text && text[i]; ++i) {
-    const char c = text[i];
-    s.key[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  }
+  Selector s;
+  qqkey3(text, s.key);
   return s;
-}
-
-// Calls set(i) for each axis named in the axis string.
-template <typename Set>
-void for_axes(const char* axes, Set set) {
-  int on[3];
-  qqaxsl(axes, on);
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) set(i);
 }
 
 void label_type(AxisArea& x, int i, int type) {
@@ -62,7 +50,7 @@ void digits_of(PlotContext* ctx, int n, const char* sel) {
     p.npiedp = n;
   } else {
     AxisArea& x = ctx->axes;
-    for_axes(sel, [&](int i) {
+    qqaxfe(sel, [&](int i) {
       if (n == -2) {
         x.nautdg[i] = 1;
       } else {
@@ -97,7 +85,7 @@ extern "C" void labels(const char* type, const char* sel) {
                          "NONE+FLOA+EXP +LOG +CLOG+ELOG+MAP +DMAP+LMAP+TIME+HOUR+SECO+MYLA+FEXP+DATE+MAPN+XEXP",
                          17, type);
     if (k == 0) return;
-    for_axes(sel, [&](int i) { label_type(ctx->axes, i, k - 1); });
+    qqaxfe(sel, [&](int i) { label_type(ctx->axes, i, k - 1); });
   }
 }
 
@@ -117,13 +105,13 @@ extern "C" void labdis(int n, const char* sel) {
     ctx->plots.xconld = n;
     return;
   }
-  for_axes(sel, [&](int i) { ctx->axes.nlabds[i] = qqgeom(n); });
+  qqaxfe(sel, [&](int i) { ctx->axes.nlabds[i] = qqgeom(n); });
 }
 
 extern "C" void labjus(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("labjus");
   const int k = qqkeyw(ctx, "AUTO+LEFT+RIGH+OUTW+INWA", 5, option);
-  if (k) for_axes(axes, [&](int i) { ctx->axes.nlabju[i] = k - 1; });
+  if (k) qqaxfe(axes, [&](int i) { ctx->axes.nlabju[i] = k - 1; });
 }
 
 extern "C" void labpos(const char* option, const char* sel) {
@@ -138,7 +126,7 @@ extern "C" void labpos(const char* option, const char* sel) {
     if (k) ctx->plots.npielp = k - 1;
   } else {
     const int k = qqkeyw(ctx, "TICK+CENT+SHIF", 3, option);
-    if (k) for_axes(sel, [&](int i) { ctx->axes.nlabps[i] = k - 1; });
+    if (k) qqaxfe(sel, [&](int i) { ctx->axes.nlabps[i] = k - 1; });
   }
 }
 
@@ -158,7 +146,7 @@ extern "C" void labtyp(const char* option, const char* sel) {
     if (k == 0) return;
     int on[3];
     qqaxsl(sel, on);
-    for_axes(sel, [&](int i) { ctx->axes.nlabor[i] = k - 1; });
+    qqaxfe(sel, [&](int i) { ctx->axes.nlabor[i] = k - 1; });
     if (on[1]) ctx->axes.npolhl = 0;
   }
 }
@@ -190,7 +178,7 @@ extern "C" void mylab(const char* text, int i, const char* axes) {
   PlotContext* ctx = qqpctx("mylab");
   if (qqrang(ctx, i, 1, kMyLabels)) return;
   AxisArea& x = ctx->axes;
-  for_axes(axes, [&](int a) {
+  qqaxfe(axes, [&](int a) {
     char* slot = x.cmylab[a][i - 1];
     if (trmlen(slot) > 0) qqwint(ctx, 6, i);
     qqscpy(slot, text ? text : "", kMyLabelMax);

@@ -150,10 +150,7 @@ using namespace talvek;
 extern "C" void ticks(int n, const char* axes) {
   PlotContext* ctx = qqpctx("ticks");
   if (qqrang(ctx, n, 0, 1000)) return;
-  int on[3];
-  qqaxsl(axes, on);
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) ctx->axes.nticks[i] = n;
+  qqaxfe(axes, [&](int i) { ctx->axes.nticks[i] = n; });
 }
 
 extern "C" void ticlen(int major, int minor) {
@@ -167,20 +164,14 @@ extern "C" void ticpos(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("ticpos");
   const int k = qqkeyw(ctx, "LABE+REVE+CENT", 3, option);
   if (k == 0) return;
-  int on[3];
-  qqaxsl(axes, on);
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) ctx->axes.nticps[i] = k - 1;
+  qqaxfe(axes, [&](int i) { ctx->axes.nticps[i] = k - 1; });
 }
 
 extern "C" void ticmod(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("ticmod");
   const int k = qqkeyw(ctx, "NONE+DAYS+MONT+QUAR+HALF+YEAR+DMON+HOUR", 8, option);
   if (k == 0) return;
-  int on[3];
-  qqaxsl(axes, on);
-  for (int i = 0; i < 3; ++i)
-    if (on[i]) ctx->axes.ntcmod[i] = k - 1;
+  qqaxfe(axes, [&](int i) { ctx->axes.ntcmod[i] = k - 1; });
 }
 
 extern "C" void logtic(const char* option) {
