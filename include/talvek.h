@@ -346,6 +346,18 @@ void frmess(int n);
    date month first), idir 0 horizontal, 1 vertical. */
 void paghdr(const char *c1, const char *c2, int iopt, int idir);
 
+/* ---- Device fonts -------------------------------------------------------- */
+
+/* Selects one of the 35 standard PostScript fonts by name (any case) for
+   PostScript, EPS, PDF and SVG output, and the Times fonts for IPE output;
+   the standard alphabet is then drawn by the output device. */
+void psfont(const char *name);
+/* Selects the device's own font: Times-Roman on PostScript, PDF, SVG and
+   IPE output, the stroke font complx elsewhere. */
+void hwfont(void);
+/* X11 fonts: not available on this platform (a warning, nothing selected). */
+void x11fnt(const char *name, const char *option);
+
 /* ---- PDF output -------------------------------------------------------- */
 
 /* PDF options: value "OFF" or "ON" for key "COMP" (compressed streams, on

@@ -109,6 +109,9 @@ void postscript_info(PlotContext* ctx) {
 
 void device_output(PlotContext* ctx) {
   ctx->core.npsgrk = 0;
+  // The device font of a previous plot is not defined in this one.
+  ctx->text.nfnttp = 0;
+  ctx->text.npssub = 0;
   ctx->draw.nvltsv = 0;
 }
 
