@@ -16,6 +16,7 @@
 
 #include "core/core.h"
 #include "support/test_support.h"
+#include "text/device_font_fixture.h"
 #include "talvek.h"
 #include "text/text.h"
 
@@ -64,33 +65,7 @@ double glyph_width(int table_width, int h, int cap) {
   return static_cast<double>(static_cast<float>(table_width) / 40.0f * size);
 }
 
-class DeviceFontTest : public test::LibraryTest {
- protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    setenv("SOURCE_DATE_EPOCH", "931147500", 1);
-  }
-  void TearDown() override {
-    unsetenv("SOURCE_DATE_EPOCH");
-    LibraryTest::TearDown();
-  }
-  // Starts a plot on an upright page of 1001 x 1401 units (PostScript
-  // scale 2) or on the page given.
-  PlotContext* start(const char* format, int w = 1001, int h = 1401) {
-    metafl(format);
-    filmod("DELE");
-    if (std::string(format) == "PDF") pdfmod("OFF", "COMP");
-    page(w, h);
-    tlvini();
-    errmod("PROT", "OFF");
-    return qqgctx();
-  }
-  // Ends the plot and returns the file.
-  std::string finish(const char* name) {
-    tlvfin();
-    return read_file(dir_ / name);
-  }
-};
+class DeviceFontTest : public test::DeviceFontFixture {};
 
 // ---- Selection -------------------------------------------------------------------------
 

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 #include "support/tools.h"
 #include "talvek.h"
+#include "text/device_font_fixture.h"
+#include "text/text.h"
 
 namespace talvek {
 namespace {
@@ -32,23 +34,17 @@ int dark(const test::Picture& pic, int x1, int y1, int x2, int y2) {
   return n;
 }
 
-class DeviceTextTest : public test::LibraryTest {
+// Ghostscript reads a PostScript file without a complaint.
+void expect_ghostscript_accepts(const char* path) {
+  const test::ProgramResult r =
+      run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", path});
+  EXPECT_EQ(r.rc, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+class DeviceTextTest : public test::DeviceFontFixture {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    setenv("SOURCE_DATE_EPOCH", "931147500", 1);
-  }
-  void TearDown() override {
-    unsetenv("SOURCE_DATE_EPOCH");
-    LibraryTest::TearDown();
-  }
-  void start(const char* format, int w, int h) {
-    metafl(format);
-    filmod("DELE");
-    page(w, h);
-    tlvini();
-    errmod("PROT", "OFF");
-  }
   // Compares a file with its golden copy in the test data (written anew
   // with TALVEK_UPDATE_GOLDEN set).
   void expect_golden(const std::string& file, const char* golden) {
@@ -92,7 +88,7 @@ TEST_F(DeviceTextTest, GhostscriptRendersTheTextWhereItWasPlaced) {
   EXPECT_EQ(dark(pic, px(100 + length + 20), 0, pic.width - 1, pic.height - 1), 0);
 }
 
-TEST_F(DeviceTextTest, EveryFontAndGreekRenderWithoutComplaint) {
+TEST_F(DeviceTextTest, EveryFontWithGreekItalicAndNationalLettersRenders) {
   if (!test::have_program("gs")) GTEST_SKIP() << "gs is not installed";
   start("PSCL", 2969, 2099);  // a turned page with the black background
   setrgb(1.0, 1.0, 0.0);
@@ -101,32 +97,13 @@ TEST_F(DeviceTextTest, EveryFontAndGreekRenderWithoutComplaint) {
   smxalf("ITAL", "{", "}", 2);
   chacod("UTF8");
   height(40);
-  for (int i = 0; i < 35; ++i) {
-    const char* name = nullptr;
-    switch (i) {
-      case 0: name = "Times-Roman"; break;
-      case 1: name = "Courier-BoldOblique"; break;
-      case 2: name = "ZapfDingbats"; break;
-      case 3: name = "Symbol"; break;
-      case 4: name = "Palatino-BoldItalic"; break;
-      case 5: name = "AvantGarde-DemiOblique"; break;
-      case 6: name = "Bookman-LightItalic"; break;
-      case 7: name = "NewCenturySchlbk-Bold"; break;
-      case 8: name = "ZapfChancery-MediumItalic"; break;
-      case 9: name = "Helvetica-Narrow-BoldOblique"; break;
-      default: break;
-    }
-    if (!name) break;
-    psfont(name);
+  for (int i = 0; i < kPsFonts; ++i) {
+    psfont(qqpsnm(i));
     angle(i * 15);
-    messag("Ag (x) \\ <abg> {it} \xC3\x84\xC3\xB6\xC3\x9F\xC3\xA9\xC2\xA9", 200 + 250 * i, 1000);
+    messag("Ag (x) \\ <abg> {it} \xC3\x84\xC3\xB6\xC3\x9F\xC3\xA9\xC2\xA9", 200 + 75 * i, 1000);
   }
   tlvfin();
-  const test::ProgramResult r =
-      run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "talvek.psc"});
-  EXPECT_EQ(r.rc, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  expect_ghostscript_accepts("talvek.psc");
 }
 
 TEST_F(DeviceTextTest, GoldenPostScriptPageWithText) {
@@ -145,12 +122,7 @@ TEST_F(DeviceTextTest, GoldenPostScriptPageWithText) {
   messag("Up", 900, 600);
   tlvfin();
   expect_golden(read_file(dir_ / "talvek.psc"), "device_text.psc");
-  if (test::have_program("gs")) {
-    const test::ProgramResult r =
-        run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "talvek.psc"});
-    EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-  }
+  if (test::have_program("gs")) expect_ghostscript_accepts("talvek.psc");
 }
 
 // ---- PDF -----------------------------------------------------------------------------------
