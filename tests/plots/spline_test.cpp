@@ -2,6 +2,7 @@
 // dense solve, collocation and evaluation, the public routines `splmod` and
 // `spline`, and the pen output of the spline curve modes.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -424,9 +425,12 @@ TEST_F(SplineTest, PointLimitsOfTheWorkArea) {
       EXPECT_EQ(out, "");
     } else {
       EXPECT_EQ(count, -1) << c.m << " " << c.n;
-      const std::string value = " " + std::to_string(c.n);
-      EXPECT_EQ(out, " <<<< Warning 31: Incorrect number of points for spline interpolation in "
-                     "spline!   (" + value + ")\n");
+      char want[128];
+      std::snprintf(want, sizeof want,
+                    " <<<< Warning 31: Incorrect number of points for spline interpolation in "
+                    "spline!   ( %d)\n",
+                    c.n);
+      EXPECT_EQ(out, want);
       EXPECT_EQ(xs[0], -7.0);
     }
   }
