@@ -370,6 +370,18 @@ int pdfbuf(char *buffer, int n);
    "SUBP". */
 void pdfmrk(const char *text, const char *level);
 
+/* ---- Splines ----------------------------------------------------------- */
+
+/* Spline order m (2..10, the polynomial degree) and number of steps npts
+   (5..30000) of spline interpolation; an interpolation gives npts + 1
+   points. Both are stored only when both are in range. */
+void splmod(int m, int npts);
+/* Interpolating spline through (x, y)[n]: y over strictly increasing x, or,
+   in the curve mode "PSPL", x and y over the chord length. Writes npts + 1
+   points (splmod) into xs and ys and their number into *nspl; on failure
+   nothing is written. */
+void spline(const double *x, const double *y, int n, double *xs, double *ys, int *nspl);
+
 #ifdef __cplusplus
 }
 #endif

@@ -199,13 +199,20 @@ void curve_cycling(PlotContext* ctx) {
   p.ncvcnt = 1;
 }
 
+void curve_mode(PlotContext* ctx) { ctx->plots.npolcv = kCurveLine; }
+
+void spline_mode(PlotContext* ctx) {
+  ctx->plots.nsplor = 3;
+  ctx->plots.nsplnp = 200;
+}
+
 // The stored defaults that `tlvini` applies; they are independent of each
 // other and run in this order.
 const Apply kStoredDefaults[] = {
     messages,       checks,          origin_defaults, page_origin,   clip_window,   clip_mode,     window_modes,
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
-    text_settings,
+    text_settings,  curve_mode,      spline_mode,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
 };
 
@@ -242,12 +249,12 @@ const ResetKey kResetKeys[] = {
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", nullptr},
     {"NOHI", nullptr},       {"NOLI", nullptr},     {"NUMF", nullptr},      {"NUMO", nullptr},
     {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", nullptr},      {"PIEE", nullptr},
-    {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", nullptr},      {"PROJ", nullptr},
+    {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", curve_mode},      {"PROJ", nullptr},
     {"PSME", postscript_info}, {"RGTL", nullptr},   {"RVYN", nullptr},      {"SCAL", nullptr},
     {"SETB", nullptr},       {"SETC", foreground},  {"SETE", nullptr},      {"SETG", nullptr},
     {"SETM", nullptr},       {"SETR", nullptr},     {"SETS", nullptr},      {"SHDC", nullptr},
     {"SHDP", no_pattern},    {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
-    {"SPLM", nullptr},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
+    {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", nullptr},     {"TICK", nullptr},      {"TICL", nullptr},
     {"TICP", nullptr},       {"TIMO", nullptr},     {"TITL", nullptr},      {"UNIT", messages},
     {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", nullptr},
