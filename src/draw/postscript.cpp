@@ -369,7 +369,7 @@ void qqpsin(PlotContext* ctx, int value) {
 }
 
 void qqpsfo(PlotContext* ctx, const char* name, int reencode, double size, double factor) {
-  char text[120];
+  char text[200];
   if (reencode) {
     std::snprintf(text, sizeof text, "(%s) (%s-German) ", name, name);
     qqpswd(ctx, text);

@@ -142,9 +142,10 @@ void glyph_start(const PlotContext* ctx, double x, double y, double w, double* p
 // Capital height of the current font in thousandths of the font size.
 int cap_height(const TextArea& t) { return t.npsfnt[1] > 0 ? t.npsfnt[1] : kPsFontTable[kTimesRoman].cap; }
 
-// The text angle on the device: pages turned by the output turn the text
-// with them.
-int device_angle(const PlotContext* ctx, bool turned) { return ctx->text.nangle + (turned ? 90 : 0); }
+// The text angle on the device (within one turn, so that any angle a script
+// gives stays an integer): pages turned by the output turn the text with
+// them.
+int device_angle(const PlotContext* ctx, bool turned) { return ctx->text.nangle % 360 + (turned ? 90 : 0); }
 
 // An integer from a value that may be out of range.
 int bounded(double v) {

@@ -483,6 +483,32 @@ TEST_F(DeviceFontTest, OtherAlphabetsUseTheStrokeFont) {
   EXPECT_NE(words.find(" u "), std::string::npos);
 }
 
+TEST_F(DeviceFontTest, AnyAngleAndTheLargestHeightOnEveryOutput) {
+  const struct {
+    const char* format;
+    const char* file;
+  } outputs[] = {{"POST", "talvek.psc"}, {"PDF", "talvek.pdf"}, {"SVG", "talvek.svg"}, {"IPE", "talvek.ipe"}};
+  for (const auto& out : outputs) {
+    start(out.format);
+    psfont("Times-Roman");
+    height(10000);
+    angle(2147483647);  // 127 degrees past a whole number of turns
+    capture();
+    messag("Wide", 100, 100);
+    angle(-2147483647 - 1);
+    messag("x", 100, 100);
+    captured();  // the text leaves the page
+    const std::string file = finish(out.file);
+    EXPECT_FALSE(file.empty()) << out.format;
+    if (out.file == std::string("talvek.psc")) {
+      const auto chars = ps_chars(body_words(file));
+      ASSERT_EQ(chars.size(), 5u);
+      EXPECT_EQ(chars[0].angle, 127);
+      EXPECT_EQ(chars[4].angle, -128);
+    }
+  }
+}
+
 // ---- hwfont and x11fnt ------------------------------------------------------------------------
 
 TEST_F(DeviceFontTest, HwfontSelectsTimesRomanOrTheStrokeFont) {

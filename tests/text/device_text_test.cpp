@@ -145,7 +145,9 @@ TEST_F(DeviceTextTest, PopplerReadsTheTextOfAPdfFile) {
   EXPECT_NE(r.out.find("Hello World"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Gr\xC3\xBC\xC3\x9F (Paren) \\ back"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Upward"), std::string::npos) << r.out;
-  if (test::have_program("qpdf") && test::have_program("pdfinfo")) EXPECT_EQ(test::validate_pdf("talvek.pdf"), "");
+  if (test::have_program("qpdf") && test::have_program("pdfinfo")) {
+    EXPECT_EQ(test::validate_pdf("talvek.pdf"), "");
+  }
 }
 
 // ---- SVG -----------------------------------------------------------------------------------
