@@ -8,7 +8,7 @@ JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev \
-  libbenchmark-dev python3 python3-dev python3-numpy python3-pil \
+  libbenchmark-dev python3 python3-dev python3-numpy python3-pil python3-scipy \
   ghostscript qpdf poppler-utils \
   hershey-fonts-data fonts-liberation2 python3-freetype \
   libxml2-utils w3c-sgml-lib librsvg2-bin ipe texlive-latex-recommended texlive-fonts-recommended

@@ -346,6 +346,18 @@ void frmess(int n);
    date month first), idir 0 horizontal, 1 vertical. */
 void paghdr(const char *c1, const char *c2, int iopt, int idir);
 
+/* ---- Device fonts -------------------------------------------------------- */
+
+/* Selects one of the 35 standard PostScript fonts by name (any case) for
+   PostScript, EPS, PDF and SVG output, and the Times fonts for IPE output;
+   the standard alphabet is then drawn by the output device. */
+void psfont(const char *name);
+/* Selects the device's own font: Times-Roman on PostScript, PDF, SVG and
+   IPE output, the stroke font complx elsewhere. */
+void hwfont(void);
+/* X11 fonts: not available on this platform (a warning, nothing selected). */
+void x11fnt(const char *name, const char *option);
+
 /* ---- Axis systems ------------------------------------------------------- */
 
 /* Two-dimensional axis system: lower and upper limit, first label and label
@@ -457,6 +469,18 @@ int pdfbuf(char *buffer, int n);
 /* Bookmark on the current page at level "CHAP", "SECT", "SUBS", "PARA" or
    "SUBP". */
 void pdfmrk(const char *text, const char *level);
+
+/* ---- Splines ----------------------------------------------------------- */
+
+/* Spline order m (2..10, the polynomial degree) and number of steps npts
+   (5..30000) of spline interpolation; an interpolation gives npts + 1
+   points. Both are stored only when both are in range. */
+void splmod(int m, int npts);
+/* Interpolating spline through (x, y)[n]: y over strictly increasing x, or,
+   in the curve mode "PSPL", x and y over the chord length. Writes npts + 1
+   points (splmod) into xs and ys and their number into *nspl; on failure
+   nothing is written. */
+void spline(const double *x, const double *y, int n, double *xs, double *ys, int *nspl);
 
 #ifdef __cplusplus
 }

@@ -63,6 +63,10 @@ SLOT_EXPR = {
 }
 RETURN_STORE = {"v": "", "i": "r->i = ", "d": "r->d = ", "f": "r->f = ", "s": "r->s = ", "S": "r->t = "}
 
+# The size name of arrays that the row's hook sizes (P[hook]) and its index.
+HOOK_SIZE = "hook"
+HOOK_DIM = -2  # kDimHook of src/binding/binding.h
+
 FAMILIES = ("plain", "value", "textbuf", "arrays", "arrays-back", "bytes", "callback", "own")
 UNITS = ("s#", "i", "d", "s", "O")
 MAX_PARAMS = 32
@@ -329,10 +333,16 @@ def plan_row(row, routine):
         if len(dims) == 3 and p["code"] in ("I", "J"):
             raise TableError("array '%s': cubes are converted as doubles only" % p["name"])
         for d in dims:
+            if d == HOOK_SIZE and "hook" not in index:
+                # A size that the row's `before` hook computes.
+                if row["family"] != "own" or p["role"] not in ("kArrayIn", "kArrayBack"):
+                    raise TableError("size '%s' of '%s' needs an array of an 'own' row, whose "
+                                     "hook sets it" % (d, p["name"]))
+                continue
             if d not in index or plan[index[d]]["code"] != "i" or plan[index[d]]["role"] != "kIn":
                 raise TableError("size '%s' of array '%s' is no int input parameter"
                                  % (d, p["name"]))
-        p["dims"] = [index[d] for d in dims]
+        p["dims"] = [HOOK_DIM if d == HOOK_SIZE and d not in index else index[d] for d in dims]
         back = per.get(p["name"], {}).get("back")
         if back is not None:
             if p["role"] != "kArrayBack":

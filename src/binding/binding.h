@@ -78,7 +78,7 @@ struct ParamDesc {
   char code;          // parameter code of RoutineDesc::sig
   const char* unit;   // argument unit ("i", "d", "s", "O", "s#") or ""
   uint8_t ndims;      // number of sizes of an array or byte buffer
-  int8_t dims[3];     // parameter indices of the sizes
+  int8_t dims[3];     // parameter indices of the sizes (kDimHook: Frame::hook_size)
   int8_t back;        // write-back count: -1 the array's own, -2 the routine's
                       // value, k the int output parameter k
   bool guard;         // a size below 1 stops the call
@@ -86,6 +86,10 @@ struct ParamDesc {
   uint16_t bufsize;   // kTextBuf: bytes lent to the routine
   int8_t bufparam;    // kTextBuf: the int parameter that gives the size, or -1
 };
+
+// A size that no parameter gives: the row's `before` hook stores it in
+// Frame::hook_size (note P[hook] of the table).
+constexpr int8_t kDimHook = -2;
 
 struct Frame;
 
@@ -129,7 +133,13 @@ struct Frame {
   bool has_view[kMaxParams] = {};
   Py_ssize_t bytes_len[kMaxParams] = {};  // length of each byte argument
   bool called = false;
+  int hook_size = 0;  // the size of the arrays noted P[hook]
 };
+
+// Size d of an array or byte buffer of this call.
+inline int dim_size(const Frame& f, const ParamDesc& p, int d) {
+  return p.dims[d] == kDimHook ? f.hook_size : f.slot[p.dims[d]].i;
+}
 
 PyObject* call_method(const MethodDesc& m, PyObject* args);
 

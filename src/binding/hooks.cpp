@@ -1,9 +1,12 @@
 // The extra steps of the `own` methods of the method table. Each row of
 // family `own` names a `hook_<method>` here; the generic wrapper runs its
 // `before` step after parsing and its `after` step right after the routine.
+#include <algorithm>
 #include <cstdio>
 
 #include "binding/binding.h"
+#include "core/context.h"
+#include "plots/spline.h"
 
 namespace talvek::binding {
 
@@ -43,8 +46,29 @@ int imgmod_after(Frame& f) {
   return 0;
 }
 
+// splmod (ngrad, npts): the output size of `spline` follows the point
+// count whenever it is at least 5 (the routine itself may still refuse it).
+int splmod_after(Frame& f) {
+  if (f.slot[1].i >= 5) binding_state().spline_points = f.slot[1].i;
+  return 0;
+}
+
+// spline (x, y, n, xs, ys): the output lists are converted with
+// `spline_points` elements, but never with fewer than the routine delivers
+// into them: the point count of the calling thread's context plus the end
+// point. A list shorter than that raises the converter's error before the
+// routine runs, instead of the routine writing past the array.
+int spline_before(Frame& f) {
+  int size = binding_state().spline_points;
+  if (const PlotContext* ctx = qqgctx()) size = std::max(size, qqspnp(ctx));
+  f.hook_size = size;
+  return 0;
+}
+
 }  // namespace
 
+extern const Hooks hook_splmod = {nullptr, splmod_after};
+extern const Hooks hook_spline = {spline_before, nullptr};
 extern const Hooks hook_metafl = {nullptr, metafl_after};
 extern const Hooks hook_imgmod = {nullptr, imgmod_after};
 extern const Hooks hook_unit = {unit_before, nullptr};

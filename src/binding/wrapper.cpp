@@ -165,7 +165,7 @@ int prepare_outputs(Frame& f) {
       case kBytesOut: {
         // A byte result of n bytes; n = 0 asks the routine for the size
         // it needs (no buffer), n below 0 does not call it.
-        const int n = f.slot[p.dims[0]].i;
+        const int n = dim_size(f, p, 0);
         f.slot[k].t = nullptr;
         if (n > 0) {
           char* buf = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
@@ -187,7 +187,7 @@ int prepare_outputs(Frame& f) {
 
 long long element_count(const Frame& f, const ParamDesc& p) {
   long long count = 1;
-  for (int d = 0; d < p.ndims; ++d) count *= f.slot[p.dims[d]].i;
+  for (int d = 0; d < p.ndims; ++d) count *= dim_size(f, p, d);
   return count;
 }
 
@@ -196,12 +196,12 @@ bool sizes_stop_call(const Frame& f) {
   for (int k = 0; k < f.m.nparams; ++k) {
     const ParamDesc& p = f.m.params[k];
     if (p.role == kBytesOut && p.guard) {
-      if (f.slot[p.dims[0]].i < 0) return true;
+      if (dim_size(f, p, 0) < 0) return true;
       continue;
     }
     if (!(is_array(p) || p.role == kBytesIn || p.role == kWork) || !p.guard) continue;
     for (int d = 0; d < p.ndims; ++d)
-      if (f.slot[p.dims[d]].i < 1) return true;
+      if (dim_size(f, p, d) < 1) return true;
   }
   return false;
 }
@@ -226,8 +226,8 @@ int allocate_work(Frame& f) {
 
 void* convert_array(const Frame& f, const ParamDesc& p, PyObject* obj) {
   const bool ints = p.code == 'I' || p.code == 'J';
-  const int n = f.slot[p.dims[0]].i;
-  const int m = p.ndims > 1 ? f.slot[p.dims[1]].i : 1;
+  const int n = dim_size(f, p, 0);
+  const int m = p.ndims > 1 ? dim_size(f, p, 1) : 1;
   if (p.role == kArrayBack && !seq_writable(obj)) {
     PyErr_Format(PyExc_TypeError, "output sequence must be a list (or another writable sequence), not %.100s",
                  Py_TYPE(obj)->tp_name);
@@ -239,7 +239,7 @@ void* convert_array(const Frame& f, const ParamDesc& p, PyObject* obj) {
     case 2:
       return ints ? static_cast<void*>(matrix_to_ints(obj, n, m)) : matrix_to_doubles(obj, n, m);
     default:
-      return cube_to_doubles(obj, n, m, f.slot[p.dims[2]].i);
+      return cube_to_doubles(obj, n, m, dim_size(f, p, 2));
   }
 }
 
@@ -313,7 +313,7 @@ PyObject* unit_value(const Frame& f, int k) {
       // The bytes delivered: as many as the routine's value says, within
       // the buffer.
       const char* buf = static_cast<const char*>(f.owned[k]);
-      const long long n = f.slot[p.dims[0]].i < 0 ? 0 : f.slot[p.dims[0]].i;
+      const long long n = dim_size(f, p, 0) < 0 ? 0 : dim_size(f, p, 0);
       long long len = f.called && buf ? f.ret.i : 0;
       len = len < 0 ? 0 : (len > n ? n : len);
       return PyBytes_FromStringAndSize(buf ? buf : "", static_cast<Py_ssize_t>(len));

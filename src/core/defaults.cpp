@@ -110,6 +110,9 @@ void postscript_info(PlotContext* ctx) {
 
 void device_output(PlotContext* ctx) {
   ctx->core.npsgrk = 0;
+  // The device font of a previous plot is not defined in this one.
+  ctx->text.nfnttp = 0;
+  ctx->text.npssub = 0;
   ctx->draw.nvltsv = 0;
 }
 
@@ -197,13 +200,20 @@ void curve_cycling(PlotContext* ctx) {
   p.ncvcnt = 1;
 }
 
+void curve_mode(PlotContext* ctx) { ctx->plots.npolcv = kCurveLine; }
+
+void spline_mode(PlotContext* ctx) {
+  ctx->plots.nsplor = 3;
+  ctx->plots.nsplnp = 200;
+}
+
 // The stored defaults that `tlvini` applies; they are independent of each
 // other and run in this order.
 const Apply kStoredDefaults[] = {
     messages,       checks,          origin_defaults, page_origin,   clip_window,   clip_mode,     window_modes,
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
-    text_settings,  qqaxdf,
+    text_settings,  curve_mode,      spline_mode,     qqaxdf,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
 };
 
@@ -243,12 +253,12 @@ const ResetKey kResetKeys[] = {
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
     {"NOHI", nullptr},       {"NOLI", axis_reset},     {"NUMF", nullptr},      {"NUMO", nullptr},
     {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", nullptr},      {"PIEE", nullptr},
-    {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", nullptr},      {"PROJ", nullptr},
+    {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", curve_mode},      {"PROJ", nullptr},
     {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
     {"SETB", nullptr},       {"SETC", foreground},  {"SETE", nullptr},      {"SETG", axis_reset},
     {"SETM", nullptr},       {"SETR", nullptr},     {"SETS", axis_reset},      {"SHDC", nullptr},
     {"SHDP", no_pattern},    {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
-    {"SPLM", nullptr},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
+    {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", nullptr},     {"TICK", axis_reset},      {"TICL", axis_reset},
     {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", nullptr},      {"UNIT", messages},
     {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", nullptr},

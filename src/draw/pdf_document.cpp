@@ -16,50 +16,13 @@
 #include "core/memory.h"
 #include "draw/pdf_writer.h"
 #include "talvek.h"
+#include "text/text.h"
 
 namespace talvek {
 
 namespace {
 
 constexpr int kTableStep = 100;
-
-const char* const kFontNames[kPdfFonts] = {
-    "Times-Roman",
-    "Times-Bold",
-    "Times-Italic",
-    "Times-BoldItalic",
-    "Helvetica",
-    "Helvetica-Bold",
-    "Helvetica-Oblique",
-    "Helvetica-BoldOblique",
-    "Helvetica-Narrow",
-    "Helvetica-Narrow-Bold",
-    "Helvetica-Narrow-Oblique",
-    "Helvetica-Narrow-BoldOblique",
-    "NewCenturySchlbk-Roman",
-    "NewCenturySchlbk-Italic",
-    "NewCenturySchlbk-Bold",
-    "NewCenturySchlbk-BoldItalic",
-    "ZapfChancery-MediumItalic",
-    "ZapfDingbats",
-    "Courier",
-    "Courier-Bold",
-    "Courier-Oblique",
-    "Courier-BoldOblique",
-    "AvantGarde-Book",
-    "AvantGarde-Demi",
-    "AvantGarde-BookOblique",
-    "AvantGarde-DemiOblique",
-    "Bookman-Light",
-    "Bookman-LightItalic",
-    "Bookman-Demi",
-    "Bookman-DemiItalic",
-    "Palatino-Roman",
-    "Palatino-Italic",
-    "Palatino-Bold",
-    "Palatino-BoldItalic",
-    "Symbol",
-};
 
 void put(PdfWriter* w, const char* text) { qqpdfd(w, text, -1); }
 
@@ -273,7 +236,7 @@ void write_fonts(PdfWriter* w) {
     qqpdfn(w, w->nnxobj, kPdfFont + i);
     put(w, "<< /Type /Font\n");
     put(w, "/Subtype /Type1\n");
-    putf(w, "/BaseFont /%s\n", kFontNames[i]);
+    putf(w, "/BaseFont /%s\n", qqpsnm(i));
     if (i != 17 && i != 34) put(w, "/Encoding /WinAnsiEncoding\n");
     put(w, ">>\n");
     put(w, "endobj\n");
@@ -386,7 +349,9 @@ void free_marks(PdfWriter* w) {
 
 }  // namespace
 
-const char* qqpdff(int font) { return (font >= 0 && font < kPdfFonts) ? kFontNames[font] : nullptr; }
+// The fonts of a document are the standard PostScript fonts, in the order
+// of the font table of the text subsystem.
+static_assert(kPdfFonts == kPsFonts);
 
 int qqpdfn(PdfWriter* w, int number, int kind) {
   if (number == -2) {

@@ -123,8 +123,6 @@ void qqpdfw(PdfWriter* w, int operation, int mode);
 int qqpdfe(PdfWriter* w);
 // Frees the writer with its buffers (closing a file still open).
 void qqpdfx(PlotContext* ctx);
-// Standard font name of font index 0..34 (null outside).
-const char* qqpdff(int font);
 
 // ---- Page content -----------------------------------------------------------
 

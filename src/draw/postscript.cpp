@@ -368,6 +368,34 @@ void qqpsin(PlotContext* ctx, int value) {
   qqpswd(ctx, text);
 }
 
+void qqpsfo(PlotContext* ctx, const char* name, int reencode, double size, double factor) {
+  char text[200];
+  if (reencode) {
+    std::snprintf(text, sizeof text, "(%s) (%s-German) ", name, name);
+    qqpswd(ctx, text);
+    qqpswd(ctx, "GermanVec ReEncodeSmall ");
+    std::snprintf(text, sizeof text, "(%s-German) ", name);
+  } else {
+    std::snprintf(text, sizeof text, "(%s) ", name);
+  }
+  qqpswd(ctx, text);
+  put_fixed(ctx, size, 1);
+  if (std::fabs(factor - 1.0) < ctx->core.xeps) {
+    qqpswd(ctx, "font ");
+  } else {
+    put_fixed(ctx, size * factor, 1);
+    qqpswd(ctx, "font2 ");
+  }
+}
+
+void qqpsco(PlotContext* ctx, int code, int x, int y, int angle) {
+  // The character lies above the lines drawn before it.
+  flush_lines(ctx);
+  char text[64];
+  std::snprintf(text, sizeof text, "%d %d %d %d c ", code, x, y, angle);
+  qqpswd(ctx, text);
+}
+
 void qqpsln(PlotContext* ctx, int op, int x, int y) {
   DrawArea& d = ctx->draw;
   int* px = d.npspth;

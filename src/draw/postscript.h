@@ -25,5 +25,14 @@ void qqpsxy(PlotContext* ctx, double x, double y, int* ix, int* iy);
 void qqpswd(PlotContext* ctx, const char* text);
 // Appends an integer followed by a blank.
 void qqpsin(PlotContext* ctx, int value);
+// Font selection in the body. With reencode the standard font `name` is
+// first re-encoded with the national characters as name + "-German", which
+// then becomes the font; without, `name` is the font as it is. The font is
+// set at `size` points, its width times `factor` when that differs from 1.
+void qqpsfo(PlotContext* ctx, const char* name, int reencode, double size, double factor);
+// One character of the current font: its code in the re-encoded font,
+// centred on the device point (x, y) of the baseline, turned by `angle`
+// degrees. Lines drawn before are written first.
+void qqpsco(PlotContext* ctx, int code, int x, int y, int angle);
 
 }  // namespace talvek

@@ -4,6 +4,20 @@
 
 namespace talvek {
 
+// Curve modes of `polcrv` (npolcv): the key position minus 1 in
+// "LINE+STEP+BARS+SPLI+PSPL+STEM+STAI+FBAR+CURV".
+enum CurveMode : int32_t {
+  kCurveLine = 0,
+  kCurveStep = 1,
+  kCurveBars = 2,
+  kCurveSpli = 3,  // spline of y over x
+  kCurvePspl = 4,  // parametric spline of x and y over the chord length
+  kCurveStem = 5,
+  kCurveStai = 6,
+  kCurveFbar = 7,
+  kCurveCurv = 8,
+};
+
 struct PlotsArea {
   // Attribute cycling of curves.
   int32_t ncvcyc;  // cycle index 1..30
@@ -15,6 +29,11 @@ struct PlotsArea {
   // Symbols.
   int32_t nhsym;   // symbol size in plot units
   int32_t nsymmx;  // highest built-in symbol number
+
+  // Curve mode and spline interpolation.
+  int32_t npolcv;  // curve mode (CurveMode), 0 LINE
+  int32_t nsplor;  // spline order m of `splmod` (the degree; B-spline order m + 1), 3
+  int32_t nsplnp;  // steps of a spline: an interpolation gives nsplnp + 1 points, 200
 
   // Settings read by the axis routines and stored by their setters.
   int32_t nsymcl;  // symbol colour of curves and error bars, -1 = current colour

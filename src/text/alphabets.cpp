@@ -63,6 +63,7 @@ int qqshgt(PlotContext* ctx, int n) {
   if (qqrang(ctx, n, 1, 10000)) return 1;
   ctx->text.nheigh = n;
   ctx->text.nalpld = 0;
+  qqpsht(ctx);
   return 0;
 }
 

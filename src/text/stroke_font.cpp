@@ -183,6 +183,9 @@ void qqldfn(PlotContext* ctx, int font) {
 void qqalsw(PlotContext* ctx, int alphabet) {
   TextArea& t = ctx->text;
   if (alphabet == t.nalpld) return;
+  // A PostScript font may give way to the Symbol or an italic font first
+  // (which loads the stroke font again).
+  if (t.nfnttp == 1 && ctx->core.npsgrk != 0) qqpssb(ctx, alphabet);
   if (alphabet < 1 || alphabet > t.nparts) return;
   const int i = alphabet - 1;
   if (t.npxdiv[i] <= 0 || t.npydiv[i] <= 0) return;

@@ -143,6 +143,59 @@ int qqinln(const PlotContext* ctx, int letter, int tab, double* x, double* y);
 // Point at which the symbol command S draws its symbol.
 void qqinsy(const PlotContext* ctx, int* nx, int* ny);
 
+// ---- Device fonts: the standard PostScript fonts (device_fonts.cpp) -------
+
+constexpr int kPsFonts = 35;    // standard PostScript fonts
+constexpr int kPsClasses = 25;  // width classes (class 0, Courier, is not a table)
+constexpr int kPsGlyphs = 102;  // widths of a class: codes 32..126 and 127..133
+
+// One standard PostScript font: its name, its capital height in thousandths
+// of the font size, its width class (0: every character 84 wide) and the
+// number of its italic substitute (-1: none).
+struct PsFont {
+  const char* name;
+  int16_t cap;
+  int8_t wclass;
+  int8_t italic;
+};
+extern const PsFont kPsFontTable[kPsFonts];
+// Widths of the classes 1..25 (index class - 1), generated from the font
+// metric files by tools/make_psfonts.py (psfont_widths.cpp).
+extern const uint8_t kPsWidths[kPsClasses][kPsGlyphs];
+
+// Name of the standard PostScript font 0..34, null outside.
+const char* qqpsnm(int font);
+// Selects a standard PostScript font by name (the work of psfont after its
+// level check): warning 49 on outputs without these fonts (and for fonts
+// other than the Times family on IPE), warning 192 and Times-Roman for a
+// name outside the table. Loads complx, fills nchwid and, on PostScript
+// output while nothing is measured, writes the font selection.
+void qqpsfn(PlotContext* ctx, const char* name);
+// The device-font part of a height change: on PostScript output the current
+// font at the new size; on SVG output the open group is closed. Nothing
+// while a string is measured or no PostScript font is selected.
+void qqpsht(PlotContext* ctx);
+// Start of a string under psmode GREE, ITAL or BOTH: saves the user's font.
+void qqpssv(PlotContext* ctx);
+// Substitution on a change of the active alphabet to `alphabet` (Symbol
+// for Greek, the italic substitute for ITAL, the user's font again for STAN).
+void qqpssb(PlotContext* ctx, int alphabet);
+// Undoes an open substitution (end of a string).
+void qqpsrs(PlotContext* ctx);
+// Greek key in the layout of the Symbol font: C and G, U and Y, c and g, u
+// and y exchanged; other codes unchanged.
+int qqgrsw(int code);
+// Width in plot units of the device-font glyph number g (1..256) at the
+// current height and width factor (single-precision arithmetic).
+double qqpsgw(const PlotContext* ctx, int g);
+// One character of the current PostScript font with internal code `code`
+// whose glyph of width w starts at the text position (x, y) (the left end
+// of its baseline, plot coordinates with the origin): qqpsch for PostScript
+// and PDF, qqsvgt for SVG, qqipet for IPE.
+void qqpsch(PlotContext* ctx, int code, double x, double y, double w);
+void qqsvgt(PlotContext* ctx, int code, double x, double y, double w);
+void qqipet(PlotContext* ctx, int code, double x, double y, double w);
+
 // ---- Text output core (text_core.cpp) ----------------------------------
 
 // The point that continues a string at the end of the previous one.

@@ -114,6 +114,15 @@ struct TextArea {
   int32_t ninscm;   // commands begun in the open shift
   double xtabs[kTabStops];  // tab stops: distances from the line start
   char cgetal[12];  // result text of `getalf`
+
+  // ---- Device fonts (the standard PostScript fonts) ----
+  int32_t npsfnt[2];  // PostScript font number 0..34 and its capital height (1/1000 of the size)
+  uint16_t nchwid[256];  // widths of the current device font by glyph number - 1
+  char cfntnm[81];  // device font name ("-German" appended on PostScript output)
+  uint8_t npssub;   // 1 while the Symbol or an italic font stands in for the user's font
+  uint8_t npssvi;   // the user's font number saved at the start of a string
+  char cpssav[81];  // the user's font name saved at the start of a string
+  char cx11op[5];   // option of the last x11fnt call
 };
 
 }  // namespace talvek

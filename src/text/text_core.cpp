@@ -72,16 +72,20 @@ void start_string(PlotContext* ctx, int count, int measure) {
   t.xslnfc = t.xslant;
   t.xbasof = 0.0;
   t.xextof = 0.0;
+  qqpssv(ctx);
 }
 
 // Height and colour come back to where the string started; a shift or an
-// instruction left open is dropped.
+// instruction left open is dropped. A PostScript font that stood in for the
+// user's font gives way to it again (for a measured string only once
+// measuring has ended, so that the output gets the font back).
 void end_string(PlotContext* ctx) {
   TextArea& t = ctx->text;
   if (t.nheigh != t.nhgtst) qqshgt(ctx, t.nhgtst);
   if (ctx->draw.nclr != t.nclrst) qqsclr(ctx, t.nclrst);
   t.nalph = t.nbasal;
   t.nshfin = 0;
+  if (!t.nmeasr) qqpsrs(ctx);
 }
 
 // Distance from the start (0, 0) of a measured string to the end of the
@@ -212,6 +216,74 @@ void draw_glyph(PlotContext* ctx, const GlyphPath& p) {
   }
 }
 
+// Outputs whose body is PostScript (PostScript and EPS, not PDF).
+bool postscript_body(const PlotContext* ctx) {
+  const int dev = ctx->core.ndev;
+  return dev >= 501 && dev <= 600 && dev != 511;
+}
+
+// psmode GREE or BOTH: Greek text in the Symbol font.
+bool greek_in_symbol(const PlotContext* ctx) { return ctx->core.npsgrk == 1 || ctx->core.npsgrk == 3; }
+// psmode ITAL or BOTH: italic text in the italic fonts.
+bool italic_fonts(const PlotContext* ctx) { return ctx->core.npsgrk == 2 || ctx->core.npsgrk == 3; }
+
+// Font kind of the next character: the device font serves the standard
+// alphabet, and under psmode Greek and italic text as well; everything else,
+// and every character under a plot transformation, is drawn with the stroke
+// font. The library has PostScript fonts (kind 1) as its only device fonts.
+// IPE labels are all set in the document's Times, which has neither Greek
+// letters nor a style of its own per label: there Greek and italic text
+// keep the stroke font.
+int font_kind(const PlotContext* ctx) {
+  const TextArea& t = ctx->text;
+  if (ctx->draw.ntrfon || t.nfnttp != 1) return 0;
+  if (t.nalph == kAlphStan) return 1;
+  if (ctx->core.ndev == 802) return 0;
+  if (t.nalph == kAlphGree && greek_in_symbol(ctx)) return 1;
+  if (t.nalph == kAlphItal && italic_fonts(ctx)) return 1;
+  return 0;
+}
+
+// One character c of alphabet p in the current PostScript font: width from
+// the font's widths, the gap a tenth of the height (plus the spacing), the
+// character written by the output's writer; fixed spacing gives every
+// character its cell.
+void device_glyph(PlotContext* ctx, int c, int p) {
+  TextArea& t = ctx->text;
+  int g = c - 31;
+  t.nitslt = 0;
+  if (p < 1 || p > kFontParts || g < 1 || g > t.npchar[p - 1]) {
+    g = 1;
+    c = 32;
+  }
+  qqalsw(ctx, p);
+  if (c == 264) {
+    g = 156;
+    c = 187;
+  } else if (c > 186) {
+    g = 1;
+    c = 32;
+  }
+  double w = qqpsgw(ctx, g);
+  const double h = t.nheigh;
+  double gap = (0.1 + t.xspcfc) * h;
+  if (!t.nmeasr) {
+    const int dev = ctx->core.ndev;
+    if (dev == 801)
+      qqsvgt(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
+    else if (dev == 802)
+      qqipet(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
+    else
+      qqpsch(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
+  }
+  if (t.nfixon) {
+    w = t.xfixfc * t.xfixbs * t.xwdfac * (h - 1);
+    gap = t.xspcfc * h;
+  }
+  t.xchgap = gap;
+  move_along(t, w + gap);
+}
+
 }  // namespace
 
 void qqsang(PlotContext* ctx, int degrees) {
@@ -225,17 +297,26 @@ void qqsang(PlotContext* ctx, int degrees) {
 void qqglyp(PlotContext* ctx, int code) {
   TextArea& t = ctx->text;
   if (t.nsmxal && qqshal(ctx, code, &t.nalph)) return;
-  // Every alphabet is drawn with the stroke font: device fonts draw the
-  // standard alphabet only where the output has them, and none of the
-  // outputs here has.
   const int saved = t.nalph;
+  int kind = font_kind(ctx);
   int alphabet = t.nalph;
-  const int c = qqcode(ctx, code, &alphabet);
+  int c = qqcode(ctx, code, &alphabet);
+  // A character that the mapping moved into another alphabet keeps a
+  // PostScript font only when it landed in the standard alphabet.
+  if (alphabet != saved && alphabet != kAlphStan) kind = 0;
   t.nalph = alphabet;
-  GlyphPath path;
-  const double w = qqglph(ctx, c - 31, &path);
-  if (!t.nmeasr) draw_glyph(ctx, path);
-  move_along(t, w + t.xchgap);
+  // The copyright sign of a PostScript file comes from the stroke font: the
+  // re-encoded fonts have no place for it.
+  if (kind == 1 && c == 264 && postscript_body(ctx)) kind = 0;
+  if (kind == 1) {
+    if (alphabet == kAlphGree && greek_in_symbol(ctx)) c = qqgrsw(c);
+    device_glyph(ctx, c, alphabet);
+  } else {
+    GlyphPath path;
+    const double w = qqglph(ctx, c - 31, &path);
+    if (!t.nmeasr) draw_glyph(ctx, path);
+    move_along(t, w + t.xchgap);
+  }
   t.nalph = saved;
 }
 
@@ -298,6 +379,7 @@ int qqtxln(PlotContext* ctx, const char* text) {
   const Layout lay = layout(ctx, n, true);
   end_string(ctx);
   t.nmeasr = 0;
+  qqpsrs(ctx);
   t.xtxpos[0] = pos[0];
   t.xtxpos[1] = pos[1];
   t.xlnst[0] = line[0];

@@ -25,6 +25,7 @@ void stream(FILE *fp);
 void bytes(const unsigned char *data, int n);
 void io(int *v);
 int counted(double *x, int n, int *count);
+void sized(const double *x, int n, double *out, int *count);
 int bout(char *buffer, int n);
 void bvoid(char *buffer, int n);
 typedef void (*Callback)(int id);
@@ -90,7 +91,11 @@ class GeneratorTest(unittest.TestCase):
             "counted\tcounted\tOi\ti\tarrays-back\tkeep\tx:back=count",
             "alias\tplain1\tids\t-\tplain\tkeep",
             "bout\tbout\ti\ts#i\tbytes\trelease\tbuffer:bytes",
+            "sized\tsized\tOiO\ti\town\tkeep\tout[hook] out:back=count",
         )
+        # An array sized by the row's hook: the size index kDimHook (-2).
+        self.assertIn("{kArrayBack, 'D', \"O\", 1, {-2, -1, -1}, 3, true, false, 0, -1},  // out",
+                      text)
         self.assertIn("{kBytesOut, 't', \"\", 1, {1, -1, -1}, -1, true, true, 0, -1},  // buffer", text)
         self.assertIn('{"alias", "ids", "", "plain", kFamPlain, false', text)
         self.assertIn("extern const Hooks hook_stream;", text)
@@ -131,6 +136,8 @@ class GeneratorTest(unittest.TestCase):
             ("bout\tbout\ti\ts#i\tvalue\tkeep\tbuffer:bytes", "needs family 'bytes'"),
             ("bvoid\tbvoid\ti\ts#\tbytes\tkeep\tbuffer:bytes", "returns its length as int"),
             ("plain1\tplain1\tids\t-\tplain\tkeep\tn:bytes", "no char* parameter"),
+            ("sized\tsized\tOiO\ti\tarrays-back\tkeep\tout[hook]", "whose hook sets it"),
+            ("bout\tbout\ti\ts#i\town\tkeep\tbuffer:bytes buffer[hook]", "whose hook sets it"),
         ]
         for row, text in cases:
             with self.subTest(row=row):

@@ -1,0 +1,339 @@
+// Device fonts: the 35 standard PostScript fonts that PostScript, EPS, PDF,
+// SVG and IPE output draw themselves. The font table with capital heights
+// and width classes, font selection (psfont, hwfont), the widths of the
+// current font, the Symbol and italic fonts that stand in for Greek and
+// italic text under psmode, and the per-character output to the writers.
+// Only the standard alphabet (and Greek and italic text under psmode) uses
+// a device font; every other alphabet is drawn with the stroke font complx,
+// which every font selection loads.
+#include <cmath>
+#include <cstring>
+
+#include "core/constants.h"
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "draw/geometry.h"
+#include "draw/ipe.h"
+#include "draw/pdf_writer.h"
+#include "draw/pen.h"
+#include "draw/postscript.h"
+#include "draw/svg.h"
+#include "talvek.h"
+#include "text/text.h"
+
+namespace talvek {
+
+const PsFont kPsFontTable[kPsFonts] = {
+    {"Times-Roman", 683, 1, 2},
+    {"Times-Bold", 676, 2, 3},
+    {"Times-Italic", 683, 3, -1},
+    {"Times-BoldItalic", 699, 4, -1},
+    {"Helvetica", 718, 5, 6},
+    {"Helvetica-Bold", 718, 6, 7},
+    {"Helvetica-Oblique", 718, 5, -1},
+    {"Helvetica-BoldOblique", 718, 6, -1},
+    {"Helvetica-Narrow", 718, 7, 10},
+    {"Helvetica-Narrow-Bold", 718, 8, 11},
+    {"Helvetica-Narrow-Oblique", 718, 7, -1},
+    {"Helvetica-Narrow-BoldOblique", 718, 8, -1},
+    {"NewCenturySchlbk-Roman", 737, 9, 13},
+    {"NewCenturySchlbk-Italic", 737, 10, -1},
+    {"NewCenturySchlbk-Bold", 737, 11, 15},
+    {"NewCenturySchlbk-BoldItalic", 737, 12, -1},
+    {"ZapfChancery-MediumItalic", 748, 13, -1},
+    {"ZapfDingbats", 685, 14, -1},
+    {"Courier", 629, 0, 20},
+    {"Courier-Bold", 626, 0, 21},
+    {"Courier-Oblique", 629, 0, -1},
+    {"Courier-BoldOblique", 626, 0, -1},
+    {"AvantGarde-Book", 740, 15, 24},
+    {"AvantGarde-Demi", 740, 16, 25},
+    {"AvantGarde-BookOblique", 740, 15, -1},
+    {"AvantGarde-DemiOblique", 740, 16, -1},
+    {"Bookman-Light", 717, 22, 27},
+    {"Bookman-LightItalic", 717, 23, -1},
+    {"Bookman-Demi", 725, 24, 29},
+    {"Bookman-DemiItalic", 732, 25, -1},
+    {"Palatino-Roman", 726, 17, 31},
+    {"Palatino-Italic", 733, 18, -1},
+    {"Palatino-Bold", 720, 19, 33},
+    {"Palatino-BoldItalic", 726, 20, -1},
+    {"Symbol", 685, 21, -1},
+};
+
+namespace {
+
+constexpr int kSymbol = 34;
+constexpr int kTimesRoman = 0;
+constexpr int kComplex = 3;          // the stroke font of the other alphabets
+constexpr int kFixedWidth = 84;      // every character of the Courier fonts
+constexpr int kNameMax = 30;         // characters of a font name compared
+constexpr char kGerman[] = "-German";
+
+// Base letters of the national characters 134..186, whose widths they take.
+constexpr char kBaseLetters[] = "AOAaoaNnCcEIeiAEIOUaeiouAEIOUaeiouAEIOUaeiouAaOoYyy!?";
+
+// Outputs that draw the standard PostScript fonts.
+bool has_ps_fonts(int dev) { return (dev >= 501 && dev <= 600) || dev == 801 || dev == 802; }
+// Outputs whose body is PostScript (PostScript and EPS, not PDF).
+bool ps_body(int dev) { return dev >= 501 && dev <= 600 && dev != 511; }
+
+char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+bool same_name(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (upper(*a) != upper(*b)) return false;
+  return *a == *b;
+}
+
+// Size in points of the current font for PostScript: the capital height is
+// the character height.
+double ps_size(const PlotContext* ctx) {
+  const TextArea& t = ctx->text;
+  const int cap = t.npsfnt[1] > 0 ? t.npsfnt[1] : kPsFontTable[kTimesRoman].cap;
+  return f32(ctx->core.xscale * t.nheigh * kPsPointsPerUnit * (1000.0 / cap) / 2.0);
+}
+
+// Widths of the font's class into nchwid; the letters with accents take the
+// widths of their base letters.
+void load_widths(TextArea& t, int wclass) {
+  uint16_t* w = t.nchwid;
+  for (int i = 0; i < 256; ++i) w[i] = 0;
+  if (wclass <= 0 || wclass > kPsClasses) {
+    for (int i = 0; i < 156; ++i) w[i] = kFixedWidth;
+    return;
+  }
+  const uint8_t* table = kPsWidths[wclass - 1];
+  for (int i = 0; i < kPsGlyphs; ++i) w[i] = table[i];
+  for (int i = 0; kBaseLetters[i]; ++i) w[kPsGlyphs + i] = w[kBaseLetters[i] - 32];
+  auto width = [w](char ch) { return static_cast<int>(w[ch - 32]); };
+  w[136 - 32] = static_cast<uint16_t>(width('A') / 2 + width('E'));      // AE
+  w[139 - 32] = static_cast<uint16_t>(2 * width('a') / 3 + width('e'));  // ae
+  w[155] = static_cast<uint16_t>(5 * width('C') / 4);                    // copyright sign
+}
+
+// Makes font `font` the current device font.
+void select_font(PlotContext* ctx, int font) {
+  TextArea& t = ctx->text;
+  const PsFont& f = kPsFontTable[font];
+  qqldfn(ctx, kComplex);
+  qqscpy(t.cfntnm, f.name, 80);
+  t.npsfnt[0] = font;
+  t.npsfnt[1] = f.cap;
+  load_widths(t, f.wclass);
+  if (ps_body(ctx->core.ndev) && !t.nmeasr) {
+    qqpsfo(ctx, f.name, 1, ps_size(ctx), t.xchwth);
+    qqscat(t.cfntnm, kGerman, 80);
+  }
+  t.nfnttp = 1;
+}
+
+// The reference point of a glyph starting at (x, y): its left end, or in a
+// fixed-spacing cell the left end of the glyph centred in the cell; raised
+// by the baseline offsets.
+void glyph_start(const PlotContext* ctx, double x, double y, double w, double* px, double* py) {
+  const TextArea& t = ctx->text;
+  const double b = t.xbasof + t.xextof;
+  const double d = t.nfixon ? (t.xfixfc * t.xfixbs * t.xwdfac * (t.nheigh - 1) - w) / 2 : 0.0;
+  *px = x + t.xcosan * d - t.xsinan * b;
+  *py = y - t.xsinan * d - t.xcosan * b;
+}
+
+// Capital height of the current font in thousandths of the font size.
+int cap_height(const TextArea& t) { return t.npsfnt[1] > 0 ? t.npsfnt[1] : kPsFontTable[kTimesRoman].cap; }
+
+// The text angle on the device (within one turn, so that any angle a script
+// gives stays an integer): pages turned by the output turn the text with
+// them.
+int device_angle(const PlotContext* ctx, bool turned) { return ctx->text.nangle % 360 + (turned ? 90 : 0); }
+
+// An integer from a value that may be out of range.
+int bounded(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (!(v < 1e9)) return 1000000000;
+  return static_cast<int>(v);
+}
+
+void load_complex(PlotContext* ctx) { qqldfn(ctx, kComplex); }
+
+}  // namespace
+
+const char* qqpsnm(int font) { return (font >= 0 && font < kPsFonts) ? kPsFontTable[font].name : nullptr; }
+
+void qqpsfn(PlotContext* ctx, const char* name) {
+  const int dev = ctx->core.ndev;
+  if (!has_ps_fonts(dev)) {
+    qqwarn(ctx, 49);
+    return;
+  }
+  char key[kNameMax + 1];
+  qqscpy(key, name ? name : "", kNameMax);
+  for (int n = static_cast<int>(std::strlen(key)); n > 0 && key[n - 1] == ' '; --n) key[n - 1] = '\0';
+  int font = -1;
+  for (int i = 0; i < kPsFonts && font < 0; ++i)
+    if (same_name(key, kPsFontTable[i].name)) font = i;
+  if (font < 0) {
+    qqcmsg(ctx, "Not a standard PostScript font");
+    qqwstr(ctx, 192, key);
+    font = kTimesRoman;
+  } else if (dev == 802 && font > 3) {
+    // IPE labels are typeset by LaTeX in Times.
+    qqwarn(ctx, 49);
+    return;
+  }
+  select_font(ctx, font);
+}
+
+void qqpsht(PlotContext* ctx) {
+  const TextArea& t = ctx->text;
+  if (t.nfnttp != 1 || t.nmeasr) return;
+  const int dev = ctx->core.ndev;
+  if (ps_body(dev)) {
+    qqpsfo(ctx, t.cfntnm, 0, ps_size(ctx), t.xchwth);
+  } else if (dev == 801) {
+    qqsvgp(ctx, 0.0, 0.0, 9);
+    qqsvgg(ctx, 0);
+  }
+}
+
+void qqpssv(PlotContext* ctx) {
+  TextArea& t = ctx->text;
+  if (t.nfnttp != 1 || ctx->core.npsgrk == 0) return;
+  qqscpy(t.cpssav, t.cfntnm, 80);
+  if (char* german = std::strstr(t.cpssav, kGerman)) *german = '\0';
+  t.npssvi = static_cast<uint8_t>(t.npsfnt[0] >= 0 && t.npsfnt[0] < kPsFonts ? t.npsfnt[0] : 0);
+}
+
+void qqpssb(PlotContext* ctx, int alphabet) {
+  TextArea& t = ctx->text;
+  if (t.nfnttp != 1) return;
+  const int mode = ctx->core.npsgrk;  // 1 GREE, 2 ITAL, 3 BOTH
+  // IPE labels have no fonts of their own to substitute (see the glyph
+  // routine).
+  if (mode == 0 || ctx->core.ndev == 802) return;
+  if (alphabet == kAlphGree && mode != 2) {
+    select_font(ctx, kSymbol);
+    t.npssub = 1;
+  } else if (alphabet == kAlphItal && mode != 1) {
+    const int italic = kPsFontTable[t.npssvi < kPsFonts ? t.npssvi : 0].italic;
+    if (italic >= 0) {
+      select_font(ctx, italic);
+      t.npssub = 1;
+    }
+  } else if (alphabet == kAlphStan) {
+    qqpsrs(ctx);
+  }
+}
+
+void qqpsrs(PlotContext* ctx) {
+  TextArea& t = ctx->text;
+  if (!t.npssub) return;
+  t.npssub = 0;
+  if (t.nfnttp == 1) select_font(ctx, t.npssvi < kPsFonts ? t.npssvi : kTimesRoman);
+}
+
+int qqgrsw(int code) {
+  switch (code) {
+    case 'C': return 'G';
+    case 'G': return 'C';
+    case 'U': return 'Y';
+    case 'Y': return 'U';
+    case 'c': return 'g';
+    case 'g': return 'c';
+    case 'u': return 'y';
+    case 'y': return 'u';
+    default: return code;
+  }
+}
+
+double qqpsgw(const PlotContext* ctx, int g) {
+  const TextArea& t = ctx->text;
+  const int width = (g >= 1 && g <= 256) ? t.nchwid[g - 1] : 0;
+  const float size = static_cast<float>(t.nheigh) * 0.28346458f * (1000.0f / static_cast<float>(cap_height(t)));
+  const float w = static_cast<float>(width) / 40.0f * size;
+  return static_cast<double>(w) * t.xwdfac;
+}
+
+void qqpsch(PlotContext* ctx, int code, double x, double y, double w) {
+  const TextArea& t = ctx->text;
+  const bool turned = qqpstn(ctx);
+  if (ctx->core.ndev == 511) {
+    // PDF: the glyph starts at its left end.
+    qqflsh(ctx);
+    double px, py, u, v;
+    glyph_start(ctx, x, y, w, &px, &py);
+    qqdcnv(ctx, px, py, &u, &v);
+    const int a = device_angle(ctx, turned);
+    const double r = (a % 360) * kDegToRad;
+    const double matrix[7] = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), u, v, t.xchwth};
+    const int size = qqnint(10.0 * t.nheigh * ctx->core.xscale * 1000.0 / cap_height(t));
+    qqpdft(ctx, code, matrix, a, t.npsfnt[0], size);
+    return;
+  }
+  // PostScript: the character is centred in its cell on the baseline.
+  const double cell = t.nfixon ? t.xfixfc * t.xfixbs * t.xwdfac * (t.nheigh - 1) : w;
+  const double b = t.xbasof + t.xextof;
+  const double px = x + t.xcosan * cell / 2 - t.xsinan * b;
+  const double py = y - t.xsinan * cell / 2 - t.xcosan * b;
+  qqflsh(ctx);
+  int ix, iy;
+  qqpsxy(ctx, px, py, &ix, &iy);
+  qqpsco(ctx, code, ix, iy, device_angle(ctx, turned));
+}
+
+void qqsvgt(PlotContext* ctx, int code, double x, double y, double w) {
+  const TextArea& t = ctx->text;
+  double px, py;
+  glyph_start(ctx, x, y, w, &px, &py);
+  const int size = bounded(t.nheigh * 22.0 * ctx->core.xscale / 15.0 + 0.5);
+  qqsvgw(ctx, code, px, py, t.npsfnt[0], size, device_angle(ctx, ctx->core.npagmd == 1));
+}
+
+void qqipet(PlotContext* ctx, int code, double x, double y, double w) {
+  const TextArea& t = ctx->text;
+  double px, py;
+  glyph_start(ctx, x, y, w, &px, &py);
+  const double size = t.nheigh * ctx->core.xscale * static_cast<double>(1000.0f / static_cast<float>(cap_height(t)));
+  qqipel(ctx, &code, 1, px, py, size, device_angle(ctx, ctx->core.npagmd == 1));
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void psfont(const char* name) {
+  PlotContext* ctx = qqlevl(1, 3, "psfont");
+  if (ctx) qqpsfn(ctx, name);
+}
+
+extern "C" void hwfont(void) {
+  PlotContext* ctx = qqlevl(1, 3, "hwfont");
+  if (!ctx) return;
+  const int dev = ctx->core.ndev;
+  const bool screen = dev < 100;
+  const bool metafile = dev == 221 || dev == 231;
+  const int kind = ctx->core.nhwfnt;
+  if ((screen || metafile) && kind == 1) {
+    // Windows fonts are not part of this library: the stroke font that
+    // stands in for them is what winfnt would have loaded first.
+    load_complex(ctx);
+  } else if ((screen || metafile) && kind == 2) {
+    if (screen)
+      x11fnt("STAN", "STAN");
+    else
+      load_complex(ctx);
+  } else if (has_ps_fonts(dev)) {
+    qqpsfn(ctx, kPsFontTable[kTimesRoman].name);
+  } else {
+    load_complex(ctx);
+  }
+}
+
+extern "C" void x11fnt(const char* name, const char* option) {
+  (void)name;
+  PlotContext* ctx = qqlevl(0, 3, "X11FNT");
+  if (!ctx) return;
+  qqscpy(ctx->text.cx11op, option ? option : "", 4);
+  qqcmsg(ctx, "X11 fonts cannot be used");
+  qqwarn(ctx, 154);
+}
