@@ -9,7 +9,7 @@
 
 namespace talvek {
 
-constexpr int kNameMax = 132;     // characters of an axis name or title line
+constexpr int kAxisNameMax = 132;     // characters of an axis name or title line
 constexpr int kMyLabels = 100;    // user labels per axis
 constexpr int kMyLabelMax = 32;   // characters of one user label
 
@@ -53,7 +53,7 @@ struct AxisArea {
   double xaxofs[2];   // plot x of the left edge, plot y of the bottom edge
   double xvalrg[3][2];  // value ranges of X, Y, Z, ascending (values, not exponents)
   int32_t naxsav[3];  // axis line, tick count and label type set aside while a side is drawn
-  char caxsav[kNameMax + 1];  // the axis name set aside
+  char caxsav[kAxisNameMax + 1];  // the axis name set aside
 
   // ---- Scaling ----
   int32_t nautsc[3];  // 1 = scaled automatically from the collected range (setscl)
@@ -99,11 +99,11 @@ struct AxisArea {
   int32_t ndtstp[3];  // label step 0 DAYS, 1 MONT, 2 QUAR, 3 HALF, 4 YEAR, 5 DMON, 6 DYEA, 7 QYEA
 
   // ---- Axis names and titles ----
-  char cname[3][kNameMax + 1];  // axis names
+  char cname[3][kAxisNameMax + 1];  // axis names
   int32_t nnamds[3];  // distance between labels and name
   int32_t nnamju[3];  // name justification 0 CENT, 1 LEFT, 2 RIGH
   int32_t nhname;     // height of axis names
-  char ctitle[4][kNameMax + 1];  // title lines 1..4
+  char ctitle[4][kAxisNameMax + 1];  // title lines 1..4
   char ctitul[5];     // underline flag per title line, '1' or '0'
   int32_t ntitju;     // title justification 0 CENT, 1 LEFT, 2 RIGH
   int32_t ntitps;     // title position 0 ABOV, 1 BELO

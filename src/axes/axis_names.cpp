@@ -85,7 +85,7 @@ using namespace talvek;
 
 extern "C" void name(const char* text, const char* axes) {
   PlotContext* ctx = qqpctx("name");
-  qqaxfe(axes, [&](int i) { qqscpy(ctx->axes.cname[i], text ? text : "", kNameMax); });
+  qqaxfe(axes, [&](int i) { qqscpy(ctx->axes.cname[i], text ? text : "", kAxisNameMax); });
 }
 
 extern "C" void namdis(int n, const char* axes) {

@@ -161,7 +161,7 @@ void qqaxsd(PlotContext* ctx, int side, int mode) {
     x.naxsav[0] = x.naxlin[ai];
     x.naxsav[1] = x.nticks[ai];
     x.naxsav[2] = x.nlabtp[ai];
-    qqscpy(x.caxsav, x.cname[ai], kNameMax);
+    qqscpy(x.caxsav, x.cname[ai], kAxisNameMax);
     const int parts = x.nsetgr[(side - 1) & 3];
     if (parts < 4) x.caxsav[0] = '\0';
     if (parts < 3) x.naxsav[2] = kLabNone;
@@ -171,10 +171,10 @@ void qqaxsd(PlotContext* ctx, int side, int mode) {
   std::swap(x.naxsav[0], x.naxlin[ai]);
   std::swap(x.naxsav[1], x.nticks[ai]);
   std::swap(x.naxsav[2], x.nlabtp[ai]);
-  char name[kNameMax + 1];
-  qqscpy(name, x.cname[ai], kNameMax);
-  qqscpy(x.cname[ai], x.caxsav, kNameMax);
-  qqscpy(x.caxsav, name, kNameMax);
+  char name[kAxisNameMax + 1];
+  qqscpy(name, x.cname[ai], kAxisNameMax);
+  qqscpy(x.cname[ai], x.caxsav, kAxisNameMax);
+  qqscpy(x.caxsav, name, kAxisNameMax);
 }
 
 void qqaxgl(PlotContext* ctx, int mode) {
