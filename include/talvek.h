@@ -346,6 +346,23 @@ void frmess(int n);
    date month first), idir 0 horizontal, 1 vertical. */
 void paghdr(const char *c1, const char *c2, int iopt, int idir);
 
+/* Size factor and baseline shift of exponents and indices. */
+void setexp(double x);
+void setbas(double x);
+/* Control character c of mixed alphabets for "EXP", "IND", "RES", "LEG" or
+   "TEX"; newmix takes "^", "_" and "%" for EXP, IND and RES. */
+void setmix(const char *c, const char *option);
+void newmix(void);
+/* Number output: format "FLOA", "EXP", "FEXP", "LOG" or "XEXP"; mode of the
+   decimal character ("POIN", "COMM"), group character ("NONE", "SPAC",
+   "POIN", "COMM"), sign ("NONE", "SPAC", "PLUS") and digit widths ("NOEQ",
+   "EQUA"); number plots x with ndig decimals (-1..100) at a page point,
+   nlnumb gives its length in plot units. */
+void numfmt(const char *option);
+void numode(const char *cdec, const char *cgrp, const char *csign, const char *cequal);
+void number(double x, int ndig, int nx, int ny);
+int nlnumb(double x, int ndig);
+
 /* ---- Device fonts -------------------------------------------------------- */
 
 /* Selects one of the 35 standard PostScript fonts by name (any case) for
@@ -457,6 +474,16 @@ void name(const char *text, const char *axes);
 void namdis(int n, const char *axes);
 void namjus(const char *option, const char *axes);
 void hname(int n);
+/* Title line n (1..4; negative: underlined), its justification "CENT",
+   "LEFT", "RIGH" (lfttit: left), position "ABOV" or "BELO", vertical shift
+   and height (htitle: 1..10000); title draws the lines. */
+void titlin(const char *text, int n);
+void titjus(const char *option);
+void lfttit(void);
+void titpos(const char *option);
+void vkytit(int n);
+void htitle(int n);
+void title(void);
 
 /* ---- PDF output -------------------------------------------------------- */
 
@@ -481,6 +508,112 @@ void splmod(int m, int npts);
    points (splmod) into xs and ys and their number into *nspl; on failure
    nothing is written. */
 void spline(const double *x, const double *y, int n, double *xs, double *ys, int *nspl);
+
+/* ---- Queries ------------------------------------------------------------- */
+
+/* Text angle, current colour, character height, height of axis names,
+   level, line width, shading pattern and line style. */
+int getang(void);
+int getclr(void);
+int gethgt(void);
+int gethnm(void);
+int getlev(void);
+int getlin(void);
+int getpat(void);
+int gettyp(void);
+/* Clipping window: corner, width and height. */
+void getclp(int *nx, int *ny, int *nw, int *nh);
+/* Per axis X, Y, Z: label decimals, lengths, scaling (0 linear, 1 log),
+   automatic scaling, axis-label distances, label-name distances, ticks. */
+void getdig(int *nx, int *ny, int *nz);
+void getlen(int *nx, int *ny, int *nz);
+void getscl(int *nx, int *ny, int *nz);
+void getscm(int *nx, int *ny, int *nz);
+void getsp1(int *nx, int *ny, int *nz);
+void getsp2(int *nx, int *ny, int *nz);
+void gettic(int *nx, int *ny, int *nz);
+/* Label kinds of X, Y and Z ("FLOAT", "SECONDS", ...; buffers of at least
+   8 bytes). */
+void getlab(char *cx, char *cy, char *cz);
+/* Display kind ("WIND"), plot file name, colour-table name. */
+const char *getdsp(void);
+const char *getfil(void);
+const char *getvlt(void);
+/* Scaling of the axis "X" or "Y": lower and upper limit, first label, step. */
+void getgrf(double *a, double *e, double *org, double *step, const char *axis);
+/* Components 0..1 of a colour value, and of the current colour. */
+void getind(int colour, double *r, double *g, double *b);
+void getrgb(double *r, double *g, double *b);
+/* Control character of mixed alphabets ("EXP", ...) and national shift
+   character ("GERM", ...) as one-character texts. */
+const char *getmix(const char *key);
+const char *getshf(const char *key);
+/* Origin, page size, lower left corner of the axis system, colour range,
+   size of colour cells, symbol number and size, tick lengths. */
+void getor(int *nx, int *ny);
+void getpag(int *nx, int *ny);
+void getpos(int *nx, int *ny);
+void getran(int *first, int *last);
+void getres(int *nx, int *ny);
+void getsym(int *nsym, int *nsize);
+void gettcl(int *nmaj, int *nmin);
+/* The stream that receives messages; null for the console or none. */
+FILE *getuni(void);
+
+/* ---- Coordinates, transforms and user callbacks -------------------------- */
+
+/* User map projection: gets longitude and latitude in x and y and replaces
+   them by the position in plot units from the lower left corner of the axis
+   system (x to the right, y upwards). */
+typedef void (*TlvProjectionFunc)(double *x, double *y);
+/* Pie callback for each segment: segment number (from 1), value and
+   percentage, and the segment's radius, offset, angle, label x and y shift,
+   draw-segment and draw-label flags, which it may change. */
+typedef void (*TlvPieFunc)(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle,
+                           int *nvx, int *nvy, int *idrw, int *iann);
+/* Window callback after a screen window was moved or resized: window
+   number, x, y, width and height. */
+typedef void (*TlvWindowFunc)(int id, int nx, int ny, int nw, int nh);
+
+/* Registers the user map projection (key "MYPR"). */
+void setcbk(TlvProjectionFunc callback, const char *key);
+/* Registers the pie callback. */
+void piecbk(TlvPieFunc callback);
+/* Registers ("SIZE") or removes ("NOSI") the window callback. */
+void wincbk(TlvWindowFunc callback, const char *key);
+/* User coordinates to plot coordinates (y in the page-origin convention). */
+void pos2pt(double x, double y, double *xp, double *yp);
+/* Smith chart: reflection coefficient of re + i im, and back. */
+void getrco(double re, double im, double *x, double *y);
+void getico(double x, double y, double *re, double *im);
+
+/* User coordinates to plot coordinates: x2dpos, y2dpos of a point (y in the
+   page-origin convention), xposn, yposn of one axis (unbounded), nxposn,
+   nyposn as integers; xinvrs, yinvrs and pt2pos go back to user values. */
+double x2dpos(double x, double y);
+double y2dpos(double x, double y);
+double xposn(double x);
+double yposn(double y);
+int nxposn(double x);
+int nyposn(double y);
+double xinvrs(int nx);
+double yinvrs(int ny);
+void pt2pos(double x, double y, double *xu, double *yu);
+/* Pixel column and row of a plot point on screen, WMF/EMF and raster
+   outputs. */
+int nxpixl(int nx, int ny);
+int nypixl(int nx, int ny);
+/* Converts n user points in place to plot points. */
+void trfrel(double *x, double *y, int n);
+/* Polyline in absolute plot coordinates. */
+void xmove(double x, double y);
+void xdraw(double x, double y);
+/* 2-D transformation of plot coordinates: off, rotation by an angle in
+   degrees about a page point, scaling about the page origin, shift. */
+void trfres(void);
+void trfrot(double angle, int nx, int ny);
+void trfscl(double sx, double sy);
+void trfshf(int nx, int ny);
 
 #ifdef __cplusplus
 }

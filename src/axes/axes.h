@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/context.h"
+#include "screen/pixel_device.h"
 
 namespace talvek {
 
@@ -180,14 +181,66 @@ int qqlbsp(PlotContext* ctx, int side);
 void qqclpa(PlotContext* ctx, int mode);
 // Sets (reset 0) or removes (reset 1) a device clip rectangle.
 void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset);
-// User coordinates to plot coordinates (without the plot origin) in a
-// rectangular system, bounded to -1e6 .. 1e6.
-void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // Number of the arrays x and y that hold a non-positive value while their
 // axis is logarithmic (warning 27 for each).
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n);
 // Counts NaN points and reports points outside the axis scaling.
 void qqrng2(PlotContext* ctx, const double* x, const double* y, int n);
+
+// ---- Position transform and user callbacks (position.cpp) -----------------
+
+// User coordinates (x, y) of the axis system in force to plot coordinates
+// (without the plot origin): rectangular linear and logarithmic axes
+// (bounded to -1e6 .. 1e6), polar systems, Smith charts and the user map
+// projection (code 100, through the projection callback). Every 2-D
+// plotting routine converts its points here.
+void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp);
+// The same without the map branch.
+void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);
+// A length given in user units as plot units: the radial length of a polar
+// system, the x distance of a Smith chart; 0 in other systems.
+int qqrlen(PlotContext* ctx, double length);
+// Reflection coefficient (x, y) of the complex value re + i im on a Smith
+// chart (impedances, or admittances when naxsym = 1), and back.
+void qqgrco(const PlotContext* ctx, double re, double im, double* x, double* y);
+void qqgico(const PlotContext* ctx, double x, double y, double* re, double* im);
+
+// Store the projection callback (when flag is 1), the pie callback, and the
+// window callback (flag 1 stores, any other value clears); each creates the
+// pixel device record when it is missing.
+void qqcbks(PlotContext* ctx, ProjectionCallback callback, int flag);
+void qqcbkp(PlotContext* ctx, PieCallback callback);
+void qqcbkw(PlotContext* ctx, WindowCallback callback, int flag);
+// Applies the projection callback to (x, y); unchanged without one.
+void qqcbkc(PlotContext* ctx, double* x, double* y);
+// Calls the pie callback for one segment (the seven cells: radius, offset,
+// angle, label x shift, label y shift, draw segment, draw label) in the form
+// of cbkref; nothing without a callback. The pie renderer calls qqpcbk.
+void qqpcbk(PlotContext* ctx, int segment, double value, double percentage, int* radius, int* offset,
+            double* angle, int* xshift, int* yshift, int* draw_segment, int* draw_label);
+void qqcbki(PlotContext* ctx, int* segment, double* value, double* percentage, int* radius, int* offset,
+            double* angle, int* xshift, int* yshift, int* draw_segment, int* draw_label);
+// Calls the window callback with a window number and its x, y, width and
+// height in the form of cbkref; nothing without a callback.
+void qqcbwn(PlotContext* ctx, int window, int x, int y, int w, int h);
+
+// ---- Coordinate conversions (coordinates.cpp) ------------------------------
+
+// Makes the 2-D transformation of plot coordinates active with the identity
+// when it is not active yet.
+void qqtrfi(PlotContext* ctx);
+// User coordinates of a plot point (top-left page convention): the inverse
+// of the linear and logarithmic scaling, of the polar transform (radius,
+// angle in radians), and for map projections a search through qqpos2.
+void qqpt2p(PlotContext* ctx, double x, double y, double* xu, double* yu);
+
+// ---- Number output (core/mixed_text.cpp) ------------------------------------
+
+// The text that `number` plots (plot = 1) or `nlnumb` measures (plot = 0)
+// for x with ndig decimals under numfmt and numode: the digits grouped, the
+// exponent or LOG form with the mixed-alphabet control characters. out
+// holds max + 1 bytes; returns the length.
+int qqnumx(PlotContext* ctx, double x, int ndig, int plot, char* out, int max);
 
 // ---- Defaults (axis_defaults.cpp) -----------------------------------------
 

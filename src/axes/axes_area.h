@@ -115,6 +115,14 @@ struct AxisArea {
 
   // ---- Colour bar ----
   int32_t ncbar;      // 1 while the axis system has a colour bar
+
+  // ---- Polar systems, colour cells and colour-bar labels (setters) ----
+  int32_t npolzr;     // polar zero direction: 0 right, 1 top, 2 left, 3 bottom
+  int32_t npoldr;     // polar direction: 0 anticlockwise, 1 clockwise
+  int32_t nres[2];    // size of coloured cells in plot units (setres)
+  int32_t nautrs;     // 1 = the cell size is computed from the data
+  int32_t nnobgd;     // 1 = colour plots leave cells of the background colour out
+  int32_t nposbr;     // colour-bar labels 0 FIXE, 1 LEFT, 2 RIGH, 3 BOTT, 4 TOP
 };
 
 }  // namespace talvek

@@ -133,6 +133,13 @@ void titles(PlotContext* ctx) {
   std::memcpy(x.ctitul, "0000", 5);
 }
 
+void colour_cells(PlotContext* ctx) {
+  AxisArea& x = ctx->axes;
+  const int n = qqnoml(ctx, 1);
+  x.nres[0] = x.nres[1] = n < 1 ? 1 : n;
+  x.nautrs = 0;
+}
+
 void scaling(PlotContext* ctx) {
   for (int& n : ctx->axes.nautsc) n = 0;
 }
@@ -218,6 +225,10 @@ void qqaxdf(PlotContext* ctx) {
   x.nhtitl = 0;
   x.nvktit = 0;
   x.ncbar = 0;
+  x.npolzr = 0;
+  x.npoldr = 0;
+  colour_cells(ctx);
+  x.nnobgd = 0;
   scaling(ctx);
   log_scaling(ctx);
   log_substitute(ctx);
@@ -318,6 +329,18 @@ void qqaxrs(PlotContext* ctx, const char* key) {
     tick_position(ctx);
   } else if (is("TIMO")) {
     x.ntimop = 0;
+  } else if (is("TITL")) {
+    titles(ctx);
+  } else if (is("HTIT")) {
+    x.nhtitl = 0;
+  } else if (is("LFTT")) {
+    x.ntitju = 0;
+  } else if (is("VKYT")) {
+    x.nvktit = 0;
+  } else if (is("SETR")) {
+    colour_cells(ctx);
+  } else if (is("NOBG")) {
+    x.nnobgd = 0;
   }
 }
 

@@ -1,6 +1,5 @@
-// User coordinates of a rectangular axis system as plot coordinates, the
-// clipping of plotted data to the axis area, the checks of data against
-// logarithmic axes and the axis scaling, and error bars.
+// The clipping of plotted data to the axis area, the checks of data
+// against logarithmic axes and the axis scaling, and error bars.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,29 +13,6 @@
 #include "talvek.h"
 
 namespace talvek {
-
-namespace {
-
-// One user value of axis i (0 X, 1 Y) as the value its scaling counts in.
-double scaled(const AxisArea& x, double v, int i) {
-  if (!x.nlog[i]) return v;
-  if (v <= 0 && x.nneglg == 1) return x.xneglg;
-  return std::log10(v);
-}
-
-double bounded(double v) {
-  if (std::isnan(v)) return v;
-  return std::clamp(v, -1.0e6, 1.0e6);
-}
-
-}  // namespace
-
-void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp) {
-  // Polar and Smith-chart systems convert here once they are drawn.
-  const AxisArea& a = ctx->axes;
-  *xp = bounded((scaled(a, x, 0) - a.xaxscx[0]) * a.xaxfac[0] + a.xaxofs[0]);
-  *yp = bounded(a.xaxofs[1] - (scaled(a, y, 1) - a.xaxscy[0]) * a.xaxfac[1]);
-}
 
 void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset) {
   const int dev = ctx->core.ndev;

@@ -119,6 +119,15 @@ struct CoreArea {
   int32_t nbasdy, nbasmo, nbasyr;  // day, month, year
   int32_t nbasdn;   // day number of the base date within its year
   int32_t nbason;   // 1 = a base date has been set
+
+  // Number output of `number` and `nlnumb`.
+  int32_t nnumfm;   // format: 0 FLOA, 1 EXP, 2 FEXP, 3 LOG, 4 XEXP
+  char cnumod[5];   // decimal character, group character ('0' none), sign ('0' none), equal width ('1')
+
+  // Texts returned by queries; valid until the same query runs again.
+  char cvltnm[8];     // getvlt
+  char cmixrt[5][2];  // getmix, one slot per key
+  char cshfrt[8][2];  // getshf, one slot per key
 };
 
 }  // namespace talvek

@@ -164,6 +164,12 @@ void text_settings(PlotContext* ctx) {
   t.nshdch = 0;
 }
 
+void exponent_size(PlotContext* ctx) { ctx->text.xexpsz = kExpSize; }
+void exponent_shift(PlotContext* ctx) { ctx->text.xexpsh = kExpShift; }
+void mix_characters(PlotContext* ctx) { qqscpy(ctx->text.cmixch, "[]$/\\", 5); }
+void number_format(PlotContext* ctx) { ctx->core.nnumfm = 0; }
+void number_mode(PlotContext* ctx) { qqscpy(ctx->core.cnumod, ".000", 4); }
+
 int text_nominal(const PlotContext* ctx, int n) { return static_cast<int>(std::floor(n / ctx->core.xunit + 0.5)); }
 void text_height(PlotContext* ctx) { height(text_nominal(ctx, 36)); }
 void text_angle(PlotContext*) { angle(0); }
@@ -213,7 +219,7 @@ const Apply kStoredDefaults[] = {
     messages,       checks,          origin_defaults, page_origin,   clip_window,   clip_mode,     window_modes,
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
-    text_settings,  curve_mode,      spline_mode,     qqaxdf,
+    text_settings,  curve_mode,      spline_mode,     qqaxdf,        number_format, number_mode,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
 };
 
@@ -241,27 +247,27 @@ const ResetKey kResetKeys[] = {
     {"DIGI", axis_reset},       {"EUSH", nullptr},     {"EXPZ", nullptr},      {"FILB", included_files},
     {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", axis_reset},      {"FRAM", axis_reset},
     {"FRME", message_frame},       {"GAPC", axis_reset},     {"GRAC", axis_reset},      {"HEIG", text_height},
-    {"HNAM", axis_reset},       {"HTIT", nullptr},     {"IANG", nullptr},      {"IMGC", image_settings},
+    {"HNAM", axis_reset},       {"HTIT", axis_reset},     {"IANG", nullptr},      {"IMGC", image_settings},
     {"INTA", axis_reset},       {"LABC", axis_reset},     {"LABD", axis_reset},      {"LABE", axis_reset},
     {"LABJ", axis_reset},       {"LABP", axis_reset},     {"LABT", axis_reset},      {"LEGC", nullptr},
-    {"LEGE", nullptr},       {"LFTT", nullptr},     {"LINC", line_cycle},   {"LINS", nullptr},
+    {"LEGE", nullptr},       {"LFTT", axis_reset},     {"LINC", line_cycle},   {"LINS", line_spacing},
     {"LOGT", axis_reset},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
     {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", nullptr},
     {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
     {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
-    {"NEWM", nullptr},       {"NOAR", outlines},     {"NOBA", nullptr},      {"NOBG", nullptr},
+    {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", nullptr},      {"NOBG", axis_reset},
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
-    {"NOHI", nullptr},       {"NOLI", axis_reset},     {"NUMF", nullptr},      {"NUMO", nullptr},
+    {"NOHI", nullptr},       {"NOLI", axis_reset},     {"NUMF", number_format},      {"NUMO", number_mode},
     {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", nullptr},      {"PIEE", nullptr},
     {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", curve_mode},      {"PROJ", nullptr},
     {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
-    {"SETB", nullptr},       {"SETC", foreground},  {"SETE", nullptr},      {"SETG", axis_reset},
-    {"SETM", nullptr},       {"SETR", nullptr},     {"SETS", axis_reset},      {"SHDC", nullptr},
+    {"SETB", exponent_shift},       {"SETC", foreground},  {"SETE", exponent_size},      {"SETG", axis_reset},
+    {"SETM", mix_characters},       {"SETR", axis_reset},     {"SETS", axis_reset},      {"SHDC", nullptr},
     {"SHDP", no_pattern},    {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
     {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", nullptr},     {"TICK", axis_reset},      {"TICL", axis_reset},
-    {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", nullptr},      {"UNIT", messages},
-    {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", nullptr},
+    {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", axis_reset},      {"UNIT", messages},
+    {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", axis_reset},
     {"WIDB", nullptr},       {"WIND", nullptr},     {"WINM", window_modes}, {"WINS", nullptr},
     {"ZSCA", nullptr},
 };

@@ -166,6 +166,15 @@ void qqdrwa(PlotContext* ctx, double x, double y) {
   append(ctx, x, y);
 }
 
+void qqdrwk(PlotContext* ctx, double x, double y) {
+  if (!finite2(x, y)) {
+    break_line(ctx);
+    return;
+  }
+  map_point(ctx, &x, &y);
+  append(ctx, x, y);
+}
+
 void qqmove(PlotContext* ctx, double x, double y) {
   DrawArea& d = ctx->draw;
   const double px = x + ctx->core.nxorg, py = y + ctx->core.nyorg;

@@ -13,6 +13,8 @@ void qqdraw(PlotContext* ctx, double x, double y);
 // Move and draw in absolute plot coordinates: no origin, dashes or offsets.
 void qqmova(PlotContext* ctx, double x, double y);
 void qqdrwa(PlotContext* ctx, double x, double y);
+// As qqdrwa, keeping a point equal to the last one.
+void qqdrwk(PlotContext* ctx, double x, double y);
 // Draws what the buffer holds; nothing when it is empty.
 void qqflsh(PlotContext* ctx);
 // Segment callback: absolute move to the first point, draw to the second.

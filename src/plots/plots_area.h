@@ -48,6 +48,9 @@ struct PlotsArea {
   double xconld;   // distance of contour labels
   // States of bar plots, contour labelling and shdcrv, cleared by endgrf.
   int32_t nbarst, nconst, nshdcs;
+
+  // Pie charts: 1 = the pie callback of piecbk is called for every segment.
+  int32_t npiecb;
 };
 
 }  // namespace talvek

@@ -9,9 +9,19 @@ namespace talvek {
 struct PlotContext;
 
 // User callbacks kept by the pixel device (projection, pie, window resize).
+// The projection callback always gets the addresses of x and y. The pie
+// and window callbacks are stored in their by-value form (cbkref 0: the
+// form scripts register after tlvini); with cbkref 1 the library calls
+// the same address in the by-address form below.
 using ProjectionCallback = void (*)(double*, double*);
-using PieCallback = void (*)(int*, double*, double*, double*, double*);
-using WindowCallback = void (*)(int*, int*, int*, int*, int*);
+// Segment number, value, percentage, then the seven cells of the segment:
+// radius, offset, angle, label x shift, label y shift, draw segment, draw
+// label.
+using PieCallback = void (*)(int, double, double, int*, int*, double*, int*, int*, int*, int*);
+using PieCallbackRef = void (*)(int*, double*, double*, int*, int*, double*, int*, int*, int*, int*);
+// Window number, x, y, width and height.
+using WindowCallback = void (*)(int, int, int, int, int);
+using WindowCallbackRef = void (*)(int*, int*, int*, int*, int*);
 
 struct PixelDevice {
   ProjectionCallback prjcbk;  // null = none
