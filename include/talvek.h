@@ -475,11 +475,10 @@ void namdis(int n, const char *axes);
 void namjus(const char *option, const char *axes);
 void hname(int n);
 /* Title line n (1..4; negative: underlined), its justification "CENT",
-   "LEFT", "RIGH" (lfttit: left), position "ABOV" or "BELO", vertical shift
-   and height (htitle: 1..10000); title draws the lines. */
+   "LEFT", "RIGH", position "ABOV" or "BELO", vertical shift and height
+   (htitle: 1..10000); title draws the lines. */
 void titlin(const char *text, int n);
 void titjus(const char *option);
-void lfttit(void);
 void titpos(const char *option);
 void vkytit(int n);
 void htitle(int n);
@@ -508,6 +507,25 @@ void splmod(int m, int npts);
    points (splmod) into xs and ys and their number into *nspl; on failure
    nothing is written. */
 void spline(const double *x, const double *y, int n, double *xs, double *ys, int *nspl);
+
+/* Polar systems: zero direction "RIGH", "TOP", "LEFT", "BOTT" and sense
+   "ANTI" or "CLOC". */
+void polmod(const char *pos, const char *dir);
+/* Size of coloured cells in plot units (each >= 0). */
+void setres(int nx, int ny);
+/* Colour-bar labels: "FIXE", "LEFT", "RIGH", "BOTT" or "TOP". */
+void posbar(const char *option);
+/* Colour plots leave out cells of the background colour. */
+void nobgd(void);
+/* No clipping at the axis system. */
+void noclip(void);
+/* Bar graphs draw their labels only. */
+void nobar(void);
+/* Changed between pie segments: "NONE", "COLO", "PATT" or "BOTH". */
+void chnpie(const char *option);
+/* User symbol isym from the n points (x, y) in -1..1 (y upwards), filled
+   when iflag is 1. */
+void mysymb(const double *x, const double *y, int n, int isym, int iflag);
 
 /* ---- Queries ------------------------------------------------------------- */
 

@@ -234,6 +234,11 @@ void qqtrfi(PlotContext* ctx);
 // angle in radians), and for map projections a search through qqpos2.
 void qqpt2p(PlotContext* ctx, double x, double y, double* xu, double* yu);
 
+// ---- Option setters (option_setters.cpp) ------------------------------------
+
+// Frees the user symbol of mysymb (nsymnp becomes 0).
+void qqmysf(PlotContext* ctx);
+
 // ---- Number output (core/mixed_text.cpp) ------------------------------------
 
 // The text that `number` plots (plot = 1) or `nlnumb` measures (plot = 0)

@@ -28,11 +28,6 @@ extern "C" void titjus(const char* option) {
   if (k) ctx->axes.ntitju = k - 1;
 }
 
-extern "C" void lfttit(void) {
-  PlotContext* ctx = qqpctx("lfttit");
-  ctx->axes.ntitju = 1;
-}
-
 extern "C" void titpos(const char* option) {
   PlotContext* ctx = qqpctx("titpos");
   const int k = qqkeyw(ctx, "ABOV+BELO", 2, option);

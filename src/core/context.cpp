@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "axes/axes.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
@@ -228,6 +229,7 @@ void qqctxi(PlotContext* ctx) {
 }
 
 void qqsubf(PlotContext* ctx) {
+  qqmysf(ctx);
   qqpdfx(ctx);
   qqwfre(ctx);
   qqwgfr(ctx);

@@ -170,6 +170,21 @@ void mix_characters(PlotContext* ctx) { qqscpy(ctx->text.cmixch, "[]$/\\", 5); }
 void number_format(PlotContext* ctx) { ctx->core.nnumfm = 0; }
 void number_mode(PlotContext* ctx) { qqscpy(ctx->core.cnumod, ".000", 4); }
 
+void bars_drawn(PlotContext* ctx) { ctx->plots.nbarpl = 1; }
+void pie_cycle(PlotContext* ctx) { ctx->plots.nchnpi = 2; }
+
+// Options of bars, pies and symbols set in 1.127 style setters; a user
+// symbol of an earlier plot is not kept (its number would stand for a
+// built-in symbol in this one).
+void plot_options(PlotContext* ctx) {
+  bars_drawn(ctx);
+  pie_cycle(ctx);
+  ctx->plots.npiecb = 0;
+  ctx->plots.nsymus = 0;
+  ctx->plots.nsymfl = 0;
+  qqmysf(ctx);
+}
+
 int text_nominal(const PlotContext* ctx, int n) { return static_cast<int>(std::floor(n / ctx->core.xunit + 0.5)); }
 void text_height(PlotContext* ctx) { height(text_nominal(ctx, 36)); }
 void text_angle(PlotContext*) { angle(0); }
@@ -216,10 +231,11 @@ void spline_mode(PlotContext* ctx) {
 // The stored defaults that `tlvini` applies; they are independent of each
 // other and run in this order.
 const Apply kStoredDefaults[] = {
+    number_format,  number_mode,     plot_options,
     messages,       checks,          origin_defaults, page_origin,   clip_window,   clip_mode,     window_modes,
     hardware_modes, line_attributes, line_cycle,      transformation, line_spacing, device_output,
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
-    text_settings,  curve_mode,      spline_mode,     qqaxdf,        number_format, number_mode,
+    text_settings,  curve_mode,      spline_mode,     qqaxdf,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
 };
 
@@ -241,7 +257,7 @@ const ResetKey kResetKeys[] = {
     {"AXSP", axis_reset},       {"BARD", nullptr},     {"BARG", nullptr},      {"BARP", nullptr},
     {"BART", nullptr},       {"BARW", nullptr},     {"BASA", nullptr},      {"CENT", axis_reset},
     {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", nullptr},
-    {"CHNP", nullptr},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
+    {"CHNP", pie_cycle},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
     {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
     {"DIGI", axis_reset},       {"EUSH", nullptr},     {"EXPZ", nullptr},      {"FILB", included_files},
@@ -255,7 +271,7 @@ const ResetKey kResetKeys[] = {
     {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", nullptr},
     {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
     {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
-    {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", nullptr},      {"NOBG", axis_reset},
+    {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", bars_drawn},      {"NOBG", axis_reset},
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
     {"NOHI", nullptr},       {"NOLI", axis_reset},     {"NUMF", number_format},      {"NUMO", number_mode},
     {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", nullptr},      {"PIEE", nullptr},

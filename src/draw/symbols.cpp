@@ -7,6 +7,7 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "core/memory.h"
 #include "draw/figures.h"
 #include "draw/fill.h"
 #include "draw/geometry.h"
@@ -102,9 +103,53 @@ void draw_shape(PlotContext* ctx, const Shape& shape, double cx, double cy, doub
   if (saved != kSolidPattern) qqpatn(ctx, saved);
 }
 
+// The user symbol of mysymb: its points scaled by half the symbol size
+// (y given upwards), turned and centred on (cx, cy); filled solid when its
+// fill flag is set.
+void user_symbol(PlotContext* ctx, double cx, double cy, double s, double c) {
+  const PlotsArea& p = ctx->plots;
+  const int n = p.nsymnp;
+  auto* x = static_cast<double*>(qqcall(static_cast<size_t>(n), sizeof(double)));
+  auto* y = static_cast<double*>(qqcall(static_cast<size_t>(n), sizeof(double)));
+  if (!x || !y) {
+    qqfree(x);
+    qqfree(y);
+    qqwarn(ctx, 53);
+    return;
+  }
+  const double scale = p.nhsym / 2.0;
+  for (int i = 0; i < n; ++i) {
+    const double u = p.pmysbx[i] * scale, v = -p.pmysby[i] * scale;
+    x[i] = cx + u * c + v * s;
+    y[i] = cy - u * s + v * c;
+  }
+  const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  qqmova(ctx, x[0] + ox, y[0] + oy);
+  for (int i = 1; i < n; ++i) qqdrwa(ctx, x[i] + ox, y[i] + oy);
+  if (p.nsymfl == 1) {
+    const int saved = ctx->draw.npat;
+    if (saved != kSolidPattern) qqpatn(ctx, kSolidPattern);
+    qqfpol(ctx, x, y, n);
+    if (saved != kSolidPattern) qqpatn(ctx, saved);
+  }
+  qqfree(x);
+  qqfree(y);
+}
+
+bool is_user_symbol(const PlotContext* ctx, int n) {
+  return ctx->plots.nsymnp > 0 && ctx->plots.pmysbx && ctx->plots.pmysby && n == ctx->plots.nsymus;
+}
+
 }  // namespace
 
 void qqsymb(PlotContext* ctx, int n, int nx, int ny) {
+  if (is_user_symbol(ctx, n)) {
+    const double rot = ctx->text.xsymrt;
+    const bool turned = std::isfinite(rot) && std::fabs(rot) > kTol1e3;
+    user_symbol(ctx, nx, ny, turned ? std::sin(qqrad(rot)) : 0.0, turned ? std::cos(qqrad(rot)) : 1.0);
+    qqflsh(ctx);
+    return;
+  }
   if (n < 0 || n > 23) return;
   const double scale = ctx->plots.nhsym / 100.0;
   const double rot = ctx->text.xsymrt;
@@ -122,7 +167,7 @@ using namespace talvek;
 extern "C" void symbol(int n, int nx, int ny) {
   PlotContext* ctx = qqlevl(1, 3, "symbol");
   if (!ctx) return;
-  if (qqrang(ctx, n, 0, ctx->plots.nsymmx)) return;
+  if (!is_user_symbol(ctx, n) && qqrang(ctx, n, 0, ctx->plots.nsymmx)) return;
   const int y = qqypag(ctx, ny);
   const CoreArea& c = ctx->core;
   const long long px = static_cast<long long>(nx) + c.nxorg, py = static_cast<long long>(y) + c.nyorg;

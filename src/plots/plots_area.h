@@ -29,6 +29,17 @@ struct PlotsArea {
   // Symbols.
   int32_t nhsym;   // symbol size in plot units
   int32_t nsymmx;  // highest built-in symbol number
+  // The user symbol of mysymb: its number, points (-1..1, y upwards; owned
+  // by the context) and fill flag.
+  int32_t nsymus;  // number under which the user symbol is drawn
+  int32_t nsymnp;  // its point count, 0 = no user symbol
+  double* pmysbx;
+  double* pmysby;
+  int32_t nsymfl;  // 1 = the user symbol is filled
+  // Settings of bars and pies read by their renderers.
+  int32_t nbarpl;  // 0 = bar graphs draw labels only (nobar)
+  int32_t nchnpi;  // cycling per pie segment: 0 NONE, 1 COLO, 2 PATT, 3 BOTH
+  int32_t npiecb;  // 1 = the pie callback of piecbk is called for every segment
 
   // Curve mode and spline interpolation.
   int32_t npolcv;  // curve mode (CurveMode), 0 LINE
@@ -48,9 +59,6 @@ struct PlotsArea {
   double xconld;   // distance of contour labels
   // States of bar plots, contour labelling and shdcrv, cleared by endgrf.
   int32_t nbarst, nconst, nshdcs;
-
-  // Pie charts: 1 = the pie callback of piecbk is called for every segment.
-  int32_t npiecb;
 };
 
 }  // namespace talvek
