@@ -1,0 +1,343 @@
+// Query routines: a table of setters and the queries that read back what
+// they stored, the page-origin conversion of positions, the texts of the
+// name queries, the keyword and range checks, and the level checks that
+// leave the outputs untouched.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "axes/axes.h"
+#include "core/core.h"
+#include "support/recording_test.h"
+#include "talvek.h"
+
+namespace talvek {
+namespace {
+
+class QueryTest : public test::RecordingTest {};
+
+struct Row {
+  const char* what;
+  std::function<void()> set;
+  std::function<std::vector<double>()> get;
+  std::vector<double> want;
+};
+
+std::vector<double> ints(std::initializer_list<int> v) { return std::vector<double>(v.begin(), v.end()); }
+
+TEST_F(QueryTest, SettersAndTheirQueries) {
+  const std::vector<Row> rows = {
+      {"angle", [] { angle(30); }, [] { return ints({getang()}); }, {30}},
+      {"color", [] { setclr(5); }, [] { return ints({getclr()}); }, {5}},
+      {"setrgb", [] { setrgb(1, 0, 0); }, [] { return ints({getclr()}); }, {0x010000FF}},
+      {"height", [] { height(50); }, [] { return ints({gethgt()}); }, {50}},
+      {"hname", [] { hname(44); }, [] { return ints({gethnm()}); }, {44}},
+      {"linwid", [] { linwid(7); }, [] { return ints({getlin()}); }, {7}},
+      {"shdpat", [] { shdpat(5); }, [] { return ints({getpat()}); }, {5}},
+      {"lintyp", [] { lintyp(3); }, [] { return ints({gettyp()}); }, {3}},
+      {"labdig",
+       [] {
+         labdig(3, "X");
+         labdig(-1, "YZ");
+       },
+       [] {
+         int a = 9, b = 9, c = 9;
+         getdig(&a, &b, &c);
+         return ints({a, b, c});
+       },
+       {3, -1, -1}},
+      {"axslen",
+       [] { axslen(1100, 700); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getlen(&a, &b, &c);
+         return ints({a, b});
+       },
+       {1100, 700}},
+      {"ax3len",
+       [] { ax3len(900, 800, 600); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getlen(&a, &b, &c);
+         return ints({a, b, c});
+       },
+       {900, 800, 600}},
+      {"scale",
+       [] { scale("LOG", "XZ"); },
+       [] {
+         int a = 9, b = 9, c = 9;
+         getscl(&a, &b, &c);
+         return ints({a, b, c});
+       },
+       {1, 0, 1}},
+      {"setscl",
+       [] {
+         const double v[2] = {1, 5};
+         setscl(v, 2, "Y");
+       },
+       [] {
+         int a = 9, b = 9, c = 9;
+         getscm(&a, &b, &c);
+         return ints({a, b, c});
+       },
+       {0, 1, 0}},
+      {"labdis",
+       [] { labdis(40, "XYZ"); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getsp1(&a, &b, &c);
+         return ints({a, b, c});
+       },
+       {40, 40, 40}},
+      {"namdis",
+       [] { namdis(55, "Y"); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getsp2(&a, &b, &c);
+         return ints({a, b, c});
+       },
+       {30, 55, 30}},
+      {"ticks",
+       [] { ticks(5, "X"); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         gettic(&a, &b, &c);
+         return ints({a, b, c});
+       },
+       {5, 2, 2}},
+      {"ticlen",
+       [] { ticlen(30, 12); },
+       [] {
+         int a = 0, b = 0;
+         gettcl(&a, &b);
+         return ints({a, b});
+       },
+       {30, 12}},
+      {"axspos",
+       [] { axspos(250, 1700); },
+       [] {
+         int a = 0, b = 0;
+         getpos(&a, &b);
+         return ints({a, b});
+       },
+       {250, 1700}},
+      {"origin",
+       [] { origin(40, 60); },
+       [] {
+         int a = 0, b = 0;
+         getor(&a, &b);
+         return ints({a, b});
+       },
+       {40, 60}},
+      {"colran",
+       [] { colran(10, 200); },
+       [] {
+         int a = 0, b = 0;
+         getran(&a, &b);
+         return ints({a, b});
+       },
+       {10, 200}},
+      {"setres",
+       [] { setres(4, 6); },
+       [] {
+         int a = 0, b = 0;
+         getres(&a, &b);
+         return ints({a, b});
+       },
+       {4, 6}},
+      {"symbol defaults",  // hsymbl and marker belong to the curves
+       [] {},
+       [] {
+         int a = 9, b = 0;
+         getsym(&a, &b);
+         return ints({a, b});
+       },
+       {0, 36}},
+      {"clpwin",  // the clipping window of the axis area
+       [] {
+         axspos(300, 1200);
+         axslen(900, 900);
+         nograf();
+         graf(0, 1, 0, 1, 0, 1, 0, 1);
+         qqclpa(qqgctx(), 0);
+       },
+       [] {
+         int a = 0, b = 0, c = 0, d = 0;
+         getclp(&a, &b, &c, &d);
+         qqclpa(qqgctx(), 1);
+         endgrf();
+         return ints({a, b, c, d});
+       },
+       {301, 302, 898, 898}},
+  };
+  for (const Row& r : rows) {
+    tlvfin();
+    start_plot();
+    r.set();
+    EXPECT_EQ(r.get(), r.want) << r.what;
+  }
+}
+
+TEST_F(QueryTest, PageAndPageOriginAtTheBottom) {
+  int nx = 0, ny = 0;
+  getpag(&nx, &ny);
+  const int npagx = ctx->core.npagx, npagy = ctx->core.npagy;
+  EXPECT_EQ(nx, npagx + 1);
+  EXPECT_EQ(ny, npagy + 1);
+  pagorg("BOTT");
+  origin(40, 60);
+  axspos(250, 400);
+  getor(&nx, &ny);
+  EXPECT_EQ(nx, 40);
+  EXPECT_EQ(ny, -ctx->core.nyorg);
+  getpos(&nx, &ny);
+  EXPECT_EQ(nx, 250);
+  EXPECT_EQ(ny, 400);
+  EXPECT_EQ(ctx->axes.naxpos[1], npagy - 400);
+  int x = 0, y = 0, w = 0, h = 0;
+  getclp(&x, &y, &w, &h);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, npagy);  // the top edge of the page, counted from the bottom
+  EXPECT_EQ(w, npagx + 1);
+  EXPECT_EQ(h, npagy + 1);
+}
+
+TEST_F(QueryTest, ScalingOfAnAxis) {
+  graf(-2, 8, -2, 2, 10, 50, 10, 10);
+  double a = 0, e = 0, o = 0, s = 0;
+  getgrf(&a, &e, &o, &s, "x");
+  EXPECT_EQ(a, -2);
+  EXPECT_EQ(e, 8);
+  EXPECT_EQ(o, -2);
+  EXPECT_EQ(s, 2);
+  getgrf(&a, &e, &o, &s, "Yaxis");
+  EXPECT_EQ(a, 10);
+  EXPECT_EQ(e, 50);
+  EXPECT_EQ(s, 10);
+  a = e = o = s = 7;
+  capture();
+  getgrf(&a, &e, &o, &s, "z");
+  getgrf(&a, &e, &o, &s, "W");
+  EXPECT_EQ(captured(),
+            " <<<< Warning 3: Incorrect level in getgrf!   ( 2)\n"
+            " <<<< Warning 2: Incorrect parameter in getgrf!   (W)\n");
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(s, 7);
+}
+
+TEST_F(QueryTest, NamesAndCharacters) {
+  char x[16] = "?", y[16] = "?", z[16] = "?";
+  labels("SECO", "X");
+  labels("XEXP", "Y");
+  labels("NONE", "Z");
+  getlab(x, y, z);
+  EXPECT_STREQ(x, "SECONDS");
+  EXPECT_STREQ(y, "XEXP");
+  EXPECT_STREQ(z, "NONE");
+  EXPECT_STREQ(getvlt(), "RAIN");
+  setvlt("RGRE");
+  EXPECT_STREQ(getvlt(), "RGREY");
+  setvlt("TEMP");
+  EXPECT_STREQ(getvlt(), "TEMP");
+  EXPECT_STREQ(getdsp(), "WIND");
+  EXPECT_STREQ(getfil(), "talvek.met");
+  // getmix keeps one slot per key, so results of two keys coexist.
+  const char* exp = getmix("EXP");
+  const char* res = getmix("res");
+  EXPECT_STREQ(exp, "[");
+  EXPECT_STREQ(res, "$");
+  capture();
+  EXPECT_STREQ(getmix("XYZ"), " ");
+  EXPECT_EQ(captured(), " <<<< Warning 2: Incorrect parameter in getmix!   (XYZ)\n");
+  // getshf: a blank without a warning until shift characters are defined.
+  capture();
+  EXPECT_STREQ(getshf("GERM"), " ");
+  EXPECT_EQ(captured(), "");
+  eushft("GERM", "!");
+  EXPECT_STREQ(getshf("GERM"), "!");
+  capture();
+  EXPECT_STREQ(getshf("DUTC"), " ");
+  EXPECT_EQ(captured(), " <<<< Warning 2: Incorrect parameter in getshf!   (DUTC)\n");
+}
+
+TEST_F(QueryTest, ColourComponents) {
+  double r = 9, g = 9, b = 9;
+  getind(0x01FF8000, &r, &g, &b);  // explicit: blue FF, green 80, red 00
+  EXPECT_EQ(r, 0);
+  EXPECT_DOUBLE_EQ(g, 128 / 255.0);
+  EXPECT_EQ(b, 1);
+  setvlt("SMAL");
+  getind(1, &r, &g, &b);  // white
+  EXPECT_EQ(r + g + b, 3);
+  r = g = b = 9;
+  capture();
+  getind(256, &r, &g, &b);
+  getind(-1, &r, &g, &b);
+  EXPECT_EQ(captured(),
+            " <<<< Warning 2: Incorrect parameter in getind!   ( 256)\n"
+            " <<<< Warning 2: Incorrect parameter in getind!   ( -1)\n");
+  EXPECT_EQ(r, 9);
+  setrgb(0.2, 0.4, 0.6);
+  getrgb(&r, &g, &b);
+  EXPECT_DOUBLE_EQ(r, 51 / 255.0);
+  EXPECT_DOUBLE_EQ(g, 102 / 255.0);
+  EXPECT_DOUBLE_EQ(b, 153 / 255.0);
+}
+
+TEST_F(QueryTest, MessageStream) {
+  EXPECT_EQ(getuni(), nullptr);  // the console
+  unit(stderr);
+  EXPECT_EQ(getuni(), stderr);
+  unit(nullptr);
+  EXPECT_EQ(getuni(), nullptr);
+  unit(stdout);
+}
+
+TEST_F(QueryTest, WrongLevelsLeaveOutputsAlone) {
+  tlvfin();
+  int a = 5, b = 5, c = 5, d = 5;
+  double r = 5, g = 5, bl = 5;
+  char x[16] = "?", y[16] = "?", z[16] = "?";
+  capture();
+  EXPECT_EQ(getang(), 0);
+  getclp(&a, &b, &c, &d);
+  getlen(&a, &b, &c);
+  getpos(&a, &b);
+  getrgb(&r, &g, &bl);
+  getlab(x, y, z);
+  EXPECT_STREQ(getmix("EXP"), " ");
+  EXPECT_EQ(getvlt(), nullptr);
+  EXPECT_EQ(getfil(), nullptr);
+  EXPECT_EQ(getuni(), nullptr);
+  const std::string out = captured();
+  for (const char* name : {"getang", "getclp", "getlen", "getpos", "getrgb", "getlab", "getmix", "getvlt",
+                           "getfil", "getuni"}) {
+    EXPECT_NE(out.find(std::string("Incorrect level in ") + name + "!"), std::string::npos) << name;
+  }
+  EXPECT_EQ(a + b + c + d, 20);
+  EXPECT_EQ(r + g + bl, 15);
+  EXPECT_STREQ(x, "?");
+  // getlev works at every level and getdsp without a context.
+  capture();
+  EXPECT_EQ(getlev(), 0);
+  EXPECT_EQ(captured(), "");
+  start_plot();
+  EXPECT_EQ(getlev(), 1);
+  graf(0, 1, 0, 1, 0, 1, 0, 1);
+  EXPECT_EQ(getlev(), 2);
+  endgrf();
+}
+
+TEST(QueryNoContext, LevelAndDisplayBeforeAnyContext) {
+  test::reset_library();
+  EXPECT_STREQ(getdsp(), "WIND");
+  EXPECT_EQ(qqgctx(), nullptr);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(getlev(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  test::reset_library();
+}
+
+}  // namespace
+}  // namespace talvek
