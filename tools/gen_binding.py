@@ -47,6 +47,8 @@ RETURN_CODES = {
     "float": "f",
     "const char*": "s",
     "char*": "S",
+    # A stream result reaches the script as 6 (a stream) or 0 (none).
+    "FILE*": "u",
 }
 # How a thunk reads a slot for each parameter code.
 SLOT_EXPR = {
@@ -61,7 +63,11 @@ SLOT_EXPR = {
     "F": "a[{k}].fp",
     "b": "static_cast<{type}>(a[{k}].p)",
 }
-RETURN_STORE = {"v": "", "i": "r->i = ", "d": "r->d = ", "f": "r->f = ", "s": "r->s = ", "S": "r->t = "}
+RETURN_STORE = {"v": "", "i": "r->i = ", "d": "r->d = ", "f": "r->f = ", "s": "r->s = ", "S": "r->t = ",
+                "u": "r->i = "}
+RETURN_SUFFIX = {"u": " ? 6 : 0"}
+# The return code the wrapper reads from a routine's signature.
+SIGNATURE_RETURN = {"u": "i"}
 
 # The size name of arrays that the row's hook sizes (P[hook]) and its index.
 HOOK_SIZE = "hook"
@@ -364,7 +370,7 @@ def plan_row(row, routine):
                          % (row["args"], len(args), ai))
     ret_in_result = False
     if ri < len(results):
-        want = {"i": "i", "d": "d", "f": "f", "s": "s", "S": "s"}.get(routine["ret"])
+        want = {"i": "i", "d": "d", "f": "f", "s": "s", "S": "s", "u": "i"}.get(routine["ret"])
         if ri + 1 != len(results) or results[ri] != want:
             raise TableError("result format '%s' does not end with the routine's value (%s)"
                              % (row["result"], routine["ret_type"]))
@@ -439,8 +445,9 @@ def emit(routines, rows, plans, include):
             unused.append("(void)a;")
         if r["ret"] == "v":
             unused.append("(void)r;")
-        w("void t_%s(Slot* a, Slot* r) {%s %s%s(%s); }"
-          % (n, (" " + " ".join(unused)) if unused else "", RETURN_STORE[r["ret"]], n, args))
+        w("void t_%s(Slot* a, Slot* r) {%s %s%s(%s)%s; }"
+          % (n, (" " + " ".join(unused)) if unused else "", RETURN_STORE[r["ret"]], n, args,
+             RETURN_SUFFIX.get(r["ret"], "")))
     w("")
     w("}  // namespace")
     w("")
@@ -449,7 +456,8 @@ def emit(routines, rows, plans, include):
     for i, n in enumerate(supported):
         r = routines[n]
         routine_index[n] = i
-        w("    {%s, %s, t_%s}," % (c_string(n), c_string(r["ret"] + "".join(p[0] for p in r["params"])), n))
+        code = SIGNATURE_RETURN.get(r["ret"], r["ret"])
+        w("    {%s, %s, t_%s}," % (c_string(n), c_string(code + "".join(p[0] for p in r["params"])), n))
     if not supported:
         w("    {nullptr, nullptr, nullptr},")
     w("};")

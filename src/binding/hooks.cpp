@@ -73,5 +73,7 @@ extern const Hooks hook_metafl = {nullptr, metafl_after};
 extern const Hooks hook_imgmod = {nullptr, imgmod_after};
 extern const Hooks hook_unit = {unit_before, nullptr};
 extern const Hooks hook_tlvini = {nullptr, tlvini_after};
+// getrgb runs as it is: its three outputs are the result.
+extern const Hooks hook_getrgb = {nullptr, nullptr};
 
 }  // namespace talvek::binding
