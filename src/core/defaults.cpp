@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "axes/axes.h"
+#include "axes/legend.h"
+#include "plots/curves.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
@@ -215,6 +217,7 @@ const Apply kStoredDefaults[] = {
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
     text_settings,  curve_mode,      spline_mode,     qqaxdf,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
+    qqcvdf,         qqlgdf,
 };
 
 struct ResetKey {
