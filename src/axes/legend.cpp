@@ -228,6 +228,8 @@ void symbol_sample(PlotContext* ctx, int e, int x, int y, const Layout& l) {
   if (g.nlgesy[e] < 0 || ctx->plots.nhsym < 1) return;
   const int colour = ctx->draw.nclr;
   if (g.nlgesc[e] != -1) qqsclr(ctx, g.nlgesc[e]);
+  // Symbols are drawn solid, whatever line sample came before.
+  qqlsty(ctx, 0);
   qqsymb(ctx, g.nlgesy[e], x + l.samp / 2, y + l.h / 2);
   if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
 }
