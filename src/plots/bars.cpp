@@ -83,12 +83,32 @@ void bar_and_gap(const PlotsArea& p, double e, double* b, double* g) {
   }
 }
 
-// Polygon of four integer corners with the current pattern: outline and
-// fill by the area settings.
+// Polygon of four integer corners with the current pattern: the outline
+// when area outlines are on, the fill (clipped to the clip rectangle, so
+// that the output fills it as one polygon) when the pattern fills; a face
+// whose corners coincide is a dot.
+void area4(PlotContext* ctx, const int* ix, const int* iy) {
+  const DrawArea& d = ctx->draw;
+  double x[4], y[4];
+  bool same = true;
+  for (int i = 0; i < 4; ++i) {
+    x[i] = ix[i];
+    y[i] = iy[i];
+    if (ix[i] != ix[0] || iy[i] != iy[0]) same = false;
+  }
+  if (same) {
+    qqmove(ctx, x[0], y[0]);
+    qqdraw(ctx, x[0], y[0]);
+    return;
+  }
+  if (d.narlin == 1) qqpoly(ctx, x, y, 4);
+  if (d.narfil != 0) qqcfil(ctx, x, y, 4);
+}
+
 void face(PlotContext* ctx, const int* x, const int* y, int colour) {
   const int saved = ctx->draw.nclr;
   if (colour != -1) qqsclr(ctx, colour);
-  qqarea(ctx, x, y, 4);
+  area4(ctx, x, y);
   if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
 }
 
@@ -263,10 +283,10 @@ void draw_bars(PlotContext* ctx, const BarAxes& ax, const double* pos, const dou
       const int colour = d.nclr;
       qqsclr(ctx, p.nbarbr != -1 ? p.nbarbr : d.nclrfg);
       qqpatn(ctx, 0);
-      qqarea(ctx, fx, fy, 4);
+      area4(ctx, fx, fy);
       if (three_d) {
-        qqarea(ctx, sx, sy, 4);
-        qqarea(ctx, tx, ty, 4);
+        area4(ctx, sx, sy);
+        area4(ctx, tx, ty);
       }
       if (d.nclr != colour) qqsclr(ctx, colour);
       qqpatn(ctx, pattern);
@@ -425,7 +445,7 @@ extern "C" void fbars(const double* x, const double* y1, const double* y2, const
       } else {
         const int fill = rising ? p.nbarcl[1] : p.nbarcl[2];
         if (fill != -1) qqsclr(ctx, fill);
-        qqfpol(ctx, bx, by, 4);
+        qqcfil(ctx, bx, by, 4);
         if (d.nclr != saved) qqsclr(ctx, saved);
       }
     } else {

@@ -9,6 +9,7 @@
 #include "axes/legend.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/numeric.h"
 #include "draw/device_ops.h"
 #include "draw/figures.h"
 #include "draw/fill.h"
@@ -23,6 +24,50 @@
 namespace talvek {
 
 void qqcvtp(PlotContext* ctx, double x, double y, double* xp, double* yp) { qqrel2(ctx, x, y, xp, yp); }
+
+void qqcfil(PlotContext* ctx, double* x, double* y, int n) {
+  const DrawArea& d = ctx->draw;
+  const int ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  const int32_t* w = d.nclpwn;
+  bool inside = true;
+  for (int i = 0; i < n && inside; ++i)
+    inside = x[i] + ox >= w[0] && x[i] + ox <= w[2] && y[i] + oy >= w[1] && y[i] + oy <= w[3];
+  if (inside || d.nclpcr == 1 || n < 3) {
+    qqfpol(ctx, x, y, n);
+    return;
+  }
+  // Each edge adds at most one point per edge of the polygon.
+  const int cap = 2 * n + 8;
+  double* work = static_cast<double*>(qqcall(4 * static_cast<size_t>(cap), sizeof(double)));
+  if (!work) {
+    qqfpol(ctx, x, y, n);
+    return;
+  }
+  double* ax = work;
+  double* ay = work + cap;
+  double* bx = work + 2 * cap;
+  double* by = work + 3 * cap;
+  // Keep y >= top (edge 3), x >= left (2), y <= bottom (1), x <= right (4),
+  // in coordinates without the origin.
+  const int edges[4] = {3, 2, 1, 4};
+  const double bounds[4] = {static_cast<double>(w[1]) - oy, static_cast<double>(w[0]) - ox,
+                            static_cast<double>(w[3]) - oy, static_cast<double>(w[2]) - ox};
+  const double* sx = x;
+  const double* sy = y;
+  int m = n;
+  for (int k = 0; k < 4 && m > 0; ++k) {
+    double* tx = (k % 2 == 0) ? ax : bx;
+    double* ty = (k % 2 == 0) ? ay : by;
+    m = qqpcls(sx, sy, m, tx, ty, cap, bounds[k], edges[k]);
+    sx = tx;
+    sy = ty;
+  }
+  if (m < 0)
+    qqfpol(ctx, x, y, n);
+  else if (m >= 3)
+    qqfpol(ctx, bx, by, m);
+  qqfree(work);
+}
 
 int qqgap2(const PlotContext* ctx, double x1, double x2, double y1, double y2) {
   const PlotsArea& p = ctx->plots;
@@ -167,7 +212,7 @@ void draw_bar_shape(PlotContext* ctx, const double* xp, const double* yp, int n,
       fy[k] = yp[k];
     }
     qqflsh(ctx);
-    qqfpol(ctx, fx, fy, n);
+    qqcfil(ctx, fx, fy, n);
   }
 }
 

@@ -29,6 +29,12 @@ void qqcurv(PlotContext* ctx, const double* x, const double* y, int n);
 // Advances the attribute cycle of curves (the work of `chnatt`).
 void qqchna(PlotContext* ctx);
 
+// Fills the polygon (x, y)[n] (plot coordinates without the origin) in the
+// current colour and pattern, clipped to the clip rectangle first: a bar
+// that reaches beyond the axis area is still filled by the output as one
+// polygon. The arrays are work space.
+void qqcfil(PlotContext* ctx, double* x, double* y, int n);
+
 // Parameter defaults of curves and bars (every tlvini).
 void qqcvdf(PlotContext* ctx);
 
