@@ -99,7 +99,8 @@ def talvek_bars(fmt, ext, pos, sets):
     talvek.errmod("PROT", "OFF")
     talvek.graf(0.0, N_GROUPS + 1.0, 0.0, 10.0, 0.0, 10.0, 0.0, 2.0)
     talvek.bargrp(len(sets), 0.1)
-    talvek.shdpat(16)
+    # Filled bars without outlines, as matplotlib draws them.
+    talvek.noarln()
     zero = np.zeros(len(pos))
     for k, values in enumerate(sets):
         talvek.setclr(50 + 60 * k)
