@@ -59,13 +59,18 @@ def curve_data():
     return np.ascontiguousarray(x), np.ascontiguousarray(y)
 
 
-def talvek_curve(fmt, ext, x, y):
-    name = "tv_curve." + ext
+def talvek_start(fmt, name):
+    """Starts a talvek plot into the file name, without the protocol."""
     talvek.metafl(fmt)
     talvek.setfil(name)
     talvek.filmod("DELE")
     talvek.tlvini()
     talvek.errmod("PROT", "OFF")
+
+
+def talvek_curve(fmt, ext, x, y):
+    name = "tv_curve." + ext
+    talvek_start(fmt, name)
     talvek.graf(0.0, 10.0, 0.0, 2.0, -1.5, 1.5, -1.5, 0.5)
     talvek.curve(x, y, len(x))
     talvek.endgrf()
@@ -92,11 +97,7 @@ def bar_data():
 
 def talvek_bars(fmt, ext, pos, sets):
     name = "tv_bars." + ext
-    talvek.metafl(fmt)
-    talvek.setfil(name)
-    talvek.filmod("DELE")
-    talvek.tlvini()
-    talvek.errmod("PROT", "OFF")
+    talvek_start(fmt, name)
     talvek.graf(0.0, N_GROUPS + 1.0, 0.0, 10.0, 0.0, 10.0, 0.0, 2.0)
     talvek.bargrp(len(sets), 0.1)
     # Filled bars without outlines, as matplotlib draws them.

@@ -87,7 +87,13 @@ void bar_and_gap(const PlotsArea& p, double e, double* b, double* g) {
 // when area outlines are on, the fill (clipped to the clip rectangle, so
 // that the output fills it as one polygon) when the pattern fills; a face
 // whose corners coincide is a dot.
-void area4(PlotContext* ctx, const int* ix, const int* iy) {
+struct Quad {
+  int x[4], y[4];
+};
+
+void area4(PlotContext* ctx, const Quad& q) {
+  const int* ix = q.x;
+  const int* iy = q.y;
   const DrawArea& d = ctx->draw;
   double x[4], y[4];
   bool same = true;
@@ -105,10 +111,10 @@ void area4(PlotContext* ctx, const int* ix, const int* iy) {
   if (d.narfil != 0) qqcfil(ctx, x, y, 4);
 }
 
-void face(PlotContext* ctx, const int* x, const int* y, int colour) {
+void face(PlotContext* ctx, const Quad& q, int colour) {
   const int saved = ctx->draw.nclr;
   if (colour != -1) qqsclr(ctx, colour);
-  area4(ctx, x, y);
+  area4(ctx, q);
   if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
 }
 
@@ -167,38 +173,30 @@ void draw_bars(PlotContext* ctx, const BarAxes& ax, const double* pos, const dou
     if (!std::isfinite(q1x) || !std::isfinite(q1y) || !std::isfinite(q2x) || !std::isfinite(q2y) ||
         !std::isfinite(b) || !std::isfinite(g))
       continue;
-    int fx[4], fy[4], sx[4], sy[4], tx[4], ty[4];
+    // The front face, the second (side or top) and the third face (top or
+    // end) of a 3-D bar.
+    Quad front, second, third;
     int across = 0, width = 0, len = 0;  // corner across, bar width, length along
     if (!ax.horizontal) {
       const int L = rnd((g + b) * slot + q1x - e / 2), W = rnd(b), Y1 = rnd(q1y), Y2 = rnd(q2y);
-      const int xs[4] = {L, L + W, L + W, L}, ys[4] = {Y1, Y1, Y2, Y2};
-      std::copy(xs, xs + 4, fx);
-      std::copy(ys, ys + 4, fy);
-      const int x2[4] = {L + W, L + W + dx, L + W + dx, L + W}, y2[4] = {Y1, Y1 - dy, Y2 - dy, Y2};
-      const int x3[4] = {L, L + dx, L + W + dx, L + W}, y3[4] = {Y2, Y2 - dy, Y2 - dy, Y2};
-      std::copy(x2, x2 + 4, sx);
-      std::copy(y2, y2 + 4, sy);
-      std::copy(x3, x3 + 4, tx);
-      std::copy(y3, y3 + 4, ty);
+      front = {{L, L + W, L + W, L}, {Y1, Y1, Y2, Y2}};
+      second = {{L + W, L + W + dx, L + W + dx, L + W}, {Y1, Y1 - dy, Y2 - dy, Y2}};
+      third = {{L, L + dx, L + W + dx, L + W}, {Y2, Y2 - dy, Y2 - dy, Y2}};
       across = L;
       width = W;
       len = Y1 - Y2;
     } else {
       const int T = rnd((g + b) * slot + q1y - e / 2), V = rnd(b), X1 = rnd(q1x), X2 = rnd(q2x);
-      const int xs[4] = {X1, X1, X2, X2}, ys[4] = {T, T + V, T + V, T};
-      std::copy(xs, xs + 4, fx);
-      std::copy(ys, ys + 4, fy);
+      front = {{X1, X1, X2, X2}, {T, T + V, T + V, T}};
       // The depth offset is added before truncation.
-      const int x2[4] = {X1, trn(X1 + cu), trn(X2 + cu), X2}, y2[4] = {T, trn(T - su), trn(T - su), T};
-      const int x3[4] = {X2, trn(X2 + cu), trn(X2 + cu), X2}, y3[4] = {T + V, trn(T + V - su), trn(T - su), T};
-      std::copy(x2, x2 + 4, sx);
-      std::copy(y2, y2 + 4, sy);
-      std::copy(x3, x3 + 4, tx);
-      std::copy(y3, y3 + 4, ty);
+      second = {{X1, trn(X1 + cu), trn(X2 + cu), X2}, {T, trn(T - su), trn(T - su), T}};
+      third = {{X2, trn(X2 + cu), trn(X2 + cu), X2}, {T + V, trn(T + V - su), trn(T - su), T}};
       across = T;
       width = V;
       len = X2 - X1;
     }
+    const int* fx = front.x;
+    const int* fy = front.y;
 
     // Label place.
     double v = 0.0;
@@ -273,20 +271,20 @@ void draw_bars(PlotContext* ctx, const BarAxes& ax, const double* pos, const dou
     const int pattern = d.npat;
     const bool flat = width == 0 || len == 0;
     if (flat) qqpatn(ctx, 0);
-    face(ctx, fx, fy, p.nbarcl[0]);
+    face(ctx, front, p.nbarcl[0]);
     if (flat) qqpatn(ctx, pattern);
     if (three_d) {
-      face(ctx, sx, sy, p.nbarcl[1]);
-      face(ctx, tx, ty, p.nbarcl[2]);
+      face(ctx, second, p.nbarcl[1]);
+      face(ctx, third, p.nbarcl[2]);
     }
     if (three_d || p.nbarbr != -1) {
       const int colour = d.nclr;
       qqsclr(ctx, p.nbarbr != -1 ? p.nbarbr : d.nclrfg);
       qqpatn(ctx, 0);
-      area4(ctx, fx, fy);
+      area4(ctx, front);
       if (three_d) {
-        area4(ctx, sx, sy);
-        area4(ctx, tx, ty);
+        area4(ctx, second);
+        area4(ctx, third);
       }
       if (d.nclr != colour) qqsclr(ctx, colour);
       qqpatn(ctx, pattern);

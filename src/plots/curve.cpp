@@ -134,18 +134,25 @@ struct CurveData {
   bool gap(int i) const { return qqgap2(ctx, x[i], x[i - 1], y[i], y[i - 1]) == 1; }
 };
 
+// The walk of the modes LINE, STEP and STAI from point 1 on: a missing
+// point lifts the pen, the next valid point and a point after a gap are
+// moves, every other point is reached by to(i).
+template <typename To>
+void walk(const CurveData& d, UserPen& pen, To to) {
+  for (int i = 1; i < d.n; ++i) {
+    if (d.missing(i))
+      pen.up = true;
+    else if (pen.up || d.gap(i))
+      pen.move(d.x[i], d.y[i]);
+    else
+      to(i);
+  }
+}
+
 void draw_line(const CurveData& d) {
   UserPen pen{d.ctx};
   if (!d.missing(0)) pen.move(d.x[0], d.y[0]);
-  for (int i = 1; i < d.n; ++i) {
-    if (d.missing(i)) {
-      pen.up = true;
-    } else if (pen.up || d.gap(i)) {
-      pen.move(d.x[i], d.y[i]);
-    } else {
-      pen.draw(d.x[i], d.y[i]);
-    }
-  }
+  walk(d, pen, [&](int i) { pen.draw(d.x[i], d.y[i]); });
 }
 
 void draw_step(const CurveData& d) {
@@ -157,34 +164,22 @@ void draw_step(const CurveData& d) {
     pen.move(x[0] - f, y[0]);
     pen.draw(x[0], y[0]);
   }
-  for (int i = 1; i < d.n; ++i) {
-    if (d.missing(i)) {
-      pen.up = true;
-    } else if (pen.up || d.gap(i)) {
-      pen.move(x[i], y[i]);
-    } else {
-      f = (x[i] - x[i - 1]) / 2.0;
-      pen.draw(x[i - 1] + f, y[i - 1]);
-      pen.draw(x[i - 1] + f, y[i]);
-      pen.draw(x[i], y[i]);
-    }
-  }
+  walk(d, pen, [&](int i) {
+    f = (x[i] - x[i - 1]) / 2.0;
+    pen.draw(x[i - 1] + f, y[i - 1]);
+    pen.draw(x[i - 1] + f, y[i]);
+    pen.draw(x[i], y[i]);
+  });
   if (!pen.up && !d.gap(d.n - 1)) pen.draw(x[d.n - 1] + f, y[d.n - 1]);
 }
 
 void draw_stairs(const CurveData& d) {
   UserPen pen{d.ctx};
   if (!d.missing(0)) pen.move(d.x[0], d.y[0]);
-  for (int i = 1; i < d.n; ++i) {
-    if (d.missing(i)) {
-      pen.up = true;
-    } else if (pen.up || d.gap(i)) {
-      pen.move(d.x[i], d.y[i]);
-    } else {
-      pen.draw(d.x[i], d.y[i - 1]);
-      pen.draw(d.x[i], d.y[i]);
-    }
-  }
+  walk(d, pen, [&](int i) {
+    pen.draw(d.x[i], d.y[i - 1]);
+    pen.draw(d.x[i], d.y[i]);
+  });
 }
 
 void draw_stems(const CurveData& d) {
