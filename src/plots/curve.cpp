@@ -511,6 +511,29 @@ void qqcvdf(PlotContext* ctx) {
   p.xbarag = 45.0;
 }
 
+void qqcvrs(PlotContext* ctx, const char* key) {
+  PlotsArea& p = ctx->plots;
+  if (std::memcmp(key, "BARG", 4) == 0) {
+    p.nbargr = 1;
+    p.xbargp = 0.0;
+  } else if (std::memcmp(key, "BARP", 4) == 0) {
+    p.nbarax = p.nbartk = 0;
+  } else if (std::memcmp(key, "BART", 4) == 0) {
+    p.nbartp = 0;
+    p.nfbstl = 1;
+  } else if (std::memcmp(key, "BARW", 4) == 0) {
+    p.xbarwd = 0.75;
+  } else if (std::memcmp(key, "CHNC", 4) == 0) {
+    p.nchncv = 0;
+  } else if (std::memcmp(key, "THKC", 4) == 0) {
+    p.nthkcv = 1;
+  } else if (std::memcmp(key, "LEGC", 4) == 0) {
+    ctx->legend.nlgclr = 0;
+  } else if (std::memcmp(key, "MIXL", 4) == 0) {
+    ctx->legend.nlgmix = 0;
+  }
+}
+
 }  // namespace talvek
 
 using namespace talvek;

@@ -37,5 +37,8 @@ void qqcfil(PlotContext* ctx, double* x, double* y, int n);
 
 // Parameter defaults of curves and bars (every tlvini).
 void qqcvdf(PlotContext* ctx);
+// Restores the defaults of one setting routine of curves, bars and legends
+// by its reset key (the first four letters of its name).
+void qqcvrs(PlotContext* ctx, const char* key);
 
 }  // namespace talvek

@@ -398,6 +398,25 @@ TEST_F(CurveTest, LinfitDrawsPointsAndLine) {
   EXPECT_NE(captured().find("Warning 3: Incorrect level in linfit!"), std::string::npos);
 }
 
+TEST_F(CurveTest, ResetRestoresCurveAndBarSettings) {
+  chncrv("BOTH");
+  thkcrv(5);
+  barwth(-3);
+  bargrp(4, 0.2);
+  barpos("BOTH");
+  bartyp("3DHO");
+  legclr();
+  for (const char* key : {"CHNCRV", "THKCRV", "BARWTH", "BARGRP", "BARPOS", "BARTYP", "LEGCLR"}) reset(key);
+  const PlotsArea& p = ctx->plots;
+  EXPECT_EQ(p.nchncv, 0);
+  EXPECT_EQ(p.nthkcv, 1);
+  EXPECT_EQ(p.xbarwd, 0.75);
+  EXPECT_EQ(p.nbargr, 1);
+  EXPECT_EQ(p.nbarax + p.nbartk, 0);
+  EXPECT_EQ(p.nbartp, 0);
+  EXPECT_EQ(ctx->legend.nlgclr, 0);
+}
+
 TEST_F(CurveTest, SettersCheckTheirValues) {
   capture();
   polcrv("SPLINE");
