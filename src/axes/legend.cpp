@@ -28,10 +28,13 @@ constexpr int kBufferTooSmall = 148;
 
 // A length factor: factor x base truncated, or an absolute length in plot
 // units when the factor is negative.
-int length_of(double factor, double base) {
-  const double v = factor < 0 ? -factor : factor * base;
-  return qqtrun(v);
-}
+// Lengths of the layout are kept within +-10^6 plot units (far beyond any
+// page), so that the sums over 80 cells stay in the int range.
+constexpr int kLengthLimit = 1000000;
+
+int bounded(double v) { return std::clamp(qqtrun(v), -kLengthLimit, kLengthLimit); }
+
+int length_of(double factor, double base) { return bounded(factor < 0 ? -factor : factor * base); }
 
 // 1 with warning 148 when the buffer cannot hold nlin lines of nch
 // characters (an absent buffer holds nothing).
@@ -141,7 +144,7 @@ void layout(PlotContext* ctx, const char* buf, int nlin, Layout* l) {
   l->marg = length_of(g.xlgmrg, lsp * h);
   l->dist = length_of(g.xlgdst, h);
   l->hspa = length_of(g.xlghsp, h);
-  l->step = qqtrun(h * lsp);
+  l->step = bounded(h * lsp);
   l->sub = length_of(g.xlglin, h * lsp);
   bool any_line = false;
   for (int k = 0; k < n; ++k)
@@ -165,7 +168,7 @@ void layout(PlotContext* ctx, const char* buf, int nlin, Layout* l) {
   const int frame = ctx->axes.nframe >= 1 ? 2 * ctx->axes.nframe : 0;
   l->title_wider = t > l->block + 2 * l->marg;
   l->width = (l->title_wider ? t : l->block) + 2 * l->marg + frame;
-  long long ht = t > 0 ? qqtrun(lsp * 1.5 * h) : 0;
+  long long ht = t > 0 ? bounded(lsp * 1.5 * h) : 0;
   for (int r = 0; r < l->nrow; ++r)
     ht += static_cast<long long>(l->rl[r] - 1) * l->sub + (r == l->nrow - 1 ? h : l->step);
   ht += 2LL * l->marg + frame;
@@ -317,9 +320,9 @@ void draw_legend(PlotContext* ctx, const char* buf, int npos) {
   const int t = qqtxln(ctx, g.clgtit);
   if (t > 0) {
     qqtxta(ctx, g.clgtit, x + (nx - t) / 2, y0, 0, l.h);
-    y0 += qqtrun(l.lsp * 1.5 * l.h);
+    y0 += bounded(l.lsp * 1.5 * l.h);
   }
-  const int x0 = g.nlgtwd == 1 ? x + (nx - qqtrun(l.h * (g.xlgpat + 1) + g.nlgbwd)) / 2 : x + l.marg + inset;
+  const int x0 = g.nlgtwd == 1 ? x + (nx - bounded(l.h * (g.xlgpat + 1) + g.nlgbwd)) / 2 : x + l.marg + inset;
 
   // Samples.
   const int colour = d.nclr, symsize = ctx->plots.nhsym, style = d.nlintp, dashn = d.ndashn;
@@ -327,7 +330,7 @@ void draw_legend(PlotContext* ctx, const char* buf, int npos) {
   int dash[10], dashcl[10];
   std::memcpy(dash, d.ndash, sizeof dash);
   std::memcpy(dashcl, d.ndshcl, sizeof dashcl);
-  ctx->plots.nhsym = qqtrun(l.h * g.xlgsym);
+  ctx->plots.nhsym = bounded(l.h * g.xlgsym);
   if (std::fabs(g.xlgpat) > 0.001) {
     int cx = x0, cy = y0;
     for (int k = 0; k < l.n; ++k) {

@@ -193,6 +193,20 @@ TEST_F(LegendTest, MixedLinesAndSampleLength) {
   EXPECT_EQ(nxlegn(buf), w + 20);
 }
 
+TEST_F(LegendTest, HugeFactorsStayInRange) {
+  axes();
+  legtyp("HORI");
+  three_lines();
+  ctx->legend.nlgncv = 3;
+  for (const char* key : {"PATT", "MARG", "LINE", "SYMB", "HSPA", "DIST"}) legval(1e300, key);
+  linesp(1e300);
+  EXPECT_GT(nxlegn(buf), 0);
+  EXPECT_GT(nylegn(buf), 0);
+  legend(buf, 7);
+  legval(-1e300, "MARG");
+  legend(buf, 1);
+}
+
 TEST_F(LegendTest, WarningsOfTheLegendRoutines) {
   axes();
   capture();

@@ -398,6 +398,43 @@ TEST_F(CurveTest, LinfitDrawsPointsAndLine) {
   EXPECT_NE(captured().find("Warning 3: Incorrect level in linfit!"), std::string::npos);
 }
 
+TEST_F(CurveTest, ExtremeValuesReachNoIntegerConversion) {
+  axes();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double x[] = {0, 1e300, -kInf, 2, kNaN, 1};
+  const double y[] = {kInf, 0, 1, -1e300, 1, kNaN};
+  capture();
+  for (const char* mode : {"LINE", "STEP", "BARS", "SPLI", "PSPL", "STEM", "STAI", "FBAR", "CURV"}) {
+    polcrv(mode);
+    incmrk(1);
+    thkcrv(2);
+    curve(x, y, 6);
+    barwth(-1e300);
+    curve(x, y, 6);
+    barwth(1e300);
+    curve(x, y, 6);
+    barwth(0.75);
+  }
+  captured();
+  for (const auto& l : lines())
+    for (const auto& p : l) EXPECT_TRUE(std::isfinite(p.first) && std::isfinite(p.second));
+  const double bx[] = {1, 1e300, kNaN};
+  const double by[] = {0, kInf, 1};
+  capture();
+  for (double w : {0.75, -1e300, 1e300, 0.0}) {
+    barwth(w);
+    for (const char* type : {"VERT", "HORI", "3DVE", "3DHO"}) {
+      bartyp(type);
+      labels("DELT", "BAR");
+      bars(bx, by, bx, 3);
+      fbars(bx, by, bx, by, bx, 3);
+    }
+  }
+  captured();
+  for (const auto& l : lines())
+    for (const auto& p : l) EXPECT_TRUE(std::isfinite(p.first) && std::isfinite(p.second));
+}
+
 TEST_F(CurveTest, ResetRestoresCurveAndBarSettings) {
   chncrv("BOTH");
   thkcrv(5);
