@@ -90,6 +90,8 @@ class LegendBuffer(unittest.TestCase):
             talvek.leglin("", "line 80", 80)
             talvek.legini("", 1, 300)
             talvek.leglin("", "line 80", 80)
+            talvek.legini("", -1, 5)
+            talvek.legini("", 10 ** 9, 10 ** 9)
             talvek.legend("", 7)
             print(talvek.nxlegn(""))
             talvek.endgrf()
@@ -101,6 +103,8 @@ class LegendBuffer(unittest.TestCase):
         self.assertIn(" <<<< Warning 15: No call to legini before in leglin!\n", out)
         self.assertIn("0 0\n", out)
         self.assertIn(" <<<< Warning 2: Incorrect parameter in legini!   ( 300)\n", out)
+        self.assertIn(" <<<< Warning 2: Incorrect parameter in legini!   ( -1)\n", out)
+        self.assertIn(" <<<< Warning 2: Incorrect parameter in legini!   ( 1000000000)\n", out)
         self.assertIn(" <<<< Warning 15: No call to legini before in nxlegn!\n", out)
         self.assertNotIn("Warning 148", out)
 
