@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian 12 machine (run as root, or with sudo):
-#   make demo   installs what is missing, builds, runs the examples and lists their files
+#   make demo   installs what is missing, builds, runs the examples (C and Python) and lists their files
 #   make test   installs what is missing, builds release and sanitizer builds, runs all tests
 
 # Debian's own interpreter: a python3 earlier on PATH may lack the packages below.
@@ -11,7 +11,8 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
   libbenchmark-dev python3 python3-dev python3-numpy python3-pil python3-scipy \
   ghostscript qpdf poppler-utils \
   hershey-fonts-data fonts-liberation2 python3-freetype \
-  libxml2-utils w3c-sgml-lib librsvg2-bin ipe texlive-latex-recommended texlive-fonts-recommended
+  libxml2-utils w3c-sgml-lib librsvg2-bin ipe texlive-latex-recommended texlive-fonts-recommended \
+  python3-matplotlib
 
 DEMO_DIR := out/demo
 
@@ -46,11 +47,16 @@ demo: release
 	@cd $(DEMO_DIR) && for ex in ../../build/release/examples/example_*; do \
 	  echo "== $$(basename $$ex)"; $$ex || exit 1; \
 	done
+	@cd $(DEMO_DIR) && for ex in ../../examples/*.py; do \
+	  echo "== $$(basename $$ex)"; \
+	  PYTHONPATH=../../build/release/python $(PYTHON) $$ex || exit 1; \
+	done
 	@echo "== files written in $(DEMO_DIR):"
 	@ls -l $(DEMO_DIR)
 
 bench: release
 	./build/release/bench/talvek_bench
+	PYTHONPATH=build/release/python $(PYTHON) bench/peers.py
 
 # Regenerates the glyph tables and the character-code test cases.
 glyphs: deps

@@ -633,6 +633,87 @@ void trfrot(double angle, int nx, int ny);
 void trfscl(double sx, double sy);
 void trfshf(int nx, int ny);
 
+/* ---- Curves ------------------------------------------------------------- */
+
+/* Plots the n points (x, y) in user coordinates of the current axis system
+   as a line of the mode of polcrv, with symbols by incmrk. */
+void curve(const double *x, const double *y, int n);
+/* Interpolation: "LINE", "STEP", "BARS", "SPLI", "PSPL", "STEM", "STAI",
+   "FBAR", "CURV". */
+void polcrv(const char *mode);
+/* Symbols: 0 none, k > 0 line and a symbol at every k-th point, k < 0
+   symbols at every |k|-th point and no line. */
+void incmrk(int n);
+/* Symbol number (-1 none), size in plot units, colour (-1 current). */
+void marker(int n);
+void hsymbl(int n);
+void mrkclr(int colour);
+/* Thickness of curves (1..10000 parallel passes). */
+void thkcrv(int n);
+/* Attributes changed from curve to curve: "NONE", "COLO", "LINE", "BOTH";
+   inccrv curves share each set of attributes; chnatt advances the cycle. */
+void chncrv(const char *option);
+void inccrv(int n);
+void chnatt(void);
+/* NaN values as missing points: "ON" or "OFF". */
+void nancrv(const char *option);
+/* No check of points against the axis scaling. */
+void nochek(void);
+
+/* ---- Bar graphs ---------------------------------------------------------- */
+
+/* Bars at the positions x from y1 to y2 (vertical, or horizontal with
+   bartyp "HORI"); successive calls fill the groups of bargrp. */
+void bars(const double *x, const double *y1, const double *y2, int n);
+/* Financial bars of open, high, low and close values (bartyp "TICK" or
+   "CAND"). */
+void fbars(const double *x, const double *open, const double *high, const double *low,
+           const double *close, int n);
+/* Width (> 0 fraction of the position distance, < 0 plot units), width
+   mode ("FIXE"/"VARI" with "WIDTH"), groups and gap, positions ("NONE",
+   "TICK", "AXIS", "BOTH"), type ("VERT", "HORI", "3DVE", "3DHO", "TICK",
+   "CAND"), face colours, border colour, depth and angle of 3-D bars, and
+   the cycling of colours and patterns per bar ("NONE", "COLO", "PATT",
+   "BOTH"). */
+void barwth(double width);
+void barmod(const char *mode, const char *option);
+void bargrp(int n, double gap);
+void barpos(const char *option);
+void bartyp(const char *option);
+void barclr(int c1, int c2, int c3);
+void barbor(int colour);
+void baropt(double depth, double angle);
+void chnbar(const char *option);
+
+/* ---- Legends ------------------------------------------------------------- */
+
+/* The caller's text buffer of nlin lines of nmaxln characters (at least
+   nlin * nmaxln bytes): legini prepares it, leglin stores line i, legend
+   draws the legend at position 1..10 (or legpos); nxlegn and nylegn give
+   its size in plot units. */
+void legini(char *cbuf, int nlin, int nmaxln);
+void leglin(char *cbuf, const char *text, int ilin);
+void legend(const char *cbuf, int npos);
+int nxlegn(const char *cbuf);
+int nylegn(const char *cbuf);
+/* Entry i defined explicitly: line style (-1 none), line width, symbol
+   (-1 none), colour (-1 current), shading pattern (-1 line sample). */
+void legpat(int ityp, int ithk, int isym, int iclr, int ipat, int ilin);
+void legpos(int nx, int ny);
+void legopt(double patt, double marg, double line);
+/* One layout factor: "PATT", "MARG", "LINE", "SYMB", "HSPA", "DIST". */
+void legval(double x, const char *option);
+void legtbl(int n, const char *option);
+void legtit(const char *title);
+/* "VERT", "HORI" or "TABL" (before legini). */
+void legtyp(const char *option);
+void legsel(const int *nray, int n);
+void legbgd(int colour);
+void legclr(void);
+void mixleg(void);
+/* Titles of the axis system left-justified. */
+void lfttit(void);
+
 #ifdef __cplusplus
 }
 #endif

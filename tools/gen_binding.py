@@ -195,7 +195,7 @@ def parse_notes(notes, params):
         if m:
             per.setdefault(m.group(1), {})["dims"] = m.group(2).split(",")
         else:
-            m = re.match(r"^(\w+):(\d+|inout|noguard|work|bytes|back=\w+|size=\w+)$", note)
+            m = re.match(r"^(\w+):(\d+|inout|noguard|work|bytes|hook|back=\w+|size=\w+)$", note)
             if not m:
                 raise TableError("unknown note '%s'" % note)
             what = m.group(2)
@@ -269,6 +269,12 @@ def plan_row(row, routine):
             p["role"] = "kBytesOut"
             take_result("s#", pname)
             p["result"] = True
+        elif code == "t" and note.get("hook"):
+            # A buffer that the row's `before` hook supplies; the script's
+            # text in its place is parsed and not used.
+            if row["family"] != "own":
+                raise TableError("buffer '%s' supplied by a hook needs an 'own' row" % pname)
+            p["role"], p["unit"] = "kIn", take_arg(["s"], pname)
         elif code == "t":
             if note.get("sizeparam"):
                 # A buffer sized by an int parameter; a script text in its

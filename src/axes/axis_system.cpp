@@ -284,8 +284,7 @@ extern "C" void endgrf(void) {
   PlotsArea& p = ctx->plots;
   p.ncvcnt = 1;
   ctx->core.nlevel = 1;
-  // The legend entries recorded by curves are cleared here once legends
-  // are part of the library.
+  ctx->legend.nlgncv = 0;
   ctx->axes.ncbar = 0;
   p.nbarst = 0;
   p.nconst = 0;

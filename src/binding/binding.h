@@ -203,6 +203,7 @@ int seq_writable(PyObject* obj);
 struct BindingState {
   char* legend_buffer = nullptr;  // the text buffer of the legend routines
   int legend_buffer_set = 0;
+  long long legend_buffer_size = 0;  // bytes of its lines (without the zero byte)
   int spline_points = 200;        // output size of `spline`
   int image_rgb = 0;              // 1: pixel reads return 3 bytes per pixel
   int metafl_called = 0;          // the script chose an output format

@@ -3,8 +3,11 @@
 // `before` step after parsing and its `after` step right after the routine.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "binding/binding.h"
+#include "axes/legend.h"
 #include "core/context.h"
 #include "plots/spline.h"
 
@@ -65,8 +68,60 @@ int spline_before(Frame& f) {
   return 0;
 }
 
+// The legend routines write and read a text buffer that scripts cannot
+// pass: the binding owns it. legini (cbuf, nlin, nmaxln) replaces it by a
+// new buffer of nlin * nmaxln blanks and a zero byte; every legend routine
+// receives it in place of its first argument (none before the first
+// legini), and the library is told its size, so that a buffer smaller than
+// the lines the library expects (a legini the library refused, or a legini
+// of another thread's plot) gives a warning instead of an access past its
+// end.
+constexpr long long kLegendBufferMax = 80LL * 256;
+
+void lend_legend_buffer(Frame& f) {
+  BindingState& st = binding_state();
+  f.slot[0].t = st.legend_buffer;
+  qqlgbf(st.legend_buffer ? st.legend_buffer_size : 0);
+}
+
+int legini_before(Frame& f) {
+  BindingState& st = binding_state();
+  const long long nlin = f.slot[1].i, nmaxln = f.slot[2].i;
+  // Sizes that the library refuses get a buffer of no lines.
+  long long size = nlin * nmaxln;
+  if (nlin < 1 || nmaxln < 1 || size > kLegendBufferMax) size = 0;
+  char* buf = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1u));
+  if (!buf) {
+    PyErr_SetString(PyExc_MemoryError, "out of memory in legini");
+    return -1;
+  }
+  std::memset(buf, ' ', static_cast<size_t>(size));
+  buf[size] = '\0';
+  if (st.legend_buffer_set) std::free(st.legend_buffer);
+  st.legend_buffer = buf;
+  st.legend_buffer_size = size;
+  st.legend_buffer_set = 1;
+  lend_legend_buffer(f);
+  return 0;
+}
+
+int legend_before(Frame& f) {
+  lend_legend_buffer(f);
+  return 0;
+}
+
+int legend_after(Frame&) {
+  qqlgbf(-1);
+  return 0;
+}
+
 }  // namespace
 
+extern const Hooks hook_legini = {legini_before, legend_after};
+extern const Hooks hook_legend = {legend_before, legend_after};
+extern const Hooks hook_leglin = {legend_before, legend_after};
+extern const Hooks hook_nxlegn = {legend_before, legend_after};
+extern const Hooks hook_nylegn = {legend_before, legend_after};
 extern const Hooks hook_splmod = {nullptr, splmod_after};
 extern const Hooks hook_spline = {spline_before, nullptr};
 extern const Hooks hook_metafl = {nullptr, metafl_after};

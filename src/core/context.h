@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "axes/axes_area.h"
+#include "axes/legend_area.h"
 #include "core/core_area.h"
 #include "draw/draw_area.h"
 #include "graph3d/graph3d_area.h"
@@ -51,6 +52,7 @@ struct PlotContext {
   ScreenArea screen;
   Graph3dArea g3d;
   TextArea text;
+  LegendArea legend;
   SubRecords ptr;
 };
 

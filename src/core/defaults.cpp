@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "axes/axes.h"
+#include "axes/legend.h"
+#include "plots/curves.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
@@ -237,6 +239,7 @@ const Apply kStoredDefaults[] = {
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
     text_settings,  curve_mode,      spline_mode,     qqaxdf,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
+    qqcvdf,         qqlgdf,
 };
 
 struct ResetKey {
@@ -248,15 +251,17 @@ void reset_all(PlotContext* ctx) { qqdflt(ctx); }
 
 // Marks the keys of the axis settings: reset hands them to qqaxrs.
 void axis_reset(PlotContext*) {}
+// Marks the keys of the curve, bar and legend settings (qqcvrs).
+void plots_reset(PlotContext*) {}
 
 // Keys are the first four letters of the setting routines whose defaults
 // they restore, in table order.
 const ResetKey kResetKeys[] = {
     {"ALL ", reset_all},     {"ANGL", text_angle},     {"AUTR", nullptr},      {"AX3L", axis_reset},
     {"AXCL", axis_reset},       {"AXEN", axis_reset},     {"AXIS", axis_reset},      {"AXSL", axis_reset},
-    {"AXSP", axis_reset},       {"BARD", nullptr},     {"BARG", nullptr},      {"BARP", nullptr},
-    {"BART", nullptr},       {"BARW", nullptr},     {"BASA", nullptr},      {"CENT", axis_reset},
-    {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", nullptr},
+    {"AXSP", axis_reset},       {"BARD", nullptr},     {"BARG", plots_reset},      {"BARP", plots_reset},
+    {"BART", plots_reset},       {"BARW", plots_reset},     {"BASA", nullptr},      {"CENT", axis_reset},
+    {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", plots_reset},
     {"CHNP", pie_cycle},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
     {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
@@ -265,11 +270,11 @@ const ResetKey kResetKeys[] = {
     {"FRME", message_frame},       {"GAPC", axis_reset},     {"GRAC", axis_reset},      {"HEIG", text_height},
     {"HNAM", axis_reset},       {"HTIT", axis_reset},     {"IANG", nullptr},      {"IMGC", image_settings},
     {"INTA", axis_reset},       {"LABC", axis_reset},     {"LABD", axis_reset},      {"LABE", axis_reset},
-    {"LABJ", axis_reset},       {"LABP", axis_reset},     {"LABT", axis_reset},      {"LEGC", nullptr},
+    {"LABJ", axis_reset},       {"LABP", axis_reset},     {"LABT", axis_reset},      {"LEGC", plots_reset},
     {"LEGE", nullptr},       {"LFTT", axis_reset},     {"LINC", line_cycle},   {"LINS", line_spacing},
     {"LOGT", axis_reset},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
     {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", nullptr},
-    {"MIXL", nullptr},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
+    {"MIXL", plots_reset},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
     {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
     {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", bars_drawn},      {"NOBG", axis_reset},
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
@@ -281,7 +286,7 @@ const ResetKey kResetKeys[] = {
     {"SETM", mix_characters},       {"SETR", axis_reset},     {"SETS", axis_reset},      {"SHDC", nullptr},
     {"SHDP", no_pattern},    {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
     {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
-    {"SYMR", symbol_rotation},       {"THKC", nullptr},     {"TICK", axis_reset},      {"TICL", axis_reset},
+    {"SYMR", symbol_rotation},       {"THKC", plots_reset},     {"TICK", axis_reset},      {"TICL", axis_reset},
     {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", axis_reset},      {"UNIT", messages},
     {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", axis_reset},
     {"WIDB", nullptr},       {"WIND", nullptr},     {"WINM", window_modes}, {"WINS", nullptr},
@@ -319,6 +324,8 @@ extern "C" void reset(const char* name) {
     if (std::memcmp(r.key, key, 4) != 0) continue;
     if (r.apply == axis_reset)
       qqaxrs(ctx, r.key);
+    else if (r.apply == plots_reset)
+      qqcvrs(ctx, r.key);
     else if (r.apply)
       r.apply(ctx);
     return;

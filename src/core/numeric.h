@@ -58,5 +58,9 @@ void qqswp4(void* values, int n);
 // keeps x >= xv, 3 BOTT keeps y >= xv, 4 RIGH keeps x <= xv; 1 for any
 // other edge number. NaN coordinates are outside.
 int qqplin(double x, double y, double xv, int edge);
+// One stage of a polygon clipper: the closed polygon (x, y)[n] clipped at
+// edge 1..4 (as qqplin) into (xout, yout) of nmax points. Returns the
+// number of points, or -1 when they do not fit.
+int qqpcls(const double* x, const double* y, int n, double* xout, double* yout, int nmax, double xv, int edge);
 
 }  // namespace talvek

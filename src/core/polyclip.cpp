@@ -39,6 +39,27 @@ void crossing(double xi, double yi, double xp, double yp, double xv, int edge, d
 
 }  // namespace
 
+int qqpcls(const double* x, const double* y, int n, double* xout, double* yout, int nmax, double xv, int edge) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const int p = i == 0 ? n - 1 : i - 1;
+    const bool in_i = qqplin(x[i], y[i], xv, edge) != 0;
+    const bool in_p = qqplin(x[p], y[p], xv, edge) != 0;
+    if (in_i != in_p) {
+      if (m >= nmax) return -1;
+      crossing(x[i], y[i], x[p], y[p], xv, edge, &xout[m], &yout[m]);
+      ++m;
+    }
+    if (in_i) {
+      if (m >= nmax) return -1;
+      xout[m] = x[i];
+      yout[m] = y[i];
+      ++m;
+    }
+  }
+  return m;
+}
+
 }  // namespace talvek
 
 using namespace talvek;
@@ -57,27 +78,10 @@ extern "C" int polclp(const double* x, const double* y, int n, double* xout, dou
     qqwarn(ctx, 2);
     return 0;
   }
-  int m = 0;
-  auto append = [&](double px, double py) {
-    if (m >= nmax) {
-      qqwmsg(ctx, 112, "Too many points");
-      return false;
-    }
-    xout[m] = px;
-    yout[m] = py;
-    ++m;
-    return true;
-  };
-  for (int i = 0; i < n; ++i) {
-    const int p = i == 0 ? n - 1 : i - 1;
-    const bool in_i = qqplin(x[i], y[i], xv, e) != 0;
-    const bool in_p = qqplin(x[p], y[p], xv, e) != 0;
-    if (in_i != in_p) {
-      double cx, cy;
-      crossing(x[i], y[i], x[p], y[p], xv, e, &cx, &cy);
-      if (!append(cx, cy)) return 0;
-    }
-    if (in_i && !append(x[i], y[i])) return 0;
+  const int m = qqpcls(x, y, n, xout, yout, nmax, xv, e);
+  if (m < 0) {
+    qqwmsg(ctx, 112, "Too many points");
+    return 0;
   }
   return m;
 }

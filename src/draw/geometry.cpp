@@ -6,6 +6,7 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "plots/curves.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -127,7 +128,22 @@ extern "C" void linfit(const double* x, const double* y, int n, double* a, doubl
   // correlation: both give slope 0 through the mean and correlation 0.
   const double slope = sxx > 0.0 ? sxy / sxx : 0.0;
   const double corr = (sxx > 0.0 && syy > 0.0) ? sxy / (std::sqrt(syy) * std::sqrt(sxx)) : 0.0;
+  const double intercept = ym - slope * xm;
   if (a) *a = slope;
-  if (b) *b = ym - slope * xm;
+  if (b) *b = intercept;
   if (r) *r = corr;
+  if (imode == 1) return;
+  // ALL: the points as symbols only; ALL and LINE: the fitted line from the
+  // first to the last point given, as a curve without symbols.
+  PlotsArea& p = ctx->plots;
+  const int saved = p.nincmk;
+  if (imode == 2) {
+    p.nincmk = -1;
+    qqcurv(ctx, x, y, n);
+  }
+  const double lx[2] = {x[0], x[n - 1]};
+  const double ly[2] = {slope * x[0] + intercept, slope * x[n - 1] + intercept};
+  p.nincmk = 0;
+  qqcurv(ctx, lx, ly, 2);
+  p.nincmk = saved;
 }

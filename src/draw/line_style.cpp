@@ -63,6 +63,8 @@ void qqlsty(PlotContext* ctx, int n) {
   if (n >= 0 && n <= 7) set_style(ctx, n);
 }
 
+void qqlnwd(PlotContext* ctx, int n) { apply_width(ctx, n, n, 0); }
+
 }  // namespace talvek
 
 using namespace talvek;

@@ -9,5 +9,7 @@ namespace talvek {
 void qqmyln(PlotContext* ctx, const int* elements, int n);
 // Selects built-in line style n (0..7) as lintyp does.
 void qqlsty(PlotContext* ctx, int n);
+// Sets the line width n (>= 1) as linwid does.
+void qqlnwd(PlotContext* ctx, int n);
 
 }  // namespace talvek

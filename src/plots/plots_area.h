@@ -59,6 +59,28 @@ struct PlotsArea {
   double xconld;   // distance of contour labels
   // States of bar plots, contour labelling and shdcrv, cleared by endgrf.
   int32_t nbarst, nconst, nshdcs;
+
+  // ---- Curves ----
+  int32_t nincmk;  // symbols: 0 none, k > 0 at every k-th point, k < 0 symbols only
+  int32_t nthkcv;  // curve thickness 1..10000 (parallel passes)
+  int32_t ninccv;  // curves drawn with the same attributes, 1..32000
+  int32_t nchncv;  // what changes between curves: 0 NONE, 1 COLO, 2 LINE, 3 BOTH
+  int32_t nshdon;  // 1 = an area-shading routine has drawn (read by the legend store)
+
+  // ---- Bar graphs ----
+  int32_t nchnbr;     // cycling per bar: 0 NONE, 1 COLO, 2 PATT, 3 BOTH
+  int32_t nfbstl;     // fbars style: 0 TICK, 1 CAND
+  double xbarwd;      // bar width: > 0 fraction of the position distance, < 0 plot units
+  int32_t nbarmd;     // width mode: 0 FIXE, 1 VARI
+  int32_t nbargr;     // bar groups 1..30
+  double xbargp;      // gap in a group: > 0 fraction of the bar width, <= 0 plot units
+  int32_t nbargc;     // group slot of the current bars call
+  int32_t nbarax;     // 1 = bars start at the axis
+  int32_t nbartk;     // 1 = bars stand at the labelled ticks
+  int32_t nbarcl[3];  // colours of front, side and top faces; -1 current colour
+  int32_t nbarbr;     // border colour; -1 none on 2-D bars, foreground on 3-D bars
+  double xbardp;      // depth of 3-D bars in plot units; below xeps: the bar width
+  double xbarag;      // direction of the depth offset in degrees
 };
 
 }  // namespace talvek

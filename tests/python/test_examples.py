@@ -1,0 +1,85 @@
+"""The example scripts of examples/ run in a temporary folder with the
+built module, and every file they write passes an independent reader: PDF
+through qpdf and pdftoppm, SVG through xmllint, PostScript through
+Ghostscript."""
+
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+EXAMPLES = os.path.join(os.environ.get("TALVEK_SOURCE_DIR", ""), "examples")
+SCRIPTS = sorted(glob.glob(os.path.join(EXAMPLES, "*.py")))
+TOOLS = ("qpdf", "pdftoppm", "xmllint", "gs")
+
+
+def run(argv, cwd):
+    return subprocess.run(argv, capture_output=True, text=True, timeout=120, cwd=cwd)
+
+
+class Examples(unittest.TestCase):
+    def test_there_are_three(self):
+        self.assertEqual([os.path.basename(s) for s in SCRIPTS],
+                         ["bar_chart.py", "line_plot.py", "log_plot.py"])
+
+    def test_every_file_passes_its_reader(self):
+        missing = [t for t in TOOLS if shutil.which(t) is None]
+        if missing:
+            self.skipTest("not installed: " + " ".join(missing))
+        for path in SCRIPTS:
+            name = os.path.splitext(os.path.basename(path))[0]
+            with self.subTest(example=name), tempfile.TemporaryDirectory() as tmp:
+                r = run([sys.executable, path], tmp)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stderr, "")
+                self.assertNotIn("Warning", r.stdout)
+                self.assertEqual(sorted(os.listdir(tmp)),
+                                 sorted(name + ext for ext in (".pdf", ".ps", ".svg")))
+
+                pdf = name + ".pdf"
+                q = run(["qpdf", "--check", pdf], tmp)
+                self.assertEqual(q.returncode, 0, q.stdout + q.stderr)
+                p = run(["pdftoppm", "-r", "40", "-png", pdf, "page"], tmp)
+                self.assertEqual(p.returncode, 0)
+                self.assertEqual(p.stderr, "")
+                self.assertTrue(os.path.getsize(os.path.join(tmp, "page-1.png")) > 1000)
+
+                x = run(["xmllint", "--noout", "--nonet", name + ".svg"], tmp)
+                self.assertEqual(x.returncode, 0, x.stderr)
+                self.assertEqual(x.stderr, "")
+
+                g = run(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage",
+                         name + ".ps"], tmp)
+                self.assertEqual(g.returncode, 0, g.stderr)
+                self.assertEqual(g.stdout + g.stderr, "")
+
+    def test_a_broken_file_is_caught(self):
+        # Negative controls: the readers reject a truncated PDF and SVG and
+        # a PostScript file with an unknown operator.
+        missing = [t for t in TOOLS if shutil.which(t) is None]
+        if missing:
+            self.skipTest("not installed: " + " ".join(missing))
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(EXAMPLES, "line_plot.py")
+            self.assertEqual(run([sys.executable, path], tmp).returncode, 0)
+            for name in ("line_plot.pdf", "line_plot.svg", "line_plot.ps"):
+                with open(os.path.join(tmp, name), "rb") as f:
+                    data = f.read()
+                if name.endswith(".ps"):
+                    data = data.replace(b"showpage", b"nosuchoperator showpage", 1)
+                else:
+                    data = data[: len(data) // 2]
+                with open(os.path.join(tmp, "bad_" + name), "wb") as f:
+                    f.write(data)
+            self.assertNotEqual(run(["qpdf", "--check", "bad_line_plot.pdf"], tmp).returncode, 0)
+            self.assertNotEqual(run(["xmllint", "--noout", "--nonet", "bad_line_plot.svg"], tmp).returncode, 0)
+            g = run(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage",
+                     "bad_line_plot.ps"], tmp)
+            self.assertNotEqual(g.returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
