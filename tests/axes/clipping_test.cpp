@@ -97,6 +97,28 @@ class ClippingTest : public test::LibraryTest {
     return {ox + kX1 * per_unit, oy + (npagy - kY2) * per_unit, ox + kX2 * per_unit, oy + (npagy - kY1) * per_unit};
   }
 
+  // The SVG file rendered by rsvg-convert (an error text when it fails).
+  test::Picture render_svg() {
+    const test::ToolResult r = test::run_tool("rsvg-convert -o out.png talvek.svg");
+    if (r.rc != 0) {
+      test::Picture failed;
+      failed.error = "rsvg-convert: " + r.output;
+      return failed;
+    }
+    return test::read_png((dir_ / "out.png").string());
+  }
+
+  // Ink within one pixel of the plot point (px, py) at s pixels per unit.
+  static bool ink_near(const test::Picture& pic, double s, double px, double py) {
+    const int x = static_cast<int>(px * s), y = static_cast<int>(py * s);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int u = x + dx, v = y + dy;
+        if (u >= 0 && v >= 0 && u < pic.width && v < pic.height && pic.at(u, v)[3] > 100) return true;
+      }
+    return false;
+  }
+
   static void expect_filled_to(const Box& ink, const Box& clip, double tol) {
     EXPECT_NEAR(ink.x1, clip.x1, tol);
     EXPECT_NEAR(ink.y1, clip.y1, tol);
@@ -182,17 +204,9 @@ TEST_F(ClippingTest, SvgLinesEndAtTheAxisArea) {
   }
   EXPECT_EQ(values, 16);
   // Rendered: ink on the lines inside the area, none beyond its border.
-  const test::ToolResult r = test::run_tool("rsvg-convert -o out.png talvek.svg");
-  ASSERT_EQ(r.rc, 0) << r.output;
-  const test::Picture pic = test::read_png((dir_ / "out.png").string());
+  const test::Picture pic = render_svg();
   ASSERT_EQ(pic.error, "");
-  auto inked = [&](double px, double py) {
-    const int x = static_cast<int>(px * s), y = static_cast<int>(py * s);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (pic.at(x + dx, y + dy)[3] > 100) return true;
-    return false;
-  };
+  auto inked = [&](double px, double py) { return ink_near(pic, s, px, py); };
   const double ymid = 1200 - 5 * 89.9;  // the line y = 5
   EXPECT_TRUE(inked(320, ymid));
   EXPECT_TRUE(inked(1180, ymid));
@@ -223,17 +237,9 @@ TEST_F(ClippingTest, PolarSystemsClipToTheCircle) {
   qqclpa(ctx, 1);
   EXPECT_EQ(ctx->draw.nclpcr, 0);
   close();
-  const test::ToolResult rr = test::run_tool("rsvg-convert -o out.png talvek.svg");
-  ASSERT_EQ(rr.rc, 0) << rr.output;
-  const test::Picture pic = test::read_png((dir_ / "out.png").string());
+  const test::Picture pic = render_svg();
   ASSERT_EQ(pic.error, "");
-  auto inked = [&](double px, double py) {
-    const int x = static_cast<int>(px * s), y = static_cast<int>(py * s);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (pic.at(x + dx, y + dy)[3] > 100) return true;
-    return false;
-  };
+  auto inked = [&](double px, double py) { return ink_near(pic, s, px, py); };
   const double d = r / std::sqrt(2.0);
   EXPECT_TRUE(inked(cx - d + 10, cy - d + 10));  // on the diagonal inside the circle
   EXPECT_FALSE(inked(cx - d - 20, cy - d - 20));  // inside the square, outside the circle

@@ -19,17 +19,6 @@ using test::recorded_text;
 
 class TitleTest : public test::RecordingTest {
  protected:
-  // What a drawing step sends to the output.
-  template <typename Draw>
-  std::string output(Draw draw) {
-    qqflsh(ctx);
-    recorded().clear();
-    draw();
-    qqflsh(ctx);
-    std::string s = recorded_text();
-    recorded().clear();
-    return s;
-  }
   // A system of height 1500 whose corner lies at (400, 1800).
   void system() {
     axspos(400, 1800);
@@ -40,7 +29,7 @@ class TitleTest : public test::RecordingTest {
   }
   // The text of a title line drawn by hand at (x, y) with height h.
   std::string line_at(const char* text, int x, int y, int h) {
-    return output([&] { qqtxta(ctx, text, x, y, 0, h); });
+    return output_of([&] { qqtxta(ctx, text, x, y, 0, h); });
   }
 };
 
@@ -52,7 +41,7 @@ TEST_F(TitleTest, LinesBelowTheSystem) {
   const int h = ctx->text.nheigh;
   ASSERT_EQ(h, 36);
   ASSERT_EQ(ctx->draw.xlinsp, 1.5);
-  const std::string drawn = output([] { title(); });
+  const std::string drawn = output_of([] { title(); });
   const int l1 = nlmess("First line"), l2 = nlmess("Second");
   // Line 1 at 1800 + 4h = 1944, line 2 one spacing lower at 1998.
   const std::string expected =
@@ -69,12 +58,12 @@ TEST_F(TitleTest, LinesAboveKeepTheirPlaces) {
   // Line 4 would lie at 1800 - 1500 - 3h = 192; line 1 three spacings higher.
   const int y = static_cast<int>(1800 - 1500 - 3 * 1.5 * h - 3 * h);
   EXPECT_EQ(y, 30);
-  EXPECT_EQ(output([] { title(); }), line_at("Only line one", 400 + (2000 - l) / 2, y, h));
+  EXPECT_EQ(output_of([] { title(); }), line_at("Only line one", 400 + (2000 - l) / 2, y, h));
   // Line 3 alone lies one spacing above line 4.
   titlin("", 1);
   titlin("Third", 3);
   const int l3 = nlmess("Third");
-  EXPECT_EQ(output([] { title(); }), line_at("Third", 400 + (2000 - l3) / 2, 1800 - 1500 - 54 - 108, h));
+  EXPECT_EQ(output_of([] { title(); }), line_at("Third", 400 + (2000 - l3) / 2, 1800 - 1500 - 54 - 108, h));
 }
 
 TEST_F(TitleTest, JustificationHeightAndShift) {
@@ -89,12 +78,12 @@ TEST_F(TitleTest, JustificationHeightAndShift) {
     qqshgt(ctx, 36);
     return l;
   }();
-  EXPECT_EQ(output([] { title(); }), line_at("Left", 400, 1800 - 20 - 1500 - 150, 50));
+  EXPECT_EQ(output_of([] { title(); }), line_at("Left", 400, 1800 - 20 - 1500 - 150, 50));
   EXPECT_EQ(ctx->text.nheigh, 36);  // restored
   titjus("RIGH");
-  EXPECT_EQ(output([] { title(); }), line_at("Left", 400 + 2000 - lbig, 1800 - 20 - 1500 - 150, 50));
+  EXPECT_EQ(output_of([] { title(); }), line_at("Left", 400 + 2000 - lbig, 1800 - 20 - 1500 - 150, 50));
   titjus("CENT");
-  EXPECT_EQ(output([] { title(); }), line_at("Left", 400 + (2000 - lbig) / 2, 1800 - 20 - 1500 - 150, 50));
+  EXPECT_EQ(output_of([] { title(); }), line_at("Left", 400 + (2000 - lbig) / 2, 1800 - 20 - 1500 - 150, 50));
 }
 
 TEST_F(TitleTest, UnderlinedLine) {
@@ -105,11 +94,11 @@ TEST_F(TitleTest, UnderlinedLine) {
   const int h = 36, l = nlmess("Underlined");
   const int x = 400 + (2000 - l) / 2, y = static_cast<int>(1800 + 1.5 * h + 4 * h);
   const int uy = static_cast<int>(1.2 * h + y);
-  const std::string expected = line_at("Underlined", x, y, h) + output([&] { qqline(ctx, x - 18, uy, x + l + 18, uy); });
-  EXPECT_EQ(output([] { title(); }), expected);
+  const std::string expected = line_at("Underlined", x, y, h) + output_of([&] { qqline(ctx, x - 18, uy, x + l + 18, uy); });
+  EXPECT_EQ(output_of([] { title(); }), expected);
   // Setting the line again without the sign removes the underline.
   titlin("Underlined", 2);
-  EXPECT_EQ(output([] { title(); }), line_at("Underlined", x, y, h));
+  EXPECT_EQ(output_of([] { title(); }), line_at("Underlined", x, y, h));
 }
 
 TEST_F(TitleTest, SettersCheckTheirValues) {

@@ -27,16 +27,6 @@ class NumberTest : public test::RecordingTest {
     qqnumx(ctx, x, ndig, plot, out, kLineMax);
     return out;
   }
-  template <typename Draw>
-  std::string output(Draw draw) {
-    qqflsh(ctx);
-    recorded().clear();
-    draw();
-    qqflsh(ctx);
-    std::string s = recorded_text();
-    recorded().clear();
-    return s;
-  }
 };
 
 TEST_F(NumberTest, ModeGivesGroupedDigitsWithSign) {
@@ -53,16 +43,16 @@ TEST_F(NumberTest, ModeGivesGroupedDigitsWithSign) {
 
 TEST_F(NumberTest, NumberDrawsTheTextOfTheMode) {
   numode("COMM", "POIN", "PLUS", "NOEQ");
-  const std::string drawn = output([] { number(1234.5, 1, 300, 400); });
+  const std::string drawn = output_of([] { number(1234.5, 1, 300, 400); });
   EXPECT_FALSE(drawn.empty());
-  EXPECT_EQ(drawn, output([] { messag("+1.234,5", 300, 400); }));
+  EXPECT_EQ(drawn, output_of([] { messag("+1.234,5", 300, 400); }));
   EXPECT_EQ(nlnumb(1234.5, 1), nlmess("+1.234,5"));
   // Equal-width digits use fixed spacing for the call only.
   numode("COMM", "POIN", "PLUS", "EQUA");
   const int fixed = nlnumb(1234.5, 1);
   fixspc(kFixedSpacing);
   EXPECT_EQ(fixed, nlmess("+1.234,5"));
-  EXPECT_EQ(output([] { number(1234.5, 1, 300, 400); }), output([] { messag("+1.234,5", 300, 400); }));
+  EXPECT_EQ(output_of([] { number(1234.5, 1, 300, 400); }), output_of([] { messag("+1.234,5", 300, 400); }));
   ctx->text.nfixsp = 0;
   EXPECT_NE(fixed, nlmess("+1.234,5"));
   // The settings of the call are restored.
@@ -97,9 +87,9 @@ TEST_F(NumberTest, FormatsGiveTheirTexts) {
 TEST_F(NumberTest, ExponentFormsDrawWithMixedAlphabets) {
   numfmt("LOG");
   // 10 with the exponent 3 raised: the same as the mixed-alphabet text.
-  const std::string drawn = output([] { number(3, -1, 200, 300); });
+  const std::string drawn = output_of([] { number(3, -1, 200, 300); });
   mixalf();
-  EXPECT_EQ(drawn, output([] { messag("10[3$", 200, 300); }));
+  EXPECT_EQ(drawn, output_of([] { messag("10[3$", 200, 300); }));
   ctx->text.nmixal = 0;
   // XEXP: the braces select character D of the math alphabet, for the
   // call only.
@@ -107,7 +97,7 @@ TEST_F(NumberTest, ExponentFormsDrawWithMixedAlphabets) {
   EXPECT_GT(nlnumb(2000, 0), 0);
   EXPECT_EQ(ctx->text.nsmxal, 0);
   EXPECT_EQ(ctx->text.nsmxid[0], 0);
-  EXPECT_FALSE(output([] { number(2000, 0, 200, 600); }).empty());
+  EXPECT_FALSE(output_of([] { number(2000, 0, 200, 600); }).empty());
   EXPECT_EQ(ctx->text.nmixal, 0);
   // A number that is not finite is drawn as its text.
   numfmt("EXP");

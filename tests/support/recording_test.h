@@ -1,7 +1,10 @@
 // Fixture of the tests that watch drawing: a plot is open and its output is
 // the recording output of recorder.h, in plot coordinates.
 #pragma once
+#include <string>
+
 #include "core/core.h"
+#include "draw/pen.h"
 #include "support/recorder.h"
 #include "support/test_support.h"
 #include "talvek.h"
@@ -25,6 +28,18 @@ class RecordingTest : public LibraryTest {
     errmod("PROT", "OFF");
     ctx = qqgctx();
     install_recorder(ctx);
+  }
+  // What one drawing step sends to the output, as recorded_text() gives it
+  // (the pen is flushed before and after the step).
+  template <typename Draw>
+  std::string output_of(Draw draw) {
+    qqflsh(ctx);
+    recorded().clear();
+    draw();
+    qqflsh(ctx);
+    std::string s = recorded_text();
+    recorded().clear();
+    return s;
   }
 };
 
