@@ -103,6 +103,9 @@ void qqaxbg(PlotContext* ctx);
 void qqaxsd(PlotContext* ctx, int side, int mode);
 // Lines through the origin: mode 1 y = 0, 2 x = 0, 3 both.
 void qqaxgl(PlotContext* ctx, int mode);
+// The same as axes with ticks and without labels (the callers of single
+// axes through the origin).
+void qqcrsl(PlotContext* ctx, int mode);
 
 // ---- Scaling (axis_scaling.cpp) ------------------------------------------
 

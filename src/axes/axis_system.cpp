@@ -177,7 +177,12 @@ void qqaxsd(PlotContext* ctx, int side, int mode) {
   qqscpy(x.caxsav, name, kAxisNameMax);
 }
 
-void qqaxgl(PlotContext* ctx, int mode) {
+namespace {
+
+// Lines (axes = false) or axes with ticks and without labels (axes = true)
+// through the user origin: mode 1 along y = 0, 2 along x = 0, 3 both; each
+// only where the value range of the other axis spans zero.
+void through_origin(PlotContext* ctx, int mode, bool axes) {
   AxisArea& x = ctx->axes;
   const double eps = ctx->core.xeps;
   ctx->core.nnoflp = 1;
@@ -185,17 +190,39 @@ void qqaxgl(PlotContext* ctx, int mode) {
   double px = 0.0, py = 0.0;
   if ((mode == 1 || mode == 3) && x.xvalrg[1][0] < -eps && x.xvalrg[1][1] > eps) {
     qqrel2(ctx, x.xaxscx[0], 0.0, &px, &py);
-    qqmove(ctx, x.naxpos[0], py);
-    qqdraw(ctx, x.naxpos[0] + x.naxlnx - 1, py);
+    if (axes) {
+      const int32_t type = x.nlabtp[0];
+      x.nlabtp[0] = kLabNone;
+      qqaxdr(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, "", 0, x.naxpos[0],
+             qqtrun(py + 0.5), x.nlog[0], 1);
+      x.nlabtp[0] = type;
+    } else {
+      qqmove(ctx, x.naxpos[0], py);
+      qqdraw(ctx, x.naxpos[0] + x.naxlnx - 1, py);
+    }
   }
   if ((mode == 2 || mode == 3) && x.xvalrg[0][0] < -eps && x.xvalrg[0][1] > eps) {
     qqrel2(ctx, 0.0, x.xaxscy[0], &px, &py);
-    qqmove(ctx, px, x.naxpos[1]);
-    qqdraw(ctx, px, x.naxpos[1] - x.naxlny + 1);
+    if (axes) {
+      const int32_t type = x.nlabtp[1];
+      x.nlabtp[1] = kLabNone;
+      qqaxdr(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, "", 0, qqtrun(px + 0.5),
+             x.naxpos[1], x.nlog[1], 2);
+      x.nlabtp[1] = type;
+    } else {
+      qqmove(ctx, px, x.naxpos[1]);
+      qqdraw(ctx, px, x.naxpos[1] - x.naxlny + 1);
+    }
   }
   ctx->core.nnoflp = 0;
   if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
 }
+
+}  // namespace
+
+void qqaxgl(PlotContext* ctx, int mode) { through_origin(ctx, mode, false); }
+
+void qqcrsl(PlotContext* ctx, int mode) { through_origin(ctx, mode, true); }
 
 }  // namespace talvek
 

@@ -157,6 +157,48 @@ TEST_F(OptionSetterTest, UserSymbolChecks) {
   start_plot();
 }
 
+class OriginAxesTest : public test::RecordingTest {
+ protected:
+  void system(double a, double e) {
+    axspos(300, 1300);
+    axslen(1000, 1000);
+    nograf();
+    graf(a, e, a, 2.5, a, e, a, 2.5);
+    ASSERT_EQ(ctx->core.nlevel, 2);
+  }
+  std::vector<std::vector<std::pair<double, double>>> lines_of(int mode) {
+    qqflsh(ctx);
+    recorded().clear();
+    qqcrsl(ctx, mode);
+    qqflsh(ctx);
+    return recorded_polylines();
+  }
+};
+
+TEST_F(OriginAxesTest, AxesWithTicksAndNoLabelsThroughTheOrigin) {
+  system(-5, 5);
+  // Zero lies at 300 + 499.5 across and 1300 - 499.5 up.
+  ticks(0, "XY");
+  auto lines = lines_of(1);
+  ASSERT_EQ(lines.size(), 1u);  // the axis line alone, no label text
+  EXPECT_EQ(lines[0].front(), std::make_pair(300.0, 801.0));
+  EXPECT_EQ(lines[0].back(), std::make_pair(1299.0, 801.0));
+  lines = lines_of(2);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].front(), std::make_pair(800.0, 1300.0));
+  EXPECT_EQ(lines[0].back(), std::make_pair(800.0, 301.0));
+  // With ticks: the line and five major ticks (every 2.5) on each axis.
+  ticks(1, "XY");
+  EXPECT_EQ(lines_of(3).size(), 2u + 10u);
+  // The label types are given back.
+  EXPECT_EQ(ctx->axes.nlabtp[0], kLabFloa);
+  EXPECT_EQ(ctx->axes.nlabtp[1], kLabFloa);
+  endgrf();
+  // A range that does not span zero draws nothing.
+  system(1, 6);
+  EXPECT_TRUE(lines_of(3).empty());
+}
+
 class UserSymbolMemory : public test::LibraryTest {};
 
 TEST_F(UserSymbolMemory, FreedWithTheContext) {
