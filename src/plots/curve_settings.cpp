@@ -36,7 +36,9 @@ extern "C" void mrkclr(int colour) {
 
 extern "C" void marker(int n) {
   PlotContext* ctx = qqpctx("marker");
-  if (qqrang(ctx, n, -1, ctx->plots.nsymmx)) return;
+  // The number of a user symbol (mysymb) is accepted beyond the built-in ones.
+  const bool user = ctx->plots.nsymnp > 0 && n == ctx->plots.nsymus;
+  if (!user && qqrang(ctx, n, -1, ctx->plots.nsymmx)) return;
   ctx->plots.nsymb = n;
 }
 

@@ -111,6 +111,30 @@ TEST_F(OptionSetterTest, UserSymbolIsDrawnBySymbol) {
   EXPECT_EQ(captured(), " <<<< Warning 2: Incorrect parameter in symbol!   ( 30)\n");
 }
 
+TEST_F(OptionSetterTest, CurvesDrawTheUserSymbolOfMarker) {
+  axspos(300, 1300);
+  axslen(1000, 1000);
+  nograf();
+  graf(0, 10, 0, 2, 0, 10, 0, 2);
+  capture();
+  marker(30);
+  EXPECT_EQ(captured(), " <<<< Warning 2: Incorrect parameter in marker!   ( 30)\n");
+  const double sx[4] = {-1, 1, 0, -1}, sy[4] = {-1, -1, 1, -1};
+  mysymb(sx, sy, 4, 30, 0);
+  marker(30);
+  EXPECT_EQ(ctx->plots.nsymb, 30);
+  incmrk(-1);
+  const double x[1] = {5}, y[1] = {5};
+  recorded().clear();
+  curve(x, y, 1);
+  qqflsh(ctx);
+  const auto lines = recorded_polylines();
+  ASSERT_EQ(lines.size(), 1u);
+  // The triangle around the point (799.5, 800.5), rounded to (800, 801).
+  const std::vector<std::pair<double, double>> want = {{782, 819}, {818, 819}, {800, 783}, {782, 819}};
+  EXPECT_EQ(lines[0], want);
+}
+
 TEST_F(OptionSetterTest, FilledUserSymbol) {
   test::install_filling_recorder(ctx, 1);
   const double x[5] = {-1, 1, 1, -1, -1}, y[5] = {-1, -1, 1, 1, -1};

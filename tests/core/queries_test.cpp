@@ -146,14 +146,17 @@ TEST_F(QueryTest, SettersAndTheirQueries) {
          return ints({a, b});
        },
        {4, 6}},
-      {"symbol defaults",  // hsymbl and marker belong to the curves
-       [] {},
+      {"marker, hsymbl",
+       [] {
+         marker(3);
+         hsymbl(25);
+       },
        [] {
          int a = 9, b = 0;
          getsym(&a, &b);
          return ints({a, b});
        },
-       {0, 36}},
+       {3, 25}},
       {"clpwin",  // the clipping window of the axis area
        [] {
          axspos(300, 1200);
