@@ -267,17 +267,18 @@ void draw_bars(PlotContext* ctx, const BarAxes& ax, const double* pos, const dou
       }
     }
 
-    // Front face: a bar without width or length is an outline only.
+    // Front face: a bar without width or length is an outline only. After
+    // nobar only the labels are drawn.
     const int pattern = d.npat;
     const bool flat = width == 0 || len == 0;
     if (flat) qqpatn(ctx, 0);
-    face(ctx, front, p.nbarcl[0]);
+    if (p.nbarpl != 0) face(ctx, front, p.nbarcl[0]);
     if (flat) qqpatn(ctx, pattern);
-    if (three_d) {
+    if (three_d && p.nbarpl != 0) {
       face(ctx, second, p.nbarcl[1]);
       face(ctx, third, p.nbarcl[2]);
     }
-    if (three_d || p.nbarbr != -1) {
+    if (p.nbarpl != 0 && (three_d || p.nbarbr != -1)) {
       const int colour = d.nclr;
       qqsclr(ctx, p.nbarbr != -1 ? p.nbarbr : d.nclrfg);
       qqpatn(ctx, 0);

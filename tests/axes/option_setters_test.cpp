@@ -135,6 +135,26 @@ TEST_F(OptionSetterTest, CurvesDrawTheUserSymbolOfMarker) {
   EXPECT_EQ(lines[0], want);
 }
 
+TEST_F(OptionSetterTest, NobarDrawsTheLabelsOnly) {
+  axspos(300, 1300);
+  axslen(1000, 1000);
+  nograf();
+  graf(0, 4, 0, 1, 0, 10, 0, 2);
+  test::install_filling_recorder(ctx, 1);
+  shdpat(16);
+  const double x[3] = {1, 2, 3}, y1[3] = {0, 0, 0}, y2[3] = {4, 7, 2};
+  labels("SECO", "BAR");
+  bars(x, y1, y2, 3);
+  EXPECT_EQ(test::recorded_fills().size(), 3u);  // the solid bars
+  test::recorded_fills().clear();
+  nobar();
+  const std::string labels_only = output_of([&] { bars(x, y1, y2, 3); });
+  EXPECT_TRUE(test::recorded_fills().empty());
+  EXPECT_FALSE(labels_only.empty());
+  labels("NONE", "BAR");
+  EXPECT_EQ(output_of([&] { bars(x, y1, y2, 3); }), "");
+}
+
 TEST_F(OptionSetterTest, FilledUserSymbol) {
   test::install_filling_recorder(ctx, 1);
   const double x[5] = {-1, 1, 1, -1, -1}, y[5] = {-1, -1, 1, 1, -1};
