@@ -93,6 +93,9 @@ constexpr int8_t kDimHook = -2;
 
 struct Frame;
 
+// 'd' or 'i' for a native float64 or int32 buffer format, else 0.
+char native_format(const char* format);
+
 // The extra steps of an `own` method. Both run with the interpreter lock
 // held and return 0, or -1 with an exception set.
 struct Hooks {

@@ -16,6 +16,17 @@
 
 namespace talvek::binding {
 
+// 'd' or 'i' for a native float64 or int32 buffer format, else 0.
+char native_format(const char* format) {
+  if (!format) return 'B';
+  if (*format == '@' || *format == '=' ||
+      (*format == '<' && std::endian::native == std::endian::little) ||
+      (*format == '>' && std::endian::native == std::endian::big))
+    ++format;
+  if ((format[0] == 'd' || format[0] == 'i') && format[1] == '\0') return format[0];
+  return 0;
+}
+
 namespace {
 
 enum class Elem { kDouble, kInt };
@@ -83,16 +94,6 @@ int put_element(PyObject* item, Elem kind, void* array, long long pos) {
   return 0;
 }
 
-// 'd' or 'i' for a native float64 or int32 buffer format, else 0.
-char native_format(const char* format) {
-  if (!format) return 'B';
-  if (*format == '@' || *format == '=' ||
-      (*format == '<' && std::endian::native == std::endian::little) ||
-      (*format == '>' && std::endian::native == std::endian::big))
-    ++format;
-  if ((format[0] == 'd' || format[0] == 'i') && format[1] == '\0') return format[0];
-  return 0;
-}
 
 struct BufferView {
   Py_buffer view{};

@@ -224,6 +224,33 @@ int allocate_work(Frame& f) {
   return 0;
 }
 
+// A read-only 1-D array whose object exposes a C-contiguous float64 (or
+// int32) buffer of at least n elements is lent to the routine as it is: the
+// buffer is held for the call, and nothing is copied. Returns true when the
+// array is lent; otherwise the converters take over (and report errors).
+bool lend_buffer(Frame& f, int k) {
+  const ParamDesc& p = f.m.params[k];
+  if (p.role != kArrayIn || p.ndims != 1) return false;
+  PyObject* obj = f.obj[k];
+  if (!PyObject_CheckBuffer(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj)) return false;
+  Py_buffer view;
+  if (PyObject_GetBuffer(obj, &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) < 0) {
+    PyErr_Clear();
+    return false;
+  }
+  const char want = p.code == 'E' ? 'd' : 'i';
+  const Py_ssize_t size = p.code == 'E' ? static_cast<Py_ssize_t>(sizeof(double)) : static_cast<Py_ssize_t>(sizeof(int));
+  const long long n = f.slot[p.dims[0]].i;
+  if (view.ndim != 1 || native_format(view.format) != want || view.itemsize != size || view.len / size < n) {
+    PyBuffer_Release(&view);
+    return false;
+  }
+  f.view[k] = view;
+  f.has_view[k] = true;
+  f.slot[k].w = view.buf;
+  return true;
+}
+
 void* convert_array(const Frame& f, const ParamDesc& p, PyObject* obj) {
   const bool ints = p.code == 'I' || p.code == 'J';
   const int n = dim_size(f, p, 0);
@@ -251,7 +278,9 @@ int convert_arrays(Frame& f) {
   for (int k = 0; k < f.m.nparams; ++k) {
     const ParamDesc& p = f.m.params[k];
     bool ok = true;
-    if (is_array(p)) {
+    if (is_array(p) && lend_buffer(f, k)) {
+      // lent without a copy
+    } else if (is_array(p)) {
       void* array = convert_array(f, p, f.obj[k]);
       if (array) {
         f.owned[k] = array;
