@@ -131,7 +131,7 @@ extern "C" void errbar(const double* x, const double* y, const double* e1, const
   const int half = p.nhsym / 3;
   for (int i = 0; i < n; ++i) {
     double px = 0.0, py = 0.0;
-    qqrel2(ctx, x[i], y[i], &px, &py);
+    qqpos2(ctx, x[i], y[i], &px, &py);
     // A point without a plot position is left out.
     if (!std::isfinite(px) || !std::isfinite(py)) continue;
     const int nx = qqtrun(px + 0.5), ny = qqtrun(py + 0.5);
@@ -140,8 +140,8 @@ extern "C" void errbar(const double* x, const double* y, const double* e1, const
     qqsymb(ctx, p.nsymb, nx, ny);
     if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
     double lx = 0.0, ly = 0.0, ux = 0.0, uy = 0.0;
-    qqrel2(ctx, x[i] - e1[i], y[i] - e1[i], &lx, &ly);
-    qqrel2(ctx, x[i] + e2[i], y[i] + e2[i], &ux, &uy);
+    qqpos2(ctx, x[i] - e1[i], y[i] - e1[i], &lx, &ly);
+    qqpos2(ctx, x[i] + e2[i], y[i] + e2[i], &ux, &uy);
     if (p.nbartp == 0) {
       if (!std::isfinite(ly) || !std::isfinite(uy)) continue;
       const int y1 = qqtrun(ly + 0.5), y2 = qqtrun(uy + 0.5);

@@ -23,7 +23,7 @@
 
 namespace talvek {
 
-void qqcvtp(PlotContext* ctx, double x, double y, double* xp, double* yp) { qqrel2(ctx, x, y, xp, yp); }
+void qqcvtp(PlotContext* ctx, double x, double y, double* xp, double* yp) { qqpos2(ctx, x, y, xp, yp); }
 
 void qqcfil(PlotContext* ctx, double* x, double* y, int n) {
   const DrawArea& d = ctx->draw;
