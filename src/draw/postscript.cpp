@@ -6,6 +6,7 @@
 #include "draw/postscript.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -122,9 +123,17 @@ int psint(double v) {
   return static_cast<int>(std::trunc(std::clamp(v, -2e9, 2e9) + 0.5));
 }
 
+// "x y proc " for every point of a path: the hot path of PostScript output,
+// built without formatted output.
 void put_point(PlotContext* ctx, int x, int y, const char* proc) {
   char text[48];
-  std::snprintf(text, sizeof text, "%d %d %s ", x, y, proc);
+  char* p = std::to_chars(text, text + 12, x).ptr;
+  *p++ = ' ';
+  p = std::to_chars(p, p + 12, y).ptr;
+  *p++ = ' ';
+  for (const char* q = proc; *q && p < text + sizeof text - 2; ++q) *p++ = *q;
+  *p++ = ' ';
+  *p = '\0';
   qqpswd(ctx, text);
 }
 
