@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/core.h"
@@ -17,7 +18,46 @@ constexpr int kCollect = 100;  // points of one written polyline at most
 
 }  // namespace
 
+namespace {
+
+// Fixed-point text of v with 1..4 decimals as "%.Nf" writes it (the binary
+// value rounded to nearest, ties to even), built from one integer. Returns
+// false when v is out of its range or so near a tie that only the general
+// conversion can tell.
+bool fast_fixed(std::string& out, double v, int decimals) {
+  static const double kScale[5] = {1, 10, 100, 1000, 10000};
+  if (decimals < 1 || decimals > 4) return false;
+  const double scale = kScale[decimals];
+  // Integers up to 2^52 and their neighbours are exact doubles.
+  if (!(std::fabs(v) * scale < 0x1p52)) return false;
+  double t = std::nearbyint(v * scale);
+  // The residual of the exact product, rounded once.
+  const double e = std::fma(v, scale, -t);
+  const double a = std::fabs(e);
+  if (std::fabs(a - 0.5) < 0x1p-30) return false;
+  if (a > 0.5) t += e > 0 ? 1 : -1;
+  const uint64_t digits = static_cast<uint64_t>(std::fabs(t));
+  char buf[32];
+  char* p = buf + sizeof buf;
+  uint64_t d = digits;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + d % 10);
+    d /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + d % 10);
+    d /= 10;
+  } while (d > 0);
+  if (std::signbit(v)) *--p = '-';
+  out.append(p, static_cast<size_t>(buf + sizeof buf - p));
+  return true;
+}
+
+}  // namespace
+
 void qqxnum(std::string& out, double v, int decimals) {
+  if (fast_fixed(out, v, decimals)) return;
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) {

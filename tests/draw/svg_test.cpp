@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "draw/fill.h"
 #include "draw/pen.h"
 #include "draw/svg.h"
+#include "draw/xml_out.h"
 #include "draw/xml_file_test.h"
 #include "support/tools.h"
 #include "talvek.h"
@@ -425,6 +427,35 @@ TEST_F(SvgTest, RenderedLineLiesWhereItWasDrawn) {
   EXPECT_TRUE(blue(700, 450));
   EXPECT_TRUE(empty(590, 450));
   EXPECT_TRUE(empty(700, 510));
+}
+
+}  // namespace
+}  // namespace talvek
+
+namespace talvek {
+namespace {
+
+// Numbers of the XML writers are the text "%.Nf" gives, for random values
+// of every magnitude, exact ties and their neighbours.
+TEST(XmlNumbers, SameTextAsPrintf) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-12, 12);
+  std::vector<double> values = {0.0, -0.0, 0.125, -0.125, 0.005, 0.015, 2.5, 1e11, -999999.995, 0.375, 1e-300};
+  for (int i = 0; i < 200000; ++i) values.push_back(unit(rng) * std::pow(10.0, exponent(rng)));
+  for (double t : {0.125, 0.375, 2.675, 1.005}) {
+    values.push_back(std::nextafter(t, 0.0));
+    values.push_back(std::nextafter(t, 10.0));
+  }
+  for (double v : values) {
+    for (int d = 1; d <= 4; ++d) {
+      std::string got;
+      qqxnum(got, v, d);
+      char want[400];
+      std::snprintf(want, sizeof want, "%.*f", d, v);
+      ASSERT_EQ(got, want) << v << " with " << d;
+    }
+  }
 }
 
 }  // namespace
