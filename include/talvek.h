@@ -557,7 +557,8 @@ void getlab(char *cx, char *cy, char *cz);
 const char *getdsp(void);
 const char *getfil(void);
 const char *getvlt(void);
-/* Scaling of the axis "X" or "Y": lower and upper limit, first label, step. */
+/* Scaling of the axis "X", "Y" or "Z" (the colour scale of graf3, level 3
+   only): lower and upper limit, first label, step. */
 void getgrf(double *a, double *e, double *org, double *step, const char *axis);
 /* Components 0..1 of a colour value, and of the current colour. */
 void getind(int colour, double *r, double *g, double *b);
@@ -713,6 +714,41 @@ void legclr(void);
 void mixleg(void);
 /* Titles of the axis system left-justified. */
 void lfttit(void);
+
+/* ---- Colour scale and colour bar ---------------------------------------- */
+
+/* Axis system with a colour scale za..ze (first label zor, step zstp;
+   exponents on a logarithmic Z axis) and a colour bar beside it; level 3. */
+void graf3(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor, double ystp,
+           double za, double ze, double zor, double zstp);
+/* A linear (zaxis) or logarithmic (zaxlg) colour bar of the given length
+   with its axis and name; flip puts the axis on the upper or left side,
+   horizontal 1 lays the bar along x; (nx, ny) is its lower left corner. */
+void zaxis(double a, double e, double org, double step, int length, const char *name, int flip,
+           int horizontal, int nx, int ny);
+void zaxlg(double a, double e, double org, double step, int length, const char *name, int flip,
+           int horizontal, int nx, int ny);
+/* Colour cells of colour plots: nx x ny cells over the axis system (2..10000
+   each, negative values for the variants), (0, 0) exact user rectangles. */
+void autres(int nx, int ny);
+/* Width of colour bars (0..10000), their space to the axis system, their
+   shifts in x and y (positive y moves up), justification "STAR", "CENT" or
+   "END", frame thickness (0 none), and on logarithmic bars the axis from
+   whole decades: "NONE", "FIRS" or "BOTH". */
+void widbar(int n);
+void spcbar(int n);
+void vkxbar(int n);
+void vkybar(int n);
+void jusbar(const char *option);
+void frmbar(int n);
+void expzlb(const char *option);
+/* Colour of z, and of the n values z into ncol, in the colour scale of the
+   axis system in force (level 3). */
+int nzposn(double z);
+void colray(const double *z, int *ncol, int n);
+/* Title shift and colour-bar shifts; colour-bar width. */
+void getvk(int *nytit, int *nxbar, int *nybar);
+int getwid(void);
 
 #ifdef __cplusplus
 }

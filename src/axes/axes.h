@@ -85,6 +85,10 @@ void qqkey3(const char* text, char key[4]);
 
 // ---- Axis systems (axis_system.cpp) -------------------------------------
 
+// Builds and draws the rectangular axis system of graf (the caller checked
+// the level): level 2 on success, level 1 when the scaling is refused.
+void qqgraf(PlotContext* ctx, double xa, double xe, double xor_, double xstp, double ya, double ye, double yor,
+            double ystp);
 // Draws one axis from (nx, ny): axis 1 is an X axis running right over len
 // units at height ny, axis 2 a Y axis running up from ny at nx; flip = 1
 // puts ticks, labels and name on the other side (upper X, left Y axis).
@@ -189,6 +193,9 @@ void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset);
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n);
 // Counts NaN points and reports points outside the axis scaling.
 void qqrng2(PlotContext* ctx, const double* x, const double* y, int n);
+// Counts one point outside the axis scaling in nrange and prints its
+// uncounted message line.
+void qqoutm(PlotContext* ctx, double x, double y);
 
 // ---- Position transform and user callbacks (position.cpp) -----------------
 
@@ -232,10 +239,58 @@ void qqcbwn(PlotContext* ctx, int window, int x, int y, int w, int h);
 // Makes the 2-D transformation of plot coordinates active with the identity
 // when it is not active yet.
 void qqtrfi(PlotContext* ctx);
+// Plot coordinate of the user value v of axis i (0 X, 1 Y) by the linear or
+// logarithmic scaling in force, without bounds.
+double qqaxpl(const PlotContext* ctx, double v, int i);
 // User coordinates of a plot point (top-left page convention): the inverse
 // of the linear and logarithmic scaling, of the polar transform (radius,
 // angle in radians), and for map projections a search through qqpos2.
 void qqpt2p(PlotContext* ctx, double x, double y, double* xu, double* yu);
+
+// ---- Colour scale (colour_scale.cpp) -----------------------------------------
+
+// Fixes the colour scale: zmin, zmax (exponents on a logarithmic Z axis)
+// are mapped onto the colour range nclrn1..nclrn2. Stores xzbar[0..1], the
+// Z value range and the factor xzfac.
+void qqzscl(PlotContext* ctx, double zmin, double zmax);
+// Colour of a value in the colour scale: the under and over colours
+// (nclrlo, nclrhi; exchanged on a descending scale) outside the value
+// range, else an index of nclrn1..nclrn2. Values that are not numbers and
+// values <= 0 on a logarithmic Z axis get the under colour.
+int qqzclr(PlotContext* ctx, double z);
+// One cell of nw x nh plot units centred at the user point (x, y) in the
+// colour of z; nothing for points outside the scaling (reported by qqchxy)
+// and, with nobgd, for the under colour. A single pixel in the PIXE mode on
+// screens and raster pictures.
+void qqzrec(PlotContext* ctx, double x, double y, double z, int nw, int nh);
+// The user rectangle (x1, y1)..(x2, y2) filled in the colour of z; a z that
+// is not a number is only counted while NaN checking is on.
+void qqzbox(PlotContext* ctx, double x1, double y1, double x2, double y2, double z);
+// Point check of colour plots: 0 inside the axis scaling, 1 x outside (or
+// not a number while NaN checking is on), 2 y outside.
+int qqchxy(PlotContext* ctx, double x, double y);
+// Cell sizes for n x m cells over npx x npy plot units (one more on every
+// output but screens, so that neighbouring cells overlap).
+void qqpxst(PlotContext* ctx, int* sx, int* sy, int n, int m, int npx, int npy);
+
+// ---- Colour bar (colour_bar.cpp) ----------------------------------------------
+
+// Draws a colour bar of the colour range with its axis: z1..z2 (exponents
+// when log is 1), first label zor, step zstep, length along the axis;
+// horizontal 1 or vertical; (x, y) is the lower-left corner; flip puts the
+// axis on the upper or left side.
+void qqzbar(PlotContext* ctx, double z1, double z2, double zor, double zstep, int length, int log,
+            int horizontal, const char* name, int flip, int x, int y);
+// Room that ticks (when ticks is 1), labels and name of the colour-bar axis
+// take across the bar; h is the text height the labels are measured in.
+int qqzbrm(PlotContext* ctx, int ticks, int h);
+
+// ---- Axis exchange (axis_exchange.cpp) -----------------------------------------
+
+// Exchanges the settings of axes i and j (1 X, 2 Y, 3 Z) so that one axis
+// can be drawn with the settings of another; a second call restores them.
+// Names, date settings, tick modes, lengths and scalings stay.
+void qqswax(PlotContext* ctx, int i, int j);
 
 // ---- Option setters (option_setters.cpp) ------------------------------------
 

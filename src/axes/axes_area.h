@@ -113,8 +113,18 @@ struct AxisArea {
   // ---- Clipping to the axis area ----
   int32_t nclpsv[4];  // clip rectangle saved while plotting is clipped to the axis area
 
-  // ---- Colour bar ----
+  // ---- Colour scale and colour bar ----
   int32_t ncbar;      // 1 while the axis system has a colour bar
+  double xzbar[4];    // colour scale: zmin, zmax (exponents on a log Z axis), first label, step
+  double xzfac;       // colours per z unit, 0 for an empty range
+  int32_t nwidbr;     // width of the colour bar
+  int32_t nspcbr;     // space between axis system and colour bar
+  int32_t nvkxbr;     // shift of the bar in x
+  int32_t nvkybr;     // shift of the bar in y (positive moves it up)
+  int32_t njusbr;     // justification along the axis: 0 STAR, 1 CENT, 2 END
+  int32_t nfrmbr;     // frame thickness of the bar, 0 none
+  int32_t nexpzb;     // logarithmic bar from whole decades: 0 NONE, 1 FIRS, 2 BOTH
+  int32_t nautnc[2];  // cell counts of autres
 
   // ---- Polar systems, colour cells and colour-bar labels (setters) ----
   int32_t npolzr;     // polar zero direction: 0 right, 1 top, 2 left, 3 bottom

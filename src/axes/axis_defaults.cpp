@@ -140,6 +140,19 @@ void colour_cells(PlotContext* ctx) {
   x.nautrs = 0;
 }
 
+void bar_width(PlotContext* ctx) { ctx->axes.nwidbr = qqnoml(ctx, 85); }
+
+void colour_bar(PlotContext* ctx) {
+  AxisArea& x = ctx->axes;
+  bar_width(ctx);
+  x.nspcbr = qqnoml(ctx, 85);
+  x.nvkxbr = 0;
+  x.nvkybr = 0;
+  x.nfrmbr = 0;
+  x.nexpzb = 0;
+  x.ncbar = 0;
+}
+
 void scaling(PlotContext* ctx) {
   for (int& n : ctx->axes.nautsc) n = 0;
 }
@@ -224,7 +237,7 @@ void qqaxdf(PlotContext* ctx) {
   x.ntitps = 0;
   x.nhtitl = 0;
   x.nvktit = 0;
-  x.ncbar = 0;
+  colour_bar(ctx);
   x.npolzr = 0;
   x.npoldr = 0;
   colour_cells(ctx);
@@ -337,8 +350,16 @@ void qqaxrs(PlotContext* ctx, const char* key) {
     x.ntitju = 0;
   } else if (is("VKYT")) {
     x.nvktit = 0;
-  } else if (is("SETR")) {
+  } else if (is("SETR") || is("AUTR")) {
     colour_cells(ctx);
+  } else if (is("WIDB")) {
+    bar_width(ctx);
+  } else if (is("VKXB")) {
+    x.nvkxbr = 0;
+  } else if (is("VKYB")) {
+    x.nvkybr = 0;
+  } else if (is("EXPZ")) {
+    x.nexpzb = 0;
   } else if (is("NOBG")) {
     x.nnobgd = 0;
   }

@@ -116,6 +116,8 @@ void qqaxft(PlotContext* ctx) {
   int b = 0, l = 0, t = 0, r = 0;
   if (x.nnogrf != 2) {
     b = qqlbsp(ctx, 0);
+    const int bottom = b;
+    int title_room = 0;
     l = qqlbsp(ctx, 3);
     if (!x.nax2gr) {
       t = qqlbsp(ctx, 2);
@@ -131,12 +133,35 @@ void qqaxft(PlotContext* ctx) {
     if (k > 0) {
       const int h = x.nhtitl != 0 ? x.nhtitl : ctx->text.nheigh;
       const double sp = ctx->draw.xlinsp;
-      if (x.ntitps == 1)
-        b = std::max(b, qqtrun((k - 1) * sp * h + x.nvktit + 5 * h - 1));
-      else
-        t = std::max(t, qqtrun((4 - k) * sp * h + x.nvktit + 3 * h - 1));
+      if (x.ntitps == 1) {
+        title_room = qqtrun((k - 1) * sp * h + x.nvktit + 5 * h - 1);
+        b = std::max(b, title_room);
+      } else {
+        title_room = qqtrun((4 - k) * sp * h + x.nvktit + 3 * h - 1);
+        t = std::max(t, title_room);
+      }
     }
-    // The room of a colour bar joins here once colour bars are drawn.
+    // The colour bar of graf3 beside, below or above the system.
+    if (x.ncbar == 1 && ctx->plots.nbarpl == 1) {
+      const int w = x.nvkxbr + x.nspcbr + x.nwidbr + qqzbrm(ctx, 1, ctx->text.nheigh);
+      switch (x.nposbr) {
+        case 0:
+          r = std::max(r, w);
+          break;
+        case 1:
+          l = std::max(l, w + qqlbsp(ctx, 3));
+          break;
+        case 2:
+          r = std::max(r, w + qqlbsp(ctx, 1));
+          break;
+        case 3:
+          b = std::max(b, w + bottom);
+          break;
+        default:
+          t = std::max(t, w + (title_room < 1 || x.ntitps == 1 ? qqlbsp(ctx, 2) : title_room));
+          break;
+      }
+    }
   }
   const int px = x.naxpos[0], py = x.naxpos[1];
   c.nxorg = (c.npagx - x.naxlnx - r - l) / 2 - px + l;
@@ -224,14 +249,8 @@ void qqaxgl(PlotContext* ctx, int mode) { through_origin(ctx, mode, false); }
 
 void qqcrsl(PlotContext* ctx, int mode) { through_origin(ctx, mode, true); }
 
-}  // namespace talvek
-
-using namespace talvek;
-
-extern "C" void graf(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor,
-                     double ystp) {
-  PlotContext* ctx = qqlevl(1, 1, "graf");
-  if (!ctx) return;
+void qqgraf(PlotContext* ctx, double xa, double xe, double xor_, double xstp, double ya, double ye, double yor,
+            double ystp) {
   CoreArea& c = ctx->core;
   AxisArea& x = ctx->axes;
   c.nlevel = 2;
@@ -295,6 +314,16 @@ extern "C" void graf(double xa, double xe, double xor_, double xstp, double ya, 
     draw_side(ctx, 1, true, 0, px, x.naxorg[1]);
     draw_side(ctx, 4, false, 1, x.naxorg[0], py);
   }
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void graf(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor,
+                     double ystp) {
+  PlotContext* ctx = qqlevl(1, 1, "graf");
+  if (ctx) qqgraf(ctx, xa, xe, xor_, xstp, ya, ye, yor, ystp);
 }
 
 extern "C" void endgrf(void) {

@@ -24,14 +24,6 @@ double page_y(const PlotContext* ctx, double y) {
   return c.npagy - y;
 }
 
-// The linear or logarithmic scaling of axis i (0 X, 1 Y) without bounds.
-double axis_position(const PlotContext* ctx, double v, int i) {
-  const AxisArea& a = ctx->axes;
-  if (a.nlog[i]) v = std::log10(v);
-  if (i == 0) return (v - a.xaxscx[0]) * a.xaxfac[0] + a.xaxofs[0];
-  return a.xaxofs[1] - (v - a.xaxscy[0]) * a.xaxfac[1];
-}
-
 // Warning 109 of the routines that have no meaning in a polar system.
 bool polar_refused(PlotContext* ctx) {
   if (ctx->axes.naxtyp != 1) return false;
@@ -105,6 +97,13 @@ void search_inverse(PlotContext* ctx, double x, double y, double* xu, double* yu
 
 }  // namespace
 
+double qqaxpl(const PlotContext* ctx, double v, int i) {
+  const AxisArea& a = ctx->axes;
+  if (a.nlog[i]) v = std::log10(v);
+  if (i == 0) return (v - a.xaxscx[0]) * a.xaxfac[0] + a.xaxofs[0];
+  return a.xaxofs[1] - (v - a.xaxscy[0]) * a.xaxfac[1];
+}
+
 void qqtrfi(PlotContext* ctx) {
   DrawArea& d = ctx->draw;
   if (d.ntrfon == 1) return;
@@ -162,25 +161,25 @@ extern "C" double y2dpos(double x, double y) {
 extern "C" double xposn(double x) {
   PlotContext* ctx = qqlevl(2, 3, "xposn");
   if (!ctx) return 0.0;
-  return axis_position(ctx, x, 0);
+  return qqaxpl(ctx, x, 0);
 }
 
 extern "C" double yposn(double y) {
   PlotContext* ctx = qqlevl(2, 3, "yposn");
   if (!ctx || polar_refused(ctx)) return 0.0;
-  return page_y(ctx, axis_position(ctx, y, 1));
+  return page_y(ctx, qqaxpl(ctx, y, 1));
 }
 
 extern "C" int nxposn(double x) {
   PlotContext* ctx = qqlevl(2, 3, "nxposn");
   if (!ctx) return 0;
-  return qqtrun(axis_position(ctx, x, 0) + 0.5);
+  return qqtrun(qqaxpl(ctx, x, 0) + 0.5);
 }
 
 extern "C" int nyposn(double y) {
   PlotContext* ctx = qqlevl(2, 3, "nyposn");
   if (!ctx || polar_refused(ctx)) return 0;
-  return qqypag(ctx, qqtrun(axis_position(ctx, y, 1) + 0.5));
+  return qqypag(ctx, qqtrun(qqaxpl(ctx, y, 1) + 0.5));
 }
 
 extern "C" double xinvrs(int nx) {

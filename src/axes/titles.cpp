@@ -54,8 +54,10 @@ extern "C" void title(void) {
   if (x.nhtitl != 0 && x.nhtitl != old_height) qqshgt(ctx, x.nhtitl);
   const int h = t.nheigh;
   const double spacing = ctx->draw.xlinsp * h;
-  // The room of a colour bar at the top joins here with colour bars.
-  const int room = 0;
+  // A colour bar above the system pushes the titles above it.
+  int room = 0;
+  if (x.ncbar == 1 && ctx->plots.nbarpl == 1 && x.nposbr == 4 && x.ntitps == 0)
+    room = qqlbsp(ctx, 2) + x.nvkybr + x.nspcbr + x.nwidbr + qqzbrm(ctx, 0, h);
   const int px = x.naxpos[0], py = x.naxpos[1];
   for (int k = 0; k < 4; ++k) {
     const char* line = x.ctitle[k];

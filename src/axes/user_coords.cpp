@@ -105,12 +105,15 @@ void qqrng2(PlotContext* ctx, const double* x, const double* y, int n) {
   for (int i = 0; i < n; ++i) {
     const bool out = x[i] < a.xvalrg[0][0] || x[i] > a.xvalrg[0][1] || y[i] < a.xvalrg[1][0] ||
                      y[i] > a.xvalrg[1][1];
-    if (!out) continue;
-    ++c.nrange;
-    char text[81];
-    std::snprintf(text, sizeof text, "(%12.4e /%12.4e) out of axis scaling", x[i], y[i]);
-    qqwmsg(ctx, -1, text);
+    if (out) qqoutm(ctx, x[i], y[i]);
   }
+}
+
+void qqoutm(PlotContext* ctx, double x, double y) {
+  ++ctx->core.nrange;
+  char text[81];
+  std::snprintf(text, sizeof text, "(%12.4e /%12.4e) out of axis scaling", x, y);
+  qqwmsg(ctx, -1, text);
 }
 
 }  // namespace talvek

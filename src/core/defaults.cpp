@@ -257,7 +257,7 @@ void plots_reset(PlotContext*) {}
 // Keys are the first four letters of the setting routines whose defaults
 // they restore, in table order.
 const ResetKey kResetKeys[] = {
-    {"ALL ", reset_all},     {"ANGL", text_angle},     {"AUTR", nullptr},      {"AX3L", axis_reset},
+    {"ALL ", reset_all},     {"ANGL", text_angle},     {"AUTR", axis_reset},      {"AX3L", axis_reset},
     {"AXCL", axis_reset},       {"AXEN", axis_reset},     {"AXIS", axis_reset},      {"AXSL", axis_reset},
     {"AXSP", axis_reset},       {"BARD", nullptr},     {"BARG", plots_reset},      {"BARP", plots_reset},
     {"BART", plots_reset},       {"BARW", plots_reset},     {"BASA", nullptr},      {"CENT", axis_reset},
@@ -265,7 +265,7 @@ const ResetKey kResetKeys[] = {
     {"CHNP", pie_cycle},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
     {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
-    {"DIGI", axis_reset},       {"EUSH", nullptr},     {"EXPZ", nullptr},      {"FILB", included_files},
+    {"DIGI", axis_reset},       {"EUSH", nullptr},     {"EXPZ", axis_reset},      {"FILB", included_files},
     {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", axis_reset},      {"FRAM", axis_reset},
     {"FRME", message_frame},       {"GAPC", axis_reset},     {"GRAC", axis_reset},      {"HEIG", text_height},
     {"HNAM", axis_reset},       {"HTIT", axis_reset},     {"IANG", nullptr},      {"IMGC", image_settings},
@@ -288,8 +288,8 @@ const ResetKey kResetKeys[] = {
     {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", plots_reset},     {"TICK", axis_reset},      {"TICL", axis_reset},
     {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", axis_reset},      {"UNIT", messages},
-    {"VIEW", nullptr},       {"VKXB", nullptr},     {"VKYB", nullptr},      {"VKYT", axis_reset},
-    {"WIDB", nullptr},       {"WIND", nullptr},     {"WINM", window_modes}, {"WINS", nullptr},
+    {"VIEW", nullptr},       {"VKXB", axis_reset},     {"VKYB", axis_reset},      {"VKYT", axis_reset},
+    {"WIDB", axis_reset},       {"WIND", nullptr},     {"WINM", window_modes}, {"WINS", nullptr},
     {"ZSCA", nullptr},
 };
 static_assert(sizeof kResetKeys / sizeof kResetKeys[0] == 133);

@@ -69,16 +69,17 @@ extern "C" void getgrf(double* a, double* e, double* org, double* step, const ch
   PlotContext* ctx = qqlevl(2, 3, "getgrf");
   if (!ctx) return;
   const char c = axis ? axis[0] : '\0';
+  // Inside a 3-D axis system every axis answers with its 3-D scaling.
+  const bool box = ctx->core.nlevel == 3 && ctx->axes.naxtyp == 3;
   const double* s = nullptr;
   if (c == 'X' || c == 'x') {
-    s = ctx->axes.xaxscx;
+    s = box ? ctx->g3d.xax3d[0] : ctx->axes.xaxscx;
   } else if (c == 'Y' || c == 'y') {
-    s = ctx->axes.xaxscy;
+    s = box ? ctx->g3d.xax3d[1] : ctx->axes.xaxscy;
   } else if (c == 'Z' || c == 'z') {
-    // Z needs level 3; the colour-scale and 3-D box limits are read here
-    // once colour bars and 3-D axis systems are part of the library.
-    qqlevl(3, 3, "getgrf");
-    return;
+    // Z needs level 3: the colour scale of graf3 or the 3-D scaling.
+    if (!qqlevl(3, 3, "getgrf")) return;
+    s = box ? ctx->g3d.xax3d[2] : ctx->axes.xzbar;
   } else {
     qqwstr(ctx, 2, axis ? axis : "");
     return;
@@ -252,6 +253,19 @@ extern "C" FILE* getuni(void) {
   PlotContext* ctx = qqlevl(1, 3, "getuni");
   if (!ctx || ctx->core.nmsgun == 0) return nullptr;
   return ctx->core.pmsgfl;
+}
+
+extern "C" void getvk(int* nytit, int* nxbar, int* nybar) {
+  PlotContext* ctx = qqlevl(1, 3, "getvk");
+  if (!ctx) return;
+  *nytit = ctx->axes.nvktit;
+  *nxbar = ctx->axes.nvkxbr;
+  *nybar = ctx->axes.nvkybr;
+}
+
+extern "C" int getwid(void) {
+  PlotContext* ctx = qqlevl(1, 3, "getwid");
+  return ctx ? ctx->axes.nwidbr : 0;
 }
 
 extern "C" const char* getvlt(void) {

@@ -66,6 +66,7 @@ struct PlotsArea {
   int32_t ninccv;  // curves drawn with the same attributes, 1..32000
   int32_t nchncv;  // what changes between curves: 0 NONE, 1 COLO, 2 LINE, 3 BOTH
   int32_t nshdon;  // 1 = an area-shading routine has drawn (read by the legend store)
+  int32_t ncrvmd;  // coloured curves and cells: 0 RECT, 1 SYMB, 2 PIXE (single pixels)
 
   // ---- Bar graphs ----
   int32_t nchnbr;     // cycling per bar: 0 NONE, 1 COLO, 2 PATT, 3 BOTH
