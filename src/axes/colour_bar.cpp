@@ -152,7 +152,9 @@ int qqzbrm(PlotContext* ctx, int ticks, int h) {
     if (a.nticps[2] == 0) room += major;
     if (a.nticps[2] == 2) room += major / 2;
   }
-  if (a.nlabtp[2] == kLabFloa) {
+  // Labels of every type take room (not only plain numbers: exponents and
+  // powers of ten would otherwise run into titles above a bar).
+  if (a.nlabtp[2] != kLabNone) {
     const bool vertical = a.nlabor[2] != 0;
     room += a.nlabds[2];
     // Labels across the bar take the text height, labels along it the

@@ -195,26 +195,30 @@ TEST_F(ColourBarTest, TitlesAboveATopBar) {
   titlin("Title", 4);
   posbar("TOP");
   system();
-  const std::string beside = output_of([] {
-    posbar("FIXE");
-    title();
-  });
-  const std::string above = output_of([] {
-    posbar("TOP");
-    title();
-  });
-  // The same strokes, moved up by the room of the bar: its space and width,
-  // the room of the upper X axis, the label distance, the text height
-  // (horizontal labels) and the name.
-  const AxisArea& a = ctx->axes;
-  const int room = qqlbsp(ctx, 2) + a.nspcbr + a.nwidbr + a.nlabds[2] + ctx->text.nheigh + a.nhname + a.nnamds[2];
   const auto first_y = [](const std::string& s) {
     double x = 0, y = 0;
     std::sscanf(s.c_str() + s.find('M'), "M %lf %lf", &x, &y);
     return y;
   };
-  ASSERT_FALSE(beside.empty());
-  EXPECT_DOUBLE_EQ(first_y(beside) - first_y(above), room);
+  // The same strokes, moved up by the room of the bar: its space and width,
+  // the room of the upper X axis, the label distance and the text height
+  // (horizontal labels of any type), and the name.
+  const AxisArea& a = ctx->axes;
+  for (const char* type : {"FLOA", "EXP", "NONE"}) {
+    labels(type, "Z");
+    const std::string beside = output_of([] {
+      posbar("FIXE");
+      title();
+    });
+    const std::string above = output_of([] {
+      posbar("TOP");
+      title();
+    });
+    const int labels_room = type[0] == 'N' ? 0 : a.nlabds[2] + ctx->text.nheigh;
+    const int room = qqlbsp(ctx, 2) + a.nspcbr + a.nwidbr + labels_room + a.nhname + a.nnamds[2];
+    ASSERT_FALSE(beside.empty());
+    EXPECT_DOUBLE_EQ(first_y(beside) - first_y(above), room) << type;
+  }
   endgrf();
 }
 
