@@ -54,6 +54,13 @@ BarPlace place_bar(PlotContext* ctx) {
   return p;
 }
 
+// A parameter setter of a distance of the bar: any value, kept within the
+// bound of the bar's geometry.
+void store_distance(const char* routine, int32_t AxisArea::*field, int n) {
+  PlotContext* ctx = qqpctx(routine);
+  ctx->axes.*field = qqgeom(n);
+}
+
 // zaxis and zaxlg.
 void single_bar(const char* routine, double a, double e, double org, double step, int length, const char* name,
                 int flip, int horizontal, int nx, int ny, int log) {
@@ -216,20 +223,11 @@ extern "C" void widbar(int n) {
   ctx->axes.nwidbr = n;
 }
 
-extern "C" void spcbar(int n) {
-  PlotContext* ctx = qqpctx("spcbar");
-  ctx->axes.nspcbr = qqgeom(n);
-}
+extern "C" void spcbar(int n) { store_distance("spcbar", &AxisArea::nspcbr, n); }
 
-extern "C" void vkxbar(int n) {
-  PlotContext* ctx = qqpctx("vkxbar");
-  ctx->axes.nvkxbr = qqgeom(n);
-}
+extern "C" void vkxbar(int n) { store_distance("vkxbar", &AxisArea::nvkxbr, n); }
 
-extern "C" void vkybar(int n) {
-  PlotContext* ctx = qqpctx("vkybar");
-  ctx->axes.nvkybr = qqgeom(n);
-}
+extern "C" void vkybar(int n) { store_distance("vkybar", &AxisArea::nvkybr, n); }
 
 extern "C" void jusbar(const char* option) {
   PlotContext* ctx = qqpctx("jusbar");
@@ -237,10 +235,7 @@ extern "C" void jusbar(const char* option) {
   if (k) ctx->axes.njusbr = k - 1;
 }
 
-extern "C" void frmbar(int n) {
-  PlotContext* ctx = qqpctx("frmbar");
-  ctx->axes.nfrmbr = qqgeom(n);
-}
+extern "C" void frmbar(int n) { store_distance("frmbar", &AxisArea::nfrmbr, n); }
 
 extern "C" void expzlb(const char* option) {
   PlotContext* ctx = qqpctx("expzlb");

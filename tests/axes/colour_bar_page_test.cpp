@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -105,11 +104,7 @@ int nearest_entry(const PlotContext* ctx, const uint8_t* rgb) {
 TEST_F(ColourBarPageTest, GoldenVazazoPage) {
   draw_page("VAZA");
   const std::string file = test::read_file(dir_ / "talvek.met");
-  const std::string golden_path = std::string(TALVEK_TEST_DATA_DIR) + "/colour_bar_page.met";
-  if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(golden_path, std::ios::binary) << file;
-  const std::string golden = test::read_file(golden_path);
-  ASSERT_FALSE(golden.empty()) << "missing " << golden_path;
-  EXPECT_TRUE(file == golden) << "the page differs from " << golden_path;
+  test::expect_golden(file, "colour_bar_page.met");
 
   // Independent check: the colours in the order of the file, and every
   // point drawn in a colour of the first bar inside its box.

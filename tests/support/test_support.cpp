@@ -29,6 +29,14 @@ std::string read_file(const std::filesystem::path& path) {
   return out.str();
 }
 
+void expect_golden(const std::string& content, const std::string& name) {
+  const std::string path = std::string(TALVEK_TEST_DATA_DIR) + "/" + name;
+  if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << content;
+  const std::string golden = read_file(path);
+  ASSERT_FALSE(golden.empty()) << "missing " << path;
+  EXPECT_TRUE(content == golden) << "the file differs from " << path;
+}
+
 void LibraryTest::SetUp() {
   old_dir_ = std::filesystem::current_path();
   const char* base = std::getenv("TALVEK_TEST_TMP");

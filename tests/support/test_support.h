@@ -17,6 +17,11 @@ void reset_library();
 // Whole content of a file ("" when it cannot be read).
 std::string read_file(const std::filesystem::path& path);
 
+// Compares the content of a written file byte for byte with its golden copy
+// tests/data/<name>; with TALVEK_UPDATE_GOLDEN set the copy is written again
+// first.
+void expect_golden(const std::string& content, const std::string& name);
+
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override;
