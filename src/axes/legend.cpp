@@ -24,7 +24,8 @@ namespace {
 
 thread_local long long t_buffer_size = -1;
 
-constexpr int kBufferTooSmall = 148;
+// "Not enough store for the legend buffer".
+constexpr int kBufferTooSmall = 17;
 
 // A length factor: factor x base truncated, or an absolute length in plot
 // units when the factor is negative.
@@ -36,13 +37,12 @@ int bounded(double v) { return std::clamp(qqtrun(v), -kLengthLimit, kLengthLimit
 
 int length_of(double factor, double base) { return bounded(factor < 0 ? -factor : factor * base); }
 
-// 1 with warning 148 when the buffer cannot hold nlin lines of nch
+// 1 with warning 17 when the buffer cannot hold nlin lines of nch
 // characters (an absent buffer holds nothing).
 int buffer_fails(PlotContext* ctx, const char* buf, int nlin, int nch) {
   const long long need = static_cast<long long>(nlin) * nch;
   const long long have = buf ? t_buffer_size : 0;
   if (have >= 0 && need > have) {
-    qqcmsg(ctx, "Legend buffer too small");
     qqwint(ctx, kBufferTooSmall, static_cast<int>(std::min<long long>(have, INT32_MAX)));
     return 1;
   }

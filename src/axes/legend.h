@@ -18,7 +18,7 @@ void qqlgdf(PlotContext* ctx);
 // Size in bytes of the text buffer that the next legend routine of the
 // calling thread receives; a negative size (the state after each call)
 // means that the caller's buffer holds the lines that legini was given.
-// A buffer smaller than the lines it must hold gives warning 148 and the
+// A buffer smaller than the lines it must hold gives warning 17 and the
 // routine leaves it alone.
 void qqlgbf(long long size);
 

@@ -260,7 +260,7 @@ TEST_F(LegendTest, ABufferShorterThanItsLinesIsRefused) {
   qqlgbf(20);
   capture();
   legini(small.data(), 3, 20);
-  EXPECT_NE(captured().find("Warning 148: Legend buffer too small in legini!   ( 20)"), std::string::npos);
+  EXPECT_NE(captured().find("Warning 17: Not enough store for the legend buffer in legini!   ( 20)"), std::string::npos);
   EXPECT_EQ(small[0], 'q');
   EXPECT_EQ(ctx->legend.nlgini, 0);
   // A legend set up for a larger buffer than the one passed later.
@@ -275,14 +275,14 @@ TEST_F(LegendTest, ABufferShorterThanItsLinesIsRefused) {
       case 2: EXPECT_EQ(nxlegn(small.data()), 0); break;
       default: EXPECT_EQ(nylegn(small.data()), 0); break;
     }
-    EXPECT_NE(captured().find("Warning 148: Legend buffer too small"), std::string::npos) << routine;
+    EXPECT_NE(captured().find("Warning 17: Not enough store for the legend buffer"), std::string::npos) << routine;
     qqlgbf(-1);
   }
   EXPECT_EQ(std::string(small.data(), 21), std::string(21, 'q'));
   // No buffer at all.
   capture();
   legend(nullptr, 7);
-  EXPECT_NE(captured().find("Warning 148"), std::string::npos);
+  EXPECT_NE(captured().find("Warning 17:"), std::string::npos);
 }
 
 TEST_F(LegendTest, SettersCheckTheirValues) {

@@ -106,7 +106,7 @@ class LegendBuffer(unittest.TestCase):
         self.assertIn(" <<<< Warning 2: Incorrect parameter in legini!   ( -1)\n", out)
         self.assertIn(" <<<< Warning 2: Incorrect parameter in legini!   ( 1000000000)\n", out)
         self.assertIn(" <<<< Warning 15: No call to legini before in nxlegn!\n", out)
-        self.assertNotIn("Warning 148", out)
+        self.assertNotIn("Warning 17:", out)
 
     def test_a_buffer_of_another_plot_is_too_small(self):
         # Two threads with contexts of their own share the module's buffer:
@@ -136,8 +136,8 @@ class LegendBuffer(unittest.TestCase):
             talvek.thrfin()
             """))
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn(" <<<< Warning 148: Legend buffer too small in leglin!   ( 1)\n", r.stdout)
-        self.assertIn(" <<<< Warning 148: Legend buffer too small in legend!   ( 1)\n", r.stdout)
+        self.assertIn(" <<<< Warning 17: Not enough store for the legend buffer in leglin!   ( 1)\n", r.stdout)
+        self.assertIn(" <<<< Warning 17: Not enough store for the legend buffer in legend!   ( 1)\n", r.stdout)
 
 
 class CurveWarnings(unittest.TestCase):
