@@ -8,7 +8,9 @@ the row's argument and result formats against that, and writes one C++ file
 with
 
   - a call thunk for every routine of the header whose parameter types the
-    binding knows (the thunk unpacks an array of slots into a typed call),
+    binding knows (the thunk unpacks an array of slots into a typed call;
+    a parameter of a function-pointer type that the header names with a
+    typedef is a script callable, passed as the binding's trampoline),
   - the routine table (name, signature code, thunk),
   - one parameter plan per method and the method table that the generic
     wrapper in src/binding/wrapper.cpp runs,
@@ -52,6 +54,7 @@ RETURN_CODES = {
 }
 # How a thunk reads a slot for each parameter code.
 SLOT_EXPR = {
+    "c": "reinterpret_cast<{type}>(a[{k}].fn)",
     "i": "a[{k}].i",
     "d": "a[{k}].d",
     "s": "a[{k}].s",
@@ -111,17 +114,28 @@ def split_param(text, index):
     return ctype, name
 
 
+TYPEDEF_FUNCTION = re.compile(r"^typedef .*\(\s*\*\s*([A-Za-z_]\w*)\s*\)\s*\(.*\)$")
+
+
 def parse_header(path):
-    """Routine name -> dict(ret, ret_type, params=[(code, type, name)], reason)."""
+    """Routine name -> dict(ret, ret_type, params=[(code, type, name)], reason).
+
+    A parameter whose type is a function-pointer typedef of the header gets
+    the code 'c' (a script callable in family `callback`); a function
+    pointer written out in the parameter list is not passed."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
     text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
     text = re.sub(r"//[^\n]*", " ", text)
     text = "\n".join(line for line in text.split("\n") if not line.lstrip().startswith("#"))
     text = text.replace('extern "C" {', " ").replace('extern "C"', " ")
-    routines = {}
+    routines, callbacks = {}, set()
     for stmt in text.split(";"):
         stmt = re.sub(r"\s+", " ", stmt.replace("{", " ").replace("}", " ")).strip()
+        m = TYPEDEF_FUNCTION.match(stmt)
+        if m:
+            callbacks.add(m.group(1))
+            continue
         if not stmt or stmt.startswith("typedef") or stmt.startswith("struct"):
             continue
         m = re.match(r"^(.*?)\b([A-Za-z_]\w*)\s*\((.*)\)$", stmt)
@@ -137,7 +151,7 @@ def parse_header(path):
         elif plist and plist != "void":
             for k, p in enumerate(plist.split(",")):
                 ctype, pname = split_param(p, k)
-                code = PARAM_CODES.get(ctype)
+                code = "c" if ctype in callbacks else PARAM_CODES.get(ctype)
                 if code is None and entry["reason"] is None:
                     entry["reason"] = "parameter type '%s'" % ctype
                 entry["params"].append((code, ctype, pname))
@@ -260,6 +274,10 @@ def plan_row(row, routine):
             p["role"], p["unit"] = "kBytesIn", take_arg(["s#"], pname)
         elif code == "F":
             p["role"], p["unit"] = "kStream", take_arg(["i"], pname)
+        elif code == "c":
+            # A script callable; the routine gets the trampoline of its type.
+            p["role"], p["unit"] = "kCallback", take_arg(["O"], pname)
+            p["callback"] = ctype
         elif code == "t" and note.get("bytes"):
             # A byte result: a buffer of the size of its int parameter,
             # returned as bytes of the length the routine's value gives.
@@ -384,17 +402,24 @@ def plan_row(row, routine):
     return plan, flags, ret_in_result
 
 
+def arrays_of(roles):
+    return roles & {"kArrayIn", "kArrayBack"}
+
+
 def check_family(row, plan, ret_in_result):
     roles = {p["role"] for p in plan}
     fam = row["family"]
     has_result = ret_in_result or any(p["result"] for p in plan)
     if fam not in FAMILIES:
         raise TableError("unknown family '%s'" % fam)
-    if fam == "callback":
-        raise TableError("callback rows are not supported yet")
+    callables = [p for p in plan if p["role"] == "kCallback"]
+    if fam == "callback" and (len(callables) != 1 or has_result or arrays_of(roles)):
+        raise TableError("family 'callback' takes one callable, no arrays, and returns None")
+    if callables and fam != "callback":
+        raise TableError("a callable parameter needs family 'callback'")
     if "kStream" in roles and fam != "own":
         raise TableError("a FILE* parameter needs family 'own' and a hook")
-    arrays = roles & {"kArrayIn", "kArrayBack"}
+    arrays = arrays_of(roles)
     if fam == "plain" and (has_result or arrays or "kBytesIn" in roles):
         raise TableError("family 'plain' takes numbers and texts and returns None")
     if fam == "value" and (not has_result or arrays):
@@ -474,6 +499,11 @@ def emit(routines, rows, plans, include):
         w("extern const Hooks hook_%s;" % row["method"])
     if own:
         w("")
+    kinds = sorted({p["callback"] for plan, _, _ in plans.values() for p in plan if p.get("callback")})
+    for kind in kinds:
+        w("extern const CallbackDesc callback_%s;" % kind)
+    if kinds:
+        w("")
     w("namespace {")
     w("")
     for row in rows:
@@ -484,10 +514,11 @@ def emit(routines, rows, plans, include):
         for p in plan:
             dims = p["dims"] + [-1] * (3 - len(p["dims"]))
             back = {"own": -1, "return": -2}.get(p["back"], p["back"])
-            w("    {%s, '%s', %s, %d, {%d, %d, %d}, %d, %s, %s, %d, %d},  // %s"
+            kind = ("&callback_" + p["callback"]) if p.get("callback") else "nullptr"
+            w("    {%s, '%s', %s, %d, {%d, %d, %d}, %d, %s, %s, %d, %d, %s},  // %s"
               % (p["role"], p["code"], c_string(p["unit"]), len(p["dims"]), dims[0], dims[1],
                  dims[2], back, "true" if p["guard"] else "false",
-                 "true" if p["result"] else "false", p["bufsize"], p["bufparam"], p["name"]))
+                 "true" if p["result"] else "false", p["bufsize"], p["bufparam"], kind, p["name"]))
         w("};")
     w("")
     w("}  // namespace")

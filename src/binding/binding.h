@@ -32,6 +32,7 @@ union Slot {
   FILE* fp;
   const void* p;
   void* w;
+  void (*fn)();  // a trampoline, cast to the routine's callback type by the thunk
 };
 
 // Calls one routine with the slots as its parameters; stores its value in r.
@@ -39,7 +40,8 @@ using Thunk = void (*)(Slot* a, Slot* r);
 
 // A routine of include/talvek.h. sig: the return code (v i d f s S) followed
 // by one code per parameter: i int, d double, s const char*, t char*,
-// I int*, J const int*, D double*, E const double*, F FILE*, b bytes.
+// I int*, J const int*, D double*, E const double*, F FILE*, b bytes,
+// c a callback (a function-pointer type of the header).
 struct RoutineDesc {
   const char* name;
   const char* sig;
@@ -60,6 +62,23 @@ enum Role : uint8_t {
   kWork,       // a zeroed work array of the routine (sizes in dims), never returned
   kBytesOut,   // a byte buffer of the size in dims[0] (none for size 0, no
                // call below 0); returned as bytes of the routine's int value
+  kCallback,   // a script callable, kept by the binding; the routine gets the
+               // trampoline of the parameter's type (ParamDesc::callback)
+};
+
+struct Frame;
+
+// One callback type of the library (a function-pointer typedef of the
+// header): the trampoline that the routine receives and where the binding
+// keeps the script's callable. Defined in callbacks.cpp as
+// callback_<typedef name>; the generated table points at it.
+struct CallbackDesc {
+  void (*trampoline)();
+  // The slot that holds the callable (a reference), replaced by every
+  // registration. A kind kept otherwise (per widget identifier) gives a
+  // keep function instead, which stores the callable or raises.
+  PyObject** slot;
+  int (*keep)(Frame& f, int k, PyObject* callable);  // 0, or -1 with an exception
 };
 
 enum Family : uint8_t {
@@ -85,13 +104,12 @@ struct ParamDesc {
   bool result;        // has a unit in the result
   uint16_t bufsize;   // kTextBuf: bytes lent to the routine
   int8_t bufparam;    // kTextBuf: the int parameter that gives the size, or -1
+  const CallbackDesc* callback;  // kCallback: its type; null for the others
 };
 
 // A size that no parameter gives: the row's `before` hook stores it in
 // Frame::hook_size (note P[hook] of the table).
 constexpr int8_t kDimHook = -2;
-
-struct Frame;
 
 // 'd' or 'i' for a native float64 or int32 buffer format, else 0.
 char native_format(const char* format);
@@ -211,8 +229,34 @@ struct BindingState {
   int image_rgb = 0;              // 1: pixel reads return 3 bytes per pixel
   int metafl_called = 0;          // the script chose an output format
   PyThreadState* loop_thread_state = nullptr;  // saved while `wgfin` loops
+  // The script callables of the library's single callback slots (a
+  // reference each, or null), replaced by each registration and kept until
+  // the end of the process.
+  PyObject* projection_function = nullptr;  // setcbk
+  PyObject* pie_function = nullptr;         // piecbk
+  PyObject* window_function = nullptr;      // wincbk
 };
 BindingState& binding_state();
+
+// ---- Callbacks ------------------------------------------------------------------
+
+// A script callback that raises runs inside a library routine, which cannot
+// be told; the trampoline sets the exception aside for the calling thread
+// (only the first one: while it waits, the trampolines do not call the
+// script again), so that none is left pending inside the library, and the
+// wrapper raises it when the routine has returned (wrapper.cpp).
+void set_aside_callback_error();
+bool callback_error_waiting();
+// Restores the exception set aside on this thread and returns -1; 0 when
+// there is none. An exception already set (raised after the routine) stands,
+// and the callback's is dropped.
+int raise_callback_error();
+
+// The trampolines and the callback kinds (callback_<typedef name>) of the
+// library's callback types are in callbacks.cpp.
+// _fire_callback (kind, release, count, values...): for tests, fires a
+// registered callback the way the library's drawing routines do.
+PyObject* py_fire_callback(PyObject* self, PyObject* args);
 
 // ---- Quick-plot variables (setvar) --------------------------------------------
 

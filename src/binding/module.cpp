@@ -42,5 +42,6 @@ PyMODINIT_FUNC PyInit_talvek(void) {
                                      {"setvar", py_setvar, METH_VARARGS, nullptr},
                                      {"_methods", py_methods, METH_VARARGS, nullptr},
                                      {"_qp_var", py_qp_var, METH_VARARGS, nullptr},
+                                     {"_fire_callback", py_fire_callback, METH_VARARGS, nullptr},
                                  });
 }

@@ -3,7 +3,10 @@
 // sizes, convert the sequences, call the routine (without the interpreter
 // lock where the row says so), write output arrays back and build the
 // result. Everything a call allocates belongs to its Frame and is freed when
-// the call returns, on every path.
+// the call returns, on every path. Callables of `callback` rows are kept by
+// the binding and the routine gets their trampolines (callbacks.cpp); an
+// exception that a callback raised inside the routine is raised here when
+// the routine has returned.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -117,6 +120,43 @@ int parse_args(Frame& f, PyObject* args) {
   }
   return 0;
 }
+
+// ---- Callables ------------------------------------------------------------------
+
+// Keeps the callable of every callback parameter where its kind keeps it
+// (a slot: the new callable replaces the old one, whose reference is
+// released) and lends the routine the kind's trampoline. A value that
+// cannot be called raises TypeError before anything is stored.
+int keep_callbacks(Frame& f) {
+  for (int k = 0; k < f.m.nparams; ++k) {
+    const ParamDesc& p = f.m.params[k];
+    if (p.role != kCallback) continue;
+    PyObject* callable = f.obj[k];
+    if (!PyCallable_Check(callable)) {
+      PyErr_SetString(PyExc_TypeError, "parameter must be callable");
+      return -1;
+    }
+    const CallbackDesc& c = *p.callback;
+    if (c.keep) {
+      if (c.keep(f, k, callable) < 0) return -1;
+    } else {
+      PyObject* old = *c.slot;
+      Py_INCREF(callable);
+      *c.slot = callable;
+      Py_XDECREF(old);  // may run script code: the slot is consistent by now
+    }
+    f.slot[k].fn = c.trampoline;
+  }
+  return 0;
+}
+
+// The exception of a script callback, set aside until the routine returns.
+struct CallbackError {
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* trace = nullptr;
+};
+thread_local CallbackError callback_error;
 
 // ---- Outputs, text buffers and arrays -----------------------------------------
 
@@ -409,6 +449,31 @@ struct ReturnedText {
 
 }  // namespace
 
+void set_aside_callback_error() {
+  CallbackError& e = callback_error;
+  if (e.type) {
+    PyErr_Clear();
+    return;
+  }
+  PyErr_Fetch(&e.type, &e.value, &e.trace);
+}
+
+bool callback_error_waiting() { return callback_error.type != nullptr; }
+
+int raise_callback_error() {
+  CallbackError& e = callback_error;
+  if (!e.type) return 0;
+  if (PyErr_Occurred()) {
+    Py_DECREF(e.type);
+    Py_XDECREF(e.value);
+    Py_XDECREF(e.trace);
+  } else {
+    PyErr_Restore(e.type, e.value, e.trace);
+  }
+  e = CallbackError{};
+  return -1;
+}
+
 int arg_int(const char* method, int argno, PyObject* obj, int* out) {
   if (PyFloat_Check(obj)) {
     PyErr_Format(PyExc_TypeError, "%s() argument %d must be int, not float", method, argno);
@@ -489,6 +554,7 @@ PyObject* call_method(const MethodDesc& m, PyObject* args) {
   Frame f(m);
   ReturnedText returned{f};
   if (parse_args(f, args) < 0) return nullptr;
+  if (m.family == kFamCallback && keep_callbacks(f) < 0) return nullptr;
   if (prepare_outputs(f) < 0) return nullptr;
   if (m.hooks && m.hooks->before && m.hooks->before(f) < 0) return nullptr;
   const bool skip = sizes_stop_call(f);
@@ -504,7 +570,10 @@ PyObject* call_method(const MethodDesc& m, PyObject* args) {
       thunk(f.slot, &f.ret);
     }
     f.called = true;
-    if (m.hooks && m.hooks->after && m.hooks->after(f) < 0) return nullptr;
+    const bool hook_failed = m.hooks && m.hooks->after && m.hooks->after(f) < 0;
+    // A script callback that raised during the call: its exception is the
+    // method's (write-back and result are left out).
+    if (raise_callback_error() < 0 || hook_failed) return nullptr;
     if (write_back(f) < 0) return nullptr;
   }
   if (skip && m.none_when_skipped) Py_RETURN_NONE;

@@ -30,6 +30,11 @@ int bout(char *buffer, int n);
 void bvoid(char *buffer, int n);
 typedef void (*Callback)(int id);
 void withcb(int id, void (*cb)(int));
+typedef void (*Notify)(double *x, int n);
+void setnot(Notify cb, const char *key);
+int valnot(Notify cb);
+void twonot(Notify a, Notify b);
+void arrnot(Notify cb, const double *x, int n);
 long oldtype(long x);
 #ifdef __cplusplus
 }
@@ -76,6 +81,10 @@ class GeneratorTest(unittest.TestCase):
         self.assertIsNotNone(routines["withcb"]["reason"])
         self.assertIsNotNone(routines["oldtype"]["reason"])
         self.assertNotIn("Callback", routines)
+        # A typedef'd function pointer is a callback parameter.
+        self.assertEqual(routines["setnot"]["params"][0][:2], ("c", "Notify"))
+        self.assertIsNone(routines["setnot"]["reason"])
+        self.assertNotIn("Notify", routines)
 
     def test_good_rows(self):
         text = self.generate(
@@ -92,17 +101,25 @@ class GeneratorTest(unittest.TestCase):
             "alias\tplain1\tids\t-\tplain\tkeep",
             "bout\tbout\ti\ts#i\tbytes\trelease\tbuffer:bytes",
             "sized\tsized\tOiO\ti\town\tkeep\tout[hook] out:back=count",
+            "setnot\tsetnot\tOs\t-\tcallback\tkeep",
         )
+        # A callable: the wrapper keeps it and lends the thunk the trampoline
+        # of its type.
+        self.assertIn("{kCallback, 'c', \"O\", 0, {-1, -1, -1}, -1, true, false, 0, -1, "
+                      "&callback_Notify},  // cb", text)
+        self.assertIn("extern const CallbackDesc callback_Notify;", text)
+        self.assertIn("setnot(reinterpret_cast<Notify>(a[0].fn), a[1].s);", text)
+        self.assertIn('{"setnot", "Os", "", "callback", kFamCallback, false', text)
         # An array sized by the row's hook: the size index kDimHook (-2).
-        self.assertIn("{kArrayBack, 'D', \"O\", 1, {-2, -1, -1}, 3, true, false, 0, -1},  // out",
+        self.assertIn("{kArrayBack, 'D', \"O\", 1, {-2, -1, -1}, 3, true, false, 0, -1, nullptr},  // out",
                       text)
-        self.assertIn("{kBytesOut, 't', \"\", 1, {1, -1, -1}, -1, true, true, 0, -1},  // buffer", text)
+        self.assertIn("{kBytesOut, 't', \"\", 1, {1, -1, -1}, -1, true, true, 0, -1, nullptr},  // buffer", text)
         self.assertIn('{"alias", "ids", "", "plain", kFamPlain, false', text)
         self.assertIn("extern const Hooks hook_stream;", text)
         self.assertIn("{kArrayIn, 'E', \"O\", 1, {2, -1, -1}", text)
         self.assertIn("{kArrayBack, 'D', \"O\", 1, {4, -1, -1}", text)
         self.assertIn("{kArrayIn, 'E', \"O\", 2, {1, 2, -1}", text)
-        self.assertIn("{kTextBuf, 't', \"\", 0, {-1, -1, -1}, -1, true, true, 40, -1}", text)
+        self.assertIn("{kTextBuf, 't', \"\", 0, {-1, -1, -1}, -1, true, true, 40, -1, nullptr}", text)
         self.assertIn("{kArrayBack, 'D', \"O\", 1, {1, -1, -1}, 2,", text)
         self.assertIn("//   withcb: a function-pointer parameter", text)
         names = [line.split('"')[1] for line in text.splitlines()
@@ -127,6 +144,12 @@ class GeneratorTest(unittest.TestCase):
             ("stream\tstream\ti\t-\tplain\tkeep", "needs family 'own'"),
             ("icube\ticube\tOiii\t-\tarrays\tkeep\tv[n,m,k]", "cubes are converted as doubles"),
             ("withcb\twithcb\tiO\t-\tcallback\tkeep", "cannot pass"),
+            ("setnot\tsetnot\tOs\t-\tplain\tkeep", "needs family 'callback'"),
+            ("setnot\tsetnot\tis\t-\tcallback\tkeep", "needs argument unit O"),
+            ("valnot\tvalnot\tO\ti\tcallback\tkeep", "takes one callable"),
+            ("twonot\ttwonot\tOO\t-\tcallback\tkeep", "takes one callable"),
+            ("arrnot\tarrnot\tOOi\t-\tcallback\tkeep", "takes one callable"),
+            ("plain1\tplain1\tids\t-\tcallback\tkeep", "takes one callable"),
             ("fill\tfill\tOOiOi\t-\tarrays\tkeep", "writes none back"),
             ("counted\tcounted\tOi\ti\tarrays-back\tkeep\tx:back=n", "no int output parameter"),
             ("Bad\tplain1\tids\t-\tplain\tkeep", "lowercase identifier"),

@@ -1,0 +1,245 @@
+// The trampolines of the library's user callbacks and the callback kinds
+// that the generated method table points at: the user map projection
+// (setcbk, type TlvProjectionFunc), the pie-segment callback (piecbk,
+// TlvPieFunc) and the window callback (wincbk, TlvWindowFunc). The library
+// keeps a trampoline's address; the binding keeps the script's callable in a
+// slot of BindingState, replaced by each registration.
+//
+// The library calls the trampolines from routines that run with the
+// interpreter lock released (curves, axis systems, the end of a plot) as
+// well as from routines that keep it (pos2pt), so every trampoline takes the
+// lock itself for its call into the script and gives it back on every path.
+// It converts the library's arguments to script values and the script's
+// result back; a result of the wrong shape changes nothing, and an exception
+// is set aside for the wrapper (wrapper.cpp), never left pending inside the
+// library.
+//
+// Widget callbacks, when the library has them, are kept per widget
+// identifier (the newest registration of an identifier wins, at most 200 in
+// the life of the process): their kinds give a keep function in place of a
+// slot, and their trampolines look the callable up by the identifier they
+// receive.
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "axes/axes.h"
+#include "binding/binding.h"
+#include "core/context.h"
+#include "talvek.h"
+
+namespace talvek::binding {
+
+namespace {
+
+// The script may be called: no callback exception waits on this thread
+// (after the first one the rest of the routine runs without the script),
+// and no other exception is set.
+bool may_call() { return !callback_error_waiting() && !PyErr_Occurred(); }
+
+// Calls callable with the argument tuple args (a new reference, null when it
+// could not be built) and returns the result, a new reference; null when the
+// call or the tuple failed, with the exception set aside. The lock is held.
+PyObject* call_script(PyObject* callable, PyObject* args) {
+  PyObject* result = nullptr;
+  if (args) {
+    // A registration made inside the call may replace the slot's callable.
+    Py_INCREF(callable);
+    result = PyObject_Call(callable, args, nullptr);
+    Py_DECREF(callable);
+    Py_DECREF(args);
+  }
+  if (!result) set_aside_callback_error();
+  return result;
+}
+
+// A list (or a subclass of list) of exactly n items.
+bool list_of(PyObject* result, Py_ssize_t n) {
+  return result && PyList_Check(result) && PyList_GET_SIZE(result) == n;
+}
+
+// An item of a callback's result as a double: a float, or an int (True and
+// False too). Anything else, or an int beyond the double range, gives false.
+bool double_item(PyObject* item, double* out) {
+  if (PyFloat_Check(item)) {
+    *out = PyFloat_AS_DOUBLE(item);
+    return true;
+  }
+  if (!PyLong_Check(item)) return false;
+  const double v = PyLong_AsDouble(item);
+  if (v == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
+// An item as an int: an int of 32 bits, or a float truncated toward zero
+// whose value fits (never NaN or infinity). Anything else gives false.
+bool int_item(PyObject* item, int* out) {
+  if (PyFloat_Check(item)) {
+    const double v = std::trunc(PyFloat_AS_DOUBLE(item));
+    if (!(v >= INT_MIN && v <= INT_MAX)) return false;
+    *out = static_cast<int>(v);
+    return true;
+  }
+  if (!PyLong_Check(item)) return false;
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(item, &overflow);
+  if (v == -1 && PyErr_Occurred()) {
+    PyErr_Clear();
+    return false;
+  }
+  if (overflow || v < INT_MIN || v > INT_MAX) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// The user projection: (x, y) to the script; a list of two numbers replaces
+// them, item by item (an item of another type leaves its value).
+void cb_setcbk(double* x, double* y) {
+  const PyGILState_STATE lock = PyGILState_Ensure();
+  PyObject* callable = binding_state().projection_function;
+  if (callable && may_call()) {
+    PyObject* result = call_script(callable, Py_BuildValue("(dd)", *x, *y));
+    if (list_of(result, 2)) {
+      double v;
+      if (double_item(PyList_GET_ITEM(result, 0), &v)) *x = v;
+      if (double_item(PyList_GET_ITEM(result, 1), &v)) *y = v;
+    }
+    Py_XDECREF(result);
+  }
+  PyGILState_Release(lock);
+}
+
+// The pie callback: the segment number, its value and percentage and its
+// seven attributes (radius, offset, angle, label x and y shift, draw segment,
+// draw label) to the script; a list of seven numbers replaces the
+// attributes, item by item.
+void cb_piecbk(int iseg, double xdat, double xper, int* nrad, int* noff, double* angle, int* nvx,
+               int* nvy, int* idrw, int* iann) {
+  const PyGILState_STATE lock = PyGILState_Ensure();
+  PyObject* callable = binding_state().pie_function;
+  if (callable && may_call()) {
+    PyObject* result = call_script(callable, Py_BuildValue("(iddiidiiii)", iseg, xdat, xper, *nrad,
+                                                           *noff, *angle, *nvx, *nvy, *idrw, *iann));
+    if (list_of(result, 7)) {
+      int* const ints[7] = {nrad, noff, nullptr, nvx, nvy, idrw, iann};
+      for (int k = 0; k < 7; ++k) {
+        PyObject* item = PyList_GET_ITEM(result, k);
+        if (ints[k]) {
+          int v;
+          if (int_item(item, &v)) *ints[k] = v;
+        } else {
+          double v;
+          if (double_item(item, &v)) *angle = v;
+        }
+      }
+    }
+    Py_XDECREF(result);
+  }
+  PyGILState_Release(lock);
+}
+
+// The window callback: the window number and its x, y, width and height to
+// the script; the result is not used.
+void cb_wincbk(int id, int nx, int ny, int nw, int nh) {
+  const PyGILState_STATE lock = PyGILState_Ensure();
+  PyObject* callable = binding_state().window_function;
+  if (callable && may_call()) Py_XDECREF(call_script(callable, Py_BuildValue("(iiiii)", id, nx, ny, nw, nh)));
+  PyGILState_Release(lock);
+}
+
+static_assert(std::is_same_v<decltype(&cb_setcbk), TlvProjectionFunc>);
+static_assert(std::is_same_v<decltype(&cb_piecbk), TlvPieFunc>);
+static_assert(std::is_same_v<decltype(&cb_wincbk), TlvWindowFunc>);
+
+template <typename F>
+void (*untyped(F f))() {
+  return reinterpret_cast<void (*)()>(f);
+}
+
+// ---- _fire_callback -----------------------------------------------------------
+
+// Fires the callback of a kind count times through the library's own
+// callers on the calling thread's context, as a drawing routine does (the
+// outputs of one call are the inputs of the next).
+struct Firing {
+  int kind = 0;  // 0 projection, 1 pie, 2 window
+  int count = 0;
+  double x = 0.0, y = 0.0;               // projection
+  int segment = 0;                       // pie
+  double value = 0.0, percentage = 0.0;  // pie
+  int cells[7] = {};                     // pie attributes (cell 2 unused)
+  double angle = 0.0;                    // pie
+  int window[5] = {};                    // window: number, x, y, width, height
+};
+
+void fire(Firing& w) {
+  PlotContext* ctx = qqgctx();
+  if (!ctx) return;
+  for (int n = 0; n < w.count; ++n) {
+    if (w.kind == 0)
+      qqcbkc(ctx, &w.x, &w.y);
+    else if (w.kind == 1)
+      qqpcbk(ctx, w.segment, w.value, w.percentage, &w.cells[0], &w.cells[1], &w.angle, &w.cells[3],
+             &w.cells[4], &w.cells[5], &w.cells[6]);
+    else
+      qqcbwn(ctx, w.window[0], w.window[1], w.window[2], w.window[3], w.window[4]);
+  }
+}
+
+}  // namespace
+
+extern const CallbackDesc callback_TlvProjectionFunc = {untyped(&cb_setcbk),
+                                                        &binding_state().projection_function, nullptr};
+extern const CallbackDesc callback_TlvPieFunc = {untyped(&cb_piecbk), &binding_state().pie_function,
+                                                 nullptr};
+extern const CallbackDesc callback_TlvWindowFunc = {untyped(&cb_wincbk), &binding_state().window_function,
+                                                    nullptr};
+
+PyObject* py_fire_callback(PyObject*, PyObject* args) {
+  const char* kind = nullptr;
+  int release = 0;
+  Firing w;
+  if (PyTuple_GET_SIZE(args) < 1 || !PyUnicode_Check(PyTuple_GET_ITEM(args, 0))) {
+    PyErr_SetString(PyExc_TypeError, "_fire_callback() needs a kind: 'projection', 'pie' or 'window'");
+    return nullptr;
+  }
+  kind = PyUnicode_AsUTF8(PyTuple_GET_ITEM(args, 0));
+  if (!kind) return nullptr;
+  int ok = 0;
+  if (std::strcmp(kind, "projection") == 0) {
+    ok = PyArg_ParseTuple(args, "spidd", &kind, &release, &w.count, &w.x, &w.y);
+  } else if (std::strcmp(kind, "pie") == 0) {
+    w.kind = 1;
+    ok = PyArg_ParseTuple(args, "spiiddiidiiii", &kind, &release, &w.count, &w.segment, &w.value,
+                          &w.percentage, &w.cells[0], &w.cells[1], &w.angle, &w.cells[3], &w.cells[4],
+                          &w.cells[5], &w.cells[6]);
+  } else if (std::strcmp(kind, "window") == 0) {
+    w.kind = 2;
+    ok = PyArg_ParseTuple(args, "spiiiiii", &kind, &release, &w.count, &w.window[0], &w.window[1],
+                          &w.window[2], &w.window[3], &w.window[4]);
+  } else {
+    PyErr_Format(PyExc_ValueError, "unknown callback kind '%s'", kind);
+    return nullptr;
+  }
+  if (!ok) return nullptr;
+  if (release) {
+    Py_BEGIN_ALLOW_THREADS
+    fire(w);
+    Py_END_ALLOW_THREADS
+  } else {
+    fire(w);
+  }
+  if (raise_callback_error() < 0) return nullptr;
+  if (w.kind == 0) return Py_BuildValue("(dd)", w.x, w.y);
+  if (w.kind == 1)
+    return Py_BuildValue("[iidiiii]", w.cells[0], w.cells[1], w.angle, w.cells[3], w.cells[4], w.cells[5],
+                         w.cells[6]);
+  Py_RETURN_NONE;
+}
+
+}  // namespace talvek::binding
