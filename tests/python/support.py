@@ -5,6 +5,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import textwrap
 
 PYTHON = sys.executable
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -57,3 +58,12 @@ def table_rows(path=None):
                          "result": "" if result == "-" else result,
                          "family": family, "lock": lock, "notes": cols[6].split()})
     return rows
+
+
+def script(body, head=""):
+    """A child script for run_python: imports the module, fixes the clock of
+    written files (SOURCE_DATE_EPOCH), then runs head and body."""
+    return textwrap.dedent("""\
+        import math, os, talvek
+        os.environ["SOURCE_DATE_EPOCH"] = "931147500"
+        """) + textwrap.dedent(head) + textwrap.dedent(body)

@@ -3,20 +3,13 @@ from Python with the same bytes, scaling and level warnings, automatic
 scaling, gaxpar and flen, and every axis, tick and label setter."""
 
 import os
-import textwrap
 import unittest
 
-from support import run_python
+from support import run_python, script
 
 GOLDEN_PAGE = os.path.join(os.environ.get("TALVEK_SOURCE_DIR", ""), "tests", "data", "axes_page.met")
 
 
-def script(body):
-    """A child script that runs body in a fresh temporary folder."""
-    return textwrap.dedent("""\
-        import os, talvek
-        os.environ["SOURCE_DATE_EPOCH"] = "931147500"
-        """) + textwrap.dedent(body)
 
 
 class AxisSystemsFromPython(unittest.TestCase):

@@ -4,20 +4,13 @@ values (nzposn, colray written back into the caller's list), graf3 and its
 warnings, the free-standing bars, autres, the bar setters and queries."""
 
 import os
-import textwrap
 import unittest
 
-from support import run_python
+from support import run_python, script
 
 GOLDEN_PAGE = os.path.join(os.environ.get("TALVEK_SOURCE_DIR", ""), "tests", "data", "colour_bar_page.met")
 
 
-def script(body):
-    """A child script that runs body in a fresh temporary folder."""
-    return textwrap.dedent("""\
-        import os, talvek
-        os.environ["SOURCE_DATE_EPOCH"] = "931147500"
-        """) + textwrap.dedent(body)
 
 
 class ColourBarsFromPython(unittest.TestCase):

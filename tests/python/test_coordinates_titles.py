@@ -4,20 +4,13 @@ with the same bytes, the results of the conversion and query methods, their
 warnings, and the setters with their checks."""
 
 import os
-import textwrap
 import unittest
 
-from support import run_python
+from support import run_python, script
 
 GOLDEN_PAGE = os.path.join(os.environ.get("TALVEK_SOURCE_DIR", ""), "tests", "data", "axis_titles.ps")
 
 
-def script(body):
-    """A child script that runs body in a fresh temporary folder."""
-    return textwrap.dedent("""\
-        import os, talvek
-        os.environ["SOURCE_DATE_EPOCH"] = "931147500"
-        """) + textwrap.dedent(body)
 
 
 def results(r):

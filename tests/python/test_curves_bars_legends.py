@@ -4,20 +4,13 @@ module owns and its size check, the warnings of NaN, empty and unequal
 arrays, and every setter of curves, bars and legends."""
 
 import os
-import textwrap
 import unittest
 
-from support import run_python
+from support import run_python, script
 
 GOLDEN_PAGE = os.path.join(os.environ.get("TALVEK_SOURCE_DIR", ""), "tests", "data", "legend_page.met")
 
 
-def script(body):
-    """A child script that runs body in a fresh temporary folder."""
-    return textwrap.dedent("""\
-        import math, os, talvek
-        os.environ["SOURCE_DATE_EPOCH"] = "931147500"
-        """) + textwrap.dedent(body)
 
 
 class LegendPage(unittest.TestCase):

@@ -6,18 +6,15 @@ import os
 import shutil
 import subprocess
 import tempfile
-import textwrap
 import unittest
 
 from support import run_python
+from support import script as support_script
 
 
 def script(body):
-    return textwrap.dedent("""\
-        import os, talvek
-        os.environ["SOURCE_DATE_EPOCH"] = "931147500"
-        talvek.metafl("PDF")
-        """) + textwrap.dedent(body)
+    """A child script whose output is PDF."""
+    return support_script(body, 'talvek.metafl("PDF")\n')
 
 
 class PdfbufFromPython(unittest.TestCase):

@@ -3,12 +3,11 @@ output settings, lines, line styles and colours, through the module."""
 
 import os
 import tempfile
-import textwrap
 import unittest
 
 import talvek
 
-from support import run_python
+from support import run_python, script
 
 # The same plot as the C++ test of the text metafile writes these bytes.
 GOLDEN_VAZAZO = (
@@ -17,12 +16,6 @@ GOLDEN_VAZAZO = (
     " 0.3000000 2.0000000 9.0000000\n")
 
 
-def script(body):
-    """A child script that runs body in a fresh temporary folder."""
-    return textwrap.dedent("""\
-        import os, talvek
-        os.environ["SOURCE_DATE_EPOCH"] = "931147500"
-        """) + textwrap.dedent(body)
 
 
 class PlotFromPython(unittest.TestCase):
