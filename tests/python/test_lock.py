@@ -12,10 +12,8 @@ parent reads the report before it drains the pipe, so the answer does not
 depend on timing for a method that keeps the lock (no report can come
 before the drain)."""
 
-import os
 import select
 import subprocess
-import time
 import unittest
 
 import documented_formats
