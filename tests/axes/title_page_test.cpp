@@ -60,15 +60,11 @@ class TitlePageTest : public test::LibraryTest {
 TEST_F(TitlePageTest, GoldenPostScriptPage) {
   draw_page();
   const std::string file = test::read_file(dir_ / "talvek.ps");
-  const std::string golden_path = std::string(TALVEK_TEST_DATA_DIR) + "/axis_titles.ps";
-  if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(golden_path, std::ios::binary) << file;
-  const std::string golden = test::read_file(golden_path);
-  ASSERT_FALSE(golden.empty()) << "missing " << golden_path;
-  EXPECT_TRUE(file == golden) << "the page differs from " << golden_path;
+  test::expect_golden(file, "axis_titles.ps");
 }
 
 TEST_F(TitlePageTest, GhostscriptRendersThePage) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   auto ink = [&](bool titles) {
     draw_page(titles);
     const std::string path = (dir_ / "talvek.ps").string();

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "support/test_support.h"
 
 extern char** environ;
@@ -53,6 +55,51 @@ bool have_program(const std::string& name) {
     if (access(p.c_str(), X_OK) == 0) return true;
   }
   return false;
+}
+
+bool in_ci() {
+  const char* ci = std::getenv("CI");
+  if (!ci) return false;
+  const std::string v = ci;
+  return !v.empty() && v != "0" && v != "false";
+}
+
+std::string debian_package(const std::string& program) {
+  // The table of readers that the Python tests read too.
+  std::ifstream in(std::string(TALVEK_TEST_SUPPORT_DIR) + "/readers.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string kind, name, package;
+    if (std::getline(fields, kind, '\t') && std::getline(fields, name, '\t') && std::getline(fields, package) &&
+        kind == "program" && name == program)
+      return package;
+  }
+  return "not in tests/support/readers.tsv";
+}
+
+bool missing_reader(const std::string& what, const std::string& package) {
+  const std::string text = what + " is missing (Debian package " + package + ")";
+  if (in_ci()) {
+    ADD_FAILURE() << text << ": in CI a missing reader fails the test";
+  } else {
+    // A skip recorded from a helper: the test goes on and is reported as
+    // skipped when nothing failed.
+    [&text] { GTEST_SKIP() << text << ": the check is skipped"; }();
+  }
+  return false;
+}
+
+bool need_programs(std::initializer_list<const char*> programs) {
+  bool all = true;
+  for (const char* p : programs)
+    if (!have_program(p)) all = missing_reader(p, debian_package(p));
+  return all;
+}
+
+bool need_path(const std::string& path, const std::string& package) {
+  if (std::filesystem::exists(path)) return true;
+  return missing_reader(path, package);
 }
 
 ToolResult run_program(const std::vector<std::string>& argv) {

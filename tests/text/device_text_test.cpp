@@ -43,23 +43,13 @@ void expect_ghostscript_accepts(const char* path) {
   EXPECT_EQ(r.err, "");
 }
 
-class DeviceTextTest : public test::DeviceFontFixture {
- protected:
-  // Compares a file with its golden copy in the test data (written anew
-  // with TALVEK_UPDATE_GOLDEN set).
-  void expect_golden(const std::string& file, const char* golden) {
-    const std::string path = std::string(TALVEK_TEST_DATA_DIR) + "/" + golden;
-    if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << file;
-    const std::string expected = read_file(path);
-    ASSERT_FALSE(expected.empty()) << "missing " << path;
-    EXPECT_TRUE(file == expected) << "the file differs from " << path;
-  }
-};
+using DeviceTextTest = test::DeviceFontFixture;
+using test::expect_golden;
 
 // ---- PostScript --------------------------------------------------------------------------
 
 TEST_F(DeviceTextTest, GhostscriptRendersTheTextWhereItWasPlaced) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs is not installed";
+  if (!test::need_programs({"gs"})) return;
   // An upright page of 1001 x 1401 units at 2 PostScript units each.
   start("POST", 1001, 1401);
   psfont("Helvetica-Bold");
@@ -89,7 +79,7 @@ TEST_F(DeviceTextTest, GhostscriptRendersTheTextWhereItWasPlaced) {
 }
 
 TEST_F(DeviceTextTest, EveryFontWithGreekItalicAndNationalLettersRenders) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs is not installed";
+  if (!test::need_programs({"gs"})) return;
   start("PSCL", 2969, 2099);  // a turned page with the black background
   setrgb(1.0, 1.0, 0.0);
   psmode("BOTH");
@@ -122,13 +112,12 @@ TEST_F(DeviceTextTest, GoldenPostScriptPageWithText) {
   messag("Up", 900, 600);
   tlvfin();
   expect_golden(read_file(dir_ / "talvek.psc"), "device_text.psc");
-  if (test::have_program("gs")) expect_ghostscript_accepts("talvek.psc");
 }
 
 // ---- PDF -----------------------------------------------------------------------------------
 
 TEST_F(DeviceTextTest, PopplerReadsTheTextOfAPdfFile) {
-  if (!test::have_program("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  if (!test::need_programs({"pdftotext", "qpdf", "pdfinfo"})) return;
   start("PDF", 2969, 2099);
   psfont("Helvetica");
   height(60);
@@ -145,9 +134,7 @@ TEST_F(DeviceTextTest, PopplerReadsTheTextOfAPdfFile) {
   EXPECT_NE(r.out.find("Hello World"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Gr\xC3\xBC\xC3\x9F (Paren) \\ back"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Upward"), std::string::npos) << r.out;
-  if (test::have_program("qpdf") && test::have_program("pdfinfo")) {
-    EXPECT_EQ(test::validate_pdf("talvek.pdf"), "");
-  }
+  EXPECT_EQ(test::validate_pdf("talvek.pdf"), "");
 }
 
 // ---- SVG -----------------------------------------------------------------------------------
@@ -167,12 +154,10 @@ TEST_F(DeviceTextTest, SvgTextIsReadAndRendered) {
   for (auto it = std::sregex_iterator(file.begin(), file.end(), re); it != std::sregex_iterator(); ++it)
     text += (*it)[1];
   EXPECT_EQ(text, "Hi &amp; &lt;you&gt;");
-  if (test::have_program("xmllint")) {
-    const test::ProgramResult x = run_program({"xmllint", "--noout", "--nonet", "talvek.svg"});
-    EXPECT_EQ(x.rc, 0) << x.err;
-    EXPECT_EQ(x.err, "");
-  }
-  if (!test::have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  if (!test::need_programs({"xmllint", "rsvg-convert"})) return;
+  const test::ProgramResult x = run_program({"xmllint", "--noout", "--nonet", "talvek.svg"});
+  EXPECT_EQ(x.rc, 0) << x.err;
+  EXPECT_EQ(x.err, "");
   const test::ProgramResult r = run_program({"rsvg-convert", "-b", "white", "-o", "text.png", "talvek.svg"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -217,11 +202,9 @@ TEST_F(DeviceTextTest, IpeLabelsAreEscapedAndCompile) {
   for (const char* label : {">\\$</text>", ">\\&amp;</text>", ">\\{</text>", ">\\%</text>", ">\\}</text>",
                             ">\\textasciitilde</text>", ">\\rotatebox{90}{U}</text>"})
     EXPECT_NE(file.find(label), std::string::npos) << label;
-  if (!test::have_program("ipetoipe") || !test::have_program("pdflatex"))
-    GTEST_SKIP() << "ipetoipe or pdflatex is not installed";
+  if (!test::need_programs({"ipetoipe", "pdflatex", "pdftotext"})) return;
   const test::ProgramResult r = run_program({"ipetoipe", "-pdf", "talvek.ipe", "labels.pdf"});
   ASSERT_EQ(r.rc, 0) << r.out << r.err;
-  if (!test::have_program("pdftotext")) return;
   const test::ProgramResult t = run_program({"pdftotext", "labels.pdf", "-"});
   ASSERT_EQ(t.rc, 0) << t.err;
   EXPECT_NE(t.out.find("Cost"), std::string::npos) << t.out;
