@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +232,29 @@ Picture read_png(const std::string& path) {
     prev.swap(cur);
   }
   return pic;
+}
+
+int count_pixels(const Picture& pic, int x1, int y1, int x2, int y2, bool (*test)(const uint8_t* rgba)) {
+  int n = 0;
+  for (int y = std::max(y1, 0); y <= std::min(y2, pic.height - 1); ++y)
+    for (int x = std::max(x1, 0); x <= std::min(x2, pic.width - 1); ++x)
+      if (test(pic.at(x, y))) ++n;
+  return n;
+}
+
+bool dark_ink(const uint8_t* p) { return p[3] > 128 && p[0] < 100 && p[1] < 100 && p[2] < 100; }
+
+bool any_ink(const uint8_t* p) { return p[3] > 128 && (p[0] < 160 || p[1] < 160 || p[2] < 160); }
+
+std::vector<double> ps_bounding_box(const std::string& file) {
+  std::vector<double> box;
+  const size_t at = file.find("%%BoundingBox:");
+  if (at == std::string::npos) return box;
+  std::istringstream in(file.substr(at + 14, file.find('\n', at) - at - 14));
+  double v;
+  while (box.size() < 4 && in >> v) box.push_back(v);
+  if (box.size() != 4) box.clear();
+  return box;
 }
 
 }  // namespace talvek::test

@@ -63,4 +63,16 @@ struct Picture {
 // RGBA (what renderers write).
 Picture read_png(const std::string& path);
 
+// Pixels of a rectangle of pixels (inclusive, clipped to the picture) whose
+// RGBA value passes the test.
+int count_pixels(const Picture& pic, int x1, int y1, int x2, int y2, bool (*test)(const uint8_t* rgba));
+// Dark ink: opaque, and red, green and blue below 100.
+bool dark_ink(const uint8_t* rgba);
+// Any ink on a white background: opaque and some channel below 160.
+bool any_ink(const uint8_t* rgba);
+
+// The %%BoundingBox of a PostScript file (llx, lly, urx, ury in points);
+// empty when it has none.
+std::vector<double> ps_bounding_box(const std::string& file);
+
 }  // namespace talvek::test
