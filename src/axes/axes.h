@@ -80,8 +80,6 @@ void qqaxfe(const char* axes, Set set) {
   for (int i = 0; i < 3; ++i)
     if (on[i]) set(i);
 }
-// The first three characters of a text, upper-cased, as a terminated key.
-void qqkey3(const char* text, char key[4]);
 
 // ---- Axis systems (axis_system.cpp) -------------------------------------
 

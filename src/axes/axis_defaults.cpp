@@ -198,14 +198,6 @@ int qqaxsl(const char* axes, int on[3]) {
   return on[0] + on[1] + on[2];
 }
 
-void qqkey3(const char* text, char key[4]) {
-  key[0] = key[1] = key[2] = key[3] = '\0';
-  for (int i = 0; i < 3 && text && text[i]; ++i) {
-    const char c = text[i];
-    key[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  }
-}
-
 void qqaxdf(PlotContext* ctx) {
   AxisArea& x = ctx->axes;
   geometry(ctx, true);

@@ -373,9 +373,7 @@ extern "C" void setscl(const double* values, int n, const char* axes) {
   if (!ctx) return;
   if (!axes || !axes[0]) return;
   char key[4];
-  qqkey3(axes, key);
-  for (int i = 0; i < 3; ++i)
-    if (key[i] == '\0') key[i] = ' ';
+  qqkeyu(axes, key, 3);
   AxisArea& x = ctx->axes;
   static const char* const kOff[3] = {"XRE", "YRE", "ZRE"};
   static const char* const kOne[3] = {"XAX", "YAX", "ZAX"};

@@ -191,7 +191,7 @@ extern "C" void gapcrv(double size) {
 extern "C" void gapsiz(double size, const char* axes) {
   PlotContext* ctx = qqpctx("gapsiz");
   char key[4];
-  qqkey3(axes, key);
+  qqkeyu(axes, key, 3);
   PlotsArea& p = ctx->plots;
   if (std::strcmp(key, "RES") == 0) {
     for (int& f : p.ngapfl) f = 0;

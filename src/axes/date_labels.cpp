@@ -270,7 +270,7 @@ using namespace talvek;
 extern "C" void labmod(const char* key, const char* value, const char* axes) {
   PlotContext* ctx = qqpctx("labmod");
   char k[4];
-  qqkey3(key, k);
+  qqkeyu(key, k, 3);
   static const char* const kKeys[8] = {"YEA", "DAY", "MON", "LAN", "FOR", "SEP", "CAS", "STE"};
   int which = -1;
   for (int i = 0; i < 8 && which < 0; ++i)

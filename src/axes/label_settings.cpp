@@ -10,7 +10,7 @@ namespace talvek {
 
 namespace {
 
-// The first three characters of a selector, upper-cased.
+// The first three characters of a selector, upper-cased and blank-padded.
 struct Selector {
   char key[4];
   bool is(const char* k) const { return std::strcmp(key, k) == 0; }
@@ -18,7 +18,7 @@ struct Selector {
 
 Selector selector(const char* text) {
   Selector s;
-  qqkey3(text, s.key);
+  qqkeyu(text, s.key, 3);
   return s;
 }
 

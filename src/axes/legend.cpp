@@ -398,15 +398,19 @@ void qqlgcv(PlotContext* ctx, int n) {
   g.nlgncv = std::max(g.nlgncv, n);
 }
 
-void qqlgdf(PlotContext* ctx) {
+void qqlgst(PlotContext* ctx) {
   LegendArea& g = ctx->legend;
-  g.nlgini = 0;
   g.nlgtyp = 0;
   g.nlgclr = 0;
   g.nlgmix = 0;
   g.nlgbgd = -1;
   g.nlgsln = -1;
-  g.nlgncv = 0;
+}
+
+void qqlgdf(PlotContext* ctx) {
+  ctx->legend.nlgini = 0;
+  qqlgst(ctx);
+  ctx->legend.nlgncv = 0;
 }
 
 }  // namespace talvek

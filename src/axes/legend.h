@@ -13,8 +13,13 @@ namespace talvek {
 // pattern when an area routine has drawn (else -1). Does nothing once
 // legpat defined the entries.
 void qqlgcv(PlotContext* ctx, int n);
-// The legend settings that every tlvini restores.
+// The legend defaults of every tlvini: no legini yet, no curve recorded,
+// and the settings of qqlgst.
 void qqlgdf(PlotContext* ctx);
+// The legend settings that legini leaves alone: type VERT, texts in the
+// current colour, one line per text, no background, all lines selected
+// (also reset("LEGEND")).
+void qqlgst(PlotContext* ctx);
 // Size in bytes of the text buffer that the next legend routine of the
 // calling thread receives; a negative size (the state after each call)
 // means that the caller's buffer holds the lines that legini was given.

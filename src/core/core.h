@@ -49,6 +49,13 @@ const char* qqwtxt(PlotContext* ctx, int number);
 // blank-padded) in a list of four-character keys joined by '+'; 0 with
 // warning 2 when none matches.
 int qqkeyw(PlotContext* ctx, const char* list, int n, const char* user);
+// The same match without the warning (0 when none matches), for options
+// that are tried against more than one list or have a fallback.
+int qqkeyq(const char* list, int n, const char* user);
+// The keyword of a user string: its first `width` characters with a..z
+// upper-cased, padded with blanks to `width` and terminated (key holds
+// width + 1 bytes). Returns the number of characters taken from the string.
+int qqkeyu(const char* user, char* key, int width = 4);
 
 // ---- Bounded text ---------------------------------------------------------
 

@@ -196,6 +196,16 @@ void text_width(PlotContext* ctx) { ctx->text.xchwth = 1.0; }
 void text_fixed(PlotContext* ctx) { ctx->text.nfixsp = 0; }
 void message_frame(PlotContext* ctx) { ctx->text.nfrmes = 0; }
 void symbol_rotation(PlotContext* ctx) { ctx->text.xsymrt = 0.0; }
+
+// Alphabets and shift characters of text (the shift slots themselves are
+// kept; they are unused until the next smxalf or eushft).
+void base_alphabet(PlotContext* ctx) {
+  ctx->text.nalph = kAlphStan;
+  ctx->text.nbasal = kAlphStan;
+}
+void mixed_alphabet(PlotContext* ctx) { ctx->text.nmixal = 0; }
+void shifted_alphabets(PlotContext* ctx) { ctx->text.nsmxal = 0; }
+void national_shifts(PlotContext* ctx) { ctx->text.neushf = 0; }
 void no_pattern(PlotContext* ctx) { qqpatn(ctx, 0); }
 
 void outlines(PlotContext* ctx) { ctx->draw.narlin = 1; }
@@ -244,7 +254,7 @@ const Apply kStoredDefaults[] = {
 
 struct ResetKey {
   const char key[5];
-  Apply apply;  // null: the routine's settings are not kept by this library
+  Apply apply;  // null: the routine's feature is not built yet
 };
 
 void reset_all(PlotContext* ctx) { qqdflt(ctx); }
@@ -260,20 +270,20 @@ const ResetKey kResetKeys[] = {
     {"ALL ", reset_all},     {"ANGL", text_angle},     {"AUTR", axis_reset},      {"AX3L", axis_reset},
     {"AXCL", axis_reset},       {"AXEN", axis_reset},     {"AXIS", axis_reset},      {"AXSL", axis_reset},
     {"AXSP", axis_reset},       {"BARD", nullptr},     {"BARG", plots_reset},      {"BARP", plots_reset},
-    {"BART", plots_reset},       {"BARW", plots_reset},     {"BASA", nullptr},      {"CENT", axis_reset},
+    {"BART", plots_reset},       {"BARW", plots_reset},     {"BASA", base_alphabet},      {"CENT", axis_reset},
     {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", plots_reset},
     {"CHNP", pie_cycle},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
     {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
-    {"DIGI", axis_reset},       {"EUSH", nullptr},     {"EXPZ", axis_reset},      {"FILB", included_files},
+    {"DIGI", axis_reset},       {"EUSH", national_shifts},     {"EXPZ", axis_reset},      {"FILB", included_files},
     {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", axis_reset},      {"FRAM", axis_reset},
     {"FRME", message_frame},       {"GAPC", axis_reset},     {"GRAC", axis_reset},      {"HEIG", text_height},
     {"HNAM", axis_reset},       {"HTIT", axis_reset},     {"IANG", nullptr},      {"IMGC", image_settings},
     {"INTA", axis_reset},       {"LABC", axis_reset},     {"LABD", axis_reset},      {"LABE", axis_reset},
     {"LABJ", axis_reset},       {"LABP", axis_reset},     {"LABT", axis_reset},      {"LEGC", plots_reset},
-    {"LEGE", nullptr},       {"LFTT", axis_reset},     {"LINC", line_cycle},   {"LINS", line_spacing},
+    {"LEGE", qqlgst},       {"LFTT", axis_reset},     {"LINC", line_cycle},   {"LINS", line_spacing},
     {"LOGT", axis_reset},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
-    {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", nullptr},
+    {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", mixed_alphabet},
     {"MIXL", plots_reset},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
     {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
     {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", bars_drawn},      {"NOBG", axis_reset},
@@ -284,7 +294,7 @@ const ResetKey kResetKeys[] = {
     {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
     {"SETB", exponent_shift},       {"SETC", foreground},  {"SETE", exponent_size},      {"SETG", axis_reset},
     {"SETM", mix_characters},       {"SETR", axis_reset},     {"SETS", axis_reset},      {"SHDC", nullptr},
-    {"SHDP", no_pattern},    {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", nullptr},
+    {"SHDP", no_pattern},    {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", shifted_alphabets},
     {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", plots_reset},     {"TICK", axis_reset},      {"TICL", axis_reset},
     {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", axis_reset},      {"UNIT", messages},
@@ -317,9 +327,8 @@ using namespace talvek;
 
 extern "C" void reset(const char* name) {
   PlotContext* ctx = qqpctx("reset");
-  char key[5] = "    ";
-  const char* n = name ? name : "";
-  for (int i = 0; i < 4 && n[i]; ++i) key[i] = (n[i] >= 'a' && n[i] <= 'z') ? static_cast<char>(n[i] - 32) : n[i];
+  char key[5];
+  qqkeyu(name, key);
   for (const ResetKey& r : kResetKeys) {
     if (std::memcmp(r.key, key, 4) != 0) continue;
     if (r.apply == axis_reset)

@@ -2,7 +2,6 @@
 // HPGL, PostScript, image mode and external windows.
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/core.h"
 #include "core/memory.h"
@@ -11,19 +10,6 @@
 namespace talvek {
 
 namespace {
-
-// The option word of a setter: the first four characters, upper-cased,
-// compared exactly with the one accepted option.
-bool option_is(PlotContext* ctx, const char* option, const char* accepted) {
-  char key[5] = "";
-  const char* o = option ? option : "";
-  int i = 0;
-  for (; i < 4 && o[i]; ++i) key[i] = (o[i] >= 'a' && o[i] <= 'z') ? static_cast<char>(o[i] - 32) : o[i];
-  key[i] = '\0';
-  if (std::strcmp(key, accepted) == 0) return true;
-  qqwstr(ctx, 2, o);
-  return false;
-}
 
 bool box_ok(PlotContext* ctx, int nx, int ny, int nw, int nh) {
   if (nx < 0 || ny < 0) {
@@ -53,28 +39,28 @@ extern "C" void bmpmod(int n, const char* unit, const char* option) {
 
 extern "C" void pngmod(const char* value, const char* option) {
   PlotContext* ctx = qqlevl(0, 0, "pngmod");
-  if (!ctx || !option_is(ctx, option, "TRAN")) return;
+  if (!ctx || !qqkeyw(ctx, "TRAN", 1, option)) return;
   const int k = qqkeyw(ctx, "OFF +ON  ", 2, value);
   if (k) ctx->core.npngtr = k - 1;
 }
 
 extern "C" void gifmod(const char* value, const char* option) {
   PlotContext* ctx = qqlevl(0, 0, "gifmod");
-  if (!ctx || !option_is(ctx, option, "TRAN")) return;
+  if (!ctx || !qqkeyw(ctx, "TRAN", 1, option)) return;
   const int k = qqkeyw(ctx, "OFF +ON  ", 2, value);
   if (k) ctx->core.ngiftr = k - 1;
 }
 
 extern "C" void hpgmod(const char* value, const char* option) {
   PlotContext* ctx = qqlevl(0, 0, "hpgmod");
-  if (!ctx || !option_is(ctx, option, "PLOT")) return;
+  if (!ctx || !qqkeyw(ctx, "PLOT", 1, option)) return;
   const int k = qqkeyw(ctx, "STAN+ARIS", 2, value);
   if (k) ctx->core.nhpgmd = k - 1;
 }
 
 extern "C" void bufmod(const char* value, const char* option) {
   PlotContext* ctx = qqpctx("bufmod");
-  if (!option_is(ctx, option, "SEND")) return;
+  if (!qqkeyw(ctx, "SEND", 1, option)) return;
   const int k = qqkeyw(ctx, "OFF +ON  ", 2, value);
   if (k) ctx->core.nbufmd = static_cast<uint32_t>(k - 1);
 }

@@ -38,9 +38,8 @@ using namespace talvek;
 extern "C" void setpag(const char* name) {
   PlotContext* ctx = qqlevl(0, 0, "setpag");
   if (!ctx) return;
-  char key[5] = "    ";
-  const char* n = name ? name : "";
-  for (int i = 0; i < 4 && n[i]; ++i) key[i] = (n[i] >= 'a' && n[i] <= 'z') ? static_cast<char>(n[i] - 32) : n[i];
+  char key[5];
+  qqkeyu(name, key);
   const bool portrait = key[3] == 'P';
   char search[5];
   std::memcpy(search, key, 5);
@@ -57,7 +56,7 @@ extern "C" void setpag(const char* name) {
     }
     return;
   }
-  qqwstr(ctx, 2, n);
+  qqwstr(ctx, 2, name ? name : "");
 }
 
 extern "C" void page(int nx, int ny) {

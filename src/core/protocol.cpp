@@ -151,10 +151,8 @@ extern "C" double getver(void) { return kVersion; }
 extern "C" void tlvenv(const char* text) {
   PlotContext* ctx = qqlevl(0, 3, "tlvenv");
   if (!ctx) return;
-  char key[5] = "    ";
   const char* t = text ? text : "";
-  for (int i = 0; i < 4 && t[i]; ++i) key[i] = (t[i] >= 'a' && t[i] <= 'z') ? static_cast<char>(t[i] - 32) : t[i];
-  if (std::strcmp(key, "NONE") == 0) {
+  if (qqkeyq("NONE", 1, t)) {
     ctx->core.nenvfl = 0;
     return;
   }
@@ -178,16 +176,9 @@ extern "C" void symfil(const char* device, const char* status) {
     qqwarn(ctx, 22);
     return;
   }
-  auto word = [](const char* text, char out[5]) {
-    const char* t = text ? text : "";
-    int i = 0;
-    for (; i < 4 && t[i]; ++i) out[i] = (t[i] >= 'a' && t[i] <= 'z') ? static_cast<char>(t[i] - 32) : t[i];
-    for (; i < 4; ++i) out[i] = ' ';
-    out[4] = '\0';
-  };
   char dev[5], stat[5];
-  word(device, dev);
-  word(status, stat);
+  qqkeyu(device, dev);
+  qqkeyu(status, stat);
   if (std::strcmp(stat, "NODE") == 0) std::memcpy(stat, "KEEP", 5);
   if (std::strcmp(stat, "DELE") != 0 && std::strcmp(stat, "KEEP") != 0) {
     qqwstr(ctx, 2, status ? status : "");

@@ -14,12 +14,19 @@ char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - '
 
 }  // namespace
 
-int qqkeyw(PlotContext* ctx, const char* list, int n, const char* user) {
+int qqkeyu(const char* user, char* key, int width) {
   const char* u = user ? user : "";
-  char key[4];
   int i = 0;
-  for (; i < 4 && u[i]; ++i) key[i] = upper(u[i]);
-  for (; i < 4; ++i) key[i] = ' ';
+  for (; i < width && u[i]; ++i) key[i] = upper(u[i]);
+  const int taken = i;
+  for (; i < width; ++i) key[i] = ' ';
+  key[width] = '\0';
+  return taken;
+}
+
+int qqkeyq(const char* list, int n, const char* user) {
+  char key[5];
+  qqkeyu(user, key, 4);
   const size_t list_len = std::strlen(list);
   for (int k = 0; k < n; ++k) {
     const size_t at = static_cast<size_t>(5 * k);
@@ -28,8 +35,13 @@ int qqkeyw(PlotContext* ctx, const char* list, int n, const char* user) {
     for (int j = 0; j < 4 && equal; ++j) equal = upper(list[at + static_cast<size_t>(j)]) == key[j];
     if (equal) return k + 1;
   }
-  qqwstr(ctx, 2, u);
   return 0;
+}
+
+int qqkeyw(PlotContext* ctx, const char* list, int n, const char* user) {
+  const int k = qqkeyq(list, n, user);
+  if (k == 0) qqwstr(ctx, 2, user ? user : "");
+  return k;
 }
 
 int qqscpy(char* dest, const char* src, int max) {

@@ -57,14 +57,6 @@ const DeviceEntry kDevices[] = {
     {501, 510, &kPostScriptOps},
 };
 
-void key4(const char* text, char out[5]) {
-  int i = 0;
-  if (text)
-    for (; i < 4 && text[i]; ++i) out[i] = (text[i] >= 'a' && text[i] <= 'z') ? static_cast<char>(text[i] - 32) : text[i];
-  for (; i < 4; ++i) out[i] = ' ';
-  out[4] = '\0';
-}
-
 }  // namespace
 
 const DeviceOps* qqdops(int code) {
@@ -75,7 +67,7 @@ const DeviceOps* qqdops(int code) {
 
 int qqdevn(PlotContext* ctx, const char* keyword) {
   char key[5];
-  key4(keyword, key);
+  qqkeyu(keyword, key);
   if (std::strcmp(key, "MET1") >= 0 && std::strcmp(key, "MET9") <= 0) return 80;
   for (const DeviceKey& d : kDeviceTable)
     if (std::memcmp(d.key, key, 4) == 0) return d.code;
@@ -110,10 +102,8 @@ extern "C" void metafl(const char* keyword) {
   if (code == 101) code = 80;
   // The OpenGL window is answered as available by the screen layer.
   ctx->core.ndev = code;
-  int i = 0;
-  const char* k = keyword ? keyword : "";
-  for (; i < 4 && k[i]; ++i) ctx->core.cdev[i] = (k[i] >= 'a' && k[i] <= 'z') ? static_cast<char>(k[i] - 32) : k[i];
-  ctx->core.cdev[i] = '\0';
+  // The keyword as passed, upper-cased and not padded.
+  ctx->core.cdev[qqkeyu(keyword, ctx->core.cdev)] = '\0';
   ctx->core.nmetfl = 1;
 }
 

@@ -116,13 +116,7 @@ extern "C" void linesp(double x) {
 extern "C" void linmod(const char* onoff, const char* mode) {
   PlotContext* ctx = qqlevl(1, 3, "linmod");
   if (!ctx) return;
-  char key[5] = "    ";
-  for (int i = 0; i < 4 && mode && mode[i]; ++i)
-    key[i] = (mode[i] >= 'a' && mode[i] <= 'z') ? static_cast<char>(mode[i] - 32) : mode[i];
-  if (std::strcmp(key, "SMOO") != 0) {
-    qqwstr(ctx, 2, mode ? mode : "");
-    return;
-  }
+  if (!qqkeyw(ctx, "SMOO", 1, mode)) return;
   // Line smoothing is an option of screens and raster pictures only.
   qqkeyw(ctx, "OFF +ON  ", 2, onoff);
 }

@@ -582,18 +582,9 @@ using namespace talvek;
 extern "C" void pdfmod(const char* value, const char* key) {
   PlotContext* ctx = qqlevl(0, 0, "pdfmod");
   if (!ctx) return;
-  char k[5] = "    ";
-  for (int i = 0; i < 4 && key && key[i]; ++i)
-    k[i] = (key[i] >= 'a' && key[i] <= 'z') ? static_cast<char>(key[i] - 32) : key[i];
-  uint32_t bit;
-  if (std::strcmp(k, "COMP") == 0) {
-    bit = 1;
-  } else if (std::strcmp(k, "BUFF") == 0) {
-    bit = 2;
-  } else {
-    qqwstr(ctx, 2, key ? key : "");
-    return;
-  }
+  // COMP is bit 1, BUFF bit 2.
+  const uint32_t bit = static_cast<uint32_t>(qqkeyw(ctx, "COMP+BUFF", 2, key));
+  if (bit == 0) return;
   const int v = qqkeyw(ctx, "OFF +ON  ", 2, value);
   if (v == 1) ctx->core.npdfop &= ~bit;
   if (v == 2) ctx->core.npdfop |= bit;

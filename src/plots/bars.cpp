@@ -471,13 +471,7 @@ extern "C" void barwth(double w) {
 
 extern "C" void barmod(const char* key, const char* opt) {
   PlotContext* ctx = qqpctx("barmod");
-  char o[5] = "    ";
-  for (int i = 0; i < 4 && opt && opt[i]; ++i)
-    o[i] = (opt[i] >= 'a' && opt[i] <= 'z') ? static_cast<char>(opt[i] - 32) : opt[i];
-  if (std::strcmp(o, "WIDT") != 0) {
-    qqwstr(ctx, 2, opt ? opt : "");
-    return;
-  }
+  if (!qqkeyw(ctx, "WIDT", 1, opt)) return;
   const int k = qqkeyw(ctx, "FIXE+VARI", 2, key);
   if (k) ctx->plots.nbarmd = k - 1;
 }

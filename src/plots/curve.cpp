@@ -514,7 +514,10 @@ void qqcvdf(PlotContext* ctx) {
 void qqcvrs(PlotContext* ctx, const char* key) {
   PlotsArea& p = ctx->plots;
   if (std::memcmp(key, "BARG", 4) == 0) {
+    // The group count restarts: a count left in a cycle of the old groups
+    // would put the next bars in a slot of their own.
     p.nbargr = 1;
+    p.nbargc = 0;
     p.xbargp = 0.0;
   } else if (std::memcmp(key, "BARP", 4) == 0) {
     p.nbarax = p.nbartk = 0;

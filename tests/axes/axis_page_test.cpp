@@ -89,11 +89,7 @@ class AxisPageTest : public test::LibraryTest {
 TEST_F(AxisPageTest, GoldenVazazoPage) {
   draw_page("VAZA");
   const std::string file = test::read_file(dir_ / "talvek.met");
-  const std::string golden_path = std::string(TALVEK_TEST_DATA_DIR) + "/axes_page.met";
-  if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(golden_path, std::ios::binary) << file;
-  const std::string golden = test::read_file(golden_path);
-  ASSERT_FALSE(golden.empty()) << "missing " << golden_path;
-  EXPECT_TRUE(file == golden) << "the page differs from " << golden_path;
+  test::expect_golden(file, "axes_page.met");
 
   // Independent check: the file's lines in plot coordinates.
   const test::Parsed parsed = test::parse_vazazo(file);
@@ -161,7 +157,7 @@ TEST_F(AxisPageTest, GoldenVazazoPage) {
 }
 
 TEST_F(AxisPageTest, PostScriptPageRendersInGhostscript) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   draw_page("PS");
   const std::string path = (dir_ / "talvek.ps").string();
   const std::string text = test::read_file(path);

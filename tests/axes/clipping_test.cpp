@@ -128,7 +128,7 @@ class ClippingTest : public test::LibraryTest {
 };
 
 TEST_F(ClippingTest, PostScriptLinesEndAtTheAxisArea) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   open("PS");
   const double per_unit = ctx->core.xscale * 72.0 / 508.0;  // "cm" of the prolog
   lines_beyond();
@@ -148,7 +148,7 @@ TEST_F(ClippingTest, PostScriptLinesEndAtTheAxisArea) {
 }
 
 TEST_F(ClippingTest, PostScriptLineAfterTheBracketIsNotCut) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   open("PS");
   lines_beyond();
   // After the bracket the whole page is drawn on again.
@@ -165,7 +165,7 @@ TEST_F(ClippingTest, PostScriptLineAfterTheBracketIsNotCut) {
 }
 
 TEST_F(ClippingTest, PdfLinesEndAtTheAxisArea) {
-  if (!test::have_program("gs") || !test::have_program("qpdf")) GTEST_SKIP() << "gs or qpdf not installed";
+  if (!test::need_programs({"gs", "qpdf"})) return;
   open("PDF");
   const double per_unit = ctx->core.xscale;
   lines_beyond();
@@ -181,7 +181,7 @@ TEST_F(ClippingTest, PdfLinesEndAtTheAxisArea) {
 }
 
 TEST_F(ClippingTest, SvgLinesEndAtTheAxisArea) {
-  if (!test::have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert not installed";
+  if (!test::need_programs({"rsvg-convert"})) return;
   open("SVG");
   const double s = ctx->core.xscale;
   lines_beyond();
@@ -218,7 +218,7 @@ TEST_F(ClippingTest, SvgLinesEndAtTheAxisArea) {
 }
 
 TEST_F(ClippingTest, PolarSystemsClipToTheCircle) {
-  if (!test::have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert not installed";
+  if (!test::need_programs({"rsvg-convert"})) return;
   open("SVG");
   const double s = ctx->core.xscale;
   ctx->axes.naxtyp = 1;

@@ -152,7 +152,7 @@ TEST_F(ColourBarPageTest, GoldenVazazoPage) {
 }
 
 TEST_F(ColourBarPageTest, PostScriptPageInGhostscript) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   draw_page("PS");
   const std::string path = (dir_ / "talvek.ps").string();
   const test::ProgramResult r =

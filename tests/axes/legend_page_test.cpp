@@ -92,11 +92,7 @@ class LegendPageTest : public test::LibraryTest {
 TEST_F(LegendPageTest, GoldenVazazoPage) {
   draw_page("VAZA");
   const std::string file = test::read_file(dir_ / "talvek.met");
-  const std::string golden_path = std::string(TALVEK_TEST_DATA_DIR) + "/legend_page.met";
-  if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(golden_path, std::ios::binary) << file;
-  const std::string golden = test::read_file(golden_path);
-  ASSERT_FALSE(golden.empty()) << "missing " << golden_path;
-  EXPECT_TRUE(file == golden) << "the page differs from " << golden_path;
+  test::expect_golden(file, "legend_page.met");
 
   // Independent check: horizontal segments of the file in plot units.
   const test::Parsed parsed = test::parse_vazazo(file);
@@ -130,8 +126,7 @@ TEST_F(LegendPageTest, GoldenVazazoPage) {
 }
 
 TEST_F(LegendPageTest, PostScriptAndPdfPagesRender) {
-  if (!test::have_program("gs") || !test::have_program("pdftoppm") || !test::have_program("qpdf"))
-    GTEST_SKIP() << "gs, pdftoppm or qpdf not installed";
+  if (!test::need_programs({"gs", "pdftoppm", "qpdf"})) return;
   draw_page("PS");
   const std::string ps = (dir_ / "talvek.ps").string();
   const test::ProgramResult g =

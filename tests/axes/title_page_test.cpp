@@ -60,15 +60,11 @@ class TitlePageTest : public test::LibraryTest {
 TEST_F(TitlePageTest, GoldenPostScriptPage) {
   draw_page();
   const std::string file = test::read_file(dir_ / "talvek.ps");
-  const std::string golden_path = std::string(TALVEK_TEST_DATA_DIR) + "/axis_titles.ps";
-  if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(golden_path, std::ios::binary) << file;
-  const std::string golden = test::read_file(golden_path);
-  ASSERT_FALSE(golden.empty()) << "missing " << golden_path;
-  EXPECT_TRUE(file == golden) << "the page differs from " << golden_path;
+  test::expect_golden(file, "axis_titles.ps");
 }
 
 TEST_F(TitlePageTest, GhostscriptRendersThePage) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   auto ink = [&](bool titles) {
     draw_page(titles);
     const std::string path = (dir_ / "talvek.ps").string();
@@ -104,6 +100,65 @@ TEST_F(TitlePageTest, GhostscriptRendersThePage) {
     EXPECT_NEAR(d / per_unit, 527 - 280 - 8, 8) << k;
   }
   EXPECT_EQ(moved, 1);
+}
+
+// The golden page read by Ghostscript: it runs without a complaint, its ink
+// lies inside the bounding box it declares, and rendered, the landscape
+// page of 2969 x 2099 units is turned onto upright paper (plot x running up
+// the paper, plot y to the right) and fills that box: the frame of the axis
+// system, the titles above it, the Y name and labels on its left, the X name
+// and the numbers below it are inked, and nothing lies above the titles or
+// beyond the last label.
+TEST_F(TitlePageTest, GoldenPageIsReadByGhostscript) {
+  if (!test::need_programs({"gs"})) return;
+  const std::string path = std::string(TALVEK_TEST_DATA_DIR) + "/axis_titles.ps";
+  const std::vector<double> bbox = test::ps_bounding_box(test::read_file(path));
+  ASSERT_EQ(bbox.size(), 4u);
+  const test::ToolResult r =
+      test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", path});
+  EXPECT_EQ(r.rc, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+  const test::ToolResult b = test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path});
+  EXPECT_EQ(b.rc, 0) << b.err;
+  std::smatch m;
+  const std::string bbox_out = b.out + b.err;
+  ASSERT_TRUE(std::regex_search(bbox_out, m, std::regex(R"(%%HiResBoundingBox: (\S+) (\S+) (\S+) (\S+))")));
+  EXPECT_GE(std::stod(m[1]), bbox[0] - 1);
+  EXPECT_GE(std::stod(m[2]), bbox[1] - 1);
+  EXPECT_LE(std::stod(m[3]), bbox[2] + 1);
+  EXPECT_LE(std::stod(m[4]), bbox[3] + 1);
+
+  const std::string png = (dir_ / "page.png").string();
+  const test::ToolResult g = test::run_program(
+      {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-g595x842", "-sOutputFile=" + png, path});
+  ASSERT_EQ(g.rc, 0) << g.output;
+  const test::Picture pic = test::read_png(png);
+  ASSERT_EQ(pic.error, "");
+  auto px = [&](double y) { return static_cast<int>(bbox[0] + y * (bbox[2] - bbox[0]) / 2099); };
+  auto py = [&](double x) { return pic.height - static_cast<int>(bbox[1] + x * (bbox[3] - bbox[1]) / 2969); };
+  // Dark pixels in a rectangle of plot units.
+  auto ink = [&](double x1, double y1, double x2, double y2) {
+    return test::count_pixels(pic, px(y1), py(x2), px(y2), py(x1), test::dark_ink);
+  };
+  // The frame: axis lines at x 450 and 2650, y 551 and 1750, each inked
+  // over most of its length (a strip of 8 units around it).
+  const double x_len = (py(450) - py(2650)), y_len = (px(1750) - px(551));
+  EXPECT_GT(ink(450, 547, 2650, 555), 0.8 * x_len) << "upper X axis";
+  EXPECT_GT(ink(450, 1746, 2650, 1754), 0.8 * x_len) << "lower X axis";
+  EXPECT_GT(ink(446, 551, 454, 1750), 0.8 * y_len) << "left Y axis";
+  EXPECT_GT(ink(2646, 551, 2654, 1750), 0.8 * y_len) << "right Y axis";
+  // The data line crosses the inside of the frame.
+  EXPECT_GT(ink(500, 600, 2600, 1700), 100);
+  // Titles between the page top and the ticks of the upper X axis, over the
+  // middle of the axis system.
+  EXPECT_GT(ink(900, 270, 2200, 520), 200) << "titles";
+  EXPECT_EQ(ink(0, 0, 2969, 250), 0) << "ink above the titles";
+  // Y labels and name on the left, X labels and name below, the numbers
+  // further down.
+  EXPECT_GT(ink(150, 600, 440, 1700), 100) << "Y labels and name";
+  EXPECT_GT(ink(600, 1760, 2500, 1940), 100) << "X labels and name";
+  EXPECT_GT(ink(500, 1950, 2000, 2000), 30) << "numbers";
+  EXPECT_EQ(ink(2760, 0, 2969, 2099), 0) << "ink beyond the last label";
 }
 
 }  // namespace

@@ -137,28 +137,27 @@ TEST_F(TitleTest, SettersCheckTheirValues) {
   start_plot();
 }
 
-TEST_F(TitleTest, ResetKeysAndDefaults) {
-  titlin("T", 1);
-  titjus("RIGH");
+// Every plot starts without title lines and with the titles above the
+// system (the reset keys: ResetTest.EveryKeyRestoresWhatItsRoutineSet).
+TEST_F(TitleTest, EveryPlotStartsWithoutTitles) {
+  titlin("Underlined", -1);
   titpos("BELO");
-  htitle(40);
-  vkytit(-30);
-  reset("TITLIN");
-  EXPECT_STREQ(ctx->axes.ctitle[0], "");
-  reset("HTITLE");
-  EXPECT_EQ(ctx->axes.nhtitl, 0);
-  reset("VKYTIT");
-  EXPECT_EQ(ctx->axes.nvktit, 0);
-  reset("LFTTIT");
-  EXPECT_EQ(ctx->axes.ntitju, 0);
-  EXPECT_EQ(ctx->axes.ntitps, 1);
-  // Every plot starts with the defaults.
-  titlin("T", -4);
+  system();
+  EXPECT_FALSE(output_of([] { title(); }).empty());
+  endgrf();
   tlvfin();
   start_plot();
-  EXPECT_STREQ(ctx->axes.ctitle[3], "");
-  EXPECT_EQ(std::string(ctx->axes.ctitul, 4), "0000");
-  EXPECT_EQ(ctx->axes.ntitps, 0);
+  system();
+  EXPECT_EQ(output_of([] { title(); }), "");
+  endgrf();
+  // A new line goes above the system again, not below.
+  titlin("Above", 4);
+  system();
+  const std::string drawn = output_of([] { title(); });
+  ASSERT_FALSE(drawn.empty());
+  double x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(drawn.c_str(), "M %lf %lf", &x, &y), 2);
+  EXPECT_LT(y, 1800 - 1500);
 }
 
 }  // namespace

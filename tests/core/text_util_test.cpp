@@ -39,6 +39,31 @@ TEST_F(TextUtilTest, KeywordTable) {
       EXPECT_EQ(out, std::string(" <<<< Warning 2: Incorrect parameter in test!   (") + cs.user + ")\n");
     else
       EXPECT_EQ(out, "");
+    // The quiet variant finds the same keyword and never warns.
+    capture();
+    EXPECT_EQ(qqkeyq(cs.list, cs.n, cs.user), cs.pos) << cs.list << " / " << cs.user;
+    EXPECT_EQ(captured(), "");
+  }
+  capture();
+  EXPECT_EQ(qqkeyw(c, "NONE", 1, nullptr), 0);
+  EXPECT_EQ(captured(), " <<<< Warning 2: Incorrect parameter in test!   ()\n");
+}
+
+TEST_F(TextUtilTest, KeyOfAString) {
+  struct Case {
+    const char* user;
+    int width;
+    const char* key;
+    int taken;
+  };
+  const Case cases[] = {
+      {"console", 4, "CONS", 4}, {"Co", 4, "CO  ", 2}, {"", 4, "    ", 0}, {nullptr, 4, "    ", 0},
+      {"xyz", 3, "XYZ", 3},      {"x", 3, "X  ", 1},   {"a1_b", 4, "A1_B", 4}, {"\xe4x", 4, "\xe4X  ", 2},
+  };
+  for (const Case& cs : cases) {
+    char key[5] = "????";
+    EXPECT_EQ(qqkeyu(cs.user, key, cs.width), cs.taken) << (cs.user ? cs.user : "null");
+    EXPECT_STREQ(key, cs.key) << (cs.user ? cs.user : "null");
   }
 }
 

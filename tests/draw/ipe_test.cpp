@@ -170,10 +170,10 @@ TEST_F(IpeTest, NewPageTwiceGivesThreePages) {
   EXPECT_EQ(count(file.substr(p2, p3 - p2), "<path"), 1);
   EXPECT_EQ(count(file.substr(p3), "<path"), 1);
   EXPECT_NE(file.find("</path>\n</page>\n<page>\n<path"), std::string::npos);
-  if (!test::have_program("ipetoipe")) GTEST_SKIP() << "ipetoipe is not installed";
+  if (!test::need_programs({"ipetoipe"})) return;
   const test::ToolResult r = to_pdf("talvek.ipe", "out.pdf");
   ASSERT_EQ(r.rc, 0) << r.output;
-  if (!test::have_program("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (!test::need_programs({"qpdf"})) return;
   const test::ToolResult n = test::run_tool("qpdf --show-npages out.pdf");
   EXPECT_EQ(n.rc, 0);
   EXPECT_EQ(n.output, "3\n");
@@ -302,7 +302,7 @@ TEST_F(IpeTest, Labels) {
 }
 
 TEST_F(IpeTest, AmpersandAndNationalCharacterRoundTrip) {
-  if (!test::have_program("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  if (!test::need_programs({"xmllint"})) return;
   open();
   const int codes[3] = {127, '&', 133};
   qqipel(ctx, codes, 3, 100, 100, 10, 0);
@@ -314,7 +314,7 @@ TEST_F(IpeTest, AmpersandAndNationalCharacterRoundTrip) {
 }
 
 TEST_F(IpeTest, IpetoipeConvertsADrawing) {
-  if (!test::have_program("ipetoipe")) GTEST_SKIP() << "ipetoipe is not installed";
+  if (!test::need_programs({"ipetoipe"})) return;
   open();
   pagera();
   setrgb(1, 0, 0);
@@ -327,7 +327,7 @@ TEST_F(IpeTest, IpetoipeConvertsADrawing) {
   const test::ToolResult r = to_pdf("talvek.ipe", "out.pdf");
   ASSERT_EQ(r.rc, 0) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "out.pdf"));
-  if (test::have_program("qpdf")) {
+  if (test::need_programs({"qpdf"})) {
     const test::ToolResult q = test::run_tool("qpdf --check out.pdf");
     EXPECT_EQ(q.rc, 0) << q.output;
   }
@@ -337,8 +337,7 @@ TEST_F(IpeTest, IpetoipeConvertsADrawing) {
 }
 
 TEST_F(IpeTest, LabelsWithLatexSpecialsCompile) {
-  if (!test::have_program("ipetoipe") || !test::have_program("pdflatex"))
-    GTEST_SKIP() << "ipetoipe or pdflatex is not installed";
+  if (!test::need_programs({"ipetoipe", "pdflatex"})) return;
   open();
   const int specials[] = {'_', '^', '#', '$', '%', '&', '{', '}', '~', '\\', '<', '>', 127, 186, 'x'};
   const int n = static_cast<int>(sizeof specials / sizeof specials[0]);
@@ -349,7 +348,7 @@ TEST_F(IpeTest, LabelsWithLatexSpecialsCompile) {
   const test::ToolResult r = to_pdf("talvek.ipe", "out.pdf");
   ASSERT_EQ(r.rc, 0) << r.output;
   ASSERT_TRUE(std::filesystem::exists(dir_ / "out.pdf"));
-  if (!test::have_program("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  if (!test::need_programs({"pdftotext"})) return;
   // The typeset characters themselves, not their escapes (the underscore is
   // a rule and the accents are glyphs of their own in the text layer).
   const test::ToolResult t = test::run_tool("pdftotext out.pdf -");

@@ -20,7 +20,6 @@
 namespace talvek {
 namespace {
 
-using test::have_tool;
 using test::count;
 using test::PdfDoc;
 using test::PdfObj;
@@ -223,7 +222,7 @@ TEST_F(PdfContentTest, ClipIsClosedAtTheEndOfPagesAndDocuments) {
     EXPECT_EQ(count(c, "Q\n"), 1) << p;
     EXPECT_LT(c.find("q\n"), c.find("Q\n"));
   }
-  REQUIRE_PDF_TOOLS();
+  if (!test::need_programs({"qpdf", "pdfinfo"})) return;
   EXPECT_EQ(validate_pdf("talvek.pdf"), "");
 }
 
@@ -287,7 +286,7 @@ TEST_F(PdfContentTest, FontObjectsAreWrittenOnceAndListedOnLaterPages) {
     EXPECT_TRUE(has(pg, "/F5 " + std::to_string(helvetica) + " 0 R\n")) << pg;
     EXPECT_TRUE(has(pg, "/F18 " + std::to_string(dingbats) + " 0 R\n")) << pg;
   }
-  REQUIRE_PDF_TOOLS();
+  if (!test::need_programs({"qpdf", "pdfinfo"})) return;
   EXPECT_EQ(validate_pdf("talvek.pdf"), "");
 }
 
@@ -329,7 +328,7 @@ TEST_F(PdfContentTest, ImageObjectsAndTheirPlacement) {
     const std::string& pg = d.objects.at(d.pages[0]).dict;
     EXPECT_TRUE(has(pg, "/Resources << /ProcSet [/PDF /ImageC]\n/XObject <<\n/Image1 " +
                             std::to_string(image) + " 0 R\n>>\n>>\n")) << pg;
-    if (have_tool("qpdf") && have_tool("pdfinfo")) {
+    if (test::need_programs({"qpdf", "pdfinfo"})) {
       EXPECT_EQ(validate_pdf("talvek.pdf"), "");
     }
   }
@@ -385,7 +384,7 @@ TEST_F(PdfContentTest, NothingEntersTheDataOfAnImage) {
     d = doc();
     ASSERT_EQ(d.error, "");
     EXPECT_EQ(test::count(d.content(0), "q\n"), test::count(d.content(0), "Q\n"));
-    if (have_tool("qpdf") && have_tool("pdfinfo")) {
+    if (test::need_programs({"qpdf", "pdfinfo"})) {
       EXPECT_EQ(validate_pdf("talvek.pdf"), "");
     }
   }
@@ -471,7 +470,7 @@ TEST_F(PdfContentTest, BookmarksChapterSectionsChapter) {
   EXPECT_TRUE(has(o.doc.objects.at(s1).dict, "/Dest [" + std::to_string(o.doc.pages[0]) + " 0 R /XYZ 0 " + h + " 0]"));
   EXPECT_TRUE(has(o.doc.objects.at(s2).dict, "/Dest [" + std::to_string(o.doc.pages[1]) + " 0 R /XYZ 0 " + h + " 0]"));
   EXPECT_TRUE(has(o.doc.objects.at(1).dict, "   /PageMode /UseOutlines\n"));
-  REQUIRE_PDF_TOOLS();
+  if (!test::need_programs({"qpdf", "pdfinfo"})) return;
   EXPECT_EQ(validate_pdf("talvek.pdf"), "");
 }
 
@@ -520,7 +519,7 @@ TEST_F(PdfContentTest, BookmarkTreesWithDeeperLevels) {
       EXPECT_EQ(o.field(obj, "Prev"), ref(l[4]));
       EXPECT_EQ(o.field(obj, "Next"), ref(l[5]));
     }
-    if (have_tool("qpdf") && have_tool("pdfinfo")) {
+    if (test::need_programs({"qpdf", "pdfinfo"})) {
       EXPECT_EQ(validate_pdf("talvek.pdf"), "");
     }
   }
@@ -574,7 +573,7 @@ Gray read_pgm(const std::string& bytes) {
 }
 
 TEST_F(PdfContentTest, PopplerDrawsTheLineWhereItShouldBe) {
-  if (!have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  if (!test::need_programs({"pdftoppm"})) return;
   PlotContext* ctx = open(true);
   setrgb(0.0, 0.0, 0.0);
   linwid(10);

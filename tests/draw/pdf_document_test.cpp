@@ -26,7 +26,6 @@ using test::count;
 using test::PdfDoc;
 using test::PdfObj;
 using test::PdfTest;
-using test::have_tool;
 using test::read_pdf;
 using test::validate_pdf;
 
@@ -121,7 +120,7 @@ TEST_F(PdfTest, GoldenSmallUncompressedDocument) {
   end();
   EXPECT_EQ(bytes(), kGolden);
   EXPECT_EQ(read_pdf(bytes()).error, "");
-  REQUIRE_PDF_TOOLS();
+  if (!test::need_programs({"qpdf", "pdfinfo"})) return;
   EXPECT_EQ(validate_pdf("talvek.pdf"), "");
 }
 
@@ -207,8 +206,10 @@ const std::vector<Scenario>& scenarios() {
 }
 
 TEST_F(PdfTest, EveryKindOfDocumentIsReadBack) {
-  const bool tools = have_tool("qpdf") && have_tool("pdfinfo");
-  const bool render = have_tool("pdftoppm");
+  // Without the outside programs the own reader still runs (the test is
+  // then reported as skipped, or fails in CI).
+  const bool tools = test::need_programs({"qpdf", "pdfinfo"});
+  const bool render = test::need_programs({"pdftoppm"});
   for (const Scenario& s : scenarios()) {
     for (bool compressed : {true, false}) {
       SCOPED_TRACE(std::string(s.name) + (compressed ? ", compressed" : ", uncompressed"));
@@ -229,7 +230,6 @@ TEST_F(PdfTest, EveryKindOfDocumentIsReadBack) {
       }
     }
   }
-  if (!tools) GTEST_SKIP() << "qpdf or pdfinfo is not installed: only the own reader ran";
 }
 
 TEST_F(PdfTest, ATruncatedDocumentIsRejected) {
@@ -241,7 +241,7 @@ TEST_F(PdfTest, ATruncatedDocumentIsRejected) {
   f.resize(f.size() * 2 / 3);
   std::ofstream("cut.pdf", std::ios::binary) << f;
   EXPECT_NE(read_pdf(f).error, "");
-  REQUIRE_PDF_TOOLS();
+  if (!test::need_programs({"qpdf", "pdfinfo"})) return;
   EXPECT_NE(validate_pdf("cut.pdf"), "");
 }
 
@@ -317,7 +317,7 @@ TEST_F(PdfTest, APageOverTheStreamBufferGetsAContentsArray) {
     }
   }
   EXPECT_EQ(content[0], content[1]);
-  REQUIRE_PDF_TOOLS();
+  if (!test::need_programs({"qpdf", "pdfinfo"})) return;
   EXPECT_EQ(validate_pdf("talvek.pdf"), "");
 }
 

@@ -37,7 +37,6 @@ PdfDoc read_pdf(const std::string& bytes);
 
 using ToolRun = ToolResult;
 
-inline bool have_tool(const char* name) { return have_program(name); }
 // qpdf --check and pdfinfo on a file: "" when both accept it cleanly (exit
 // code 0, nothing on stderr), else what they said. Both must be installed.
 std::string validate_pdf(const std::string& path);

@@ -10,14 +10,6 @@
 
 namespace talvek::test {
 
-// Skips a test whose check needs the outside PDF programs.
-#define REQUIRE_PDF_TOOLS()                                  \
-  do {                                                       \
-    if (!have_tool("qpdf") || !have_tool("pdfinfo")) {       \
-      GTEST_SKIP() << "qpdf or pdfinfo is not installed";    \
-    }                                                        \
-  } while (0)
-
 // Occurrences of a text in another.
 inline int count(const std::string& text, const std::string& what) {
   int n = 0;

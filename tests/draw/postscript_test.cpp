@@ -49,7 +49,6 @@ std::string body_words(const std::string& text) {
   return out;
 }
 
-bool have_gs() { return test::have_program("gs"); }
 
 // Ghostscript reads the file without a complaint.
 void expect_renders(const std::string& path) {
@@ -135,7 +134,7 @@ class PostScriptTest : public test::LibraryTest {
     capture();
     tlvfin();
     captured();
-    if (have_gs()) expect_renders(name);
+    if (test::need_programs({"gs"})) expect_renders(name);
     return read_file(name);
   }
 };
@@ -258,7 +257,7 @@ TEST_F(PostScriptTest, GoldenSmallPage) {
 
 TEST_F(PostScriptTest, TruncatedFileIsRejected) {
   // Proves that the reader check can fail: a file cut inside the prolog.
-  if (!have_gs()) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   start();
   line(100, 100, 500, 300);
   const std::string text = finish();
@@ -506,7 +505,7 @@ TEST_F(PostScriptTest, NewPages) {
   EXPECT_NE(text.find("copypage \n%%Page: 1 3 \nerasepage \n2 setlinecap 2 setlinejoin 8 cm setlinewidth\n"),
             std::string::npos);
   EXPECT_NE(text.find("%%Pages: 3 \n%%EOF \n"), std::string::npos);
-  if (!have_gs()) return;
+  if (!test::need_programs({"gs"})) return;
   const test::ProgramResult r = run_program(
       {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r10", "-sOutputFile=page%d.pgm", "talvek.ps"});
   EXPECT_EQ(r.rc, 0);
@@ -569,7 +568,7 @@ TEST_F(PostScriptTest, PaperSizeAndScaling) {
 // ---- Ghostscript renders what the writer promises ------------------------
 
 TEST_F(PostScriptTest, PixelsOfAnUprightPage) {
-  if (!have_gs()) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   start();
   setrgb(0.0, 0.0, 1.0);
   line(100, 700, 900, 700);
@@ -598,7 +597,7 @@ TEST_F(PostScriptTest, PixelsOfAnUprightPage) {
 }
 
 TEST_F(PostScriptTest, PixelsOfATurnedPage) {
-  if (!have_gs()) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   metafl("POST");
   tlvini();  // DA4L, turned onto the paper
   const double s = qqgctx()->core.xscale;
@@ -615,7 +614,7 @@ TEST_F(PostScriptTest, PixelsOfATurnedPage) {
 }
 
 TEST_F(PostScriptTest, EpsBoundingBoxMatchesInk) {
-  if (!have_gs()) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   for (const char* mode : {"ERAS", "AUTO"}) {
     SCOPED_TRACE(mode);
     std::remove("talvek.eps");
@@ -631,7 +630,7 @@ TEST_F(PostScriptTest, EpsBoundingBoxMatchesInk) {
 }
 
 TEST_F(PostScriptTest, DrawingsOfAllKindsRender) {
-  if (!have_gs()) GTEST_SKIP() << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   metafl("PSCL");
   tlvini();
   for (int i = 0; i < 24; ++i) symbol(i, 200 + i * 100, 300);

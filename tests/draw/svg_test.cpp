@@ -326,7 +326,7 @@ TEST_F(SvgTest, FontIndicesNameFamilyWeightAndStyle) {
 }
 
 TEST_F(SvgTest, NationalCharacterAndAmpersandRoundTrip) {
-  if (!test::have_program("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  if (!test::need_programs({"xmllint"})) return;
   open_unit_scale();
   qqsvgw(ctx, 127, 100, 100, 0, 10, 0);  // A with dieresis
   qqsvgw(ctx, '&', 110, 100, 0, 10, 0);
@@ -363,9 +363,9 @@ TEST_F(SvgTest, NoMemoryForTheCollector) {
 }
 
 TEST_F(SvgTest, ValidAgainstTheSvgDtd) {
-  if (!test::have_program("xmllint") ||
-      !std::filesystem::exists("/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG-20010904/svg10.dtd"))
-    GTEST_SKIP() << "xmllint or the SVG 1.0 DTD (w3c-sgml-lib) is not installed";
+  if (!test::need_programs({"xmllint"}) ||
+      !test::need_path("/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG-20010904/svg10.dtd", "w3c-sgml-lib"))
+    return;
   scrmod("ERAS");
   open_unit_scale();
   line(10, 10, 300, 10);
@@ -382,7 +382,7 @@ TEST_F(SvgTest, ValidAgainstTheSvgDtd) {
 }
 
 TEST_F(SvgTest, TruncatedFileIsRejectedByXmllint) {
-  if (!test::have_program("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  if (!test::need_programs({"xmllint"})) return;
   open_unit_scale();
   line(10, 10, 300, 10);
   const std::string file = end();
@@ -391,7 +391,7 @@ TEST_F(SvgTest, TruncatedFileIsRejectedByXmllint) {
 }
 
 TEST_F(SvgTest, RenderedLineLiesWhereItWasDrawn) {
-  if (!test::have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  if (!test::need_programs({"rsvg-convert"})) return;
   open_unit_scale();
   setrgb(1, 0, 0);
   linwid(9);

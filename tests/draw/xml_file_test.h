@@ -37,7 +37,7 @@ class XmlFileTest : public LibraryTest {
     tlvfin();
     captured();
     const std::string name = (dir_ / file_).string();
-    if (have_program("xmllint")) {
+    if (need_programs({"xmllint"})) {
       const ToolResult r = run_tool("xmllint --noout --nonet " + shell_quote(name));
       EXPECT_EQ(r.rc, 0) << r.output;
       EXPECT_EQ(r.output, "");

@@ -335,25 +335,26 @@ class SplineTest : public LibraryTest {
   std::vector<double> xs, ys;
 };
 
-TEST_F(SplineTest, DefaultsAndReset) {
-  EXPECT_EQ(ctx->plots.nsplor, 3);
-  EXPECT_EQ(ctx->plots.nsplnp, 200);
-  EXPECT_EQ(ctx->plots.npolcv, kCurveLine);
+// The spline of order 3 with 200 steps (201 points) is where every plot and
+// reset("SPLMOD") start.
+TEST_F(SplineTest, EachPlotAndResetStartFromOrderThreeAndTwoHundredSteps) {
+  const std::vector<double> x = {0, 1, 2.5, 3, 4.5, 6}, y = {1, -2, 0.5, 3, -1, 2};
+  ASSERT_EQ(run(x, y), 201);
+  const std::vector<double> first = ys;
   splmod(5, 1000);
-  ctx->plots.npolcv = kCurvePspl;
-  EXPECT_EQ(ctx->plots.nsplor, 5);
-  EXPECT_EQ(ctx->plots.nsplnp, 1000);
-  reset("SPLM");
-  EXPECT_EQ(ctx->plots.nsplor, 3);
-  EXPECT_EQ(ctx->plots.nsplnp, 200);
-  reset("POLC");
-  EXPECT_EQ(ctx->plots.npolcv, kCurveLine);
+  EXPECT_EQ(run(x, y), 1001);
+  splmod(5, 200);
+  ASSERT_EQ(run(x, y), 201);
+  EXPECT_NE(ys, first);  // the order shows in the points
+  reset("SPLMOD");
+  ASSERT_EQ(run(x, y), 201);
+  EXPECT_EQ(ys, first);
   splmod(2, 5);
   errmod("PROT", "OFF");
   tlvfin();
   tlvini();
-  EXPECT_EQ(ctx->plots.nsplor, 3);
-  EXPECT_EQ(ctx->plots.nsplnp, 200);
+  ASSERT_EQ(run(x, y), 201);
+  EXPECT_EQ(ys, first);
 }
 
 TEST_F(SplineTest, SplmodChecksTheCountFirstAndStoresOnlyBoth) {

@@ -1,7 +1,9 @@
 """Helpers of the Python tests: child interpreters, the C reference program
 and the module's data table."""
 
+import importlib
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -9,11 +11,60 @@ import textwrap
 
 PYTHON = sys.executable
 HERE = os.path.dirname(os.path.abspath(__file__))
+READERS = os.path.join(os.path.dirname(HERE), "support", "readers.tsv")
 
 try:
     import numpy
-except ImportError:  # numpy is optional: the tests that use it skip
+except ImportError:  # reported by need_module in the tests that use it
     numpy = None
+
+
+# Outside readers: one rule for every program, Python package or data
+# package a test needs. In continuous integration (CI set, as .ci/run does)
+# a missing one fails the test, naming it and its Debian package; elsewhere
+# the test is skipped, and the runner (run_tests.py) reports the skip to
+# CTest. The same rule holds for the C++ tests (tests/support/tools.h).
+
+def in_ci():
+    """True in continuous integration: CI is set and neither empty, "0"
+    nor "false"."""
+    return os.environ.get("CI", "") not in ("", "0", "false")
+
+
+def debian_package(kind, name):
+    """The Debian package of a program or Python module, from the table
+    that the C++ tests read too."""
+    with open(READERS, encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 3 and fields[0] == kind and fields[1] == name:
+                return fields[2]
+    return "not in tests/support/readers.tsv"
+
+
+def missing_reader(test, what, package):
+    """Fails the test in CI, skips it elsewhere (both end the test)."""
+    text = "%s is missing (Debian package %s)" % (what, package)
+    if in_ci():
+        test.fail(text + ": in CI a missing reader fails the test")
+    test.skipTest(text + ": the check is skipped")
+
+
+def need_programs(test, *programs):
+    """Ends the test by the rule above unless every program is on PATH."""
+    for p in programs:
+        if shutil.which(p) is None:
+            missing_reader(test, p, debian_package("program", p))
+
+
+def need_module(test, name):
+    """The Python module, or the test ends by the rule above."""
+    try:
+        return importlib.import_module(name)
+    except ImportError:
+        missing_reader(test, "the Python module " + name,
+                       debian_package("module", name.split(".")[0]))
+    return None
 
 
 def run_python(code, stdin=None, timeout=60, cwd=None):

@@ -84,25 +84,28 @@ class SequenceTableTest(unittest.TestCase):
             ("negative int beyond 32 bits", [0, -2 ** 31 - 1, 2], OVERFLOW),
             ("huge int", [0, 10 ** 30, 2], OVERFLOW),
         ]
-        if np is not None:
-            cases += [
-                ("numpy float64", np.array(X), FIT),
-                ("numpy int32", np.array([0, 1, 2], dtype=np.int32), FIT),
-                ("numpy int64", np.array([0, 1, 2], dtype=np.int64), FIT),
-                ("numpy float64 strided", np.array([0.0, 9.0, 1.0, 9.0, 2.0])[::2], FIT),
-                ("numpy float64 big-endian", np.array(X, dtype=">f8"), FIT),
-                ("numpy float32", np.array(X, dtype=np.float32), NO_FLOAT),
-                ("numpy longer", np.array(X + [7.0]), FIT),
-                ("numpy shorter", np.array(X[:2]), OUT_OF_RANGE),
-                ("numpy empty", np.array([]), OUT_OF_RANGE),
-                ("numpy 2-D", np.array([[0.0], [1.0], [2.0]]), NO_FLOAT),
-                ("numpy 0-D", np.array(1.0), NO_LENGTH),
-                ("numpy int64 beyond 32 bits", np.array([0, 2 ** 33, 2]), OVERFLOW),
-                ("list of numpy floats", [np.float64(0), np.float64(1), np.float64(2)], FIT),
-            ]
-        for label, x, expected in cases:
-            with self.subTest(label):
-                self.assertEqual(outcome(talvek.linfit, x, Y, 3, "NONE"), expected)
+        # The numpy cases last: without numpy (outside CI) the others still ran.
+        for with_numpy in (False, True):
+            if with_numpy:
+                support.need_module(self, "numpy")
+                cases = [
+                    ("numpy float64", np.array(X), FIT),
+                    ("numpy int32", np.array([0, 1, 2], dtype=np.int32), FIT),
+                    ("numpy int64", np.array([0, 1, 2], dtype=np.int64), FIT),
+                    ("numpy float64 strided", np.array([0.0, 9.0, 1.0, 9.0, 2.0])[::2], FIT),
+                    ("numpy float64 big-endian", np.array(X, dtype=">f8"), FIT),
+                    ("numpy float32", np.array(X, dtype=np.float32), NO_FLOAT),
+                    ("numpy longer", np.array(X + [7.0]), FIT),
+                    ("numpy shorter", np.array(X[:2]), OUT_OF_RANGE),
+                    ("numpy empty", np.array([]), OUT_OF_RANGE),
+                    ("numpy 2-D", np.array([[0.0], [1.0], [2.0]]), NO_FLOAT),
+                    ("numpy 0-D", np.array(1.0), NO_LENGTH),
+                    ("numpy int64 beyond 32 bits", np.array([0, 2 ** 33, 2]), OVERFLOW),
+                    ("list of numpy floats", [np.float64(0), np.float64(1), np.float64(2)], FIT),
+                ]
+            for label, x, expected in cases:
+                with self.subTest(label):
+                    self.assertEqual(outcome(talvek.linfit, x, Y, 3, "NONE"), expected)
 
     def test_count_below_one_converts_nothing(self):
         for n in (0, -1, -2 ** 31):
@@ -151,7 +154,7 @@ class ConverterTableTest(unittest.TestCase):
             ("array.array i", ("ints", array.array("i", [7, 8]), 2), [7, 8]),
             ("array.array d", ("ints", array.array("d", [7, 8]), 2), NO_INT),
         ])
-        if np is not None:
+        if support.need_module(self, "numpy"):
             self.check([
                 ("numpy int32", ("ints", np.array([7, -8], dtype=np.int32), 2), [7, -8]),
                 ("numpy int64", ("ints", np.array([7, -8]), 2), [7, -8]),
@@ -181,7 +184,7 @@ class ConverterTableTest(unittest.TestCase):
             ("number then rows", ("matrix", [1.0, [2.0, 3.0]], 1, 1), ROWS_DIFFER),
             ("rows then numbers", ("matrix", [[], 1.0, 2.0], 0, 0), ROWS_DIFFER),
         ])
-        if np is not None:
+        if support.need_module(self, "numpy"):
             a = np.array(nested)
             self.check([
                 ("numpy 2-D", ("matrix", a, 2, 3), flat),
@@ -210,7 +213,7 @@ class ConverterTableTest(unittest.TestCase):
             ("empty plane", ("cube", [[]], 1, 1, 1), SEQ_ERROR_V),
             ("not a sequence", ("cube", None, 1, 1, 1), NOT_SEQUENCE),
         ])
-        if np is not None:
+        if support.need_module(self, "numpy"):
             a = np.array(cube, dtype=float)
             self.check([
                 ("numpy 3-D", ("cube", a, 2, 2, 2), flat),
@@ -219,8 +222,7 @@ class ConverterTableTest(unittest.TestCase):
             ])
 
     def test_numpy_large_array_equals_list(self):
-        if np is None:
-            self.skipTest("numpy is not installed")
+        support.need_module(self, "numpy")
         values = np.linspace(-1e6, 1e6, 100001)
         self.assertEqual(probe.prsum(values, values.size), probe.prsum(values.tolist(), values.size))
         self.assertEqual(probe.conv("doubles", values, 5), values[:5].tolist())
@@ -247,8 +249,7 @@ class WriteBackTest(unittest.TestCase):
         self.assertEqual(outcome(probe.back, "ints", [1, 2], [0], 2)[0], IndexError)
 
     def test_numpy_arrays_are_written(self):
-        if np is None:
-            self.skipTest("numpy is not installed")
+        support.need_module(self, "numpy")
         a = np.zeros(4)
         probe.back("doubles", [1, 2, 3], a, 3)
         self.assertEqual(a.tolist(), [1.0, 2.0, 3.0, 0.0])

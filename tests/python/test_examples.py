@@ -5,11 +5,12 @@ Ghostscript."""
 
 import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+
+import support
 
 EXAMPLES = os.path.join(os.environ.get("TALVEK_SOURCE_DIR", ""), "examples")
 SCRIPTS = sorted(glob.glob(os.path.join(EXAMPLES, "*.py")))
@@ -26,9 +27,7 @@ class Examples(unittest.TestCase):
                          ["bar_chart.py", "line_plot.py", "log_plot.py"])
 
     def test_every_file_passes_its_reader(self):
-        missing = [t for t in TOOLS if shutil.which(t) is None]
-        if missing:
-            self.skipTest("not installed: " + " ".join(missing))
+        support.need_programs(self, *TOOLS)
         for path in SCRIPTS:
             name = os.path.splitext(os.path.basename(path))[0]
             with self.subTest(example=name), tempfile.TemporaryDirectory() as tmp:
@@ -59,9 +58,7 @@ class Examples(unittest.TestCase):
     def test_a_broken_file_is_caught(self):
         # Negative controls: the readers reject a truncated PDF and SVG and
         # a PostScript file with an unknown operator.
-        missing = [t for t in TOOLS if shutil.which(t) is None]
-        if missing:
-            self.skipTest("not installed: " + " ".join(missing))
+        support.need_programs(self, *TOOLS)
         with tempfile.TemporaryDirectory() as tmp:
             path = os.path.join(EXAMPLES, "line_plot.py")
             self.assertEqual(run([sys.executable, path], tmp).returncode, 0)

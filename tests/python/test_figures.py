@@ -1,12 +1,12 @@
 """Figures, symbols and shading patterns from Python, written to PostScript
 files, and the geometry routines that return values."""
 
-import shutil
 import textwrap
 import unittest
 
 import talvek
 
+import support
 from support import run_python
 
 
@@ -25,18 +25,16 @@ def script(body):
         talvek.tlvfin()
         text = open("talvek.psc").read()
         print("BODY", " ".join(text[text.index(" scale\\n"):].split()[2:]))
-        import shutil, subprocess
-        if shutil.which("gs"):
-            gs = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
-                                 "talvek.psc"], capture_output=True, text=True)
-            print("GS", gs.returncode, repr(gs.stdout + gs.stderr))
+        import subprocess
+        gs = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                             "talvek.psc"], capture_output=True, text=True)
+        print("GS", gs.returncode, repr(gs.stdout + gs.stderr))
         """)
 
 
 def body(completed):
     """The body words of the file; checks that Ghostscript read it."""
-    if shutil.which("gs"):
-        assert "GS 0 ''" in completed.stdout, completed.stdout
+    assert "GS 0 ''" in completed.stdout, completed.stdout
     for line in completed.stdout.splitlines():
         if line.startswith("BODY "):
             return line[5:]
@@ -45,6 +43,7 @@ def body(completed):
 
 class Figures(unittest.TestCase):
     def test_rectangles_points_and_page_fill(self):
+        support.need_programs(self, "gs")
         r = run_python(script("""
             talvek.recfll(600, 100, 100, 50, talvek.intrgb(1.0, 0.0, 0.0))
             talvek.point(500, 500, 10, 20, talvek.intrgb(0.0, 1.0, 0.0))
@@ -61,6 +60,7 @@ class Figures(unittest.TestCase):
         self.assertIn("Warning 2: Incorrect parameter in rectan!   ( 0)", r.stdout)
 
     def test_sector_circle_arc_and_area(self):
+        support.need_programs(self, "gs")
         r = run_python(script("""
             talvek.sector(500, 500, 10, 100, 0.0, 90.0, talvek.intrgb(0.0, 1.0, 0.0))
             talvek.sector(500, 500, 0, 0, 0.0, 90.0, 1)
@@ -80,6 +80,7 @@ class Figures(unittest.TestCase):
         self.assertIn("200 1000 u 400 1000 d 200 800 d 200 1000 d eofill", words)
 
     def test_symbols_and_warnings(self):
+        support.need_programs(self, "gs")
         r = run_python(script("""
             talvek.symbol(0, 500, 500)
             talvek.symbol(24, 500, 500)
@@ -91,6 +92,7 @@ class Figures(unittest.TestCase):
         self.assertIn("Warning 193: (1100/500) out of page in symbol!", r.stdout)
 
     def test_patterns(self):
+        support.need_programs(self, "gs")
         r = run_python(script("""
             talvek.shdpat(-3)
             talvek.mypat(180, 8, 10, 2)
@@ -135,9 +137,9 @@ class Figures(unittest.TestCase):
         self.assertIn("Warning 102: Points are collinear in circ3p!", r.stdout)
 
 
-@unittest.skipUnless(shutil.which("gs"), "gs not installed")
 class GhostscriptReadsTheFile(unittest.TestCase):
     def test_every_figure_renders(self):
+        support.need_programs(self, "gs")
         r = run_python(textwrap.dedent("""\
             import subprocess, talvek
             talvek.metafl("PSCL")

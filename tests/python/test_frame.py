@@ -95,8 +95,7 @@ class FrameTest(unittest.TestCase):
             probe.prscal(Fussy([1.0, 2.0]), 2, 3.0)
 
     def test_numpy_write_back(self):
-        if np is None:
-            self.skipTest("numpy is not installed")
+        support.need_module(self, "numpy")
         a = np.array([1.0, 2.0, 3.0])
         probe.prscal(a, 3, -1.0)
         self.assertEqual(a.tolist(), [-1.0, -2.0, -3.0])

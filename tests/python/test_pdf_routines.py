@@ -3,11 +3,11 @@ with pdfbuf (a bytes result), and bookmarks read back with qpdf."""
 
 import json
 import os
-import shutil
 import subprocess
 import tempfile
 import unittest
 
+import support
 from support import run_python
 from support import script as support_script
 
@@ -105,9 +105,9 @@ class PdfmodFromPython(unittest.TestCase):
         self.assertEqual(r.stdout.splitlines()[-1], "False True")
 
 
-@unittest.skipUnless(shutil.which("qpdf"), "qpdf is not installed")
 class PdfmrkFromPython(unittest.TestCase):
     def test_bookmarks_read_back_by_qpdf(self):
+        support.need_programs(self, "qpdf")
         with tempfile.TemporaryDirectory() as tmp:
             r = run_python(script("""
                 talvek.tlvini()

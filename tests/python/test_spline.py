@@ -8,11 +8,13 @@ import unittest
 
 from support import run_python
 
+import support
+
 try:
     import numpy
     from scipy.interpolate import BSpline, make_interp_spline
-except ImportError:  # SciPy is optional: the comparison skips
-    BSpline = None
+except ImportError:  # reported by need_module in the tests
+    pass
 
 
 def script(body):
@@ -51,8 +53,10 @@ X = [-2.0, -1.3, -0.2, 0.0, 0.7, 1.9, 2.4, 3.8, 4.0, 5.5, 7.1, 8.0, 9.6, 11.0]
 Y = [1.5, -0.7, 2.2, 2.0, -1.1, 0.4, 3.3, 3.0, -2.5, 0.0, 1.2, 6.1, -0.3, 2.0]
 
 
-@unittest.skipIf(BSpline is None, "SciPy is not installed")
 class AgainstScipy(unittest.TestCase):
+    def setUp(self):
+        support.need_module(self, "numpy")
+        support.need_module(self, "scipy.interpolate")
     def spline_points(self, m, npts, x, y):
         out = run("""
             talvek.splmod(%d, %d)

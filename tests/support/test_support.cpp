@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/tools.h"
 #include "talvek.h"
 
 namespace talvek::test {
@@ -31,7 +32,19 @@ std::string read_file(const std::filesystem::path& path) {
 
 void expect_golden(const std::string& content, const std::string& name) {
   const std::string path = std::string(TALVEK_TEST_DATA_DIR) + "/" + name;
-  if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << content;
+  if (std::getenv("TALVEK_UPDATE_GOLDEN")) {
+    // Writing the copy would make the comparison pass whatever the file
+    // holds: refused in CI, and elsewhere the test fails after writing so
+    // that the new copy is looked at before it is committed.
+    if (in_ci()) {
+      ADD_FAILURE() << "TALVEK_UPDATE_GOLDEN is refused in CI: " << path << " was not written";
+    } else {
+      std::ofstream(path, std::ios::binary) << content;
+      ADD_FAILURE() << "TALVEK_UPDATE_GOLDEN: wrote " << path
+                    << "; look at it, then run the test again without TALVEK_UPDATE_GOLDEN";
+      return;
+    }
+  }
   const std::string golden = read_file(path);
   ASSERT_FALSE(golden.empty()) << "missing " << path;
   EXPECT_TRUE(content == golden) << "the file differs from " << path;

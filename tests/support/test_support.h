@@ -18,8 +18,9 @@ void reset_library();
 std::string read_file(const std::filesystem::path& path);
 
 // Compares the content of a written file byte for byte with its golden copy
-// tests/data/<name>; with TALVEK_UPDATE_GOLDEN set the copy is written again
-// first.
+// tests/data/<name>. With TALVEK_UPDATE_GOLDEN set the copy is written anew
+// and the test fails saying so (the new copy is to be looked at); in CI the
+// switch is refused and the test fails.
 void expect_golden(const std::string& content, const std::string& name);
 
 class LibraryTest : public ::testing::Test {

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "support/test_support.h"
 
@@ -53,6 +56,51 @@ bool have_program(const std::string& name) {
     if (access(p.c_str(), X_OK) == 0) return true;
   }
   return false;
+}
+
+bool in_ci() {
+  const char* ci = std::getenv("CI");
+  if (!ci) return false;
+  const std::string v = ci;
+  return !v.empty() && v != "0" && v != "false";
+}
+
+std::string debian_package(const std::string& program) {
+  // The table of readers that the Python tests read too.
+  std::ifstream in(std::string(TALVEK_TEST_SUPPORT_DIR) + "/readers.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string kind, name, package;
+    if (std::getline(fields, kind, '\t') && std::getline(fields, name, '\t') && std::getline(fields, package) &&
+        kind == "program" && name == program)
+      return package;
+  }
+  return "not in tests/support/readers.tsv";
+}
+
+bool missing_reader(const std::string& what, const std::string& package) {
+  const std::string text = what + " is missing (Debian package " + package + ")";
+  if (in_ci()) {
+    ADD_FAILURE() << text << ": in CI a missing reader fails the test";
+  } else {
+    // A skip recorded from a helper: the test goes on and is reported as
+    // skipped when nothing failed.
+    [&text] { GTEST_SKIP() << text << ": the check is skipped"; }();
+  }
+  return false;
+}
+
+bool need_programs(std::initializer_list<const char*> programs) {
+  bool all = true;
+  for (const char* p : programs)
+    if (!have_program(p)) all = missing_reader(p, debian_package(p));
+  return all;
+}
+
+bool need_path(const std::string& path, const std::string& package) {
+  if (std::filesystem::exists(path)) return true;
+  return missing_reader(path, package);
 }
 
 ToolResult run_program(const std::vector<std::string>& argv) {
@@ -184,6 +232,29 @@ Picture read_png(const std::string& path) {
     prev.swap(cur);
   }
   return pic;
+}
+
+int count_pixels(const Picture& pic, int x1, int y1, int x2, int y2, bool (*test)(const uint8_t* rgba)) {
+  int n = 0;
+  for (int y = std::max(y1, 0); y <= std::min(y2, pic.height - 1); ++y)
+    for (int x = std::max(x1, 0); x <= std::min(x2, pic.width - 1); ++x)
+      if (test(pic.at(x, y))) ++n;
+  return n;
+}
+
+bool dark_ink(const uint8_t* p) { return p[3] > 128 && p[0] < 100 && p[1] < 100 && p[2] < 100; }
+
+bool any_ink(const uint8_t* p) { return p[3] > 128 && (p[0] < 160 || p[1] < 160 || p[2] < 160); }
+
+std::vector<double> ps_bounding_box(const std::string& file) {
+  std::vector<double> box;
+  const size_t at = file.find("%%BoundingBox:");
+  if (at == std::string::npos) return box;
+  std::istringstream in(file.substr(at + 14, file.find('\n', at) - at - 14));
+  double v;
+  while (box.size() < 4 && in >> v) box.push_back(v);
+  if (box.size() != 4) box.clear();
+  return box;
 }
 
 }  // namespace talvek::test

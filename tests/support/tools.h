@@ -2,6 +2,7 @@
 // PNG reader for the pictures they render.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,30 @@ namespace talvek::test {
 
 // True when the program is found on PATH.
 bool have_program(const std::string& name);
+
+// ---- Outside readers that a test needs --------------------------------------------------
+//
+// One rule for every outside program, Python package or data package a test
+// needs: in continuous integration (the environment variable CI set, as
+// .ci/run does) a missing one is a failure of the test naming it and its
+// Debian package; elsewhere the test is reported as skipped (never as passed).
+// A test asks before it uses them:
+//   if (!test::need_programs({"gs", "qpdf"})) return;
+// A test that has checks of its own before the outside ones may ask late:
+// what ran before still counts, and the test is reported as skipped.
+
+// True in continuous integration: CI is set and neither empty, "0" nor "false".
+bool in_ci();
+// The Debian package that installs an outside program.
+std::string debian_package(const std::string& program);
+// Reports that `what` (a program or a file of a package) is missing: a
+// failure in CI, a skip elsewhere. Returns false.
+bool missing_reader(const std::string& what, const std::string& package);
+// True when every program is on PATH; otherwise reports each missing one.
+bool need_programs(std::initializer_list<const char*> programs);
+// True when a file or folder that a package installs exists; otherwise
+// reports it.
+bool need_path(const std::string& path, const std::string& package);
 
 struct ToolResult {
   int rc = -1;         // exit code, -1 when it did not run or was killed
@@ -37,5 +62,17 @@ struct Picture {
 // Reads a non-interlaced PNG of bit depth 8, grey, grey with alpha, RGB or
 // RGBA (what renderers write).
 Picture read_png(const std::string& path);
+
+// Pixels of a rectangle of pixels (inclusive, clipped to the picture) whose
+// RGBA value passes the test.
+int count_pixels(const Picture& pic, int x1, int y1, int x2, int y2, bool (*test)(const uint8_t* rgba));
+// Dark ink: opaque, and red, green and blue below 100.
+bool dark_ink(const uint8_t* rgba);
+// Any ink on a white background: opaque and some channel below 160.
+bool any_ink(const uint8_t* rgba);
+
+// The %%BoundingBox of a PostScript file (llx, lly, urx, ury in points);
+// empty when it has none.
+std::vector<double> ps_bounding_box(const std::string& file);
 
 }  // namespace talvek::test

@@ -16,6 +16,7 @@
 
 #include "core/core.h"
 #include "support/test_support.h"
+#include "support/tools.h"
 #include "text/device_font_fixture.h"
 #include "talvek.h"
 #include "text/text.h"
@@ -253,8 +254,7 @@ std::map<int, double> read_afm(const std::string& path, std::map<std::string, do
 
 TEST_F(DeviceFontTest, WidthsOfStringsAgreeWithTheMetricFiles) {
   const std::string dir = "/usr/share/fonts/type1/urw-base35/";
-  if (!std::filesystem::exists(dir + "NimbusRoman-Regular.afm"))
-    GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (!test::need_path(dir + "NimbusRoman-Regular.afm", "fonts-urw-base35")) return;
   struct Case {
     const char* font;
     const char* afm;

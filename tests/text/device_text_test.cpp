@@ -25,13 +25,49 @@ using test::run_program;
 
 // Dark pixels of a picture inside a rectangle of pixels (inclusive).
 int dark(const test::Picture& pic, int x1, int y1, int x2, int y2) {
-  int n = 0;
-  for (int y = std::max(y1, 0); y <= std::min(y2, pic.height - 1); ++y)
-    for (int x = std::max(x1, 0); x <= std::min(x2, pic.width - 1); ++x) {
-      const uint8_t* p = pic.at(x, y);
-      if (p[3] > 128 && p[0] < 100 && p[1] < 100 && p[2] < 100) ++n;
+  return test::count_pixels(pic, x1, y1, x2, y2, test::dark_ink);
+}
+
+bool blue_ink(const uint8_t* p) { return p[3] > 128 && p[2] > 150 && p[0] < 120 && p[1] < 120; }
+
+// A rectangle of plot units where a golden file has text, and the ink test
+// of its colour.
+struct TextBox {
+  const char* text;
+  double x1, y1, x2, y2;
+  bool (*ink)(const uint8_t*);
+};
+
+// Checks a rendered golden page: ink of the right colour in every box, and
+// no ink anywhere else (a margin of 15 plot units around the boxes).
+// to_px maps plot units to pixels.
+template <typename ToPixel>
+void expect_ink_only_in(const test::Picture& pic, const std::vector<TextBox>& boxes, ToPixel to_px) {
+  struct PixelBox {
+    int x1, y1, x2, y2;
+  };
+  std::vector<PixelBox> near;
+  for (const TextBox& b : boxes) {
+    int ax, ay, bx, by;
+    to_px(b.x1, b.y1, &ax, &ay);
+    to_px(b.x2, b.y2, &bx, &by);
+    const PixelBox p{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    EXPECT_GT(test::count_pixels(pic, p.x1, p.y1, p.x2, p.y2, b.ink), 20) << "no ink at " << b.text;
+    int mx, my, ox, oy;
+    to_px(0, 0, &ox, &oy);
+    to_px(15, 15, &mx, &my);
+    const int m = std::max(std::abs(mx - ox), std::abs(my - oy));
+    near.push_back({p.x1 - m, p.y1 - m, p.x2 + m, p.y2 + m});
+  }
+  int stray = 0;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      if (!test::any_ink(pic.at(x, y))) continue;
+      bool inside = false;
+      for (const PixelBox& p : near) inside = inside || (x >= p.x1 && x <= p.x2 && y >= p.y1 && y <= p.y2);
+      if (!inside) ++stray;
     }
-  return n;
+  EXPECT_EQ(stray, 0) << "ink outside the texts";
 }
 
 // Ghostscript reads a PostScript file without a complaint.
@@ -43,23 +79,13 @@ void expect_ghostscript_accepts(const char* path) {
   EXPECT_EQ(r.err, "");
 }
 
-class DeviceTextTest : public test::DeviceFontFixture {
- protected:
-  // Compares a file with its golden copy in the test data (written anew
-  // with TALVEK_UPDATE_GOLDEN set).
-  void expect_golden(const std::string& file, const char* golden) {
-    const std::string path = std::string(TALVEK_TEST_DATA_DIR) + "/" + golden;
-    if (std::getenv("TALVEK_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << file;
-    const std::string expected = read_file(path);
-    ASSERT_FALSE(expected.empty()) << "missing " << path;
-    EXPECT_TRUE(file == expected) << "the file differs from " << path;
-  }
-};
+using DeviceTextTest = test::DeviceFontFixture;
+using test::expect_golden;
 
 // ---- PostScript --------------------------------------------------------------------------
 
 TEST_F(DeviceTextTest, GhostscriptRendersTheTextWhereItWasPlaced) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs is not installed";
+  if (!test::need_programs({"gs"})) return;
   // An upright page of 1001 x 1401 units at 2 PostScript units each.
   start("POST", 1001, 1401);
   psfont("Helvetica-Bold");
@@ -89,7 +115,7 @@ TEST_F(DeviceTextTest, GhostscriptRendersTheTextWhereItWasPlaced) {
 }
 
 TEST_F(DeviceTextTest, EveryFontWithGreekItalicAndNationalLettersRenders) {
-  if (!test::have_program("gs")) GTEST_SKIP() << "gs is not installed";
+  if (!test::need_programs({"gs"})) return;
   start("PSCL", 2969, 2099);  // a turned page with the black background
   setrgb(1.0, 1.0, 0.0);
   psmode("BOTH");
@@ -122,13 +148,40 @@ TEST_F(DeviceTextTest, GoldenPostScriptPageWithText) {
   messag("Up", 900, 600);
   tlvfin();
   expect_golden(read_file(dir_ / "talvek.psc"), "device_text.psc");
-  if (test::have_program("gs")) expect_ghostscript_accepts("talvek.psc");
+}
+
+// The golden page read by Ghostscript: the page of 1001 x 701 units is
+// turned onto upright paper and fills the file's bounding box, its x axis
+// running up the paper.
+TEST_F(DeviceTextTest, GoldenPostScriptPageIsReadByGhostscript) {
+  if (!test::need_programs({"gs"})) return;
+  const std::string path = std::string(TALVEK_TEST_DATA_DIR) + "/device_text.psc";
+  expect_ghostscript_accepts(path.c_str());
+  const std::vector<double> bbox = test::ps_bounding_box(read_file(path));
+  ASSERT_EQ(bbox.size(), 4u);
+  const test::ProgramResult r =
+      run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r144", "-g1190x1684",
+                   "-sOutputFile=" + (dir_ / "golden.png").string(), path});
+  ASSERT_EQ(r.rc, 0) << r.out << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  const test::Picture pic = test::read_png((dir_ / "golden.png").string());
+  ASSERT_EQ(pic.error, "");
+  auto to_px = [&](double x, double y, int* px, int* py) {
+    *px = static_cast<int>(2 * (bbox[0] + y * (bbox[2] - bbox[0]) / 701));
+    *py = pic.height - static_cast<int>(2 * (bbox[1] + x * (bbox[3] - bbox[1]) / 1001));
+  };
+  expect_ink_only_in(pic,
+                     {{"Text (1)", 50, 50, 280, 100, test::dark_ink},
+                      {"umlauts", 50, 140, 130, 190, test::dark_ink},
+                      {"Greek letters", 500, 150, 590, 190, test::dark_ink},
+                      {"turned text", 900, 560, 945, 600, test::dark_ink}},
+                     to_px);
 }
 
 // ---- PDF -----------------------------------------------------------------------------------
 
 TEST_F(DeviceTextTest, PopplerReadsTheTextOfAPdfFile) {
-  if (!test::have_program("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  if (!test::need_programs({"pdftotext", "qpdf", "pdfinfo"})) return;
   start("PDF", 2969, 2099);
   psfont("Helvetica");
   height(60);
@@ -145,9 +198,7 @@ TEST_F(DeviceTextTest, PopplerReadsTheTextOfAPdfFile) {
   EXPECT_NE(r.out.find("Hello World"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Gr\xC3\xBC\xC3\x9F (Paren) \\ back"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Upward"), std::string::npos) << r.out;
-  if (test::have_program("qpdf") && test::have_program("pdfinfo")) {
-    EXPECT_EQ(test::validate_pdf("talvek.pdf"), "");
-  }
+  EXPECT_EQ(test::validate_pdf("talvek.pdf"), "");
 }
 
 // ---- SVG -----------------------------------------------------------------------------------
@@ -167,12 +218,10 @@ TEST_F(DeviceTextTest, SvgTextIsReadAndRendered) {
   for (auto it = std::sregex_iterator(file.begin(), file.end(), re); it != std::sregex_iterator(); ++it)
     text += (*it)[1];
   EXPECT_EQ(text, "Hi &amp; &lt;you&gt;");
-  if (test::have_program("xmllint")) {
-    const test::ProgramResult x = run_program({"xmllint", "--noout", "--nonet", "talvek.svg"});
-    EXPECT_EQ(x.rc, 0) << x.err;
-    EXPECT_EQ(x.err, "");
-  }
-  if (!test::have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  if (!test::need_programs({"xmllint", "rsvg-convert"})) return;
+  const test::ProgramResult x = run_program({"xmllint", "--noout", "--nonet", "talvek.svg"});
+  EXPECT_EQ(x.rc, 0) << x.err;
+  EXPECT_EQ(x.err, "");
   const test::ProgramResult r = run_program({"rsvg-convert", "-b", "white", "-o", "text.png", "talvek.svg"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -203,6 +252,48 @@ TEST_F(DeviceTextTest, GoldenSvgPictureWithText) {
   expect_golden(read_file(dir_ / "talvek.svg"), "device_text.svg");
 }
 
+// The golden picture read by xmllint (well-formed and valid against the
+// SVG 1.0 DTD) and rendered by rsvg-convert: in the default scaling mode
+// DOWN a unit is 852 / 2969 pixels. The renderer draws the glyphs of the
+// turned string upright (it ignores the rotate attribute), so that box is
+// checked for ink only.
+TEST_F(DeviceTextTest, GoldenSvgPictureIsReadAndRendered) {
+  if (!test::need_programs({"xmllint", "rsvg-convert"}) ||
+      !test::need_path("/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG-20010904/svg10.dtd", "w3c-sgml-lib"))
+    return;
+  const std::string path = std::string(TALVEK_TEST_DATA_DIR) + "/device_text.svg";
+  const test::ProgramResult x = run_program({"xmllint", "--noout", "--valid", "--nonet", path});
+  EXPECT_EQ(x.rc, 0) << x.err;
+  EXPECT_EQ(x.out + x.err, "");
+  const std::string png = (dir_ / "golden.png").string();
+  const test::ProgramResult r = run_program({"rsvg-convert", "-b", "white", "-o", png, path});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  const test::Picture pic = test::read_png(png);
+  ASSERT_EQ(pic.error, "");
+  EXPECT_EQ(pic.width, 853);
+  EXPECT_EQ(pic.height, 603);
+  const double k = 852.0 / 2969.0;
+  auto to_px = [&](double x, double y, int* px, int* py) {
+    *px = static_cast<int>(x * k);
+    *py = static_cast<int>(y * k);
+  };
+  expect_ink_only_in(pic,
+                     {{"Sum & <n> in black", 50, 50, 290, 85, test::dark_ink},
+                      {"accented letters in blue", 50, 150, 130, 185, blue_ink},
+                      {"Greek letters in blue", 400, 150, 470, 185, blue_ink},
+                      {"turned text in blue", 400, 300, 540, 430, blue_ink}},
+                     to_px);
+  // The first string is black only, the others blue only.
+  int ax, ay, bx, by;
+  to_px(50, 50, &ax, &ay);
+  to_px(290, 85, &bx, &by);
+  EXPECT_EQ(test::count_pixels(pic, ax, ay, bx, by, blue_ink), 0);
+  to_px(50, 150, &ax, &ay);
+  to_px(470, 185, &bx, &by);
+  EXPECT_EQ(test::count_pixels(pic, ax, ay, bx, by, test::dark_ink), 0);
+}
+
 // ---- IPE -----------------------------------------------------------------------------------
 
 TEST_F(DeviceTextTest, IpeLabelsAreEscapedAndCompile) {
@@ -217,11 +308,9 @@ TEST_F(DeviceTextTest, IpeLabelsAreEscapedAndCompile) {
   for (const char* label : {">\\$</text>", ">\\&amp;</text>", ">\\{</text>", ">\\%</text>", ">\\}</text>",
                             ">\\textasciitilde</text>", ">\\rotatebox{90}{U}</text>"})
     EXPECT_NE(file.find(label), std::string::npos) << label;
-  if (!test::have_program("ipetoipe") || !test::have_program("pdflatex"))
-    GTEST_SKIP() << "ipetoipe or pdflatex is not installed";
+  if (!test::need_programs({"ipetoipe", "pdflatex", "pdftotext"})) return;
   const test::ProgramResult r = run_program({"ipetoipe", "-pdf", "talvek.ipe", "labels.pdf"});
   ASSERT_EQ(r.rc, 0) << r.out << r.err;
-  if (!test::have_program("pdftotext")) return;
   const test::ProgramResult t = run_program({"pdftotext", "labels.pdf", "-"});
   ASSERT_EQ(t.rc, 0) << t.err;
   EXPECT_NE(t.out.find("Cost"), std::string::npos) << t.out;

@@ -113,13 +113,7 @@ TEST_F(TextPageTest, GoldenPageOfAllFontsStaysInItsBoxes) {
   unsetenv("SOURCE_DATE_EPOCH");
 
   const std::string file = test::read_file(dir_ / "talvek.met");
-  const std::string golden_path = std::string(TALVEK_TEST_DATA_DIR) + "/text_fonts.met";
-  if (std::getenv("TALVEK_UPDATE_GOLDEN")) {
-    std::ofstream(golden_path, std::ios::binary) << file;
-  }
-  const std::string golden = test::read_file(golden_path);
-  ASSERT_FALSE(golden.empty()) << "missing " << golden_path;
-  EXPECT_TRUE(file == golden) << "the page differs from " << golden_path;
+  test::expect_golden(file, "text_fonts.met");
 
   // Independent check: every point of the file lies in a measured box.
   const test::Parsed parsed = test::parse_vazazo(file);
