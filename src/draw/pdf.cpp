@@ -7,15 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "core/plotfile.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/fill.h"
+#include "draw/geometry.h"
 #include "draw/pdf_writer.h"
 #include "draw/pen.h"
 #include "talvek.h"
+#include "text/text.h"
 
 namespace talvek {
 
@@ -523,6 +526,21 @@ int qqpdfm(PdfWriter* w) {
 
 namespace {
 
+const DeviceClass kPdfClasses[] = {
+    {511, 511, kDcPsFamily | kDcPsFonts | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
+    {},
+};
+
+// Fills and characters are painted in the fill colour, which a filled
+// rectangle sets to a colour of its own: before a polygon or a character
+// the fill colour becomes the current colour again.
+void current_fill(PlotContext* ctx, PdfWriter* w) {
+  int r, g, b, index;
+  qqcdec(ctx, ctx->draw.nclr, &r, &g, &b, &index);
+  const int32_t rgb[3] = {r, g, b};
+  if (!same_rgb(rgb, w->nfillc)) qqpdfc(ctx, r, g, b, 1);
+}
+
 // Points per plot unit: the paper (3900 x 5600 units of 1/20 mm, or twice
 // the hwpage size) fitted to the page, turned for a page wider than high.
 int pdf_open(PlotContext* ctx) {
@@ -621,12 +639,7 @@ void pdf_miter(PlotContext* ctx, double /*x*/) { send_miter(ctx); }
 int pdf_polygon(PlotContext* ctx, double* x, double* y, int n) {
   PdfWriter* w = open_writer(ctx);
   if (!w) return 0;
-  // A filled rectangle sets the fill colour of its own: the polygon is
-  // filled in the current colour.
-  int r, g, b, index;
-  qqcdec(ctx, ctx->draw.nclr, &r, &g, &b, &index);
-  const int32_t rgb[3] = {r, g, b};
-  if (!same_rgb(rgb, w->nfillc)) qqpdfc(ctx, r, g, b, 1);
+  current_fill(ctx, w);
   for (int i = 0; i < n; ++i) {
     double u, v;
     qqdcnv(ctx, x[i], y[i], &u, &v);
@@ -670,12 +683,41 @@ int pdf_close(PlotContext* ctx) {
   return memory ? 0 : 1;
 }
 
+// Clip rectangle through the clip operations of the path writer: 16 and 17
+// its corners, 18 with 0 sets it, 18 with 1 (after the scale) removes it.
+void pdf_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int /*margin*/) {
+  const double s = ctx->core.xscale;
+  if (reset) {
+    qqvect(ctx, 1.0 / s, 1.0 / s, 18);
+  } else {
+    qqvect(ctx, x1, y1, 16);
+    qqvect(ctx, x2, y2, 17);
+    qqvect(ctx, 0.0, 0.0, 18);
+  }
+}
+
+// A character of a standard font, placed at the left end of its glyph.
+void pdf_glyph(PlotContext* ctx, int code, double x, double y, double w) {
+  const TextArea& t = ctx->text;
+  qqflsh(ctx);
+  double px, py, u, v;
+  qqdgps(ctx, x, y, w, &px, &py);
+  qqdcnv(ctx, px, py, &u, &v);
+  const bool upright = ctx->core.npagx <= ctx->core.npagy || ctx->core.npagmd == 2;
+  const int a = qqdang(ctx, !upright);
+  const double r = (a % 360) * kDegToRad;
+  const double matrix[7] = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), u, v, t.xchwth};
+  const int size = qqnint(10.0 * t.nheigh * ctx->core.xscale * 1000.0 / qqcaph(t));
+  qqpdft(ctx, code, matrix, a, t.npsfnt[0], size);
+}
+
 }  // namespace
 
 extern const DeviceOps kPdfOps = {
     .name = "PDF",
     .conv = DevConv::kPostScript,
     .ownfile = 1,
+    .classes = kPdfClasses,
     .open = pdf_open,
     .vector = pdf_vector,
     .colour = pdf_colour,
@@ -686,6 +728,8 @@ extern const DeviceOps kPdfOps = {
     .rect = pdf_rect,
     .page = pdf_page,
     .close = pdf_close,
+    .clip = pdf_clip,
+    .glyph = pdf_glyph,
 };
 
 }  // namespace talvek

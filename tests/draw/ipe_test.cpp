@@ -102,7 +102,7 @@ TEST_F(IpeTest, ScaleAndPaper) {
   open();
   EXPECT_EQ(ctx->core.nbpp, 24);
   EXPECT_DOUBLE_EQ(ctx->core.xscale, 72.0 / 254.0);
-  EXPECT_DOUBLE_EQ(ctx->draw.xipepw, 2.5 * 72.0 / 254.0);
+  EXPECT_DOUBLE_EQ(qqipes(ctx)->xipepw, 2.5 * 72.0 / 254.0);
   EXPECT_EQ(end(), std::string(kHead) + kEnd);  // an empty plot: the head and the end
 }
 
@@ -200,7 +200,7 @@ TEST_F(IpeTest, PenWidths) {
       linwid(cs.linwid_n);
     else
       penwid(cs.penwid_x);
-    EXPECT_DOUBLE_EQ(ctx->draw.xipepw, cs.pen) << cs.linwid_n << " " << cs.penwid_x;
+    EXPECT_DOUBLE_EQ(qqipes(ctx)->xipepw, cs.pen) << cs.linwid_n << " " << cs.penwid_x;
     EXPECT_EQ(ctx->draw.nlinwd, cs.nlinwd) << cs.linwid_n << " " << cs.penwid_x;
     qqvect(ctx, 100, 100, 3);
     qqvect(ctx, 200, 100, 2);
