@@ -140,8 +140,8 @@ void load_table(PlotContext* ctx, int kind) {
 
 void qqvltk(PlotContext* ctx, int k) {
   DrawArea& d = ctx->draw;
-  const uint32_t dev = qqdcls(ctx->core.ndev).flags;
-  const bool p = dev & kDcPaperTable;
+  const uint32_t rules = qqdcls(ctx->core.ndev).flags;
+  const bool p = rules & kDcPaperTable;
   const bool grey = k == kVltGrey || k == kVltRgre;
   const bool reversed_kind = k == kVltRrai || k == kVltRspe || k == kVltRgre;
   d.nvltid = k;
@@ -150,7 +150,7 @@ void qqvltk(PlotContext* ctx, int k) {
   if (k == kVltSmal || grey) d.nnamcl[kBlac] = d.nnamcl[kWhit];
   if (k == kVltSmal && p) d.nnamcl[kWhit] = d.nnamcl[kBlac] = kExplicitBlack;
   const bool plain_kind = k == kVltRain || k == kVltSpec || k == kVltGrey || k == kVltTemp;
-  if (plain_kind && (dev & kDcWhitBlack))
+  if (plain_kind && (rules & kDcWhitBlack))
     d.nnamcl[kWhit] = kExplicitBlack;
   if (reversed_kind) {
     if (p)
@@ -178,7 +178,7 @@ void qqvltk(PlotContext* ctx, int k) {
   d.nclrbk = 0;
   d.nclrlo = 0;
   d.nclrhi = 255;
-  if ((dev & kDcWhiteBack) && plain_kind) {
+  if ((rules & kDcWhiteBack) && plain_kind) {
     d.nclrbk = 255;
     d.nclrfg = 0;
   } else if (k == kVltSmal) {
@@ -187,14 +187,14 @@ void qqvltk(PlotContext* ctx, int k) {
   } else if (k == kVltVga) {
     d.nclrhi = 15;
     d.nclrfg = 15;
-  } else if (reversed_kind && ctx->core.nbpp >= 9 && !(dev & kDcKeepBack)) {
+  } else if (reversed_kind && ctx->core.nbpp >= 9 && !(rules & kDcKeepBack)) {
     d.nclrbk = 255;
     d.nclrfg = 0;
   }
   d.nclrn1 = 1;
   d.nclrn2 = d.nclrhi - 1;
 
-  if (ctx->core.nclrbg == 2 && (dev & kDcReverse)) {
+  if (ctx->core.nclrbg == 2 && (rules & kDcReverse)) {
     const int n = k == kVltSmal ? 1 : (k == kVltVga ? 15 : 255);
     std::swap(d.nvlt[0], d.nvlt[n]);
     std::swap(d.nclrlo, d.nclrhi);

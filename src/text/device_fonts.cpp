@@ -132,8 +132,8 @@ double qqpssz(const PlotContext* ctx) {
 const char* qqpsnm(int font) { return (font >= 0 && font < kPsFonts) ? kPsFontTable[font].name : nullptr; }
 
 void qqpsfn(PlotContext* ctx, const char* name) {
-  const uint32_t dev = qqdcls(ctx->core.ndev).flags;
-  if (!(dev & kDcPsFonts)) {
+  const uint32_t rules = qqdcls(ctx->core.ndev).flags;
+  if (!(rules & kDcPsFonts)) {
     qqwarn(ctx, 49);
     return;
   }
@@ -147,7 +147,7 @@ void qqpsfn(PlotContext* ctx, const char* name) {
     qqcmsg(ctx, "Not a standard PostScript font");
     qqwstr(ctx, 192, key);
     font = kTimesRoman;
-  } else if ((dev & kDcTimesOnly) && font > kTimesBoldItalic) {
+  } else if ((rules & kDcTimesOnly) && font > kTimesBoldItalic) {
     // Labels typeset by LaTeX in Times.
     qqwarn(ctx, 49);
     return;
@@ -232,9 +232,9 @@ extern "C" void psfont(const char* name) {
 extern "C" void hwfont(void) {
   PlotContext* ctx = qqlevl(1, 3, "hwfont");
   if (!ctx) return;
-  const uint32_t dev = qqdcls(ctx->core.ndev).flags;
-  const bool screen = dev & kDcScreen;
-  const bool metafile = (dev & kDcWinFonts) && !screen;
+  const uint32_t rules = qqdcls(ctx->core.ndev).flags;
+  const bool screen = rules & kDcScreen;
+  const bool metafile = (rules & kDcWinFonts) && !screen;
   const int kind = ctx->core.nhwfnt;
   if ((screen || metafile) && kind == 1) {
     // Windows fonts are not part of this library: the stroke font that
@@ -245,7 +245,7 @@ extern "C" void hwfont(void) {
       x11fnt("STAN", "STAN");
     else
       load_complex(ctx);
-  } else if (dev & kDcPsFonts) {
+  } else if (rules & kDcPsFonts) {
     qqpsfn(ctx, kPsFontTable[kTimesRoman].name);
   } else {
     load_complex(ctx);
