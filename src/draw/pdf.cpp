@@ -229,6 +229,42 @@ void finish(PlotContext* ctx, PdfWriter* w) {
   if (status) qqwarn(ctx, status);
 }
 
+// A coordinate in hundredths of a point as it is written (half away from
+// zero, as add_num rounds).
+double hundredths(double v) {
+  if (!std::isfinite(v)) return 0.0;
+  const double a = std::floor(std::min(std::fabs(v), 1e15) * 100.0 + 0.5);
+  return v < 0 ? -a : a;
+}
+
+// The filled rectangle between the corners (x1, y1) and (x2, y2) in points,
+// in the current fill colour. Its width and height are the differences of
+// the rounded corners, so that rectangles sharing an edge meet without a
+// seam; one thinner than a hundredth of a point is widened to a dot.
+void fill_corners(PlotContext* ctx, double x1, double y1, double x2, double y2) {
+  PdfWriter* w = open_writer(ctx);
+  if (!w || w->nimgst == 1) return;
+  // The rectangle is a path of its own: nothing open may join it.
+  end_text(w);
+  stroke(w);
+  auto side = [](double a, double b, double* start, double* length) {
+    if (std::fabs(b - a) < 0.01) {
+      *start = hundredths(a - kDotHalf);
+      *length = hundredths(kDotLength);
+    } else {
+      *start = hundredths(a);
+      *length = hundredths(b) - *start;
+    }
+  };
+  double x, y, width, height;
+  side(x1, x2, &x, &width);
+  side(y1, y2, &y, &height);
+  char line[160];
+  int pos = add_point(line, 0, x / 100.0, y / 100.0, " ");
+  pos = add_point(line, pos, width / 100.0, height / 100.0, " re\nf\n");
+  qqpdfd(w, line, pos);
+}
+
 }  // namespace
 
 void qqpdfp(PlotContext* ctx, double x, double y, int op) {
@@ -336,23 +372,7 @@ void qqpdfc(PlotContext* ctx, int r, int g, int b, int mode) {
 }
 
 void qqpdfr(PlotContext* ctx, double x, double y, double width, double height) {
-  PdfWriter* w = open_writer(ctx);
-  if (!w || w->nimgst == 1) return;
-  // The rectangle is a path of its own: nothing open may join it.
-  end_text(w);
-  stroke(w);
-  if (std::fabs(width) < 0.01) {
-    width = kDotLength;
-    x -= kDotHalf;
-  }
-  if (std::fabs(height) < 0.01) {
-    height = kDotLength;
-    y -= kDotHalf;
-  }
-  char line[160];
-  int pos = add_point(line, 0, x, y, " ");
-  pos = add_point(line, pos, width, height, " re\nf\n");
-  qqpdfd(w, line, pos);
+  fill_corners(ctx, x, y, x + width, y + height);
 }
 
 void qqpdft(PlotContext* ctx, int code, const double matrix[7], double angle, int font, int size) {
@@ -657,9 +677,9 @@ void pdf_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int 
   const CoreArea& c = ctx->core;
   const double s = c.xscale;
   if (c.npagx <= c.npagy || c.npagmd == 2)
-    qqpdfr(ctx, x1 * s, (c.npagy - y2) * s, (x2 - x1) * s, (y2 - y1) * s);
+    fill_corners(ctx, x1 * s, (c.npagy - y2) * s, x2 * s, (c.npagy - y1) * s);
   else
-    qqpdfr(ctx, y1 * s, x1 * s, (y2 - y1) * s, (x2 - x1) * s);
+    fill_corners(ctx, y1 * s, x1 * s, y2 * s, x2 * s);
 }
 
 void pdf_page(PlotContext* ctx) {
@@ -696,10 +716,12 @@ void pdf_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int /
   }
 }
 
-// A character of a standard font, placed at the left end of its glyph.
+// A character of a standard font, placed at the left end of its glyph, in
+// the current colour.
 void pdf_glyph(PlotContext* ctx, int code, double x, double y, double w) {
   const TextArea& t = ctx->text;
   qqflsh(ctx);
+  if (PdfWriter* pw = open_writer(ctx)) current_fill(ctx, pw);
   double px, py, u, v;
   qqdgps(ctx, x, y, w, &px, &py);
   qqdcnv(ctx, px, py, &u, &v);
