@@ -84,7 +84,9 @@ void write_head(PlotContext* ctx) {
   out += kVersionText;
   out += "\">\n";
   out += "<info created=\"" + now + "\" modified=\"" + now + "\"/>\n";
-  out += "<preamble>\\usepackage{times,graphicx}</preamble>\n";
+  // T1-encoded fonts have the ASCII characters that LaTeX's default
+  // encoding lacks (|, ", <, > and the straight accents ^ and ~).
+  out += "<preamble>\\usepackage[T1]{fontenc}\\usepackage{textcomp,times,graphicx}</preamble>\n";
   out += "<ipestyle name=\"basic\">\n";
   out += "<layout paper=\"" + size + "\" frame=\"" + size + "\" origin=\"0 0\"/>\n";
   out += "</ipestyle>\n";
@@ -201,7 +203,9 @@ void ipe_glyph(PlotContext* ctx, int code, double x, double y, double w) {
   qqipel(ctx, &code, 1, px, py, size, qqdang(ctx, ctx->core.npagmd == 1));
 }
 
-// LaTeX text of one character code.
+// LaTeX text of one character code: the characters that LaTeX reads as
+// commands, or that its fonts set as other glyphs (quotes, dashes), as the
+// commands of the character itself.
 const char* latex_of(int code, char* one) {
   switch (code) {
     case '>':
@@ -214,6 +218,14 @@ const char* latex_of(int code, char* one) {
       return "\\textasciitilde";
     case '^':
       return "\\textasciicircum";
+    case '|':
+      return "\\textbar";
+    case '"':
+      return "\\textquotedbl";
+    case '\'':
+      return "\\textquotesingle";
+    case '`':
+      return "\\`{}";  // the grave of the T1 font (Times has no TS1 one)
     case '&':
       return "\\&amp;";
     case '}':
@@ -242,6 +254,10 @@ const char* latex_of(int code, char* one) {
   }
   return one;
 }
+
+// Characters that the T1 fonts join with the same character that follows
+// into another glyph (dashes, low quotes, guillemets).
+bool ligature_start(int code) { return code == '-' || code == ',' || code == '<' || code == '>'; }
 
 bool is_letter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
@@ -307,9 +323,12 @@ int qqipex(const int* codes, int n, char* out, int size) {
     const char* piece = latex_of(codes[i], one);
     int plen = 0;
     while (piece[plen]) ++plen;
-    // A control word would swallow a letter or blank that follows it.
+    // A control word would swallow a letter or blank that follows it, and
+    // "--", ",,", "<<" or ">>" would become one glyph.
     const bool word = plen > 2 && piece[0] == '\\' && is_letter(piece[1]);
-    const bool guard = word && i + 1 < n && (is_letter(codes[i + 1]) || codes[i + 1] == ' ');
+    const bool next = i + 1 < n;
+    const bool guard = (word && next && (is_letter(codes[i + 1]) || codes[i + 1] == ' ')) ||
+                       (ligature_start(codes[i]) && next && codes[i + 1] == codes[i]);
     const int need = plen + (guard ? 2 : 0);
     if (len + need > size - 1) break;
     for (int k = 0; k < plen; ++k) out[len++] = piece[k];
