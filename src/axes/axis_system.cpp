@@ -365,8 +365,10 @@ extern "C" void axsers(void) {
   const AxisArea& x = ctx->axes;
   CoreArea& c = ctx->core;
   const int colour = x.naxbgc != -1 ? x.naxbgc : ctx->draw.nclrbk;
+  // Inset of one device unit, at least one plot unit; outputs in fractions
+  // of the page have no device unit that is a length.
   int m = 1;
-  if (c.ndev != 201) m = std::max(1, qqtrun(1.0 / c.xscale + 0.5));
+  if (!qqdflg(ctx, kDcFracUnits)) m = std::max(1, qqtrun(1.0 / c.xscale + 0.5));
   const int w = x.naxlnx - 2 * m, h = x.naxlny - 2 * m;
   if (w < 1 || h < 1) return;
   const double px = x.naxpos[0] + m, py = x.naxpos[1] - x.naxlny + m + 1;

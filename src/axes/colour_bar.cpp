@@ -112,7 +112,7 @@ void qqzbar(PlotContext* ctx, double z1, double z2, double zor, double zstep, in
   const int w = a.nwidbr;
   if (n >= 1) {
     const double b = span / n;
-    const bool postscript = ctx->core.ndev >= 501 && ctx->core.ndev <= 600;
+    const bool postscript = qqdflg(ctx, kDcPsFamily);
     for (int i = 1; i <= n; ++i) {
       double lo = (i - 1) * b, hi = i * b;
       // PostScript boxes overlap by a unit at the ends so that no seam of

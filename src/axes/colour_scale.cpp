@@ -9,6 +9,7 @@
 
 #include "axes/axes.h"
 #include "core/core.h"
+#include "draw/device_ops.h"
 #include "draw/fill.h"
 #include "talvek.h"
 
@@ -89,8 +90,7 @@ void qqzrec(PlotContext* ctx, double x, double y, double z, int nw, int nh) {
   qqpos2(ctx, x, y, &xp, &yp);
   // Coordinates that are not numbers (NaN checking off) have no cell.
   if (!std::isfinite(xp) || !std::isfinite(yp)) return;
-  const int dev = ctx->core.ndev;
-  if (ctx->plots.ncrvmd == 2 && (dev < 201 || (dev >= 601 && dev <= 700))) {
+  if (ctx->plots.ncrvmd == 2 && qqdflg(ctx, kDcPixels)) {
     // One pixel: the rectangle of a single point.
     qqfrec(ctx, xp, yp, xp, yp, colour);
     return;
@@ -122,7 +122,7 @@ void qqpxst(PlotContext* ctx, int* sx, int* sy, int n, int m, int npx, int npy) 
   };
   *sx = size(npx, n);
   *sy = size(npy, m);
-  if (ctx->core.ndev > 100) {
+  if (!qqdflg(ctx, kDcScreen)) {
     ++*sx;
     ++*sy;
   }

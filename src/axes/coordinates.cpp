@@ -7,6 +7,7 @@
 
 #include "axes/axes.h"
 #include "core/core.h"
+#include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "talvek.h"
 
@@ -35,8 +36,7 @@ bool polar_refused(PlotContext* ctx) {
 // Pixel devices: screen windows, WMF/EMF and raster pictures; message 161
 // for every other output.
 bool pixel_device(PlotContext* ctx) {
-  const int dev = ctx->core.ndev;
-  if (dev < 101 || dev == 221 || dev == 231 || (dev >= 601 && dev <= 700)) return true;
+  if (qqdflg(ctx, kDcPixelUnits)) return true;
   qqcmsg(ctx, "Bad output device");
   qqwarn(ctx, 161);
   return false;

@@ -9,44 +9,13 @@
 #include "draw/device_ops.h"
 #include "draw/figures.h"
 #include "draw/pen.h"
-#include "draw/postscript.h"
 #include "talvek.h"
 
 namespace talvek {
 
 void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset) {
-  const int dev = ctx->core.ndev;
-  const double s = ctx->core.xscale;
-  if (dev == 511) {
-    if (reset) {
-      qqvect(ctx, 1.0 / s, 1.0 / s, 18);
-    } else {
-      qqvect(ctx, x1, y1, 16);
-      qqvect(ctx, x2, y2, 17);
-      qqvect(ctx, 0.0, 0.0, 18);
-    }
-  } else if (dev >= 501 && dev <= 600) {
-    qqpsln(ctx, 999, 0, 0);
-    qqpswd(ctx, "initclip ");
-    if (reset) return;
-    const int npagy = ctx->core.npagy;
-    auto r = [s](double v) { return qqtrun(v * s + 0.5); };
-    if (!qqpstn(ctx)) {
-      qqpsin(ctx, r(x1));
-      qqpsin(ctx, r(npagy - y1));
-      qqpsin(ctx, r(x2));
-      qqpsin(ctx, qqtrun((npagy - y2) * s));
-    } else {
-      qqpsin(ctx, r(y1));
-      qqpsin(ctx, r(x1));
-      qqpsin(ctx, r(y2));
-      qqpsin(ctx, r(x2));
-    }
-    qqpswd(ctx, "clp ");
-  }
-  // Screen windows, raster pictures and WMF/EMF clip here once those
-  // outputs are part of the library; the other outputs leave the clipping
-  // to the pen.
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (ops && ops->clip) ops->clip(ctx, x1, y1, x2, y2, reset, 0);
 }
 
 void qqclpa(PlotContext* ctx, int mode) {
@@ -73,9 +42,11 @@ void qqclpa(PlotContext* ctx, int mode) {
       d.nclpwn[3] = std::min(d.nclpwn[3], x.naxclp[3]);
     }
   }
-  const int dev = ctx->core.ndev;
-  if (dev == 221 || dev == 231 || (dev >= 501 && dev <= 600))
-    qqdclp(ctx, d.nclpwn[0], d.nclpwn[1], d.nclpwn[2], d.nclpwn[3], mode);
+  // The output clips as well where it can; the axis area with the default
+  // grace lies one unit inside the axis lines.
+  const DeviceOps* ops = ctx->draw.pdops;
+  const int margin = mode == 0 && x.ngracu == -1 ? 1 : 0;
+  if (ops && ops->clip) ops->clip(ctx, d.nclpwn[0], d.nclpwn[1], d.nclpwn[2], d.nclpwn[3], mode, margin);
 }
 
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n) {

@@ -6,13 +6,9 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "axes/axes.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "draw/pdf_writer.h"
-#include "screen/pixel_device.h"
-#include "widgets/widget_state.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -226,13 +222,6 @@ void qqctxi(PlotContext* ctx) {
   c.ntifun = 2;
   c.nbmpre = 2500;
   c.nfldig = 4;
-}
-
-void qqsubf(PlotContext* ctx) {
-  qqmysf(ctx);
-  qqpdfx(ctx);
-  qqwfre(ctx);
-  qqwgfr(ctx);
 }
 
 }  // namespace talvek

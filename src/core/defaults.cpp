@@ -310,7 +310,7 @@ void qqdflt(PlotContext* ctx) {
   static const int kSolid[1] = {1};
   myline(kSolid, 1);
   ctx->draw.nclr = 0;
-  setvlt(ctx->core.ndev == 501 ? "RGRE" : "RAIN");
+  setvlt(qqdflg(ctx, kDcGreyTable) ? "RGRE" : "RAIN");
   for (Apply apply : kStoredDefaults) apply(ctx);
   text_height(ctx);
   text_angle(ctx);

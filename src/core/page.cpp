@@ -50,10 +50,7 @@ extern "C" void setpag(const char* name) {
     c.xpagw = portrait ? f.height : f.width;
     c.xpagh = portrait ? f.width : f.height;
     std::memcpy(c.cpagfm, key, 5);
-    if (!c.nmetfl) {
-      c.ndev = 201;
-      qqscpy(c.cdev, "VAZA", 4);
-    }
+    if (!c.nmetfl) qqdvaz(ctx, 1);
     return;
   }
   qqwstr(ctx, 2, name ? name : "");

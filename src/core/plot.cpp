@@ -24,19 +24,9 @@ bool redirected(const PlotContext* ctx) { return ctx->core.nwinap == 1 || ctx->c
 
 // Background mode of a plot: AUTO is the reversed (white) background on
 // the paper-like formats.
-int background_mode(const CoreArea& c) {
-  if (c.nscrmd != 4) return c.nscrmd;
-  switch (c.ndev) {
-    case 511:
-    case 503:
-    case 504:
-    case 801:
-    case 802:
-    case 231:
-      return 2;
-    default:
-      return 0;
-  }
+int background_mode(const PlotContext* ctx) {
+  if (ctx->core.nscrmd != 4) return ctx->core.nscrmd;
+  return qqdflg(ctx, kDcWhiteAuto) ? 2 : 0;
 }
 
 void fail_open(PlotContext* ctx) {
@@ -48,6 +38,7 @@ void fail_open(PlotContext* ctx) {
   qqfree(c.precbf);
   c.precbf = nullptr;
   ctx->draw.pdops = nullptr;
+  qqfmtf(ctx);
   c.nlevel = 0;
 }
 
@@ -79,11 +70,8 @@ extern "C" void tlvini(void) {
   ctx->draw.npen = 0;
   c.nnan = 0;
   c.nrange = 0;
-  c.nclrbg = background_mode(c);
-  if (c.ndev == 0) {
-    c.ndev = 201;
-    qqscpy(c.cdev, "VAZA", 4);
-  }
+  qqdvaz(ctx, 0);
+  c.nclrbg = background_mode(ctx);
   c.nhwfnt = 1;
   qqpgdf(ctx);
 
@@ -115,7 +103,6 @@ extern "C" void tlvini(void) {
     return;
   }
   ctx->draw.pdops = ops;
-  ctx->draw.ndevwk[0] = 0;
   qqopfl(ctx);
   if (c.nlevel != 1) {
     fail_open(ctx);
@@ -152,6 +139,7 @@ extern "C" void tlvfin(void) {
   c.precbf = nullptr;
   c.nrecps = 0;
   ctx->draw.pdops = nullptr;
+  qqfmtf(ctx);
   c.nlevel = 0;
   c.nplend = 1;
 

@@ -11,6 +11,7 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "draw/device_ops.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/settings.h"
@@ -164,7 +165,8 @@ extern "C" void symfil(const char* device, const char* status) {
   PlotContext* ctx = qqlevl(0, 0, "symfil");
   if (!ctx) return;
   CoreArea& c = ctx->core;
-  if (c.ndev < 151) {
+  const DeviceClass& device_class = qqdcls(c.ndev);
+  if (device_class.flags & kDcScreen) {
     qqwarn(ctx, 20);
     return;
   }
@@ -192,7 +194,14 @@ extern "C" void symfil(const char* device, const char* status) {
     }
     return;
   }
-  const char* program = c.ndev <= 600 ? "tlvdrv" : (c.ndev <= 700 ? "tlvhpj" : (c.ndev <= 800 ? "tlvdot" : nullptr));
+  // The driver programs; the main one takes the options of its output.
+  struct Driver {
+    const char* program;
+    bool options;
+  };
+  static const Driver kDrivers[] = {{nullptr, false}, {"tlvdrv", true}, {"tlvhpj", false}, {"tlvdot", false}};
+  const Driver& driver = kDrivers[device_class.driver < 4 ? device_class.driver : 0];
+  const char* program = driver.program;
   if (!program) {
     qqwarn(ctx, 40);  // no driver program takes this format
     return;
@@ -205,7 +214,7 @@ extern "C" void symfil(const char* device, const char* status) {
     while (!a.empty() && a.back() == ' ' && &a != &args[1]) a.pop_back();
   }
   if (c.nclrbg == 2) args.emplace_back("REVERS");
-  if (c.ndev <= 600) {
+  if (driver.options) {
     args.emplace_back("-Q");
     if (ctx->screen.nx11md == 0) args.emplace_back("-BS");
     if (ctx->screen.nx11md == 1) args.emplace_back("-NB");

@@ -109,8 +109,8 @@ extern "C" void revscr(void) {
   DrawArea& d = ctx->draw;
   const int n = d.nvltid == kVltSmal ? 1 : (d.nvltid == kVltVga ? 15 : 255);
   std::swap(d.nvlt[0], d.nvlt[n]);
-  const int dev = ctx->core.ndev;
-  if (dev >= 501 && dev <= 600)
+  // The printer formats have no palette: the current colour is sent again.
+  if (qqdflg(ctx, kDcPsFamily))
     qqsclr(ctx, d.nclr);
   else
     qqsvlt(ctx);

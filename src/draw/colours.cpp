@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <utility>
 
 #include "core/constants.h"
@@ -100,11 +99,6 @@ const int32_t kNamedGrey[9] = {0x01FFFFFF, 0x01E6E6E6, 0x01B9B9B9, 0x01969696, 0
 enum { kWhit = 0, kBlac = 8 };
 constexpr int32_t kExplicitBlack = 0x01000000;
 
-bool on(int code, std::initializer_list<int> codes) {
-  for (int c : codes)
-    if (c == code) return true;
-  return false;
-}
 
 int entries_in_use(int kind) { return kind == kVltSmal ? 9 : (kind == kVltVga ? 16 : 256); }
 
@@ -146,8 +140,8 @@ void load_table(PlotContext* ctx, int kind) {
 
 void qqvltk(PlotContext* ctx, int k) {
   DrawArea& d = ctx->draw;
-  const int dev = ctx->core.ndev;
-  const bool p = on(dev, {501, 211, 221});
+  const uint32_t rules = qqdcls(ctx->core.ndev).flags;
+  const bool p = rules & kDcPaperTable;
   const bool grey = k == kVltGrey || k == kVltRgre;
   const bool reversed_kind = k == kVltRrai || k == kVltRspe || k == kVltRgre;
   d.nvltid = k;
@@ -155,7 +149,8 @@ void qqvltk(PlotContext* ctx, int k) {
   std::memcpy(d.nnamcl, grey ? kNamedGrey : kNamedColour, sizeof d.nnamcl);
   if (k == kVltSmal || grey) d.nnamcl[kBlac] = d.nnamcl[kWhit];
   if (k == kVltSmal && p) d.nnamcl[kWhit] = d.nnamcl[kBlac] = kExplicitBlack;
-  if ((k == kVltRain || k == kVltSpec || k == kVltGrey || k == kVltTemp) && on(dev, {211, 221}))
+  const bool plain_kind = k == kVltRain || k == kVltSpec || k == kVltGrey || k == kVltTemp;
+  if (plain_kind && (rules & kDcWhitBlack))
     d.nnamcl[kWhit] = kExplicitBlack;
   if (reversed_kind) {
     if (p)
@@ -173,7 +168,7 @@ void qqvltk(PlotContext* ctx, int k) {
   } else {
     load_table(ctx, k);
     if (k == kVltSmal && p) std::swap(d.nvlt[0], d.nvlt[1]);
-    if (k == kVltVga && on(dev, {501, 221, 211})) {
+    if (k == kVltVga && p) {
       d.nvlt[0] = 0xFFFFFF;
       d.nvlt[15] = 0x000000;
     }
@@ -183,7 +178,7 @@ void qqvltk(PlotContext* ctx, int k) {
   d.nclrbk = 0;
   d.nclrlo = 0;
   d.nclrhi = 255;
-  if (on(dev, {501, 221, 211, 701}) && (k == kVltRain || k == kVltSpec || k == kVltGrey || k == kVltTemp)) {
+  if ((rules & kDcWhiteBack) && plain_kind) {
     d.nclrbk = 255;
     d.nclrfg = 0;
   } else if (k == kVltSmal) {
@@ -192,14 +187,14 @@ void qqvltk(PlotContext* ctx, int k) {
   } else if (k == kVltVga) {
     d.nclrhi = 15;
     d.nclrfg = 15;
-  } else if (reversed_kind && ctx->core.nbpp >= 9 && !on(dev, {501, 211, 221, 231})) {
+  } else if (reversed_kind && ctx->core.nbpp >= 9 && !(rules & kDcKeepBack)) {
     d.nclrbk = 255;
     d.nclrfg = 0;
   }
   d.nclrn1 = 1;
   d.nclrn2 = d.nclrhi - 1;
 
-  if (ctx->core.nclrbg == 2 && (dev < 101 || on(dev, {502, 503, 504, 511, 231}) || dev > 600)) {
+  if (ctx->core.nclrbg == 2 && (rules & kDcReverse)) {
     const int n = k == kVltSmal ? 1 : (k == kVltVga ? 15 : 255);
     std::swap(d.nvlt[0], d.nvlt[n]);
     std::swap(d.nclrlo, d.nclrhi);

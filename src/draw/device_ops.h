@@ -1,6 +1,7 @@
 // Output devices: device codes, the per-format operations and the device
 // switch that every line, colour and record of a plot passes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/context.h"
@@ -18,6 +19,39 @@ enum class DevConv : uint8_t {
   kPostScript, // turned onto upright paper when wider than high          PostScript, EPS, PDF
 };
 
+// What the kernel's rules need to know of an output, as data: the flags
+// below, keyed by device code. An output format states them for its codes
+// in its own operations table; codes whose format has no writer yet are
+// answered by the class table of devices.cpp.
+enum : uint32_t {
+  kDcScreen = 1u << 0,      // a screen window: no plot file, cells of colour plots meet
+  kDcPixels = 1u << 1,      // the output has a pixel surface of its own (screens, raster picture)
+  kDcPixelUnits = 1u << 2,  // device coordinates are pixels (nxpixl and the other pixel conversions)
+  kDcFracUnits = 1u << 3,   // device coordinates are fractions of the page: a device unit is no length
+  kDcPsFamily = 1u << 4,    // PostScript, EPS and PDF: the printer fills, no palette of its own
+  kDcPsFonts = 1u << 5,     // the standard PostScript fonts are available (psfont, hwfont)
+  kDcTimesOnly = 1u << 6,   // of them only the Times family, without Symbol or italic substitutes
+  kDcStrokeCopy = 1u << 7,  // the re-encoded device fonts lack the copyright sign: the stroke font draws it
+  kDcWinFonts = 1u << 8,    // Windows fonts are the output's own fonts (hwfont)
+  kDcWhiteAuto = 1u << 9,   // paper-like: background mode AUTO means the reversed (white) background
+  kDcReverse = 1u << 10,    // the colour table honours the reversed background
+  kDcPaperTable = 1u << 11, // white paper at the colour table: SMAL, VGA and the reversed kinds turned
+  kDcWhitBlack = 1u << 12,  // the name WHIT is black with RAIN, SPEC, GREY and TEMP
+  kDcWhiteBack = 1u << 13,  // RAIN, SPEC, GREY and TEMP: background 255, foreground 0
+  kDcKeepBack = 1u << 14,   // the reversed kinds keep background 0 at any colour depth
+  kDcGreyTable = 1u << 15,  // plots start with the reversed grey table RGRE instead of RAIN
+};
+
+// Driver programs of symfil.
+enum : uint8_t { kDrvNone = 0, kDrvMain, kDrvPixel, kDrvDot };
+
+struct DeviceClass {
+  int lo, hi;          // device codes of the class; a table ends with lo = 0
+  uint32_t flags;      // kDc...
+  uint8_t driver;      // driver program that symfil hands the plot file to
+  double hatch;        // spacing of density-0 hatch lines in nominal units; 0: the library's
+};
+
 // The operations of one output format, chosen by device code when a plot
 // opens. Each format lives in a file of its own and fills this table; the
 // kernel calls through it and holds no per-format code.
@@ -27,6 +61,8 @@ struct DeviceOps {
   uint8_t records = 0;  // the plot file is written through the 80-byte record buffer
   uint8_t binary = 0;   // the plot file is opened for binary writing
   uint8_t ownfile = 0;  // the format opens its own output (no plot file from tlvini)
+  // The rules of the format's device codes (an array ending with lo = 0).
+  const DeviceClass* classes = nullptr;
 
   // Sets xscale and nbpp and writes the head after the plot file is open.
   // Returns 0, or the number of a warning already given (the plot fails).
@@ -63,10 +99,64 @@ struct DeviceOps {
   // End of the output at tlvfin, before the common record flush and close.
   // Returns 1 when a plot file was written, 0 when the plot stays in memory.
   int (*close)(PlotContext* ctx) = nullptr;
+  // Frees what the format's record (qqfmta) holds besides itself; the
+  // kernel frees the record after close, after a failed open and with the
+  // context. Null: the record holds nothing of its own.
+  void (*release)(void* record) = nullptr;
+
+  // ---- Clipping -------------------------------------------------------------
+  // Sets (reset 0) or removes (reset 1) the clip rectangle x1, y1, x2, y2
+  // (plot units, inclusive) on the output. margin is 1 when the rectangle
+  // is the axis area with its default grace, which lies one unit inside
+  // the axis lines: outputs that clip in pixels of their own surface move
+  // the rectangle out by one plot unit less one pixel, so that the axis
+  // lines stay whole. Null: the pen clips alone.
+  void (*clip)(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int margin) = nullptr;
+
+  // ---- Device fonts -----------------------------------------------------------
+  // The text core calls these only while it draws (not while it measures).
+  // The device font the text core made current (TextArea: nfnttp, npsfnt,
+  // cfntnm, nchwid) is to be selected on the output. Null: nothing to do.
+  void (*font)(PlotContext* ctx) = nullptr;
+  // The height or width factor of the current device font changed. Null:
+  // nothing to do.
+  void (*fontsize)(PlotContext* ctx) = nullptr;
+  // One character of the current device font: internal code, and the text
+  // position (x, y) where its glyph of width w starts (the left end of the
+  // baseline, plot coordinates with the origin added). Null: characters of
+  // device fonts are not drawn.
+  void (*glyph)(PlotContext* ctx, int code, double x, double y, double w) = nullptr;
 };
 
 // Operations of a device code; null when the code has no output here.
 const DeviceOps* qqdops(int code);
+// Rules of a device code (a class without flags for codes without one).
+const DeviceClass& qqdcls(int code);
+// True when the rules of the chosen device code carry the flag.
+bool qqdflg(const PlotContext* ctx, uint32_t flag);
+// VAZAZO becomes the output: always (always = 1), or when none was chosen.
+void qqdvaz(PlotContext* ctx, int always);
+
+// ---- The record of the open format ------------------------------------------
+
+// Creates the zero-filled record of `size` bytes that the format `ops`
+// keeps its state in while a plot is open (DrawArea::pfmt); gives warning
+// 53 and returns null when there is no memory. A record left from an
+// earlier plot is freed first.
+void* qqfmta(PlotContext* ctx, const DeviceOps* ops, size_t size);
+// The record of the open format when `ops` created it, else null.
+void* qqfmtg(const PlotContext* ctx, const DeviceOps* ops);
+// Frees the record (through its owner's release operation).
+void qqfmtf(PlotContext* ctx);
+
+template <typename T>
+T* qqfmtn(PlotContext* ctx, const DeviceOps* ops) {
+  return static_cast<T*>(qqfmta(ctx, ops, sizeof(T)));
+}
+template <typename T>
+T* qqfmtr(const PlotContext* ctx, const DeviceOps* ops) {
+  return static_cast<T*>(qqfmtg(ctx, ops));
+}
 
 // ---- Device codes ---------------------------------------------------------
 

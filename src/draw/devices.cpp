@@ -1,8 +1,11 @@
-// Device codes: metafl keywords, default plot-file extensions and the
-// table of per-format operations.
+// Device codes: metafl keywords, default plot-file extensions, the table
+// of per-format operations, the rules of the codes whose format has no
+// writer yet, and the record that the open format keeps its state in.
 #include <cstring>
 
+#include "core/constants.h"
 #include "core/core.h"
+#include "core/memory.h"
 #include "draw/device_ops.h"
 #include "talvek.h"
 
@@ -57,12 +60,87 @@ const DeviceEntry kDevices[] = {
     {501, 510, &kPostScriptOps},
 };
 
+// The rules of the device codes whose format has no writer yet. A format
+// that is written takes its rows into the classes of its own operations
+// table and leaves this table.
+const DeviceClass kPendingClasses[] = {
+    // Screen windows: 72..79 GDI windows 1..8, 80 the screen window, 81
+    // OpenGL; the rules of the codes below 101 hold for 0 (no output
+    // chosen yet) as well.
+    {0, 100, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
+    // CGM.
+    {211, 211, kDcPaperTable | kDcWhitBlack | kDcWhiteBack | kDcKeepBack, kDrvMain, 0.0},
+    // WMF and EMF, drawn in pixels.
+    {221, 221, kDcPixelUnits | kDcWinFonts | kDcPaperTable | kDcWhitBlack | kDcWhiteBack | kDcKeepBack, kDrvMain,
+     kHatchSpacingWmf},
+    {231, 231, kDcPixelUnits | kDcWinFonts | kDcKeepBack | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
+    // HPGL.
+    {301, 500, 0, kDrvMain, 0.0},
+    // The raster picture in memory, written as an image file at the end.
+    {601, 700, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
+    // Java applet source.
+    {701, 701, kDcWhiteBack | kDcReverse, kDrvDot, 0.0},
+};
+
+const DeviceClass kNoClass = {0, 0, 0, kDrvNone, 0.0};
+
+const DeviceClass* class_in(const DeviceClass* classes, int code) {
+  if (!classes) return nullptr;
+  for (const DeviceClass* c = classes; c->lo != 0; ++c)
+    if (code >= c->lo && code <= c->hi) return c;
+  return nullptr;
+}
+
 }  // namespace
 
 const DeviceOps* qqdops(int code) {
   for (const DeviceEntry& d : kDevices)
     if (code >= d.lo && code <= d.hi) return d.ops;
   return nullptr;
+}
+
+const DeviceClass& qqdcls(int code) {
+  const DeviceClass* c = nullptr;
+  if (const DeviceOps* ops = qqdops(code)) {
+    c = class_in(ops->classes, code);
+  } else {
+    for (const DeviceClass& p : kPendingClasses)
+      if (code >= p.lo && code <= p.hi) c = &p;
+  }
+  return c ? *c : kNoClass;
+}
+
+bool qqdflg(const PlotContext* ctx, uint32_t flag) { return (qqdcls(ctx->core.ndev).flags & flag) != 0; }
+
+void qqdvaz(PlotContext* ctx, int always) {
+  CoreArea& c = ctx->core;
+  if (!always && c.ndev != 0) return;
+  c.ndev = 201;
+  qqscpy(c.cdev, "VAZA", 4);
+}
+
+void* qqfmta(PlotContext* ctx, const DeviceOps* ops, size_t size) {
+  qqfmtf(ctx);
+  void* record = qqcall(1, size);
+  if (!record) {
+    qqwarn(ctx, 53);
+    return nullptr;
+  }
+  ctx->draw.pfmt = record;
+  ctx->draw.pfmtop = ops;
+  return record;
+}
+
+void* qqfmtg(const PlotContext* ctx, const DeviceOps* ops) {
+  return ctx->draw.pfmtop == ops ? ctx->draw.pfmt : nullptr;
+}
+
+void qqfmtf(PlotContext* ctx) {
+  DrawArea& d = ctx->draw;
+  if (d.pfmt && d.pfmtop && d.pfmtop->release) d.pfmtop->release(d.pfmt);
+  qqfree(d.pfmt);
+  d.pfmt = nullptr;
+  d.pfmtop = nullptr;
 }
 
 int qqdevn(PlotContext* ctx, const char* keyword) {

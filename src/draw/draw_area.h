@@ -10,19 +10,11 @@ struct DeviceOps;
 struct DrawArea {
   // Output device.
   const DeviceOps* pdops;  // operations of the open output, null outside a plot
-  int32_t ndevwk[4];  // scratch of the device writers (VAZAZO: last pen state)
   uint8_t nflsh;      // 1 while the pen buffer is being flushed
-
-  // SVG and IPE writers: current colour, open SVG group and the collector
-  // of polylines (psvgpt holds 100 x values, then 100 y values).
-  int32_t nsvgrg[3];  // current colour r, g, b
-  uint8_t nsvggp;     // open SVG group: 0 none, 1 line group, 2 text group
-  int32_t nsvgft;     // font index of the open SVG text group
-  int32_t nsvgsz;     // font size of the open SVG text group
-  double xpenwd;      // SVG stroke width of the next line group
-  double* psvgpt;     // collector points, null outside an SVG or IPE plot
-  int32_t nsvgnp;     // points in the collector
-  double xsvglp[2];   // last point of the last written polyline
+  // State of the open format in a record of its own (qqfmta): the format
+  // that created it, and the record. Freed after the end of the plot.
+  const DeviceOps* pfmtop;
+  void* pfmt;
 
   // Colours.
   int32_t nclr;       // current colour (ColourValue)
@@ -58,12 +50,6 @@ struct DrawArea {
   // Arcs and circles.
   double xcirsp;      // step length of arcs in plot units
 
-  // PostScript path collector: x values then y values, point count, and the
-  // last point of the last written path.
-  int32_t npspth[200];
-  int32_t npspnt;
-  int32_t npslpt[2];
-
   // Line attributes.
   int32_t nlintp;     // built-in line style 0..7
   int32_t ndash[10];  // dash pattern element lengths
@@ -77,7 +63,6 @@ struct DrawArea {
   int32_t nljoin;     // 0 sharp, 1 round, 2 truncated
   double xmiter;      // miter limit
   int32_t nmfpen;     // pen width of WMF/EMF pens
-  double xipepw;      // pen width of IPE paths
 
   // Dash state.
   double xdshrm;      // length left of the current element

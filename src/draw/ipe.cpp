@@ -17,6 +17,7 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "draw/xml_out.h"
+#include "text/text.h"
 
 namespace talvek {
 
@@ -24,7 +25,11 @@ extern const DeviceOps kIpeOps;
 
 namespace {
 
-bool ipe_open_now(const PlotContext* ctx) { return ctx->draw.pdops == &kIpeOps && ctx->core.pplfil; }
+// Labels are typeset by LaTeX in the Times of the document.
+const DeviceClass kIpeClasses[] = {
+    {802, 802, kDcPsFonts | kDcTimesOnly | kDcWhiteAuto | kDcReverse, kDrvNone, 0.0},
+    {},
+};
 
 std::string colour_text(int r, int g, int b) {
   char text[40];
@@ -32,10 +37,7 @@ std::string colour_text(int r, int g, int b) {
   return text;
 }
 
-std::string current_colour(const PlotContext* ctx) {
-  const int32_t* rgb = ctx->draw.nsvgrg;
-  return colour_text(rgb[0], rgb[1], rgb[2]);
-}
+std::string current_colour(const IpeWriter& st) { return colour_text(st.nrgb[0], st.nrgb[1], st.nrgb[2]); }
 
 void put_point(std::string& out, double x, double y, const char* op) {
   qqxnum(out, x, 1);
@@ -45,8 +47,10 @@ void put_point(std::string& out, double x, double y, const char* op) {
 }
 
 void write_path(PlotContext* ctx, const double* x, const double* y, int n) {
-  std::string out = "<path layer=\"alpha\" stroke=\"" + current_colour(ctx) + "\" pen=\"";
-  qqxnum(out, ctx->draw.xipepw, 3);
+  const IpeWriter* st = qqipes(ctx);
+  if (!st) return;
+  std::string out = "<path layer=\"alpha\" stroke=\"" + current_colour(*st) + "\" pen=\"";
+  qqxnum(out, st->xipepw, 3);
   out += "\">\n";
   put_point(out, x[0], y[0], " m\n");
   for (int i = 1; i < n; ++i) put_point(out, x[i], y[i], " l\n");
@@ -80,7 +84,9 @@ void write_head(PlotContext* ctx) {
   out += kVersionText;
   out += "\">\n";
   out += "<info created=\"" + now + "\" modified=\"" + now + "\"/>\n";
-  out += "<preamble>\\usepackage{times,graphicx}</preamble>\n";
+  // T1-encoded fonts have the ASCII characters that LaTeX's default
+  // encoding lacks (|, ", <, > and the straight accents ^ and ~).
+  out += "<preamble>\\usepackage[T1]{fontenc}\\usepackage{textcomp,times,graphicx}</preamble>\n";
   out += "<ipestyle name=\"basic\">\n";
   out += "<layout paper=\"" + size + "\" frame=\"" + size + "\" origin=\"0 0\"/>\n";
   out += "</ipestyle>\n";
@@ -97,7 +103,7 @@ double hairline(const PlotContext* ctx) { return 2.5 * ctx->core.xscale / ctx->c
 
 int ipe_open(PlotContext* ctx) {
   CoreArea& c = ctx->core;
-  if (qqpcal(ctx)) return 53;
+  if (!qqfmtn<IpeWriter>(ctx, &kIpeOps)) return 53;
   c.nbpp = 24;
   c.xscale = c.xunit * c.xsclfc * 72.0 / 254.0;
   qqipe(ctx, 0.0, 0.0, 1);
@@ -113,37 +119,41 @@ void ipe_colour(PlotContext* ctx, int value) {
 }
 
 void ipe_width(PlotContext* ctx, int n, double x, int penwid) {
+  IpeWriter* st = qqipes(ctx);
+  if (!st) return;
   qqipe(ctx, 0.0, 0.0, 9);
   DrawArea& d = ctx->draw;
+  double& pen = st->xipepw;
   const double s = ctx->core.xscale;
   const double p = hairline(ctx);
   const bool hw = ctx->core.nhwlin != 0;
   if (!penwid) {
     if (n == 1 || !hw) {
-      d.xipepw = p;
+      pen = p;
     } else {
       d.nlinwd = -n;
-      d.xipepw = std::max(n * s, p);
+      pen = std::max(n * s, p);
     }
     return;
   }
   if (std::fabs(x - 1.0) < 0.001) {
     d.nlinwd = 1;
-    d.xipepw = p;
+    pen = p;
     return;
   }
   if (!hw) {
-    d.xipepw = p;
+    pen = p;
     return;
   }
   d.nlinwd = -n;
-  d.xipepw = x < 0.99 ? x * p : std::max(x * s, p);
+  pen = x < 0.99 ? x * p : std::max(x * s, p);
 }
 
 int ipe_polygon(PlotContext* ctx, double* x, double* y, int n) {
-  if (!qqpcin(ctx, x, y, n)) return 0;
+  const IpeWriter* st = qqipes(ctx);
+  if (!st || !qqpcin(ctx, x, y, n)) return 0;
   qqipe(ctx, 0.0, 0.0, 9);
-  const std::string colour = current_colour(ctx);
+  const std::string colour = current_colour(*st);
   std::string out = "<path layer=\"alpha\" fill=\"" + colour + "\" stroke=\"" + colour + "\">\n";
   double u0 = 0.0, v0 = 0.0;
   for (int i = 0; i < n; ++i) {
@@ -184,7 +194,18 @@ int ipe_close(PlotContext* ctx) {
   return 1;
 }
 
-// LaTeX text of one character code.
+// A label of one character, its size from the capital height of the font.
+void ipe_glyph(PlotContext* ctx, int code, double x, double y, double w) {
+  const TextArea& t = ctx->text;
+  double px, py;
+  qqdgps(ctx, x, y, w, &px, &py);
+  const double size = t.nheigh * ctx->core.xscale * static_cast<double>(1000.0f / static_cast<float>(qqcaph(t)));
+  qqipel(ctx, &code, 1, px, py, size, qqdang(ctx, ctx->core.npagmd == 1));
+}
+
+// LaTeX text of one character code: the characters that LaTeX reads as
+// commands, or that its fonts set as other glyphs (quotes, dashes), as the
+// commands of the character itself.
 const char* latex_of(int code, char* one) {
   switch (code) {
     case '>':
@@ -197,6 +218,14 @@ const char* latex_of(int code, char* one) {
       return "\\textasciitilde";
     case '^':
       return "\\textasciicircum";
+    case '|':
+      return "\\textbar";
+    case '"':
+      return "\\textquotedbl";
+    case '\'':
+      return "\\textquotesingle";
+    case '`':
+      return "\\`{}";  // the grave of the T1 font (Times has no TS1 one)
     case '&':
       return "\\&amp;";
     case '}':
@@ -226,30 +255,37 @@ const char* latex_of(int code, char* one) {
   return one;
 }
 
+// Characters that the T1 fonts join with the same character that follows
+// into another glyph (dashes, low quotes, guillemets).
+bool ligature_start(int code) { return code == '-' || code == ',' || code == '<' || code == '>'; }
+
 bool is_letter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
 }  // namespace
 
+IpeWriter* qqipes(const PlotContext* ctx) { return qqfmtr<IpeWriter>(ctx, &kIpeOps); }
+
 void qqipe(PlotContext* ctx, double x, double y, int op) {
+  IpeWriter* st = qqipes(ctx);
+  if (!st) return;
   switch (op) {
     case 1:
-      ctx->draw.xipepw = hairline(ctx);
-      ctx->draw.nsvgrg[0] = ctx->draw.nsvgrg[1] = ctx->draw.nsvgrg[2] = 0;
+      st->xipepw = hairline(ctx);
+      st->nrgb[0] = st->nrgb[1] = st->nrgb[2] = 0;
       write_head(ctx);
       return;
     case 2:
     case 3:
-      qqpcol(ctx, x, y, op, write_path);
+      qqpcol(ctx, st->pc, x, y, op, write_path);
       return;
     case 6:
     case 9:
-      qqpcfl(ctx, write_path);
+      qqpcfl(ctx, st->pc, write_path);
       return;
     case 999: {
-      qqpcfl(ctx, write_path);
+      qqpcfl(ctx, st->pc, write_path);
       std::string out = "</page>\n</ipe>\n";
       qqxput(ctx, out);
-      qqpcfr(ctx);
       return;
     }
     default:
@@ -258,10 +294,12 @@ void qqipe(PlotContext* ctx, double x, double y, int op) {
 }
 
 void qqipec(PlotContext* ctx, int r, int g, int b) {
+  IpeWriter* st = qqipes(ctx);
+  if (!st) return;
   qqipe(ctx, 0.0, 0.0, 9);
-  ctx->draw.nsvgrg[0] = r;
-  ctx->draw.nsvgrg[1] = g;
-  ctx->draw.nsvgrg[2] = b;
+  st->nrgb[0] = r;
+  st->nrgb[1] = g;
+  st->nrgb[2] = b;
 }
 
 void qqipef(PlotContext* ctx, double x1, double y1, double x2, double y2, int r, int g, int b) {
@@ -285,9 +323,12 @@ int qqipex(const int* codes, int n, char* out, int size) {
     const char* piece = latex_of(codes[i], one);
     int plen = 0;
     while (piece[plen]) ++plen;
-    // A control word would swallow a letter or blank that follows it.
+    // A control word would swallow a letter or blank that follows it, and
+    // "--", ",,", "<<" or ">>" would become one glyph.
     const bool word = plen > 2 && piece[0] == '\\' && is_letter(piece[1]);
-    const bool guard = word && i + 1 < n && (is_letter(codes[i + 1]) || codes[i + 1] == ' ');
+    const bool next = i + 1 < n;
+    const bool guard = (word && next && (is_letter(codes[i + 1]) || codes[i + 1] == ' ')) ||
+                       (ligature_start(codes[i]) && next && codes[i + 1] == codes[i]);
     const int need = plen + (guard ? 2 : 0);
     if (len + need > size - 1) break;
     for (int k = 0; k < plen; ++k) out[len++] = piece[k];
@@ -301,15 +342,16 @@ int qqipex(const int* codes, int n, char* out, int size) {
 }
 
 void qqipel(PlotContext* ctx, const int* codes, int n, double x, double y, double size, int angle) {
-  if (!ipe_open_now(ctx) || n < 1) return;
+  const IpeWriter* st = qqipes(ctx);
+  if (!st || !ctx->core.pplfil || n < 1) return;
   qqflsh(ctx);
   qqipe(ctx, 0.0, 0.0, 9);
   double u, v;
   qqdcnv(ctx, x, y, &u, &v);
   std::string out = "<text pos=\"";
   put_point(out, u, v, "\" type=\"label\" valign=\"baseline\" ");
-  const int32_t* rgb = ctx->draw.nsvgrg;
-  if (rgb[0] != 0 || rgb[1] != 0 || rgb[2] != 0) out += "stroke=\"" + current_colour(ctx) + "\" ";
+  const int32_t* rgb = st->nrgb;
+  if (rgb[0] != 0 || rgb[1] != 0 || rgb[2] != 0) out += "stroke=\"" + current_colour(*st) + "\" ";
   out += "size=\"";
   qqxnum(out, size, 1);
   out += '"';
@@ -331,6 +373,7 @@ void qqipel(PlotContext* ctx, const int* codes, int n, double x, double y, doubl
 extern const DeviceOps kIpeOps = {
     .name = "IPE",
     .conv = DevConv::kFlipY,
+    .classes = kIpeClasses,
     .open = ipe_open,
     .vector = ipe_vector,
     .colour = ipe_colour,
@@ -339,6 +382,7 @@ extern const DeviceOps kIpeOps = {
     .rect = ipe_rect,
     .page = ipe_page,
     .close = ipe_close,
+    .glyph = ipe_glyph,
 };
 
 }  // namespace talvek

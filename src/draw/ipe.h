@@ -4,8 +4,20 @@
 #pragma once
 
 #include "core/context.h"
+#include "draw/xml_out.h"
 
 namespace talvek {
+
+// The state of an IPE plot, in the record of the open format: the path
+// collector, the current colour and the pen width of the next path.
+struct IpeWriter {
+  PolyCollector pc;
+  int32_t nrgb[3];  // current colour r, g, b
+  double xipepw;    // pen width of the next path in points
+};
+
+// The record of the open IPE output, null when no IPE plot is open.
+IpeWriter* qqipes(const PlotContext* ctx);
 
 // Pen and document operations in IPE coordinates (points, y up): 1 head,
 // 2 draw, 3 move, 6 and 9 write the pending path, 999 end of the document.

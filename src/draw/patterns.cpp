@@ -27,6 +27,13 @@ const int kPatternTable[kPatternCount] = {
 // draws lines that overlap on every output; it is widened to this count.
 constexpr double kMaxScanLines = 1e6;
 
+// Spacing of the hatch lines of density 0 in nominal units: the output's
+// own, or the library's.
+double hatch_spacing(const PlotContext* ctx) {
+  const double own = qqdcls(ctx->core.ndev).hatch;
+  return own > 0.0 ? own : kHatchSpacing;
+}
+
 bool all_finite(const double* x, const double* y, int n) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
@@ -151,7 +158,7 @@ void qqpatd(PlotContext* ctx, int angle, int type, int density, int cross) {
     d.nhtgrp[1] = static_cast<int>(5.0 * density + 4.9999);
     base = 1.0;
   } else if (density == 0) {
-    base = ctx->core.ndev == 221 ? kHatchSpacingWmf : kHatchSpacing;
+    base = hatch_spacing(ctx);
   } else {
     base = static_cast<double>(static_cast<float>(5 * density) + static_cast<float>(1.9999));
   }
@@ -281,7 +288,7 @@ void qqhtpl(PlotContext* ctx, int n) {
     x[i] = t.xglypy[i];
     y[i] = -t.xglypx[i];
   }
-  const double base = ctx->core.ndev == 221 ? kHatchSpacingWmf : kHatchSpacing;
+  const double base = hatch_spacing(ctx);
   auto turn_back = [](PlotContext* c, const double px[2], const double py[2]) {
     qqmova(c, -py[0], px[0]);
     qqdrwa(c, -py[1], px[1]);

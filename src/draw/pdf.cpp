@@ -7,15 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "core/plotfile.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/fill.h"
+#include "draw/geometry.h"
 #include "draw/pdf_writer.h"
 #include "draw/pen.h"
 #include "talvek.h"
+#include "text/text.h"
 
 namespace talvek {
 
@@ -226,6 +229,42 @@ void finish(PlotContext* ctx, PdfWriter* w) {
   if (status) qqwarn(ctx, status);
 }
 
+// A coordinate in hundredths of a point as it is written (half away from
+// zero, as add_num rounds).
+double hundredths(double v) {
+  if (!std::isfinite(v)) return 0.0;
+  const double a = std::floor(std::min(std::fabs(v), 1e15) * 100.0 + 0.5);
+  return v < 0 ? -a : a;
+}
+
+// The filled rectangle between the corners (x1, y1) and (x2, y2) in points,
+// in the current fill colour. Its width and height are the differences of
+// the rounded corners, so that rectangles sharing an edge meet without a
+// seam; one thinner than a hundredth of a point is widened to a dot.
+void fill_corners(PlotContext* ctx, double x1, double y1, double x2, double y2) {
+  PdfWriter* w = open_writer(ctx);
+  if (!w || w->nimgst == 1) return;
+  // The rectangle is a path of its own: nothing open may join it.
+  end_text(w);
+  stroke(w);
+  auto side = [](double a, double b, double* start, double* length) {
+    if (std::fabs(b - a) < 0.01) {
+      *start = hundredths(a - kDotHalf);
+      *length = hundredths(kDotLength);
+    } else {
+      *start = hundredths(a);
+      *length = hundredths(b) - *start;
+    }
+  };
+  double x, y, width, height;
+  side(x1, x2, &x, &width);
+  side(y1, y2, &y, &height);
+  char line[160];
+  int pos = add_point(line, 0, x / 100.0, y / 100.0, " ");
+  pos = add_point(line, pos, width / 100.0, height / 100.0, " re\nf\n");
+  qqpdfd(w, line, pos);
+}
+
 }  // namespace
 
 void qqpdfp(PlotContext* ctx, double x, double y, int op) {
@@ -333,23 +372,7 @@ void qqpdfc(PlotContext* ctx, int r, int g, int b, int mode) {
 }
 
 void qqpdfr(PlotContext* ctx, double x, double y, double width, double height) {
-  PdfWriter* w = open_writer(ctx);
-  if (!w || w->nimgst == 1) return;
-  // The rectangle is a path of its own: nothing open may join it.
-  end_text(w);
-  stroke(w);
-  if (std::fabs(width) < 0.01) {
-    width = kDotLength;
-    x -= kDotHalf;
-  }
-  if (std::fabs(height) < 0.01) {
-    height = kDotLength;
-    y -= kDotHalf;
-  }
-  char line[160];
-  int pos = add_point(line, 0, x, y, " ");
-  pos = add_point(line, pos, width, height, " re\nf\n");
-  qqpdfd(w, line, pos);
+  fill_corners(ctx, x, y, x + width, y + height);
 }
 
 void qqpdft(PlotContext* ctx, int code, const double matrix[7], double angle, int font, int size) {
@@ -523,6 +546,21 @@ int qqpdfm(PdfWriter* w) {
 
 namespace {
 
+const DeviceClass kPdfClasses[] = {
+    {511, 511, kDcPsFamily | kDcPsFonts | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
+    {},
+};
+
+// Fills and characters are painted in the fill colour, which a filled
+// rectangle sets to a colour of its own: before a polygon or a character
+// the fill colour becomes the current colour again.
+void current_fill(PlotContext* ctx, PdfWriter* w) {
+  int r, g, b, index;
+  qqcdec(ctx, ctx->draw.nclr, &r, &g, &b, &index);
+  const int32_t rgb[3] = {r, g, b};
+  if (!same_rgb(rgb, w->nfillc)) qqpdfc(ctx, r, g, b, 1);
+}
+
 // Points per plot unit: the paper (3900 x 5600 units of 1/20 mm, or twice
 // the hwpage size) fitted to the page, turned for a page wider than high.
 int pdf_open(PlotContext* ctx) {
@@ -621,12 +659,7 @@ void pdf_miter(PlotContext* ctx, double /*x*/) { send_miter(ctx); }
 int pdf_polygon(PlotContext* ctx, double* x, double* y, int n) {
   PdfWriter* w = open_writer(ctx);
   if (!w) return 0;
-  // A filled rectangle sets the fill colour of its own: the polygon is
-  // filled in the current colour.
-  int r, g, b, index;
-  qqcdec(ctx, ctx->draw.nclr, &r, &g, &b, &index);
-  const int32_t rgb[3] = {r, g, b};
-  if (!same_rgb(rgb, w->nfillc)) qqpdfc(ctx, r, g, b, 1);
+  current_fill(ctx, w);
   for (int i = 0; i < n; ++i) {
     double u, v;
     qqdcnv(ctx, x[i], y[i], &u, &v);
@@ -644,9 +677,9 @@ void pdf_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int 
   const CoreArea& c = ctx->core;
   const double s = c.xscale;
   if (c.npagx <= c.npagy || c.npagmd == 2)
-    qqpdfr(ctx, x1 * s, (c.npagy - y2) * s, (x2 - x1) * s, (y2 - y1) * s);
+    fill_corners(ctx, x1 * s, (c.npagy - y2) * s, x2 * s, (c.npagy - y1) * s);
   else
-    qqpdfr(ctx, y1 * s, x1 * s, (y2 - y1) * s, (x2 - x1) * s);
+    fill_corners(ctx, y1 * s, x1 * s, y2 * s, x2 * s);
 }
 
 void pdf_page(PlotContext* ctx) {
@@ -670,12 +703,43 @@ int pdf_close(PlotContext* ctx) {
   return memory ? 0 : 1;
 }
 
+// Clip rectangle through the clip operations of the path writer: 16 and 17
+// its corners, 18 with 0 sets it, 18 with 1 (after the scale) removes it.
+void pdf_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int /*margin*/) {
+  const double s = ctx->core.xscale;
+  if (reset) {
+    qqvect(ctx, 1.0 / s, 1.0 / s, 18);
+  } else {
+    qqvect(ctx, x1, y1, 16);
+    qqvect(ctx, x2, y2, 17);
+    qqvect(ctx, 0.0, 0.0, 18);
+  }
+}
+
+// A character of a standard font, placed at the left end of its glyph, in
+// the current colour.
+void pdf_glyph(PlotContext* ctx, int code, double x, double y, double w) {
+  const TextArea& t = ctx->text;
+  qqflsh(ctx);
+  if (PdfWriter* pw = open_writer(ctx)) current_fill(ctx, pw);
+  double px, py, u, v;
+  qqdgps(ctx, x, y, w, &px, &py);
+  qqdcnv(ctx, px, py, &u, &v);
+  const bool upright = ctx->core.npagx <= ctx->core.npagy || ctx->core.npagmd == 2;
+  const int a = qqdang(ctx, !upright);
+  const double r = (a % 360) * kDegToRad;
+  const double matrix[7] = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), u, v, t.xchwth};
+  const int size = qqnint(10.0 * t.nheigh * ctx->core.xscale * 1000.0 / qqcaph(t));
+  qqpdft(ctx, code, matrix, a, t.npsfnt[0], size);
+}
+
 }  // namespace
 
 extern const DeviceOps kPdfOps = {
     .name = "PDF",
     .conv = DevConv::kPostScript,
     .ownfile = 1,
+    .classes = kPdfClasses,
     .open = pdf_open,
     .vector = pdf_vector,
     .colour = pdf_colour,
@@ -686,6 +750,8 @@ extern const DeviceOps kPdfOps = {
     .rect = pdf_rect,
     .page = pdf_page,
     .close = pdf_close,
+    .clip = pdf_clip,
+    .glyph = pdf_glyph,
 };
 
 }  // namespace talvek

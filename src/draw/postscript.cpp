@@ -17,12 +17,39 @@
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
 #include "draw/pen.h"
+#include "text/text.h"
 
 namespace talvek {
+
+extern const DeviceOps kPostScriptOps;
 
 namespace {
 
 constexpr int kPathMax = 100;
+
+// The state of a PostScript plot: the path collector (x values, then y
+// values, in device coordinates), its point count, and the last point of
+// the last written path.
+struct PsWriter {
+  int32_t npspth[2 * kPathMax];
+  int32_t npspnt;
+  int32_t npslpt[2];
+};
+
+PsWriter* writer(const PlotContext* ctx) { return qqfmtr<PsWriter>(ctx, &kPostScriptOps); }
+
+// The rules of the PostScript codes: POST (501) keeps the paper look of the
+// colour table and starts with the reversed grey table; PSCL (502) follows
+// the background mode; EPS (503) and PS (504) take a white background in
+// the AUTO mode as well.
+constexpr uint32_t kPsRules = kDcPsFamily | kDcPsFonts | kDcStrokeCopy;
+const DeviceClass kPostScriptClasses[] = {
+    {501, 501, kPsRules | kDcPaperTable | kDcWhiteBack | kDcKeepBack | kDcGreyTable, kDrvMain, 0.0},
+    {502, 502, kPsRules | kDcReverse, kDrvMain, 0.0},
+    {503, 504, kPsRules | kDcReverse | kDcWhiteAuto, kDrvMain, 0.0},
+    {505, 510, kPsRules, kDrvMain, 0.0},
+    {},
+};
 
 // The prolog: procedures of the body (u, d, p paths; e rectangle; f colour;
 // clp clip; text, c characters; font, font2 fonts; sec sector; tri
@@ -152,8 +179,7 @@ void put_rgb(PlotContext* ctx, int colour) {
   qqpsin(ctx, b);
 }
 
-void write_path(PlotContext* ctx) {
-  DrawArea& d = ctx->draw;
+void write_path(PlotContext* ctx, const PsWriter& d) {
   const int n = d.npspnt;
   if (n == 0) return;
   const int* px = d.npspth;
@@ -192,6 +218,7 @@ void miter_limit(PlotContext* ctx, double x) {
 // ---- Operations -----------------------------------------------------------
 
 int ps_open(PlotContext* ctx) {
+  if (!qqfmtn<PsWriter>(ctx, &kPostScriptOps)) return 53;
   CoreArea& c = ctx->core;
   const double f = c.xunit * c.xsclfc;
   double shorter, longer;
@@ -349,6 +376,53 @@ int ps_close(PlotContext* ctx) {
   return 1;
 }
 
+// Clip rectangle: "initclip", then for a new rectangle its corners in
+// PostScript units and the prolog's clp. The lower edge of an upright page
+// is cut, not rounded.
+void ps_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int /*margin*/) {
+  qqpsln(ctx, 999, 0, 0);
+  qqpswd(ctx, "initclip ");
+  if (reset) return;
+  const double s = ctx->core.xscale;
+  const int npagy = ctx->core.npagy;
+  auto r = [s](double v) { return psint(v * s); };
+  if (!qqpstn(ctx)) {
+    qqpsin(ctx, r(x1));
+    qqpsin(ctx, r(npagy - y1));
+    qqpsin(ctx, r(x2));
+    qqpsin(ctx, static_cast<int>(std::trunc(std::clamp((npagy - y2) * s, -2e9, 2e9))));
+  } else {
+    qqpsin(ctx, r(y1));
+    qqpsin(ctx, r(x1));
+    qqpsin(ctx, r(y2));
+    qqpsin(ctx, r(x2));
+  }
+  qqpswd(ctx, "clp ");
+}
+
+// Fonts are re-encoded with the national characters as name + "-German",
+// which then is the font's name.
+void ps_font(PlotContext* ctx) {
+  TextArea& t = ctx->text;
+  qqpsfo(ctx, t.cfntnm, 1, qqpssz(ctx), t.xchwth);
+  qqscat(t.cfntnm, "-German", 80);
+}
+
+void ps_fontsize(PlotContext* ctx) { qqpsfo(ctx, ctx->text.cfntnm, 0, qqpssz(ctx), ctx->text.xchwth); }
+
+// A character centred in its cell on the baseline.
+void ps_glyph(PlotContext* ctx, int code, double x, double y, double w) {
+  const TextArea& t = ctx->text;
+  const double cell = t.nfixon ? t.xfixfc * t.xfixbs * t.xwdfac * (t.nheigh - 1) : w;
+  const double b = t.xbasof + t.xextof;
+  const double px = x + t.xcosan * cell / 2 - t.xsinan * b;
+  const double py = y - t.xsinan * cell / 2 - t.xcosan * b;
+  qqflsh(ctx);
+  int ix, iy;
+  qqpsxy(ctx, px, py, &ix, &iy);
+  qqpsco(ctx, code, ix, iy, qqdang(ctx, qqpstn(ctx)));
+}
+
 }  // namespace
 
 bool qqpstn(const PlotContext* ctx) {
@@ -406,7 +480,9 @@ void qqpsco(PlotContext* ctx, int code, int x, int y, int angle) {
 }
 
 void qqpsln(PlotContext* ctx, int op, int x, int y) {
-  DrawArea& d = ctx->draw;
+  PsWriter* w = writer(ctx);
+  if (!w) return;
+  PsWriter& d = *w;
   int* px = d.npspth;
   int* py = d.npspth + kPathMax;
   switch (op) {
@@ -426,7 +502,7 @@ void qqpsln(PlotContext* ctx, int op, int x, int y) {
       py[k] = y;
       d.npspnt = k + 1;
       if (d.npspnt == kPathMax) {
-        write_path(ctx);
+        write_path(ctx, d);
         px[0] = x;
         py[0] = y;
         d.npspnt = 1;
@@ -434,7 +510,7 @@ void qqpsln(PlotContext* ctx, int op, int x, int y) {
       return;
     }
     case 3:
-      write_path(ctx);
+      write_path(ctx, d);
       px[0] = x;
       py[0] = y;
       d.npspnt = 1;
@@ -442,7 +518,7 @@ void qqpsln(PlotContext* ctx, int op, int x, int y) {
     case 9:
     case 999:
       if (d.npspnt > 0) {
-        write_path(ctx);
+        write_path(ctx, d);
         d.npslpt[0] = px[d.npspnt - 1];
         d.npslpt[1] = py[d.npspnt - 1];
       }
@@ -515,6 +591,7 @@ extern const DeviceOps kPostScriptOps = {
     .name = "PostScript",
     .conv = DevConv::kPostScript,
     .records = 1,
+    .classes = kPostScriptClasses,
     .open = ps_open,
     .vector = ps_vector,
     .colour = ps_colour,
@@ -526,6 +603,10 @@ extern const DeviceOps kPostScriptOps = {
     .sector = ps_sector,
     .page = ps_page,
     .close = ps_close,
+    .clip = ps_clip,
+    .font = ps_font,
+    .fontsize = ps_fontsize,
+    .glyph = ps_glyph,
 };
 
 }  // namespace talvek

@@ -17,6 +17,7 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "draw/xml_out.h"
+#include "text/text.h"
 
 namespace talvek {
 
@@ -28,7 +29,17 @@ namespace {
 // that no attribute grows beyond what SVG readers take.
 constexpr int kMaxPolygon = 100000;
 
-bool svg_open_now(const PlotContext* ctx) { return ctx->draw.pdops == &kSvgOps && ctx->core.pplfil; }
+const DeviceClass kSvgClasses[] = {
+    {801, 801, kDcPsFonts | kDcWhiteAuto | kDcReverse, kDrvNone, 0.0},
+    {},
+};
+
+// An integer from a value that may be out of range.
+int bounded(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (!(v < 1e9)) return 1000000000;
+  return static_cast<int>(v);
+}
 
 void hex_colour(std::string& out, int r, int g, int b) {
   char buf[8];
@@ -116,7 +127,7 @@ void font_words(int font, const char** family, const char** weight, const char**
 int svg_open(PlotContext* ctx) {
   CoreArea& c = ctx->core;
   const int w = ctx->screen.nwinrc[2], h = ctx->screen.nwinrc[3];
-  if (qqpcal(ctx)) return 53;
+  if (!qqfmtn<SvgWriter>(ctx, &kSvgOps)) return 53;
   c.nbpp = 24;
   c.xscale = qqfitr(ctx, w, h);
   qqsvgp(ctx, w - 1, h - 1, 1);
@@ -150,12 +161,13 @@ void svg_width(PlotContext* ctx, int n, double x, int penwid) {
 }
 
 int svg_polygon(PlotContext* ctx, double* x, double* y, int n) {
-  if (n > kMaxPolygon || !qqpcin(ctx, x, y, n)) return 0;
+  const SvgWriter* st = qqsvgs(ctx);
+  if (!st || n > kMaxPolygon || !qqpcin(ctx, x, y, n)) return 0;
   qqsvgp(ctx, 0.0, 0.0, 9);
   qqsvgg(ctx, 1);
   for (int i = 0; i < n; ++i) qqdcnv(ctx, x[i], y[i], &x[i], &y[i]);
   std::string out = "<polygon fill=\"";
-  const int32_t* rgb = ctx->draw.nsvgrg;
+  const int32_t* rgb = st->nsvgrg;
   hex_colour(out, rgb[0], rgb[1], rgb[2]);
   out += "\" points=\"\n";
   put_points(out, x, y, n);
@@ -181,10 +193,29 @@ int svg_close(PlotContext* ctx) {
   return 1;
 }
 
+// A new size of the current font: the open text group is closed, so that
+// the next character opens one in the new size.
+void svg_fontsize(PlotContext* ctx) {
+  qqsvgp(ctx, 0.0, 0.0, 9);
+  qqsvgg(ctx, 0);
+}
+
+void svg_glyph(PlotContext* ctx, int code, double x, double y, double w) {
+  const TextArea& t = ctx->text;
+  double px, py;
+  qqdgps(ctx, x, y, w, &px, &py);
+  const int size = bounded(t.nheigh * 22.0 * ctx->core.xscale / 15.0 + 0.5);
+  qqsvgw(ctx, code, px, py, t.npsfnt[0], size, qqdang(ctx, ctx->core.npagmd == 1));
+}
+
 }  // namespace
 
+SvgWriter* qqsvgs(const PlotContext* ctx) { return qqfmtr<SvgWriter>(ctx, &kSvgOps); }
+
 void qqsvgp(PlotContext* ctx, double x, double y, int op) {
-  DrawArea& d = ctx->draw;
+  SvgWriter* st = qqsvgs(ctx);
+  if (!st) return;
+  SvgWriter& d = *st;
   switch (op) {
     case 1:
       write_head(ctx, static_cast<int>(std::clamp(x + 1.5, 1.0, 1e9)),
@@ -195,22 +226,21 @@ void qqsvgp(PlotContext* ctx, double x, double y, int op) {
       return;
     case 2:
     case 3:
-      qqpcol(ctx, x, y, op, write_polyline);
+      qqpcol(ctx, d.pc, x, y, op, write_polyline);
       return;
     case 6:
-      qqpcfl(ctx, write_polyline);
+      qqpcfl(ctx, d.pc, write_polyline);
       qqsvgg(ctx, 0);
       d.xpenwd = x;
       return;
     case 9:
-      qqpcfl(ctx, write_polyline);
+      qqpcfl(ctx, d.pc, write_polyline);
       return;
     case 999: {
-      qqpcfl(ctx, write_polyline);
+      qqpcfl(ctx, d.pc, write_polyline);
       qqsvgg(ctx, 0);
       std::string out = "</svg>\n";
       qqxput(ctx, out);
-      qqpcfr(ctx);
       return;
     }
     default:
@@ -219,7 +249,9 @@ void qqsvgp(PlotContext* ctx, double x, double y, int op) {
 }
 
 void qqsvgg(PlotContext* ctx, int kind) {
-  DrawArea& d = ctx->draw;
+  SvgWriter* st = qqsvgs(ctx);
+  if (!st) return;
+  SvgWriter& d = *st;
   if (kind != 0 && d.nsvggp == kind) return;
   std::string out;
   if (d.nsvggp != 0) out += "</g>\n";
@@ -249,11 +281,13 @@ void qqsvgg(PlotContext* ctx, int kind) {
 }
 
 void qqsvgc(PlotContext* ctx, int r, int g, int b) {
+  SvgWriter* st = qqsvgs(ctx);
+  if (!st) return;
   qqsvgp(ctx, 0.0, 0.0, 9);
   qqsvgg(ctx, 0);
-  ctx->draw.nsvgrg[0] = r;
-  ctx->draw.nsvgrg[1] = g;
-  ctx->draw.nsvgrg[2] = b;
+  st->nsvgrg[0] = r;
+  st->nsvgrg[1] = g;
+  st->nsvgrg[2] = b;
 }
 
 void qqsvgr(PlotContext* ctx, double x, double y, double w, double h, int r, int g, int b) {
@@ -304,8 +338,9 @@ int qqsvgx(int code, char* out) {
 }
 
 void qqsvgw(PlotContext* ctx, int code, double x, double y, int font, int size, int angle) {
-  if (!svg_open_now(ctx)) return;
-  DrawArea& d = ctx->draw;
+  SvgWriter* st = qqsvgs(ctx);
+  if (!st || !ctx->core.pplfil) return;
+  SvgWriter& d = *st;
   qqflsh(ctx);
   qqsvgp(ctx, 0.0, 0.0, 9);
   if (d.nsvggp == 2 && (d.nsvgft != font || d.nsvgsz != size)) qqsvgg(ctx, 0);
@@ -332,6 +367,7 @@ void qqsvgw(PlotContext* ctx, int code, double x, double y, int font, int size, 
 extern const DeviceOps kSvgOps = {
     .name = "SVG",
     .conv = DevConv::kPlain,
+    .classes = kSvgClasses,
     .open = svg_open,
     .vector = svg_vector,
     .colour = svg_colour,
@@ -339,6 +375,8 @@ extern const DeviceOps kSvgOps = {
     .polygon = svg_polygon,
     .rect = svg_rect,
     .close = svg_close,
+    .fontsize = svg_fontsize,
+    .glyph = svg_glyph,
 };
 
 }  // namespace talvek

@@ -4,15 +4,31 @@
 #pragma once
 
 #include "core/context.h"
+#include "draw/xml_out.h"
 
 namespace talvek {
+
+// The state of an SVG plot, in the record of the open format: the polyline
+// collector, the current colour, the open group with its font and size,
+// and the stroke width of the next line group.
+struct SvgWriter {
+  PolyCollector pc;
+  int32_t nsvgrg[3];  // current colour r, g, b
+  uint8_t nsvggp;     // open group: 0 none, 1 line group, 2 text group
+  int32_t nsvgft;     // font index of the open text group
+  int32_t nsvgsz;     // font size of the open text group
+  double xpenwd;      // stroke width of the next line group
+};
+
+// The record of the open SVG output, null when no SVG plot is open.
+SvgWriter* qqsvgs(const PlotContext* ctx);
 
 // Pen and document operations in SVG coordinates: 1 head (x, y the picture
 // width and height less one), 2 draw, 3 move, 6 stroke width x of the next
 // line group, 9 write the pending polyline, 999 end of the document.
 void qqsvgp(PlotContext* ctx, double x, double y, int op);
 // Groups: kind 0 closes the open group, 1 opens the line group, 2 the text
-// group of font nsvgft and size nsvgsz (each closing a group of the other
+// group of the record's font and size (each closing a group of the other
 // kind first; nothing when one of the same kind is open).
 void qqsvgg(PlotContext* ctx, int kind);
 // Current colour r, g, b (0..255): writes the pending polyline and closes

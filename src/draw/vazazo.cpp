@@ -12,7 +12,19 @@
 
 namespace talvek {
 
+extern const DeviceOps kVazazoOps;
+
 namespace {
+
+// The state of a VAZAZO plot: the pen operation (2 or 3) of the last item.
+struct VazazoWriter {
+  int32_t nlstop;
+};
+
+const DeviceClass kVazazoClasses[] = {
+    {201, 201, kDcFracUnits, kDrvMain, 0.0},
+    {},
+};
 
 void put_item(PlotContext* ctx, double value) {
   char item[16];
@@ -21,6 +33,7 @@ void put_item(PlotContext* ctx, double value) {
 }
 
 int vazazo_open(PlotContext* ctx) {
+  if (!qqfmtn<VazazoWriter>(ctx, &kVazazoOps)) return 53;
   CoreArea& c = ctx->core;
   const double f = c.xunit * c.xsclfc;
   double w = c.npagx * f / 100.0, h = c.npagy * f / 100.0;
@@ -32,12 +45,13 @@ int vazazo_open(PlotContext* ctx) {
 }
 
 void vazazo_vector(PlotContext* ctx, double u, double v, int op) {
-  if (op != 2 && op != 3) return;
+  VazazoWriter* w = qqfmtr<VazazoWriter>(ctx, &kVazazoOps);
+  if (!w || (op != 2 && op != 3)) return;
   put_item(ctx, u);
   put_item(ctx, v);
-  if (ctx->draw.ndevwk[0] != op) {
+  if (w->nlstop != op) {
     qqsbuf(ctx, op == 2 ? " 2.0000000" : " 3.0000000", 10);
-    ctx->draw.ndevwk[0] = op;
+    w->nlstop = op;
   }
 }
 
@@ -52,7 +66,6 @@ void vazazo_colour(PlotContext* ctx, int value) {
 
 int vazazo_close(PlotContext* ctx) {
   qqsbuf(ctx, " 9.0000000", 10);
-  ctx->draw.ndevwk[0] = 0;
   return 1;
 }
 
@@ -62,6 +75,7 @@ extern const DeviceOps kVazazoOps = {
     .name = "VAZAZO",
     .conv = DevConv::kFlipY,
     .records = 1,
+    .classes = kVazazoClasses,
     .open = vazazo_open,
     .vector = vazazo_vector,
     .colour = vazazo_colour,

@@ -7,16 +7,9 @@
 #include <cstdio>
 
 #include "core/core.h"
-#include "core/memory.h"
 #include "text/text.h"
 
 namespace talvek {
-
-namespace {
-
-constexpr int kCollect = 100;  // points of one written polyline at most
-
-}  // namespace
 
 namespace {
 
@@ -77,60 +70,36 @@ int qqnatl(int code) {
   return code >= 127 && code <= 186 ? qqicuc(code) : 0;
 }
 
-int qqpcal(PlotContext* ctx) {
-  DrawArea& d = ctx->draw;
-  qqfree(d.psvgpt);
-  d.psvgpt = static_cast<double*>(qqcall(2 * kCollect, sizeof(double)));
-  d.nsvgnp = 0;
-  d.xsvglp[0] = d.xsvglp[1] = 0.0;
-  if (!d.psvgpt) {
-    qqwarn(ctx, 53);
-    return 53;
-  }
-  return 0;
-}
-
-void qqpcfr(PlotContext* ctx) {
-  qqfree(ctx->draw.psvgpt);
-  ctx->draw.psvgpt = nullptr;
-  ctx->draw.nsvgnp = 0;
-}
-
-void qqpcol(PlotContext* ctx, double u, double v, int op, PolylineWriter write) {
-  DrawArea& d = ctx->draw;
-  if (!d.psvgpt) return;
-  double* px = d.psvgpt;
-  double* py = d.psvgpt + kCollect;
+void qqpcol(PlotContext* ctx, PolyCollector& pc, double u, double v, int op, PolylineWriter write) {
   if (op == 2) {
-    if (d.nsvgnp == 0) {
-      px[0] = d.xsvglp[0];
-      py[0] = d.xsvglp[1];
-      d.nsvgnp = 1;
+    if (pc.n == 0) {
+      pc.x[0] = pc.last[0];
+      pc.y[0] = pc.last[1];
+      pc.n = 1;
     }
-    px[d.nsvgnp] = u;
-    py[d.nsvgnp] = v;
-    if (++d.nsvgnp == kCollect) {
-      write(ctx, px, py, d.nsvgnp);
-      px[0] = u;
-      py[0] = v;
-      d.nsvgnp = 1;
+    pc.x[pc.n] = u;
+    pc.y[pc.n] = v;
+    if (++pc.n == kCollect) {
+      write(ctx, pc.x, pc.y, pc.n);
+      pc.x[0] = u;
+      pc.y[0] = v;
+      pc.n = 1;
     }
   } else if (op == 3) {
-    if (d.nsvgnp >= 2) write(ctx, px, py, d.nsvgnp);
-    px[0] = u;
-    py[0] = v;
-    d.nsvgnp = 1;
+    if (pc.n >= 2) write(ctx, pc.x, pc.y, pc.n);
+    pc.x[0] = u;
+    pc.y[0] = v;
+    pc.n = 1;
   }
 }
 
-void qqpcfl(PlotContext* ctx, PolylineWriter write) {
-  DrawArea& d = ctx->draw;
-  if (!d.psvgpt || d.nsvgnp == 0) return;
-  const int n = d.nsvgnp;
-  if (n >= 2) write(ctx, d.psvgpt, d.psvgpt + kCollect, n);
-  d.xsvglp[0] = d.psvgpt[n - 1];
-  d.xsvglp[1] = d.psvgpt[kCollect + n - 1];
-  d.nsvgnp = 0;
+void qqpcfl(PlotContext* ctx, PolyCollector& pc, PolylineWriter write) {
+  if (pc.n == 0) return;
+  const int n = pc.n;
+  if (n >= 2) write(ctx, pc.x, pc.y, n);
+  pc.last[0] = pc.x[n - 1];
+  pc.last[1] = pc.y[n - 1];
+  pc.n = 0;
 }
 
 int qqpcin(const PlotContext* ctx, const double* x, const double* y, int n) {

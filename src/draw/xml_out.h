@@ -2,6 +2,7 @@
 // way in every locale, the national characters, and the collector that
 // gathers pen operations into polylines of at most 100 points.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/context.h"
@@ -20,19 +21,24 @@ int qqnatl(int code);
 // Receives a finished polyline of n >= 2 points in device coordinates.
 using PolylineWriter = void (*)(PlotContext* ctx, const double* x, const double* y, int n);
 
-// Creates the collector (empty, last point (0, 0)); 53 with warning 53
-// when there is no memory, else 0.
-int qqpcal(PlotContext* ctx);
-// Frees the collector.
-void qqpcfr(PlotContext* ctx);
+// The collector of a writer's record: up to 100 points, their count and
+// the last point of the last written polyline. Zero-filled it is empty
+// with the last point (0, 0).
+constexpr int kCollect = 100;
+struct PolyCollector {
+  double x[kCollect], y[kCollect];
+  int32_t n;
+  double last[2];
+};
+
 // Draw (op 2) or move (op 3) in device coordinates. A draw into an empty
 // collector starts at the last point of the last polyline; a full
 // collector (100 points) is written and goes on from its last point; a
 // move writes what is pending and starts anew.
-void qqpcol(PlotContext* ctx, double u, double v, int op, PolylineWriter write);
+void qqpcol(PlotContext* ctx, PolyCollector& pc, double u, double v, int op, PolylineWriter write);
 // Writes what is pending and keeps its last point, so that the next draw
 // continues from there.
-void qqpcfl(PlotContext* ctx, PolylineWriter write);
+void qqpcfl(PlotContext* ctx, PolyCollector& pc, PolylineWriter write);
 // 1 when every point (plot coordinates, rounded) lies in the clip window.
 int qqpcin(const PlotContext* ctx, const double* x, const double* y, int n);
 

@@ -12,12 +12,6 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
-#include "draw/geometry.h"
-#include "draw/ipe.h"
-#include "draw/pdf_writer.h"
-#include "draw/pen.h"
-#include "draw/postscript.h"
-#include "draw/svg.h"
 #include "talvek.h"
 #include "text/text.h"
 
@@ -65,6 +59,7 @@ namespace {
 
 constexpr int kSymbol = 34;
 constexpr int kTimesRoman = 0;
+constexpr int kTimesBoldItalic = 3;  // the last of the Times family
 constexpr int kComplex = 3;          // the stroke font of the other alphabets
 constexpr int kFixedWidth = 84;      // every character of the Courier fonts
 constexpr int kNameMax = 30;         // characters of a font name compared
@@ -73,25 +68,12 @@ constexpr char kGerman[] = "-German";
 // Base letters of the national characters 134..186, whose widths they take.
 constexpr char kBaseLetters[] = "AOAaoaNnCcEIeiAEIOUaeiouAEIOUaeiouAEIOUaeiouAaOoYyy!?";
 
-// Outputs that draw the standard PostScript fonts.
-bool has_ps_fonts(int dev) { return (dev >= 501 && dev <= 600) || dev == 801 || dev == 802; }
-// Outputs whose body is PostScript (PostScript and EPS, not PDF).
-bool ps_body(int dev) { return dev >= 501 && dev <= 600 && dev != 511; }
-
 char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 bool same_name(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
     if (upper(*a) != upper(*b)) return false;
   return *a == *b;
-}
-
-// Size in points of the current font for PostScript: the capital height is
-// the character height.
-double ps_size(const PlotContext* ctx) {
-  const TextArea& t = ctx->text;
-  const int cap = t.npsfnt[1] > 0 ? t.npsfnt[1] : kPsFontTable[kTimesRoman].cap;
-  return f32(ctx->core.xscale * t.nheigh * kPsPointsPerUnit * (1000.0 / cap) / 2.0);
 }
 
 // Widths of the font's class into nchwid; the letters with accents take the
@@ -121,17 +103,16 @@ void select_font(PlotContext* ctx, int font) {
   t.npsfnt[0] = font;
   t.npsfnt[1] = f.cap;
   load_widths(t, f.wclass);
-  if (ps_body(ctx->core.ndev) && !t.nmeasr) {
-    qqpsfo(ctx, f.name, 1, ps_size(ctx), t.xchwth);
-    qqscat(t.cfntnm, kGerman, 80);
-  }
   t.nfnttp = 1;
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!t.nmeasr && ops && ops->font) ops->font(ctx);
 }
 
-// The reference point of a glyph starting at (x, y): its left end, or in a
-// fixed-spacing cell the left end of the glyph centred in the cell; raised
-// by the baseline offsets.
-void glyph_start(const PlotContext* ctx, double x, double y, double w, double* px, double* py) {
+void load_complex(PlotContext* ctx) { qqldfn(ctx, kComplex); }
+
+}  // namespace
+
+void qqdgps(const PlotContext* ctx, double x, double y, double w, double* px, double* py) {
   const TextArea& t = ctx->text;
   const double b = t.xbasof + t.xextof;
   const double d = t.nfixon ? (t.xfixfc * t.xfixbs * t.xwdfac * (t.nheigh - 1) - w) / 2 : 0.0;
@@ -139,30 +120,20 @@ void glyph_start(const PlotContext* ctx, double x, double y, double w, double* p
   *py = y - t.xsinan * d - t.xcosan * b;
 }
 
-// Capital height of the current font in thousandths of the font size.
-int cap_height(const TextArea& t) { return t.npsfnt[1] > 0 ? t.npsfnt[1] : kPsFontTable[kTimesRoman].cap; }
+int qqcaph(const TextArea& t) { return t.npsfnt[1] > 0 ? t.npsfnt[1] : kPsFontTable[kTimesRoman].cap; }
 
-// The text angle on the device (within one turn, so that any angle a script
-// gives stays an integer): pages turned by the output turn the text with
-// them.
-int device_angle(const PlotContext* ctx, bool turned) { return ctx->text.nangle % 360 + (turned ? 90 : 0); }
+int qqdang(const PlotContext* ctx, bool turned) { return ctx->text.nangle % 360 + (turned ? 90 : 0); }
 
-// An integer from a value that may be out of range.
-int bounded(double v) {
-  if (!(v > -1e9)) return -1000000000;
-  if (!(v < 1e9)) return 1000000000;
-  return static_cast<int>(v);
+double qqpssz(const PlotContext* ctx) {
+  const TextArea& t = ctx->text;
+  return f32(ctx->core.xscale * t.nheigh * kPsPointsPerUnit * (1000.0 / qqcaph(t)) / 2.0);
 }
-
-void load_complex(PlotContext* ctx) { qqldfn(ctx, kComplex); }
-
-}  // namespace
 
 const char* qqpsnm(int font) { return (font >= 0 && font < kPsFonts) ? kPsFontTable[font].name : nullptr; }
 
 void qqpsfn(PlotContext* ctx, const char* name) {
-  const int dev = ctx->core.ndev;
-  if (!has_ps_fonts(dev)) {
+  const uint32_t rules = qqdcls(ctx->core.ndev).flags;
+  if (!(rules & kDcPsFonts)) {
     qqwarn(ctx, 49);
     return;
   }
@@ -176,8 +147,8 @@ void qqpsfn(PlotContext* ctx, const char* name) {
     qqcmsg(ctx, "Not a standard PostScript font");
     qqwstr(ctx, 192, key);
     font = kTimesRoman;
-  } else if (dev == 802 && font > 3) {
-    // IPE labels are typeset by LaTeX in Times.
+  } else if ((rules & kDcTimesOnly) && font > kTimesBoldItalic) {
+    // Labels typeset by LaTeX in Times.
     qqwarn(ctx, 49);
     return;
   }
@@ -187,13 +158,8 @@ void qqpsfn(PlotContext* ctx, const char* name) {
 void qqpsht(PlotContext* ctx) {
   const TextArea& t = ctx->text;
   if (t.nfnttp != 1 || t.nmeasr) return;
-  const int dev = ctx->core.ndev;
-  if (ps_body(dev)) {
-    qqpsfo(ctx, t.cfntnm, 0, ps_size(ctx), t.xchwth);
-  } else if (dev == 801) {
-    qqsvgp(ctx, 0.0, 0.0, 9);
-    qqsvgg(ctx, 0);
-  }
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (ops && ops->fontsize) ops->fontsize(ctx);
 }
 
 void qqpssv(PlotContext* ctx) {
@@ -208,9 +174,9 @@ void qqpssb(PlotContext* ctx, int alphabet) {
   TextArea& t = ctx->text;
   if (t.nfnttp != 1) return;
   const int mode = ctx->core.npsgrk;  // 1 GREE, 2 ITAL, 3 BOTH
-  // IPE labels have no fonts of their own to substitute (see the glyph
-  // routine).
-  if (mode == 0 || ctx->core.ndev == 802) return;
+  // Outputs with the Times family alone have no fonts to substitute (see
+  // the glyph routine).
+  if (mode == 0 || qqdflg(ctx, kDcTimesOnly)) return;
   if (alphabet == kAlphGree && mode != 2) {
     select_font(ctx, kSymbol);
     t.npssub = 1;
@@ -249,52 +215,9 @@ int qqgrsw(int code) {
 double qqpsgw(const PlotContext* ctx, int g) {
   const TextArea& t = ctx->text;
   const int width = (g >= 1 && g <= 256) ? t.nchwid[g - 1] : 0;
-  const float size = static_cast<float>(t.nheigh) * 0.28346458f * (1000.0f / static_cast<float>(cap_height(t)));
+  const float size = static_cast<float>(t.nheigh) * 0.28346458f * (1000.0f / static_cast<float>(qqcaph(t)));
   const float w = static_cast<float>(width) / 40.0f * size;
   return static_cast<double>(w) * t.xwdfac;
-}
-
-void qqpsch(PlotContext* ctx, int code, double x, double y, double w) {
-  const TextArea& t = ctx->text;
-  const bool turned = qqpstn(ctx);
-  if (ctx->core.ndev == 511) {
-    // PDF: the glyph starts at its left end.
-    qqflsh(ctx);
-    double px, py, u, v;
-    glyph_start(ctx, x, y, w, &px, &py);
-    qqdcnv(ctx, px, py, &u, &v);
-    const int a = device_angle(ctx, turned);
-    const double r = (a % 360) * kDegToRad;
-    const double matrix[7] = {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), u, v, t.xchwth};
-    const int size = qqnint(10.0 * t.nheigh * ctx->core.xscale * 1000.0 / cap_height(t));
-    qqpdft(ctx, code, matrix, a, t.npsfnt[0], size);
-    return;
-  }
-  // PostScript: the character is centred in its cell on the baseline.
-  const double cell = t.nfixon ? t.xfixfc * t.xfixbs * t.xwdfac * (t.nheigh - 1) : w;
-  const double b = t.xbasof + t.xextof;
-  const double px = x + t.xcosan * cell / 2 - t.xsinan * b;
-  const double py = y - t.xsinan * cell / 2 - t.xcosan * b;
-  qqflsh(ctx);
-  int ix, iy;
-  qqpsxy(ctx, px, py, &ix, &iy);
-  qqpsco(ctx, code, ix, iy, device_angle(ctx, turned));
-}
-
-void qqsvgt(PlotContext* ctx, int code, double x, double y, double w) {
-  const TextArea& t = ctx->text;
-  double px, py;
-  glyph_start(ctx, x, y, w, &px, &py);
-  const int size = bounded(t.nheigh * 22.0 * ctx->core.xscale / 15.0 + 0.5);
-  qqsvgw(ctx, code, px, py, t.npsfnt[0], size, device_angle(ctx, ctx->core.npagmd == 1));
-}
-
-void qqipet(PlotContext* ctx, int code, double x, double y, double w) {
-  const TextArea& t = ctx->text;
-  double px, py;
-  glyph_start(ctx, x, y, w, &px, &py);
-  const double size = t.nheigh * ctx->core.xscale * static_cast<double>(1000.0f / static_cast<float>(cap_height(t)));
-  qqipel(ctx, &code, 1, px, py, size, device_angle(ctx, ctx->core.npagmd == 1));
 }
 
 }  // namespace talvek
@@ -309,9 +232,9 @@ extern "C" void psfont(const char* name) {
 extern "C" void hwfont(void) {
   PlotContext* ctx = qqlevl(1, 3, "hwfont");
   if (!ctx) return;
-  const int dev = ctx->core.ndev;
-  const bool screen = dev < 100;
-  const bool metafile = dev == 221 || dev == 231;
+  const uint32_t rules = qqdcls(ctx->core.ndev).flags;
+  const bool screen = rules & kDcScreen;
+  const bool metafile = (rules & kDcWinFonts) && !screen;
   const int kind = ctx->core.nhwfnt;
   if ((screen || metafile) && kind == 1) {
     // Windows fonts are not part of this library: the stroke font that
@@ -322,7 +245,7 @@ extern "C" void hwfont(void) {
       x11fnt("STAN", "STAN");
     else
       load_complex(ctx);
-  } else if (has_ps_fonts(dev)) {
+  } else if (rules & kDcPsFonts) {
     qqpsfn(ctx, kPsFontTable[kTimesRoman].name);
   } else {
     load_complex(ctx);

@@ -168,12 +168,12 @@ const char* qqpsnm(int font);
 // Selects a standard PostScript font by name (the work of psfont after its
 // level check): warning 49 on outputs without these fonts (and for fonts
 // other than the Times family on IPE), warning 192 and Times-Roman for a
-// name outside the table. Loads complx, fills nchwid and, on PostScript
-// output while nothing is measured, writes the font selection.
+// name outside the table. Loads complx, fills nchwid and, while nothing is
+// measured, hands the font to the output's font operation.
 void qqpsfn(PlotContext* ctx, const char* name);
-// The device-font part of a height change: on PostScript output the current
-// font at the new size; on SVG output the open group is closed. Nothing
-// while a string is measured or no PostScript font is selected.
+// The device-font part of a height change: the output's fontsize operation
+// (PostScript: the current font at the new size). Nothing while a string is
+// measured or no PostScript font is selected.
 void qqpsht(PlotContext* ctx);
 // Start of a string under psmode GREE, ITAL or BOTH: saves the user's font.
 void qqpssv(PlotContext* ctx);
@@ -188,13 +188,21 @@ int qqgrsw(int code);
 // Width in plot units of the device-font glyph number g (1..256) at the
 // current height and width factor (single-precision arithmetic).
 double qqpsgw(const PlotContext* ctx, int g);
-// One character of the current PostScript font with internal code `code`
-// whose glyph of width w starts at the text position (x, y) (the left end
-// of its baseline, plot coordinates with the origin): qqpsch for PostScript
-// and PDF, qqsvgt for SVG, qqipet for IPE.
-void qqpsch(PlotContext* ctx, int code, double x, double y, double w);
-void qqsvgt(PlotContext* ctx, int code, double x, double y, double w);
-void qqipet(PlotContext* ctx, int code, double x, double y, double w);
+// Geometry shared by the device-font writers of the output formats:
+// The point where the glyph of width w at the text position (x, y) starts:
+// its left end, in a fixed-spacing cell the left end of the glyph centred
+// in the cell; raised by the baseline offsets.
+void qqdgps(const PlotContext* ctx, double x, double y, double w, double* px, double* py);
+// Capital height of the current PostScript font in thousandths of the font
+// size.
+int qqcaph(const TextArea& t);
+// The text angle on the device (within one turn, so that any angle a
+// script gives stays an integer): pages turned by the output turn the text
+// with them.
+int qqdang(const PlotContext* ctx, bool turned);
+// Size in points of the current PostScript font on PostScript output (the
+// capital height is the character height).
+double qqpssz(const PlotContext* ctx);
 
 // ---- Text output core (text_core.cpp) ----------------------------------
 

@@ -216,12 +216,6 @@ void draw_glyph(PlotContext* ctx, const GlyphPath& p) {
   }
 }
 
-// Outputs whose body is PostScript (PostScript and EPS, not PDF).
-bool postscript_body(const PlotContext* ctx) {
-  const int dev = ctx->core.ndev;
-  return dev >= 501 && dev <= 600 && dev != 511;
-}
-
 // psmode GREE or BOTH: Greek text in the Symbol font.
 bool greek_in_symbol(const PlotContext* ctx) { return ctx->core.npsgrk == 1 || ctx->core.npsgrk == 3; }
 // psmode ITAL or BOTH: italic text in the italic fonts.
@@ -231,14 +225,14 @@ bool italic_fonts(const PlotContext* ctx) { return ctx->core.npsgrk == 2 || ctx-
 // alphabet, and under psmode Greek and italic text as well; everything else,
 // and every character under a plot transformation, is drawn with the stroke
 // font. The library has PostScript fonts (kind 1) as its only device fonts.
-// IPE labels are all set in the document's Times, which has neither Greek
-// letters nor a style of its own per label: there Greek and italic text
-// keep the stroke font.
+// Outputs with the Times family alone (IPE labels, all set in the
+// document's Times) have neither Greek letters nor a style of their own per
+// label: there Greek and italic text keep the stroke font.
 int font_kind(const PlotContext* ctx) {
   const TextArea& t = ctx->text;
   if (ctx->draw.ntrfon || t.nfnttp != 1) return 0;
   if (t.nalph == kAlphStan) return 1;
-  if (ctx->core.ndev == 802) return 0;
+  if (qqdflg(ctx, kDcTimesOnly)) return 0;
   if (t.nalph == kAlphGree && greek_in_symbol(ctx)) return 1;
   if (t.nalph == kAlphItal && italic_fonts(ctx)) return 1;
   return 0;
@@ -267,15 +261,8 @@ void device_glyph(PlotContext* ctx, int c, int p) {
   double w = qqpsgw(ctx, g);
   const double h = t.nheigh;
   double gap = (0.1 + t.xspcfc) * h;
-  if (!t.nmeasr) {
-    const int dev = ctx->core.ndev;
-    if (dev == 801)
-      qqsvgt(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
-    else if (dev == 802)
-      qqipet(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
-    else
-      qqpsch(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
-  }
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!t.nmeasr && ops && ops->glyph) ops->glyph(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
   if (t.nfixon) {
     w = t.xfixfc * t.xfixbs * t.xwdfac * (h - 1);
     gap = t.xspcfc * h;
@@ -305,9 +292,9 @@ void qqglyp(PlotContext* ctx, int code) {
   // PostScript font only when it landed in the standard alphabet.
   if (alphabet != saved && alphabet != kAlphStan) kind = 0;
   t.nalph = alphabet;
-  // The copyright sign of a PostScript file comes from the stroke font: the
-  // re-encoded fonts have no place for it.
-  if (kind == 1 && c == 264 && postscript_body(ctx)) kind = 0;
+  // The copyright sign comes from the stroke font where the re-encoded
+  // device fonts have no place for it.
+  if (kind == 1 && c == 264 && qqdflg(ctx, kDcStrokeCopy)) kind = 0;
   if (kind == 1) {
     if (alphabet == kAlphGree && greek_in_symbol(ctx)) c = qqgrsw(c);
     device_glyph(ctx, c, alphabet);

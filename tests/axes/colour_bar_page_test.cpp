@@ -194,5 +194,58 @@ TEST_F(ColourBarPageTest, PostScriptPageInGhostscript) {
   EXPECT_EQ(paper[0] + paper[1] + paper[2], 3 * 255);
 }
 
+// The labels and name of a bar in a standard PostScript font come in the
+// current colour on PDF as on every other output, not in the colour of the
+// last box; so does text drawn after the bar.
+TEST_F(ColourBarPageTest, PdfLabelsInTheCurrentColour) {
+  ASSERT_TRUE(test::have_program("pdftoppm") && test::have_program("qpdf")) << "poppler-utils and qpdf are needed";
+  metafl("PDF");
+  setpag("DA4P");
+  capture();
+  tlvini();
+  errmod("PROT", "OFF");
+  psfont("Helvetica");
+  height(40);
+  zaxis(0, 10, 0, 2, 1600, "Temperature", 0, 0, 700, 2000);
+  messag("after bar", 700, 2300);
+  const double s = qqgctx()->core.xscale;
+  tlvfin();
+  EXPECT_EQ(captured(), "");
+  const std::string pdf = (dir_ / "talvek.pdf").string();
+  const test::ProgramResult q = test::run_program({"qpdf", "--check", pdf});
+  EXPECT_EQ(q.rc, 0) << q.out << q.err;
+  const test::ProgramResult r = test::run_program({"pdftoppm", "-r", "50", "-png", pdf, (dir_ / "bar").string()});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const test::Picture pic = test::read_png((dir_ / "bar-1.png").string());
+  ASSERT_EQ(pic.error, "");
+  // The page stands upright: plot units times the scale are points from
+  // the upper left corner, 50/72 pixels each.
+  struct Count {
+    int red = 0, dark = 0;
+  };
+  auto count = [&](int x1, int y1, int x2, int y2) {
+    Count c;
+    const double k = s * 50.0 / 72.0;
+    for (int row = static_cast<int>(y1 * k); row <= static_cast<int>(y2 * k) && row < pic.height; ++row)
+      for (int col = static_cast<int>(x1 * k); col <= static_cast<int>(x2 * k) && col < pic.width; ++col) {
+        const uint8_t* p = pic.at(col, row);
+        c.red += p[0] > 200 && p[1] < 80 && p[2] < 80;
+        c.dark += p[0] < 100 && p[1] < 100 && p[2] < 100;
+      }
+    return c;
+  };
+  // The last (top) box is red: the picture shows the colours.
+  EXPECT_GT(count(710, 405, 775, 420).red, 10);
+  // Labels and name right of the bar, and the text after it: black ink,
+  // none of it red.
+  const Count labels = count(800, 360, 1400, 2040);
+  EXPECT_GT(labels.dark, 100);
+  EXPECT_EQ(labels.red, 0);
+  const Count after = count(690, 2240, 1200, 2320);
+  EXPECT_GT(after.dark, 20);
+  EXPECT_EQ(after.red, 0);
+}
+
 }  // namespace
 }  // namespace talvek

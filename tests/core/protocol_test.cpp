@@ -132,6 +132,37 @@ TEST_F(SymfilTest, NoneDeletesThePlotFile) {
   EXPECT_FALSE(fs::exists(dir_ / "argv.txt"));
 }
 
+TEST_F(SymfilTest, DriverProgramByOutput) {
+  // Drivers that record their own name: each output range has its program,
+  // and only the main one gets the options of its output.
+  for (const char* name : {"tlvdrv", "tlvhpj", "tlvdot"}) {
+    std::ofstream f(dir_ / "bin" / name);
+    f << "#!/bin/sh\necho " << name << " \"$@\" >> \"" << (dir_ / "which.txt").string() << "\"\n";
+  }
+  plot_to("d.met");
+  struct Case {
+    int code;
+    const char* line;  // what the driver recorded, or the warning
+  };
+  const Case cases[] = {
+      {211, "tlvdrv d.met CGM KEEP rain -Q -BS\n"},
+      {501, "tlvdrv d.met CGM KEEP rain -Q -BS\n"},
+      {604, "tlvhpj d.met CGM KEEP rain\n"},
+      {701, "tlvdot d.met CGM KEEP rain\n"},
+      {801, " <<<< Warning 40: File format and output device are incompatible in symfil!\n"},
+      {72, " <<<< Warning 20: No metafile in symfil!\n"},
+  };
+  PlotContext* ctx = qqgctx();
+  for (const Case& cs : cases) {
+    fs::remove(dir_ / "which.txt");
+    ctx->core.ndev = cs.code;
+    capture();
+    symfil("CGM", "KEEP");
+    const std::string warning = captured();
+    EXPECT_EQ(warning.empty() ? read_file(dir_ / "which.txt") : warning, cs.line) << cs.code;
+  }
+}
+
 TEST_F(SymfilTest, Failures) {
   capture();
   symfil("POST", "KEEP");  // no plot yet: the device is none

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ const char kHead[] =
     "<!DOCTYPE ipe SYSTEM \"ipe.dtd\">\n"
     "<ipe version=\"70010\" creator=\"Talvek 11.5\">\n"
     "<info created=\"D:19700101000000\" modified=\"D:19700101000000\"/>\n"
-    "<preamble>\\usepackage{times,graphicx}</preamble>\n"
+    "<preamble>\\usepackage[T1]{fontenc}\\usepackage{textcomp,times,graphicx}</preamble>\n"
     "<ipestyle name=\"basic\">\n"
     "<layout paper=\"842 595\" frame=\"842 595\" origin=\"0 0\"/>\n"
     "</ipestyle>\n"
@@ -67,7 +69,7 @@ TEST_F(IpeTest, GoldenSmallDocument) {
             "<!DOCTYPE ipe SYSTEM \"ipe.dtd\">\n"
             "<ipe version=\"70010\" creator=\"Talvek 11.5\">\n"
             "<info created=\"D:19700101000000\" modified=\"D:19700101000000\"/>\n"
-            "<preamble>\\usepackage{times,graphicx}</preamble>\n"
+            "<preamble>\\usepackage[T1]{fontenc}\\usepackage{textcomp,times,graphicx}</preamble>\n"
             "<ipestyle name=\"basic\">\n"
             "<layout paper=\"283 170\" frame=\"283 170\" origin=\"0 0\"/>\n"
             "</ipestyle>\n"
@@ -102,7 +104,7 @@ TEST_F(IpeTest, ScaleAndPaper) {
   open();
   EXPECT_EQ(ctx->core.nbpp, 24);
   EXPECT_DOUBLE_EQ(ctx->core.xscale, 72.0 / 254.0);
-  EXPECT_DOUBLE_EQ(ctx->draw.xipepw, 2.5 * 72.0 / 254.0);
+  EXPECT_DOUBLE_EQ(qqipes(ctx)->xipepw, 2.5 * 72.0 / 254.0);
   EXPECT_EQ(end(), std::string(kHead) + kEnd);  // an empty plot: the head and the end
 }
 
@@ -200,7 +202,7 @@ TEST_F(IpeTest, PenWidths) {
       linwid(cs.linwid_n);
     else
       penwid(cs.penwid_x);
-    EXPECT_DOUBLE_EQ(ctx->draw.xipepw, cs.pen) << cs.linwid_n << " " << cs.penwid_x;
+    EXPECT_DOUBLE_EQ(qqipes(ctx)->xipepw, cs.pen) << cs.linwid_n << " " << cs.penwid_x;
     EXPECT_EQ(ctx->draw.nlinwd, cs.nlinwd) << cs.linwid_n << " " << cs.penwid_x;
     qqvect(ctx, 100, 100, 3);
     qqvect(ctx, 200, 100, 2);
@@ -264,6 +266,15 @@ TEST_F(IpeTest, LabelEscapes) {
       {{'\\'}, "\\textbackslash"},
       {{'<'}, "\\textless"},
       {{'>'}, "\\textgreater"},
+      {{'|'}, "\\textbar"},
+      {{'"'}, "\\textquotedbl"},
+      {{'\''}, "\\textquotesingle"},
+      {{'`'}, "\\`{}"},
+      // Pairs that LaTeX would join into one glyph stay apart.
+      {{'-', '-', '-'}, "-{}-{}-"},
+      {{',', ','}, ",{},"},
+      {{'<', '<', '>', '>'}, "\\textless{}\\textless\\textgreater{}\\textgreater"},
+      {{'\'', 'a', '`', 'b'}, "\\textquotesingle{}a\\`{}b"},
       {{'A'}, "A"},
       {{127}, "\xC3\x84"},
       {{186}, "\xC2\xBF"},
@@ -357,6 +368,73 @@ TEST_F(IpeTest, LabelsWithLatexSpecialsCompile) {
   EXPECT_NE(t.output.find("\\<>"), std::string::npos) << t.output;
   EXPECT_EQ(t.output.find("amp"), std::string::npos) << t.output;
   EXPECT_EQ(t.output.find("text"), std::string::npos) << t.output;
+}
+
+// Every printable ASCII character and the national characters, each a label
+// of its own, and labels of pairs that LaTeX would join: typeset by LaTeX
+// and read back from the PDF, every label shows the characters given.
+TEST_F(IpeTest, LabelsShowTheirCharactersInThePdf) {
+  ASSERT_TRUE(test::have_program("ipetoipe") && test::have_program("pdflatex") && test::have_program("pdftotext"))
+      << "ipe, texlive-latex-recommended and poppler-utils are needed";
+  open();
+  struct Label {
+    std::vector<int> codes;
+    std::string text;  // UTF-8
+    double x, y;       // plot point
+  };
+  std::vector<Label> labels;
+  for (int c = 33; c <= 126; ++c) labels.push_back({{c}, std::string(1, static_cast<char>(c)), 0, 0});
+  labels.push_back({{127, 128, 129, 130, 131, 132, 133}, "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", 0, 0});
+  for (const char* pair : {"a--b", "x---y", ",,", "<<>>", "!`?`", "''", "``", "\"\"", "a^b_c|d", "10%$#&"}) {
+    Label l{{}, pair, 0, 0};
+    for (const char* p = pair; *p; ++p) l.codes.push_back(*p);
+    labels.push_back(l);
+  }
+  for (size_t i = 0; i < labels.size(); ++i) {
+    labels[i].x = 150 + 250 * (i % 11);
+    labels[i].y = 150 + 180 * (i / 11);
+    qqipel(ctx, labels[i].codes.data(), static_cast<int>(labels[i].codes.size()), labels[i].x, labels[i].y, 14, 0);
+  }
+  const double s = ctx->core.xscale, height = ctx->core.npagy * s;
+  end();
+  const test::ToolResult r = to_pdf("talvek.ipe", "labels.pdf");
+  ASSERT_EQ(r.rc, 0) << r.output;
+  const test::ToolResult t = test::run_tool("pdftotext -bbox labels.pdf -");
+  ASSERT_EQ(t.rc, 0) << t.err;
+  // <word xMin="..." yMin="..." xMax="..." yMax="...">text</word>, the text
+  // with the five XML entities.
+  auto unescape = [](std::string w) {
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [from, to] : entities)
+      for (size_t p = w.find(from); p != std::string::npos; p = w.find(from, p + 1)) w.replace(p, std::strlen(from), to);
+    return w;
+  };
+  std::vector<bool> found(labels.size(), false);
+  std::istringstream in(t.out);
+  std::string line;
+  int words = 0;
+  while (std::getline(in, line)) {
+    double x1, y1, x2, y2;
+    char text[256];
+    if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]", &x1, &y1,
+                    &x2, &y2, text) != 5)
+      continue;
+    ++words;
+    const std::string word = unescape(text);
+    // The label whose point (left end of the baseline) lies at the word.
+    int best = -1;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const double u = labels[i].x * s, v = labels[i].y * s;  // from the top: the page's y turned back
+      if (std::fabs(x1 - u) < 6 && v > y1 && v < y2 + 6) best = static_cast<int>(i);
+    }
+    ASSERT_GE(best, 0) << "a word at no label: " << word << " " << x1 << " " << y1;
+    EXPECT_EQ(word, labels[best].text) << "label " << best;
+    found[best] = true;
+  }
+  EXPECT_EQ(words, static_cast<int>(labels.size()));
+  for (size_t i = 0; i < labels.size(); ++i) EXPECT_TRUE(found[i]) << "label not found: " << labels[i].text;
+  (void)height;
 }
 
 }  // namespace

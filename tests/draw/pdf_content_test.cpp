@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,20 +128,53 @@ TEST_F(PdfContentTest, PolygonAfterARectangleIsFilledInTheCurrentColour) {
 }
 
 TEST_F(PdfContentTest, RectanglesOnBothOrientations) {
+  // The corners are rounded to hundredths of a point; width and height are
+  // their differences.
+  auto corner = [](double v) { return std::floor(v * 100.0 + 0.5) / 100.0; };
   PlotContext* ctx = open();
   const double s = ctx->core.xscale;
   qqfrec(ctx, 100, 200, 400, 300, 0x010000FF);
   char expected[200];
-  std::snprintf(expected, sizeof expected, "1 0 0 rg\n%.2f %.2f %.2f %.2f re\nf\n", 200 * s, 100 * s, 100 * s,
-                300 * s);
+  std::snprintf(expected, sizeof expected, "1 0 0 rg\n%.2f %.2f %.2f %.2f re\nf\n", corner(200 * s),
+                corner(100 * s), corner(300 * s) - corner(200 * s), corner(400 * s) - corner(100 * s));
   EXPECT_EQ(drawn(), expected);
 
   page(2100, 2970);  // upright page: no turn
   ctx = open();
   qqfrec(ctx, 100, 200, 400, 300, 0x010000FF);
-  std::snprintf(expected, sizeof expected, "1 0 0 rg\n%.2f %.2f %.2f %.2f re\nf\n", 100 * s,
-                (2969 - 300) * s, 300 * s, 100 * s);
+  std::snprintf(expected, sizeof expected, "1 0 0 rg\n%.2f %.2f %.2f %.2f re\nf\n", corner(100 * s),
+                corner((2969 - 300) * s), corner(400 * s) - corner(100 * s),
+                corner((2969 - 200) * s) - corner((2969 - 300) * s));
   EXPECT_EQ(drawn(), expected);
+}
+
+TEST_F(PdfContentTest, NeighbouringRectanglesShareTheirEdges) {
+  // Boxes of a colour bar: every box ends where the next begins, to the
+  // hundredth of a point the file holds.
+  PlotContext* ctx = open();
+  const double b = 1599.0 / 254.0;  // boxes of a fractional size
+  for (int i = 0; i < 254; ++i) qqfrec(ctx, 300, 500 + i * b, 385, 500 + (i + 1) * b, 1 + i);
+  for (int i = 0; i < 254; ++i) qqfrec(ctx, 500 + i * b, 300, 500 + (i + 1) * b, 385, 1 + i);
+  std::istringstream in(drawn());
+  std::string line;
+  std::vector<std::array<double, 4>> boxes;
+  while (std::getline(in, line)) {
+    std::array<double, 4> r{};
+    char op[8] = "";
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %7s", &r[0], &r[1], &r[2], &r[3], op) == 5 &&
+        std::string(op) == "re")
+      boxes.push_back(r);
+  }
+  ASSERT_EQ(boxes.size(), 508u);
+  int seams = 0;
+  for (int i = 0; i + 1 < 254; ++i) {
+    // Landscape page: the page is turned, plot y runs along x of the file.
+    const auto &a = boxes[i], &n = boxes[i + 1];
+    seams += std::lround((a[0] + a[2]) * 100) != std::lround(n[0] * 100);
+    const auto &c = boxes[254 + i], &m = boxes[255 + i];
+    seams += std::lround((c[1] + c[3]) * 100) != std::lround(m[1] * 100);
+  }
+  EXPECT_EQ(seams, 0);
 }
 
 TEST_F(PdfContentTest, ThinRectanglesAreWidened) {

@@ -255,7 +255,7 @@ TEST_F(SvgTest, StrokeWidths) {
       linwid(cs.linwid_n);
     else
       penwid(cs.penwid_x);
-    EXPECT_DOUBLE_EQ(ctx->draw.xpenwd, cs.width) << cs.linwid_n << " " << cs.penwid_x;
+    EXPECT_DOUBLE_EQ(qqsvgs(ctx)->xpenwd, cs.width) << cs.linwid_n << " " << cs.penwid_x;
     EXPECT_EQ(ctx->draw.nlinwd, cs.nlinwd) << cs.linwid_n << " " << cs.penwid_x;
     line(100, 100, 200, 100);
     const std::string file = end();
@@ -359,7 +359,7 @@ TEST_F(SvgTest, NoMemoryForTheCollector) {
   qqafst(0);
   EXPECT_NE(out.find("Warning 53"), std::string::npos) << out;
   EXPECT_EQ(qqgctx()->core.nlevel, 0);
-  EXPECT_EQ(qqgctx()->draw.psvgpt, nullptr);
+  EXPECT_EQ(qqgctx()->draw.pfmt, nullptr);
 }
 
 TEST_F(SvgTest, ValidAgainstTheSvgDtd) {

@@ -1,0 +1,21 @@
+// The sub-records that features create on first use, freed with their
+// context (delglb, thrfin): each by the routine of the subsystem that owns
+// it, and the record of an output format left open.
+#include "axes/axes.h"
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "draw/pdf_writer.h"
+#include "screen/pixel_device.h"
+#include "widgets/widget_state.h"
+
+namespace talvek {
+
+void qqsubf(PlotContext* ctx) {
+  qqmysf(ctx);
+  qqfmtf(ctx);
+  qqpdfx(ctx);
+  qqwfre(ctx);
+  qqwgfr(ctx);
+}
+
+}  // namespace talvek

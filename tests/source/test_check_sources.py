@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""The source-rule check on a small tree of its own: it names each kind of
+break with its file and line and leaves comments, strings, the format files
+and the device table alone."""
+import contextlib
+import io
+import pathlib
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import check_sources  # noqa: E402
+
+FOUNDATION_OK = '#include "core/core.h"\n#include "talvek.h"\n#include <cmath>\n'
+
+KERNEL = """\
+// A comment may say ndev == 501 and device 801.
+#include "core/core.h"
+void a(PlotContext* ctx) {
+  const char* s = "ndev < 101";
+  if (qqdcls(ctx->core.ndev).flags & kDcPsFamily) return;
+  const DeviceOps* o = qqdops(c.ndev);
+  if (ctx->core.ndev == 511) return;
+  const int dev = ctx->core.ndev;
+  if (dev >= 501 && dev <= 600) return;
+  switch (device) {
+  }
+  if (on(dev, {211, 221})) return;
+  if (ctx->draw.pdops == &kSvgOps) return;
+  if (801 == ndevice) return;
+  if (x < 10) return;
+}
+"""
+
+FORMAT = """\
+#include "draw/device_ops.h"
+void f(PlotContext* ctx) { if (ctx->core.ndev == 503) return; }
+extern const DeviceOps kWidgetOps = {
+    .name = "W",
+};
+"""
+
+
+class CheckSourcesTest(unittest.TestCase):
+    def make_tree(self, root, kernel=KERNEL, context_h=None, foundation=None):
+        src = root / "src"
+        for rel in check_sources.FOUNDATION:
+            path = src / rel
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(FOUNDATION_OK)
+        (src / "core/context.h").write_text(
+            context_h or '#include "draw/draw_area.h"\n#include "core/core_area.h"\n')
+        if foundation:
+            for rel, text in foundation.items():
+                (src / rel).write_text(text)
+        (src / "draw").mkdir(exist_ok=True)
+        (src / "draw/devices.cpp").write_text("int x(int ndev) { return ndev == 201 ? 1 : 0; }\n")
+        (src / "draw/widget.cpp").write_text(FORMAT)
+        (src / "draw/widget_document.cpp").write_text("bool g(const CoreArea& c) { return c.ndev != 503; }\n")
+        (src / "draw/draw_area.h").write_text("struct DrawArea {};\n")
+        (src / "axes").mkdir(exist_ok=True)
+        (src / "axes/kernel.cpp").write_text(kernel)
+        return src
+
+    def run_check(self, src):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            rc = check_sources.main(["--src", str(src)])
+        return rc, out.getvalue().splitlines()
+
+    def test_each_kind_of_branch_is_named_with_its_line(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            rc, lines = self.run_check(self.make_tree(pathlib.Path(tmp)))
+        self.assertEqual(rc, 1)
+        self.assertEqual(lines, [
+            "axes/kernel.cpp:7: reads the device code outside the device table",
+            "axes/kernel.cpp:7: branches on a device code",
+            "axes/kernel.cpp:8: reads the device code outside the device table",
+            "axes/kernel.cpp:9: branches on a device code",
+            "axes/kernel.cpp:10: branches on a device code",
+            "axes/kernel.cpp:12: branches on a device code",
+            "axes/kernel.cpp:13: names the operations table of a format",
+            "axes/kernel.cpp:14: branches on a device code",
+        ])
+
+    def test_a_clean_tree_passes(self):
+        clean = '#include "core/core.h"\nvoid a(PlotContext* ctx) { if (qqdflg(ctx, kDcScreen)) return; }\n'
+        with tempfile.TemporaryDirectory() as tmp:
+            rc, lines = self.run_check(self.make_tree(pathlib.Path(tmp), kernel=clean))
+        self.assertEqual(rc, 0, lines)
+
+    def test_foundation_files_include_no_higher_subsystem(self):
+        clean = "void a() {}\n"
+        bad = {
+            "core/messages.cpp": '#include "core/core.h"\n#include "draw/pen.h"\n',
+            "core/dates.cpp": '// #include "text/text.h" in a comment is no include\n#include "text/text.h"\n',
+        }
+        with tempfile.TemporaryDirectory() as tmp:
+            src = self.make_tree(pathlib.Path(tmp), kernel=clean,
+                                 context_h='#include "axes/axes.h"\n#include "text/text_area.h"\n',
+                                 foundation=bad)
+            rc, lines = self.run_check(src)
+        self.assertEqual(rc, 1)
+        self.assertEqual(sorted(lines), sorted([
+            "core/context.h:1: foundation file includes axes/axes.h",
+            "core/dates.cpp:2: foundation file includes text/text.h",
+            "core/messages.cpp:2: foundation file includes draw/pen.h",
+        ]))
+
+    def test_a_missing_foundation_file_is_reported(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            src = self.make_tree(pathlib.Path(tmp), kernel="void a() {}\n")
+            (src / "core/sort.cpp").unlink()
+            rc, lines = self.run_check(src)
+        self.assertEqual(rc, 1)
+        self.assertEqual(lines, ["core/sort.cpp: foundation file is missing (update the list of this check)"])
+
+    def test_comments_and_strings_are_blanked_line_for_line(self):
+        text = 'a // ndev == 1\n/* x\nndev < 2 */ b "ndev" \'n\'\n'
+        blanked = check_sources.strip_code(text)
+        self.assertEqual(blanked.count("\n"), text.count("\n"))
+        self.assertNotIn("ndev", blanked)
+        self.assertIn("b", blanked)
+
+
+if __name__ == "__main__":
+    unittest.main()
