@@ -26,11 +26,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class ContourFillTest : public test::RecordingTest {
  protected:
-  // 100 plot units per user unit: X -1..7, Y -1..4.
+  // 100 plot units per user unit.
   void axes() {
-    axspos(300, 1800);
-    axslen(801, 501);
-    graf(-1, 7, -1, 1, -1, 4, -1, 1);
+    test::contour_axes();
     test::install_filling_recorder(ctx);
   }
   // Filled area per colour since the last call, in user units.
@@ -48,15 +46,8 @@ class ContourFillTest : public test::RecordingTest {
 
 // A smooth field on a non-square grid with uneven x steps, fine enough
 // that no cell crosses two of the levels used with it.
-struct Field {
-  int n = 41, m = 27;
-  std::vector<double> x, y, z;
-  Field() {
-    for (int i = 0; i < n; ++i) x.push_back(0.1 * i + 0.0008 * i * i);
-    for (int j = 0; j < m; ++j) y.push_back(0.1 * j + 0.2);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < m; ++j) z.push_back(std::sin(1.3 * x[i]) * std::cos(1.1 * y[j]) + 0.2 * x[i]);
-  }
+struct Field : test::SmoothField {
+  Field() : SmoothField(41, 27, 0.1, 0.0008, 0.1, 0.2) {}
 };
 
 TEST_F(ContourFillTest, BandAreasMatchContourpy) {

@@ -28,11 +28,8 @@ using test::recorded;
 
 class ContourTest : public test::RecordingTest {
  protected:
-  // 100 plot units per user unit: X -1..7, Y -1..4.
   void axes() {
-    axspos(300, 1800);
-    axslen(801, 501);
-    graf(-1, 7, -1, 1, -1, 4, -1, 1);
+    test::contour_axes();
     qqflsh(ctx);
     recorded().clear();
   }
@@ -46,15 +43,8 @@ class ContourTest : public test::RecordingTest {
 };
 
 // A smooth field on a non-square grid with uneven x steps.
-struct Field {
-  int n = 13, m = 9;
-  std::vector<double> x, y, z;
-  Field() {
-    for (int i = 0; i < n; ++i) x.push_back(0.25 * i + 0.02 * i * i);
-    for (int j = 0; j < m; ++j) y.push_back(0.3 * j + 0.1);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < m; ++j) z.push_back(std::sin(1.3 * x[i]) * std::cos(1.1 * y[j]) + 0.2 * x[i]);
-  }
+struct Field : test::SmoothField {
+  Field() : SmoothField(13, 9, 0.25, 0.02, 0.3, 0.1) {}
 };
 
 TEST_F(ContourTest, TracedPointsMatchContourpyOnTriangulatedCells) {

@@ -12,6 +12,7 @@
 #include "axes/axes.h"
 #include "support/recorder.h"
 #include "support/tools.h"
+#include "talvek.h"
 
 namespace talvek::test {
 
@@ -143,6 +144,19 @@ for lo, hi in zip(bounds[:-1], bounds[1:]):
   double a = 0.0;
   while (in >> a) areas.push_back(a);
   return areas;
+}
+
+void contour_axes() {
+  axspos(300, 1800);
+  axslen(801, 501);
+  graf(-1, 7, -1, 1, -1, 4, -1, 1);
+}
+
+SmoothField::SmoothField(int n_, int m_, double a, double b, double c, double d) : n(n_), m(m_) {
+  for (int i = 0; i < n; ++i) x.push_back(a * i + b * i * i);
+  for (int j = 0; j < m; ++j) y.push_back(c * j + d);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) z.push_back(std::sin(1.3 * x[i]) * std::cos(1.1 * y[j]) + 0.2 * x[i]);
 }
 
 double polygon_area(const std::vector<Point>& p) {

@@ -33,6 +33,18 @@ std::vector<std::vector<Line>> contourpy_lines(const std::vector<double>& x, con
 std::vector<double> contourpy_band_areas(const std::vector<double>& x, const std::vector<double>& y,
                                          const std::vector<double>& z, const std::vector<double>& levels);
 
+// The axis system of the contour tests: 100 plot units per user unit,
+// X -1..7, Y -1..4.
+void contour_axes();
+
+// A smooth field on a non-square n x m grid with uneven x steps:
+// x[i] = a i + b i^2, y[j] = c j + d, z = sin(1.3 x) cos(1.1 y) + 0.2 x.
+struct SmoothField {
+  int n, m;
+  std::vector<double> x, y, z;
+  SmoothField(int n, int m, double a, double b, double c, double d);
+};
+
 // Area of a polygon (absolute shoelace value).
 double polygon_area(const std::vector<Point>& p);
 
