@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "axes/axes.h"
+#include "core/memory.h"
 #include "draw/pen.h"
 #include "plots/contour.h"
 #include "support/contour_support.h"
@@ -299,6 +300,26 @@ TEST_F(ContourFillTest, StateIsRestoredAndWarningsAreGiven) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(ctx->draw.nclpwn[k], window[k]);
   EXPECT_EQ(ctx->plots.pcfidx, nullptr);
   EXPECT_EQ(ctx->core.nnoflp, 0);
+}
+
+TEST_F(ContourFillTest, NoMemoryForTheWorkArraysDrawsNothing) {
+  axes();
+  const double x[2] = {0, 1}, y[2] = {0, 1}, z[4] = {0, 1, 1, 2};
+  const double levels[2] = {0.5, 1.5};
+  for (const char* method : {"CELL", "POLY"}) {
+    shdmod(method, "CONT");
+    for (int failing : {1, 2}) {
+      if (failing == 2 && method[0] == 'C') continue;  // the cell method allocates once
+      capture();
+      qqafst(failing);
+      conshd(x, 2, y, 2, z, levels, 2);
+      qqafst(0);
+      EXPECT_NE(captured().find("Warning 53:"), std::string::npos) << method << failing;
+      EXPECT_EQ(fills(), 0u) << method << failing;
+      EXPECT_EQ(ctx->plots.pcfidx, nullptr);
+      EXPECT_EQ(ctx->legend.nlgncv, 0);
+    }
+  }
 }
 
 TEST_F(ContourFillTest, ColoursBeyondTheUserColoursComeFromTheScale) {
