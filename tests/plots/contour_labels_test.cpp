@@ -190,7 +190,9 @@ TEST_F(ContourLabelTest, LabelsOnACircleSitOnChordsAtTheLabelDistance) {
     // Path between label starts: at least the label distance of 500.
     const double angle = std::atan2(-(a.second - c.second), a.first - c.first);
     const double at = std::fmod(angle + 2 * kPi, 2 * kPi) * r;
-    if (last >= 0) EXPECT_GE(at - last, 500.0) << k;
+    if (last >= 0) {
+      EXPECT_GE(at - last, 500.0) << k;
+    }
     last = at;
   }
   // The first label needs 100 units of path from the start at angle 0.
@@ -241,7 +243,9 @@ TEST_F(ContourLabelTest, ThickLinesCutTheGapsInEveryPassAndWriteOnce) {
   EXPECT_EQ(i3.size(), i1.size());
   ASSERT_EQ(l1.size(), 2u);
   for (const Poly& p : l3) {
-    if (p.front().first < l1[1].front().first - 1) EXPECT_NEAR(p.back().first, l1[0].back().first, 1e-6);
+    if (p.front().first < l1[1].front().first - 1) {
+      EXPECT_NEAR(p.back().first, l1[0].back().first, 1e-6);
+    }
   }
 }
 
