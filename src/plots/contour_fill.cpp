@@ -42,6 +42,7 @@ struct Fill {
   const double* lev;  // levels (sorted ascending under the cell method)
   int nlev;
   const int* colour;  // colour of band 0..nlev, -1 = not filled
+  bool outline;       // pieces are outlined after they are filled
 
   // Band of a value: the number of levels below it (a value equal to a
   // level belongs to the band below; one that is not a number to band 0).
@@ -54,7 +55,13 @@ struct Fill {
     if (ctx->draw.nclr != c) qqsclr(ctx, c);
     for (int i = 0; i < k; ++i)
       if (!finite(x[i], y[i])) return;
+    double ox[8], oy[8];
+    if (outline) {
+      std::copy(x, x + k, ox);
+      std::copy(y, y + k, oy);
+    }
     qqcfil(ctx, x, y, k);
+    if (outline) qqpoly(ctx, ox, oy, k);
   }
 
   // The user rectangle between two opposite corners filled in colour c.
@@ -430,7 +437,13 @@ void filled_contours(PlotContext* ctx, const double* x, const double* y, const d
     p.ncnpol = 0;
     p.pcnplx = p.pcnply = nullptr;
   } else {
-    const Fill f{ctx, lev, nlev, colour};
+    // On the outputs of the PostScript family (PostScript, EPS, PDF) the
+    // pieces are outlined in their colour as well: renderers that smooth
+    // the edges of fills would otherwise leave thin seams between
+    // neighbouring pieces.
+    const DeviceOps* ops = d.pdops;
+    const bool outline = ops && ops->conv == DevConv::kPostScript;
+    const Fill f{ctx, lev, nlev, colour, outline};
     cell_method(f, x, y, z, n, m, curvilinear);
   }
   qqflsh(ctx);

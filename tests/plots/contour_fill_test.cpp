@@ -10,11 +10,13 @@
 
 #include "axes/axes.h"
 #include "core/memory.h"
+#include "draw/pdf_reader.h"
 #include "draw/pen.h"
 #include "plots/contour.h"
 #include "support/contour_support.h"
 #include "support/recorder.h"
 #include "support/recording_test.h"
+#include "support/test_support.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -340,6 +342,36 @@ TEST_F(ContourFillTest, ColoursBeyondTheUserColoursComeFromTheScale) {
   ASSERT_EQ(recorded_rects().size(), 1u);
   qqzscl(ctx, 1.0, 300.0);
   EXPECT_EQ(recorded_rects()[0].colour, qqzclr(ctx, 1.0));
+}
+
+// On PDF the pieces of cut cells are outlined in their colour (no seams
+// where renderers smooth the edges of neighbouring pieces).
+class ContourFillPdfTest : public test::LibraryTest {};
+
+TEST_F(ContourFillPdfTest, PiecesAreOutlinedInTheirColour) {
+  metafl("PDF");
+  setfil("pieces.pdf");
+  pdfmod("OFF", "COMPRESS");
+  tlvini();
+  errmod("PROT", "OFF");
+  nograf();
+  graf(0, 2, 0, 1, 0, 2, 0, 1);
+  const double x[2] = {0, 2}, y[2] = {0, 2}, z[4] = {1, 0, 0, 1};
+  const double level = 0.4;
+  conshd(x, 2, y, 2, z, &level, 1);
+  endgrf();
+  tlvfin();
+  const test::PdfDoc doc = test::read_pdf(test::read_file("pieces.pdf"));
+  ASSERT_EQ(doc.error, "");
+  const std::string c = doc.content(0);
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = c.find(what); at != std::string::npos; at = c.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\nf*\n"), 6u);  // two low corners and four pieces of the upper band
+  EXPECT_GE(count("\nS\n"), 6u);
+  EXPECT_EQ(test::validate_pdf("pieces.pdf"), "");
 }
 
 }  // namespace
