@@ -19,6 +19,15 @@ import time
 
 REPEATS = 3
 
+# The environment of the children, fixed when this module is loaded: the
+# children run in a temporary folder, where a relative module path would no
+# longer lead to the module (and peers.py calls main() from a folder that
+# is gone by then).
+_START_DIR = os.getcwd()
+CHILD_ENV = dict(os.environ)
+CHILD_ENV["PYTHONPATH"] = os.pathsep.join(
+    os.path.abspath(p) for p in CHILD_ENV.get("PYTHONPATH", "").split(os.pathsep) if p)
+
 JOBS = {
     # name: (grid points per side, levels, filled)
     "filled contours 1000^2": (1000, 20, True),
@@ -125,13 +134,8 @@ def main():
     print(head)
     print("-" * len(head))
     mpl_ok = have_matplotlib()
-    env = dict(os.environ)
-    # The children run in a temporary folder: a relative module path would
-    # no longer lead to the module.
-    paths = env.get("PYTHONPATH", "")
-    env["PYTHONPATH"] = os.pathsep.join(os.path.abspath(p) for p in paths.split(os.pathsep) if p)
+    env = CHILD_ENV
     with tempfile.TemporaryDirectory() as tmp:
-        old = os.getcwd()
         os.chdir(tmp)
         try:
             for job in JOBS:
@@ -145,7 +149,7 @@ def main():
                     print("%-24s %9.4f %11d %8.1f %9.4f %11d %8.1f %6.1fx" % ((job,) + tv + mpl +
                                                                              (mpl[0] / tv[0],)))
         finally:
-            os.chdir(old)
+            os.chdir(_START_DIR)
     print("MB: peak memory (maximum resident set) of the process of the job, the "
           "interpreter and numpy included; targets: speed at least 10, talvek under 100 MB")
     return 0
