@@ -9,8 +9,10 @@
 #include "axes/axes.h"
 #include "draw/pen.h"
 #include "plots/contour.h"
+#include "text/text.h"
 #include "support/recorder.h"
 #include "support/recording_test.h"
+#include "support/test_support.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -302,6 +304,65 @@ TEST_F(ContourLabelTest, SettersCheckTheirValues) {
   congap(2);
   reset("CONGAP");
   EXPECT_EQ(ctx->plots.xcngap, 0.5);
+}
+
+// Under circular clipping the label characters of device fonts whose box
+// centre lies outside the clip circle are left out (stroke characters are
+// clipped by the pen), and a label beside the page gives no page warning.
+class ContourLabelTextTest : public test::LibraryTest {};
+
+TEST_F(ContourLabelTextTest, DeviceCharactersOutsideTheClipCircleAreLeftOut) {
+  metafl("SVG");
+  setfil("labels.svg");
+  tlvini();
+  errmod("PROT", "OFF");
+  hwfont();
+  height(40);
+  PlotContext* ctx = qqgctx();
+  auto characters = [&](int flag) {
+    ctx->plots.ncntlb = static_cast<uint8_t>(flag);
+    // A circle of radius 100 around (1000, 1000) and a string of ten
+    // characters starting at its centre.
+    ctx->axes.xmapsc[0] = 1000;
+    ctx->axes.xmapsc[1] = 1000;
+    ctx->axes.xmapsc[2] = 100;
+    qqtext(ctx, "0123456789", 1000, 980);
+    ctx->plots.ncntlb = 0;
+  };
+  characters(0);
+  characters(1);
+  tlvfin();
+  const std::string svg = test::read_file("labels.svg");
+  std::string chars;
+  for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    const size_t c = svg.find('>', at);
+    ASSERT_NE(c, std::string::npos);
+    chars += svg[c + 1];
+  }
+  // All ten characters, then only those near the centre: the first few
+  // (about 100 units of text at 22 units a character).
+  ASSERT_GE(chars.size(), 12u) << chars;
+  EXPECT_EQ(chars.substr(0, 10), "0123456789");
+  const std::string kept = chars.substr(10);
+  EXPECT_EQ(kept, std::string("0123456789").substr(0, kept.size()));
+  EXPECT_GE(kept.size(), 2u);
+  EXPECT_LE(kept.size(), 6u);
+}
+
+TEST_F(ContourLabelTextTest, LabelsBesideThePageGiveNoPageWarning) {
+  tlvini();
+  errmod("PROT", "OFF");
+  PlotContext* ctx = qqgctx();
+  capture();
+  ctx->plots.ncnlbd = 1;
+  qqtext(ctx, "label", -50, 10);
+  ctx->plots.ncnlbd = 0;
+  qqtext(ctx, "label", -50, 10);
+  const std::string out = captured();
+  tlvfin();
+  size_t n = 0;
+  for (size_t at = out.find("Warning 193"); at != std::string::npos; at = out.find("Warning 193", at + 1)) ++n;
+  EXPECT_EQ(n, 1u) << out;
 }
 
 }  // namespace
