@@ -20,6 +20,7 @@ import time
 
 import numpy as np
 
+import contour_peers
 import talvek
 
 try:
@@ -158,6 +159,7 @@ def main():
             mpl = best_of(lambda: mpl_bars(fmt, ext, pos, sets)) if HAVE_MPL else None
             rows.append(("bars 100 groups " + ext, tv, mpl))
     report(rows)
+    contour_peers.main()
     return 0
 
 

@@ -750,6 +750,39 @@ void colray(const double *z, int *ncol, int n);
 void getvk(int *nytit, int *nxbar, int *nybar);
 int getwid(void);
 
+/* ---- Contours ------------------------------------------------------------ */
+
+/* Contour lines of one level zlev of the n x m matrix z (element (i, j) at
+   i * m + j) on the grid x[n], y[m] (contur), on the curvilinear grid of the
+   n x m matrices x and y (contur2), or on a grid spread evenly over the axis
+   scaling (conmat); concrv draws the polyline (x, y)[n] as a contour line of
+   level zlev. Thick lines by thkcrv, labels by labels(..., "CON"). */
+void contur(const double *x, int n, const double *y, int m, const double *z, double zlev);
+void contur2(const double *x, const double *y, const double *z, int n, int m, double zlev);
+void conmat(const double *z, int n, int m, double zlev);
+void concrv(const double *x, const double *y, int n, double zlev);
+/* Label text of labels "CONL" (at most 20 characters), the gap beside the
+   label in text heights, and the spacing factor and the largest ratio of
+   path to chord of a labelled stretch. */
+void conlab(const char *text);
+void congap(double gap);
+void conmod(double factor, double ratio);
+/* Filled contours between the nlev levels zlev of the n x m matrix zmat on
+   the grid xray[n], yray[m] (conshd) or on the curvilinear grid of the
+   matrices xmat and ymat (conshd2); the method and band colours by shdmod
+   ("CELL"/"POLY" with "CONT", "BOTH"/"UPPE"/"LOWE"/"NONE" with "CELL",
+   "LOWE"/"MIDD"/"UPPE" with "COLO"). */
+void conshd(const double *xray, int n, const double *yray, int m, const double *zmat, const double *zlev,
+            int nlev);
+void conshd2(const double *xmat, const double *ymat, const double *zmat, int n, int m, const double *zlev,
+             int nlev);
+/* Colour indices of the levels 1..n (in the caller's order of the levels of
+   the next filled contours); n = 0 switches them off. */
+void conclr(const int *nclr, int n);
+/* A shading mode: option by key "SURF", "CONT", "CURV", "CELL", "COLO",
+   "CULL", "SYMB" or "ZSCA". */
+void shdmod(const char *option, const char *key);
+
 #ifdef __cplusplus
 }
 #endif

@@ -274,7 +274,7 @@ const ResetKey kResetKeys[] = {
     {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", plots_reset},
     {"CHNP", pie_cycle},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
-    {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
+    {"COLR", colour_range},  {"CONC", plots_reset},     {"CONG", plots_reset},      {"CONM", plots_reset},
     {"DIGI", axis_reset},       {"EUSH", national_shifts},     {"EXPZ", axis_reset},      {"FILB", included_files},
     {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", axis_reset},      {"FRAM", axis_reset},
     {"FRME", message_frame},       {"GAPC", axis_reset},     {"GRAC", axis_reset},      {"HEIG", text_height},
