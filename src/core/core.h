@@ -82,6 +82,12 @@ void qqrotp(double* x, double* y, int n, double s, double c);
 void qqpgdf(PlotContext* ctx);
 // Names and opens the plot file at tlvini; the level is 0 when it failed.
 void qqopfl(PlotContext* ctx);
+// Opens a file for writing (the mode of fopen) with an output buffer of
+// 64 KiB, allocated into *buffer (without memory, the C library's own).
+FILE* qqfopw(const char* name, const char* mode, char** buffer);
+// Closes a file opened by qqfopw, when open, and frees its buffer; both
+// pointers become null. Returns false when a write or the close failed.
+bool qqfclw(FILE** file, char** buffer);
 // Applies the parameter defaults (every tlvini, reset "ALL").
 void qqdflt(PlotContext* ctx);
 // Page y coordinate of a script in the library's top-left convention.

@@ -89,6 +89,61 @@ int qqfcha(double x, int d, char* buf, int size, int w) {
   // Powers of ten up to 10^22 are exact doubles; they are taken from a table.
   static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (w == 0 && d >= 0 && d <= 9 && size >= 32) {
+    // The common case of the writers (no width, few decimals, a buffer
+    // with room for every digit): the same rounded integer as below, its
+    // digits written straight into the buffer.
+    const double s = ax * kPow10[d] + 0.5;
+    if (s < 0x1p52) {
+      uint64_t v = static_cast<uint64_t>(s);  // floor, as s >= 0
+      char digits[24];
+      char* const end = digits + sizeof digits;
+      char* p = end;
+      const bool minus = neg && v != 0;  // no "-0.00"
+      // Two digits a step; in 32 bits while the value fits.
+      static const char kPairs[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+      while (v > UINT32_MAX) {
+        const uint64_t q = v / 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (v - 100 * q), 2);
+        v = q;
+      }
+      uint32_t u = static_cast<uint32_t>(v);
+      while (u >= 100) {
+        const uint32_t q = u / 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (u - 100 * q), 2);
+        u = q;
+      }
+      if (u >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * u, 2);
+      } else {
+        *--p = static_cast<char>('0' + u);
+      }
+      const int k = static_cast<int>(end - p);
+      int pos = 0;
+      if (minus) buf[pos++] = '-';
+      if (k <= d) {
+        buf[pos++] = '0';
+        buf[pos++] = '.';
+        for (int i = k; i < d; ++i) buf[pos++] = '0';
+        std::memcpy(buf + pos, p, static_cast<size_t>(k));
+        pos += k;
+      } else {
+        std::memcpy(buf + pos, p, static_cast<size_t>(k - d));
+        pos += k - d;
+        buf[pos++] = '.';
+        std::memcpy(buf + pos, p + k - d, static_cast<size_t>(d));
+        pos += d;
+      }
+      buf[pos] = '\0';
+      return pos;
+    }
+  }
   auto pow10 = [](int e) { return e <= 22 ? kPow10[e] : std::pow(10.0, e); };
   // Absurd decimal counts would overflow the scaled value.
   while (d > 0 && !std::isfinite(ax * pow10(d))) --d;
