@@ -62,6 +62,10 @@ int qqwrdi(const char* line, int n);
 // ---- Numbers to text ------------------------------------------------------
 
 int qqfcha(double value, int decimals, char* buf, int size, int width);
+// Fixed-point text of the integer v read with d decimals, with a minus sign
+// when asked: "12.34" for 1234 and 2, "0.05" for 5 and 2, "7." for 7 and 0.
+// out has room for 24 + d bytes; returns the length (not terminated).
+int qqfixt(uint64_t v, int d, bool minus, char* out);
 int qqicha(int value, char* buf, int size, int width, int zero);
 void qqcatf(char* dest, double value, int decimals, int max);
 int qqcati(char* dest, int value, int max);

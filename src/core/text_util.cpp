@@ -76,6 +76,51 @@ int qqwrdi(const char* line, int n) {
   return static_cast<int>(sign * value);
 }
 
+int qqfixt(uint64_t v, int d, bool minus, char* out) {
+  // Digits from the right, two a step, in 32 bits once the value fits.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  while (v > UINT32_MAX) {
+    const uint64_t q = v / 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (v - 100 * q), 2);
+    v = q;
+  }
+  uint32_t u = static_cast<uint32_t>(v);
+  while (u >= 100) {
+    const uint32_t q = u / 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (u - 100 * q), 2);
+    u = q;
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * u, 2);
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  const int k = static_cast<int>(end - p);
+  int pos = 0;
+  if (minus) out[pos++] = '-';
+  if (k <= d) {
+    out[pos++] = '0';
+    out[pos++] = '.';
+    for (int i = k; i < d; ++i) out[pos++] = '0';
+    std::memcpy(out + pos, p, static_cast<size_t>(k));
+    return pos + k;
+  }
+  std::memcpy(out + pos, p, static_cast<size_t>(k - d));
+  pos += k - d;
+  out[pos++] = '.';
+  std::memcpy(out + pos, p + k - d, static_cast<size_t>(d));
+  return pos + d;
+}
+
 int qqfcha(double x, int d, char* buf, int size, int w) {
   if (size < 1) return 0;
   auto put_limited = [&](const char* text) {
@@ -95,51 +140,8 @@ int qqfcha(double x, int d, char* buf, int size, int w) {
     // digits written straight into the buffer.
     const double s = ax * kPow10[d] + 0.5;
     if (s < 0x1p52) {
-      uint64_t v = static_cast<uint64_t>(s);  // floor, as s >= 0
-      char digits[24];
-      char* const end = digits + sizeof digits;
-      char* p = end;
-      const bool minus = neg && v != 0;  // no "-0.00"
-      // Two digits a step; in 32 bits while the value fits.
-      static const char kPairs[] =
-          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-          "8081828384858687888990919293949596979899";
-      while (v > UINT32_MAX) {
-        const uint64_t q = v / 100;
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * (v - 100 * q), 2);
-        v = q;
-      }
-      uint32_t u = static_cast<uint32_t>(v);
-      while (u >= 100) {
-        const uint32_t q = u / 100;
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * (u - 100 * q), 2);
-        u = q;
-      }
-      if (u >= 10) {
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * u, 2);
-      } else {
-        *--p = static_cast<char>('0' + u);
-      }
-      const int k = static_cast<int>(end - p);
-      int pos = 0;
-      if (minus) buf[pos++] = '-';
-      if (k <= d) {
-        buf[pos++] = '0';
-        buf[pos++] = '.';
-        for (int i = k; i < d; ++i) buf[pos++] = '0';
-        std::memcpy(buf + pos, p, static_cast<size_t>(k));
-        pos += k;
-      } else {
-        std::memcpy(buf + pos, p, static_cast<size_t>(k - d));
-        pos += k - d;
-        buf[pos++] = '.';
-        std::memcpy(buf + pos, p + k - d, static_cast<size_t>(d));
-        pos += d;
-      }
+      const uint64_t v = static_cast<uint64_t>(s);  // floor, as s >= 0
+      const int pos = qqfixt(v, d, neg && v != 0, buf);  // no "-0.00"
       buf[pos] = '\0';
       return pos;
     }

@@ -37,21 +37,9 @@ bool fast_fixed(std::string& out, double v, int decimals) {
   // one: the exact product rounds like the rounded one unless that lies
   // on a tie, which the general conversion settles. (prod - t is exact.)
   if (std::fabs(prod - t) == 0.5) return false;
-  const uint64_t digits = static_cast<uint64_t>(std::fabs(t));
   char buf[32];
-  char* p = buf + sizeof buf;
-  uint64_t d = digits;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + d % 10);
-    d /= 10;
-  }
-  *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + d % 10);
-    d /= 10;
-  } while (d > 0);
-  if (std::signbit(v)) *--p = '-';
-  out.append(p, static_cast<size_t>(buf + sizeof buf - p));
+  const int n = qqfixt(static_cast<uint64_t>(std::fabs(t)), decimals, std::signbit(v), buf);
+  out.append(buf, static_cast<size_t>(n));
   return true;
 }
 
