@@ -19,7 +19,8 @@ A side function of a Python side makes the file `out` in the format `ext`
 its function writes the input files and returns the command line. A job
 lists only the sides that can make it; adding a job is a data function,
 the side functions and one entry in JOBS. `notes` says, per side, what that
-side is asked to do where it differs from the others.
+side is asked to do and what it writes; `remarks`, keyed by (side, format),
+puts a short warning on a row of the table (a side that leaves points out).
 
 How it is timed
 ---------------
@@ -75,12 +76,13 @@ class Program:
 
 
 class Job:
-    def __init__(self, name, data, sides, formats=FORMATS, notes=None):
+    def __init__(self, name, data, sides, formats=FORMATS, notes=None, remarks=None):
         self.name = name
         self.data = data
         self.sides = sides
         self.formats = formats
         self.notes = notes or {}
+        self.remarks = remarks or {}
 
 
 # ---- Side modules -----------------------------------------------------------
@@ -245,15 +247,21 @@ JOBS = [
         "PLplot": plplot_curve,
         "gnuplot": Program(gnuplot_curve, "gnuplot"),
     }, notes={
-        "talvek": "graf axis frame with labels; PDF: every point (\"x y l\", 2 decimals, deflated); "
-                  "SVG: every point (polylines of 100 points, 2 decimals); PS: integer units of "
-                  "1/20 mm, a point on the same unit as the point before is DROPPED",
+        "talvek": "graf axis frame with labels; every point inside the clip window of the axis "
+                  "area (whole plot units: about 1000 at the ends fall outside); PDF: \"x y l\" "
+                  "with 2 decimals, deflated; SVG: polylines of 100 points, 2 decimals; PS: integer "
+                  "units of 1/20 mm, and a point on the same unit as the point before is DROPPED",
         "matplotlib": "A4 landscape axes with labels, path.simplify off: every point in every "
                       "format (PDF and PS up to 4 decimals)",
         "PLplot": "plenv frame with labels; every point, in integer device units "
                   "(PDF through libharu, deflated)",
         "gnuplot": "frame with labels; reads the points as binary doubles; drops points that fall "
                    "on the same output unit (cairo PDF, SVG with 2 decimals, PS in integer units)",
+    }, remarks={
+        ("talvek", "ps"): "drops points on the unit before",
+        ("gnuplot", "pdf"): "drops points",
+        ("gnuplot", "svg"): "drops points",
+        ("gnuplot", "ps"): "drops points",
     }),
     Job("bars 100 groups", bar_data, {
         "talvek": talvek_bars,
@@ -406,21 +414,24 @@ def fmt_ratio(a, b):
     return "-" if a is None or b is None or b <= 0 else "%.1fx" % (a / b)
 
 
-def report(results, sides_missing):
-    head = "%-24s %-11s %9s %9s %8s %11s %10s %8s %8s %7s" % (
-        "job", "side", "in s", "whole s", "peak MB", "bytes", "segments", "in x", "whole x", "size x")
+def report(results, sides_missing, load):
+    print("machine: %d cores, load average %.1f before and %.1f after the runs" % (
+        os.cpu_count() or 0, load[0], load[1]))
+    head = "%-24s %-11s %9s %9s %8s %11s %10s %8s %8s %7s  %s" % (
+        "job", "side", "in s", "whole s", "peak MB", "bytes", "segments", "in x", "whole x", "size x", "remark")
     print(head)
     print("-" * len(head))
     for (job, ext), rows in results.items():
         base = rows.get("talvek")
         for side, r in rows.items():
             label = "%s %s" % (job.name, ext) if side == "talvek" else ""
-            print("%-24s %-11s %9s %9s %8s %11d %10d %8s %8s %7s" % (
+            print("%-24s %-11s %9s %9s %8s %11d %10d %8s %8s %7s  %s" % (
                 label, side, fmt_time(r["in"]), fmt_time(r["whole"]),
                 "-" if r["peak"] is None else "%.0f" % r["peak"], r["bytes"], r["segments"],
                 fmt_ratio(r["in"], base["in"]) if side != "talvek" else "",
                 fmt_ratio(r["whole"], base["whole"]) if side != "talvek" else "",
-                fmt_ratio(r["bytes"], base["bytes"]) if side != "talvek" else ""))
+                fmt_ratio(r["bytes"], base["bytes"]) if side != "talvek" else "",
+                job.remarks.get((side, ext), "")))
     print()
     print("in s: median time of the plotting calls in this process; whole s: median time of a fresh")
     print("process (interpreter start, imports, data, plot; gnuplot: the program alone, reading its")
@@ -453,6 +464,7 @@ def main():
         os.environ["PYTHONPATH"] = os.pathsep.join(os.path.abspath(p) for p in paths.split(os.pathsep) if p)
 
     results, missing = {}, []
+    load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as tmp:
         os.chdir(tmp)
         for job in JOBS:
@@ -465,7 +477,7 @@ def main():
             data = job.data()
             for ext in job.formats:
                 results[(job, ext)] = measure(job, ext, sides, data, args.repeats)
-    report(results, missing)
+    report(results, missing, (load_before, os.getloadavg()[0]))
     return 0
 
 
