@@ -38,6 +38,8 @@ struct Registry {
 // Frees a context with the buffers it owns.
 void free_context(PlotContext* ctx) {
   if (!ctx) return;
+  // A plot still open loses its file here: closed before its buffer goes.
+  qqfclw(&ctx->core.pplfil, &ctx->core.pplbuf);
   qqfree(ctx->core.ppsmet);
   qqfree(ctx->core.precbf);
   delete ctx;

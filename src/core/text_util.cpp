@@ -88,6 +88,51 @@ int qqwrdi(const char* line, int n) {
   return static_cast<int>(sign * value);
 }
 
+int qqfixt(uint64_t v, int d, bool minus, char* out) {
+  // Digits from the right, two a step, in 32 bits once the value fits.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  while (v > UINT32_MAX) {
+    const uint64_t q = v / 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (v - 100 * q), 2);
+    v = q;
+  }
+  uint32_t u = static_cast<uint32_t>(v);
+  while (u >= 100) {
+    const uint32_t q = u / 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (u - 100 * q), 2);
+    u = q;
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * u, 2);
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  const int k = static_cast<int>(end - p);
+  int pos = 0;
+  if (minus) out[pos++] = '-';
+  if (k <= d) {
+    out[pos++] = '0';
+    out[pos++] = '.';
+    for (int i = k; i < d; ++i) out[pos++] = '0';
+    std::memcpy(out + pos, p, static_cast<size_t>(k));
+    return pos + k;
+  }
+  std::memcpy(out + pos, p, static_cast<size_t>(k - d));
+  pos += k - d;
+  out[pos++] = '.';
+  std::memcpy(out + pos, p + k - d, static_cast<size_t>(d));
+  return pos + d;
+}
+
 int qqfcha(double x, int d, char* buf, int size, int w) {
   if (size < 1) return 0;
   auto put_limited = [&](const char* text) {
@@ -101,6 +146,18 @@ int qqfcha(double x, int d, char* buf, int size, int w) {
   // Powers of ten up to 10^22 are exact doubles; they are taken from a table.
   static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (w == 0 && d >= 0 && d <= 9 && size >= 32) {
+    // The common case of the writers (no width, few decimals, a buffer
+    // with room for every digit): the same rounded integer as below, its
+    // digits written straight into the buffer.
+    const double s = ax * kPow10[d] + 0.5;
+    if (s < 0x1p52) {
+      const uint64_t v = static_cast<uint64_t>(s);  // floor, as s >= 0
+      const int pos = qqfixt(v, d, neg && v != 0, buf);  // no "-0.00"
+      buf[pos] = '\0';
+      return pos;
+    }
+  }
   auto pow10 = [](int e) { return e <= 22 ? kPow10[e] : std::pow(10.0, e); };
   // Absurd decimal counts would overflow the scaled value.
   while (d > 0 && !std::isfinite(ax * pow10(d))) --d;

@@ -1,5 +1,8 @@
 // Keyword options, bounded text routines and number formatting.
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "support/test_support.h"
@@ -106,6 +109,33 @@ TEST_F(TextUtilTest, FchaTable) {
     const int len = qqfcha(cs.x, cs.d, buf, sizeof buf, cs.w);
     EXPECT_STREQ(buf, cs.text) << cs.x << " " << cs.d << " " << cs.w;
     EXPECT_EQ(len, static_cast<int>(std::string(cs.text).size()));
+  }
+}
+
+// Buffers of 32 bytes and more take a shorter road for widths of 0 and up
+// to 9 decimals; a smaller buffer takes the general one. Both give the same
+// text, on values of every size, sign, tie and near the limits of the
+// shorter road.
+TEST_F(TextUtilTest, FchaSameTextOnBothRoads) {
+  std::vector<double> values = {0.0,    -0.0,   0.005,  -0.005, 0.015,   1.005,  2.675,   0.125,
+                                -0.125, 0.5,    1.5,    -2.5,   1e-12,   -1e-12, 4503599627370495.0,
+                                4503599627370496.0, 4503599627370497.0, 45035996.273704955, 9.9999999995};
+  uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    const int exponent = static_cast<int>((state >> 3) % 24) - 10;
+    values.push_back((state & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+  }
+  for (double x : values) {
+    for (int d = 0; d <= 9; ++d) {
+      char fast[80], general[31];
+      const int nf = qqfcha(x, d, fast, sizeof fast, 0);
+      const int ng = qqfcha(x, d, general, sizeof general, 0);
+      if (ng >= static_cast<int>(sizeof general) - 1) continue;  // cut by the small buffer
+      ASSERT_STREQ(fast, general) << x << " with " << d << " decimals";
+      ASSERT_EQ(nf, ng);
+    }
   }
 }
 
