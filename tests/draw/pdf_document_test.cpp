@@ -348,7 +348,7 @@ TEST_F(PdfTest, CompressedStreamsReadAndRenderLikeTheUncompressedDocument) {
   EXPECT_EQ(z.content(0), content);
   EXPECT_LT(test::read_file("z.pdf").size() * 3, test::read_file("u.pdf").size());
 
-  REQUIRE_PDF_TOOLS();
+  if (!test::need_programs({"qpdf", "pdfinfo", "pdftoppm", "gs"})) return;
   EXPECT_EQ(validate_pdf("z.pdf"), "");
   EXPECT_EQ(validate_pdf("u.pdf"), "");
   // qpdf inflates each stream on its own.
@@ -360,7 +360,6 @@ TEST_F(PdfTest, CompressedStreamsReadAndRenderLikeTheUncompressedDocument) {
   }
   EXPECT_EQ(inflated, content);
   // The same pixels from both documents.
-  ASSERT_TRUE(have_tool("pdftoppm") && have_tool("gs"));
   std::string poppler[2], ghostscript[2];
   for (int k = 0; k < 2; ++k) {
     const std::string name = k ? "z" : "u";
@@ -402,9 +401,7 @@ TEST_F(PdfTest, StreamsWithoutMemoryToCompressAreWrittenAsTheyAre) {
     EXPECT_EQ(PdfDoc::entry(stream.dict, "Length"), std::to_string(stream.data.size()));
     EXPECT_EQ(count(stream.data, " l\n"), 2);
     EXPECT_EQ(d.size, 6);  // no length object
-    if (have_tool("qpdf") && have_tool("pdfinfo")) {
-      EXPECT_EQ(validate_pdf("talvek.pdf"), "");
-    }
+    if (test::need_programs({"qpdf", "pdfinfo"})) EXPECT_EQ(validate_pdf("talvek.pdf"), "");
   }
 }
 

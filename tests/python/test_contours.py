@@ -4,13 +4,12 @@ y[j])), rendered pages of filled contours and labelled lines read back with
 pdftoppm and Pillow, the label and shading setters and their warnings."""
 
 import os
-import shutil
 import subprocess
 import tempfile
 import textwrap
 import unittest
 
-from support import numpy, run_python, script
+from support import need_module, need_programs, run_python, script
 
 # A page whose axis system maps user x 0..4 and y 0..2 onto 2000 x 1000 plot
 # units from (400, 1600); the page is 2969 x 2099 units.
@@ -36,8 +35,8 @@ def pixel(im, origin, x, y):
 
 
 class ContoursFromPython(unittest.TestCase):
-    @unittest.skipIf(numpy is None, "numpy is not installed")
     def test_lists_and_arrays_draw_the_same(self):
+        need_module(self, "numpy")
         body = """
             import numpy
             nx, ny = 7, 5
@@ -79,9 +78,7 @@ class ContoursFromPython(unittest.TestCase):
         """Runs body after the axis set-up into page.pdf and returns the
         rendered page as a Pillow image (RGB) and the plot coordinates of the
         user points (0, 0) and (4, 2)."""
-        for tool in ("pdftoppm", "qpdf"):
-            if shutil.which(tool) is None:
-                self.fail(tool + " is not installed")
+        need_programs(self, "pdftoppm", "qpdf")
         from PIL import Image
 
         with tempfile.TemporaryDirectory() as tmp:
