@@ -120,6 +120,10 @@ void qqaxbg(PlotContext* ctx);
 // Applies the parts of setgrf to a side (1 lower X, 2 right Y, 3 upper X,
 // 4 left Y) before it is drawn (mode 0) and restores them after (mode 1).
 void qqaxsd(PlotContext* ctx, int side, int mode);
+// The checks of a free-standing axis (single axes and colour bars): the
+// start (nx, ny) and the length bounded to the geometry limit, ny turned by
+// the page-origin rule, then qqchax. Returns 1 when the scaling is refused.
+int qqfrax(PlotContext* ctx, double a, double e, double org, double step, int* length, int* nx, int* ny);
 // Lines through the origin: mode 1 y = 0, 2 x = 0, 3 both.
 void qqaxgl(PlotContext* ctx, int mode);
 // The same as axes with ticks and without labels (the callers of single

@@ -11,6 +11,17 @@
 
 namespace talvek {
 
+namespace {
+
+// A count of grid lines: a negative one is reported and draws nothing.
+int line_count(PlotContext* ctx, int n) {
+  if (n >= 0) return n;
+  qqwint(ctx, 2, n);
+  return 0;
+}
+
+}  // namespace
+
 int qqg3fc(double vx, double vy, int option, int faces[3]) {
   int n = 0;
   if (option != 2) faces[n++] = kFaceBottom;
@@ -38,15 +49,8 @@ using namespace talvek;
 extern "C" void grid(int nx, int ny) {
   PlotContext* ctx = qqlevl(2, 3, "grid");
   if (!ctx) return;
-  // A negative count draws no lines in its direction.
-  if (nx < 0) {
-    qqwint(ctx, 2, nx);
-    nx = 0;
-  }
-  if (ny < 0) {
-    qqwint(ctx, 2, ny);
-    ny = 0;
-  }
+  nx = line_count(ctx, nx);
+  ny = line_count(ctx, ny);
   const AxisArea& x = ctx->axes;
   if (x.naxtyp == 1) {
     // ny radial lines per angle label step.
@@ -78,19 +82,11 @@ extern "C" void grid3d(int nx, int ny, const char* option) {
     return;
   }
   // No matching option counts as ALL (after the keyword parser's warning).
-  int k = qqkeyw(ctx, "ALL +BACK+BOTT", 3, option);
-  if (k == 0) k = 1;
-  if (nx < 0) {
-    qqwint(ctx, 2, nx);
-    nx = 0;
-  }
-  if (ny < 0) {
-    qqwint(ctx, 2, ny);
-    ny = 0;
-  }
-  // The faces are drawn by the plane mapping of the 3-D axis systems: for
-  // each face of qqg3fc (with the viewpoint's x and y) a 2-D system of the
-  // two axes spanning it is opened on the face without drawing axes, and
-  // grid(nx, ny) draws into it.
-  (void)k;
+  const int k = qqkeyw(ctx, "ALL +BACK+BOTT", 3, option);
+  [[maybe_unused]] const int faces = k == 0 ? 1 : k;
+  [[maybe_unused]] const int per_x = line_count(ctx, nx), per_y = line_count(ctx, ny);
+  // The grids are drawn by the plane mapping of the 3-D axis systems: for
+  // each face of qqg3fc (the viewpoint's x and y, the option `faces`) a 2-D
+  // system of the two axes spanning it is opened on the face without
+  // drawing axes, and grid(per_x, per_y) draws into it.
 }

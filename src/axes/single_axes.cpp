@@ -14,6 +14,15 @@
 
 namespace talvek {
 
+int qqfrax(PlotContext* ctx, double a, double e, double org, double step, int* length, int* nx, int* ny) {
+  // Positions and lengths far beyond any page are kept within the bound
+  // that keeps the sums of the axis geometry in the int range.
+  *nx = qqgeom(*nx);
+  *ny = qqypag(ctx, qqgeom(*ny));
+  *length = qqgeom(*length);
+  return qqchax(ctx, a, e, org, step, *length, *nx, *ny);
+}
+
 namespace {
 
 // xaxis, xaxlg, yaxis and yaxlg: one axis with the X or Y settings from
@@ -21,20 +30,14 @@ namespace {
 void single_axis(const char* routine, double a, double e, double org, double step, int length, const char* name,
                  int flip, int nx, int ny, int log, int axis) {
   PlotContext* ctx = qqlevl(1, 3, routine);
-  if (!ctx) return;
-  // Positions and lengths far beyond any page are kept within the bound
-  // that keeps the sums of the axis geometry in the int range.
-  nx = qqgeom(nx);
-  const int y = qqypag(ctx, qqgeom(ny));
-  length = qqgeom(length);
-  if (qqchax(ctx, a, e, org, step, length, nx, y)) return;
+  if (!ctx || qqfrax(ctx, a, e, org, step, &length, &nx, &ny)) return;
   // The axis is named along itself: neither crossed axes nor a polar
   // system in force place its name at their origin.
   AxisArea& x = ctx->axes;
   const int32_t crossed = x.naxcrs, kind = x.naxtyp;
   x.naxcrs = 0;
   x.naxtyp = 0;
-  qqaxdr(ctx, a, e, org, step, length, name ? name : "", flip != 0, nx, y, log, axis);
+  qqaxdr(ctx, a, e, org, step, length, name ? name : "", flip != 0, nx, ny, log, axis);
   x.naxcrs = crossed;
   x.naxtyp = kind;
 }

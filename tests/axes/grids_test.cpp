@@ -22,16 +22,6 @@ using Polyline = std::vector<std::pair<double, double>>;
 
 class GridTest : public test::RecordingTest {
  protected:
-  template <typename Draw>
-  std::vector<Polyline> lines_of(Draw draw) {
-    qqflsh(ctx);
-    recorded().clear();
-    draw();
-    qqflsh(ctx);
-    auto p = test::recorded_joined_polylines();
-    recorded().clear();
-    return p;
-  }
   // The vertical lines (x positions) and the horizontal lines (y
   // positions) of the output; every line spans the clipped axis area.
   void split(const std::vector<Polyline>& lines, std::vector<double>* xs, std::vector<double>* ys) {

@@ -28,21 +28,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kPolarX = 900, kPolarY = 1200, kPolarR = 500;
 constexpr double kSmithX = 2250, kSmithY = 1200, kSmithR = 550;
 
-// The colour-table entry nearest to a colour (the index an output without
-// explicit colours writes for it).
-int nearest_entry(const PlotContext* ctx, int r, int g, int b) {
-  int best = -1, distance = 1 << 30;
-  for (int i = 0; i < 256; ++i) {
-    const int e = ctx->draw.nvlt[i];
-    const int d = std::abs(((e >> 16) & 255) - r) + std::abs(((e >> 8) & 255) - g) + std::abs((e & 255) - b);
-    if (d < distance) {
-      distance = d;
-      best = i;
-    }
-  }
-  return best;
-}
-
 class PolarPageTest : public test::LibraryTest {
  protected:
 
@@ -108,8 +93,8 @@ TEST_F(PolarPageTest, GoldenVazazoPage) {
   ASSERT_TRUE(parsed.ended);
   const int npagy = ctx()->core.npagy;
   const double scale = std::max(ctx()->core.npagx, npagy);
-  const int red = nearest_entry(ctx(), 255, 0, 0), green = nearest_entry(ctx(), 0, 255, 0),
-            blue = nearest_entry(ctx(), 0, 0, 255);
+  const int red = test::nearest_table_entry(ctx(), 255, 0, 0), green = test::nearest_table_entry(ctx(), 0, 255, 0),
+            blue = test::nearest_table_entry(ctx(), 0, 0, 255);
   int colour = -1, reds = 0, greens = 0, blues = 0, outside_red = 0;
   double green_far = 0;
   for (const std::string& op : parsed.ops) {
@@ -145,31 +130,15 @@ TEST_F(PolarPageTest, GoldenVazazoPage) {
 TEST_F(PolarPageTest, PostScriptPageInGhostscript) {
   ASSERT_TRUE(test::have_program("gs")) << "gs not installed";
   draw_page("PS");
-  const std::string path = (dir_ / "talvek.ps").string();
-  const test::ProgramResult r =
-      test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", path});
-  EXPECT_EQ(r.rc, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-
-  // The landscape page stands turned on upright A4 paper: plot x runs up
-  // the picture and plot y to the right (device units of xscale per plot
-  // unit, moved by 150 and 200 from the corner; half a pixel each at 254
-  // dots per inch).
-  const std::string png = (dir_ / "page.png").string();
-  const test::ProgramResult g = test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
-                                                   "-r254", "-sPAPERSIZE=a4", "-dFIXEDMEDIA",
-                                                   "-sOutputFile=" + png, path});
-  ASSERT_EQ(g.rc, 0) << g.err;
-  EXPECT_EQ(g.err, "");
-  const test::Picture pic = test::read_png(png);
-  ASSERT_EQ(pic.error, "");
-  const double s = ctx()->core.xscale;
-  auto pixel = [&](double x, double y) {
-    const int col = static_cast<int>((y * s + 150) * 0.5);
-    const int row = pic.height - 1 - static_cast<int>((x * s + 200) * 0.5);
-    return pic.at(col, row);
-  };
+  const test::PostScriptPage page =
+      test::render_postscript_page((dir_ / "talvek.ps").string(), (dir_ / "page.png").string(), ctx()->core.xscale);
+  EXPECT_EQ(page.check.rc, 0) << page.check.out << page.check.err;
+  EXPECT_EQ(page.check.output, "");
+  ASSERT_EQ(page.render.rc, 0) << page.render.err;
+  EXPECT_EQ(page.render.err, "");
+  ASSERT_EQ(page.picture.error, "");
+  const double s = page.scale;
+  auto pixel = [&](double x, double y) { return page.at(x, y); };
   // Ink of a colour within two pixels of a plot point.
   auto ink_near = [&](double x, double y, auto is) {
     for (int dx = -2; dx <= 2; ++dx)

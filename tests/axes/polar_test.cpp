@@ -41,17 +41,6 @@ class PolarTest : public test::RecordingTest {
     ctx->axes.ntkalt = 0;
     return output_of(draw);
   }
-  template <typename Draw>
-  std::vector<Polyline> lines_of(Draw draw) {
-    ctx->axes.ntkalt = 0;
-    qqflsh(ctx);
-    recorded().clear();
-    draw();
-    qqflsh(ctx);
-    auto p = test::recorded_joined_polylines();
-    recorded().clear();
-    return p;
-  }
 };
 
 // The polylines of which every point lies at distance r from (cx, cy).

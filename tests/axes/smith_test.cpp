@@ -31,17 +31,6 @@ class SmithTest : public test::RecordingTest {
     axslen(1000, 800);
     grafr(re.data(), static_cast<int>(re.size()), im.data(), static_cast<int>(im.size()));
   }
-  template <typename Draw>
-  std::vector<Polyline> lines_of(Draw draw) {
-    ctx->axes.ntkalt = 0;
-    qqflsh(ctx);
-    recorded().clear();
-    draw();
-    qqflsh(ctx);
-    auto p = test::recorded_joined_polylines();
-    recorded().clear();
-    return p;
-  }
   // The reflection coefficient of a recorded plot point.
   std::pair<double, double> reflection(const std::pair<double, double>& p) const {
     return {(p.first - 400) / 399.5 - 1, (1500 - p.second) / 399.5 - 1};
