@@ -308,8 +308,10 @@ void qqgrdp(PlotContext* ctx, int ncircles, int nsectors) {
   }
   if (nsectors > 0) {
     const double big = static_cast<double>(std::min<int64_t>(radius(xe), kGeomLimit));
-    const double s = 360.0 / nsectors;
-    for (int j = 1; j <= nsectors; ++j) {
+    // More spokes than ticks an axis may have fill the circle all the same.
+    const int spokes = std::min(nsectors, kMaxTicks);
+    const double s = 360.0 / spokes;
+    for (int j = 1; j <= spokes; ++j) {
       const double t = qqrad(j * s);
       qqline(ctx, cx, cy, qqtrun(cx + big * std::cos(t)), qqtrun(cy - big * std::sin(t)));
     }

@@ -314,6 +314,26 @@ TEST_F(PolarTest, YpolarPutsTwelveLabelsAndTicksRoundTheCircle) {
             " <<<< Warning 50: Incorrect sign for step in ypolar!\n");
 }
 
+TEST_F(PolarTest, YpolarLeavesARectangularSystemAsItWas) {
+  // A scale round a crossed axis system keeps its origin and scaling.
+  axstyp("CROS");
+  axspos(300, 1500);
+  axslen(1001, 801);
+  graf(-5, 5, -5, 1, -2, 6, -2, 2);
+  const AxisArea& x = ctx->axes;
+  const int ox = x.naxorg[0], oy = x.naxorg[1];
+  double before[2], after[2];
+  qqpos2(ctx, 1, 1, &before[0], &before[1]);
+  const auto lines = lines_of([] { ypolar(0, 360, 0, 90, "", 0); });
+  qqpos2(ctx, 1, 1, &after[0], &after[1]);
+  EXPECT_EQ(x.naxorg[0], ox);
+  EXPECT_EQ(x.naxorg[1], oy);
+  EXPECT_EQ(before[0], after[0]);
+  EXPECT_EQ(before[1], after[1]);
+  // The circle of the shorter side around the middle of the rectangle.
+  EXPECT_EQ(circles_of_radius(lines, 800, 1100, 400), 1);
+}
+
 TEST_F(PolarTest, FrameCirclesAndBackground) {
   ticks(0, "XY");
   labels("NONE", "XY");
