@@ -484,6 +484,54 @@ void vkytit(int n);
 void htitle(int n);
 void title(void);
 
+/* ---- Single axes, polar systems, Smith charts and grids ----------------- */
+
+/* A linear (xaxis, yaxis) or logarithmic (xaxlg, yaxlg: limits as
+   exponents) axis of the given length from the plot point (nx, ny), with
+   the X or Y settings; flip 1 puts ticks, labels and name above an X axis
+   or left of a Y axis. */
+void xaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
+void xaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
+void yaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
+void yaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
+/* Map axes along the rectangle of the map system at height ny or at nx. */
+void xaxmap(double a, double e, double org, double step, const char *name, int flip, int ny);
+void yaxmap(double a, double e, double org, double step, const char *name, int flip, int nx);
+/* The line y = 0 (xaxgit) or x = 0 (yaxgit), or an axis with ticks along
+   it (xcross, ycross). */
+void xaxgit(void);
+void yaxgit(void);
+void xcross(void);
+void ycross(void);
+/* One more label at value on the axis "X", "XTOP", "Y", "YLEF", "YRIG" or
+   "Z" (the colour bar); tick 0 none, 1 a minor, 2 a major tick. */
+void addlab(const char *text, double value, int tick, const char *selector);
+/* Polar axis system: radius up to xe (first label xor, step xstp), angle
+   labels from yor degrees in steps of ystp. Points are (radius, angle in
+   radians). */
+void grafp(double xe, double xor_, double xstp, double yor, double ystp);
+/* A further circular scale a..e at distance plot units outside the circle. */
+void ypolar(double a, double e, double org, double step, const char *name, int distance);
+/* Smith chart with the real-axis labels zre and the imaginary labels zim. */
+void grafr(const double *zre, int nre, const double *zim, int nim);
+/* Circles and radial lines of a polar grid. */
+void grdpol(int ncircles, int nsectors);
+/* Smith-chart circles of constant real part zre (imaginary parts zstart to
+   zend) or constant imaginary part zim, as polylines of n points. */
+void gridre(double zre, double zstart, double zend, int n);
+void gridim(double zim, double zstart, double zend, int n);
+/* Grid lines: nx per X label step and ny per Y label step. */
+void grid(int nx, int ny);
+/* Grids on the faces of the 3-D axis box: "ALL", "BACK" or "BOTT". */
+void grid3d(int nx, int ny, const char *option);
+/* Filled sector of radius nr around the page point (nxm, nym) from angle a
+   to b (degrees). */
+void pie(int nxm, int nym, int nr, double a, double b);
+/* Colour of pie borders (-1 the current colour). */
+void piebor(int colour);
+/* Neighbourhood (ix, iy grid cells) and distance exponent w of getmat. */
+void mdfmat(int ix, int iy, double w);
+
 /* ---- PDF output -------------------------------------------------------- */
 
 /* PDF options: value "OFF" or "ON" for key "COMP" (compressed streams, on

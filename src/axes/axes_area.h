@@ -87,6 +87,7 @@ struct AxisArea {
   int32_t nrvynm;     // 1 = vertical labels and name of the right Y axis read upwards
   int32_t ntimop;     // 1 = colons in time labels
   int32_t npolhl;     // 1 = labels of polar axes horizontal
+  int32_t nlbabs;     // 1 while the diameters of a polar system are drawn: labels show |value|
 
   // ---- Date labels ----
   int32_t ndtord[3];  // order 0 DMY, 1 DYM, 2 MDY, 3 MYD, 4 YDM, 5 YMD

@@ -182,6 +182,7 @@ void plot_options(PlotContext* ctx) {
   bars_drawn(ctx);
   pie_cycle(ctx);
   ctx->plots.npiecb = 0;
+  ctx->plots.npiebr = -1;
   ctx->plots.nsymus = 0;
   ctx->plots.nsymfl = 0;
   qqmysf(ctx);

@@ -40,6 +40,7 @@ struct PlotsArea {
   int32_t nbarpl;  // 0 = bar graphs draw labels only (nobar)
   int32_t nchnpi;  // cycling per pie segment: 0 NONE, 1 COLO, 2 PATT, 3 BOTH
   int32_t npiecb;  // 1 = the pie callback of piecbk is called for every segment
+  int32_t npiebr;  // colour of pie borders, -1 = the current colour (piebor)
 
   // Curve mode and spline interpolation.
   int32_t npolcv;  // curve mode (CurveMode), 0 LINE
