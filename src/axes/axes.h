@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/context.h"
+#include "draw/device_ops.h"
 #include "screen/pixel_device.h"
 
 namespace talvek {
@@ -64,6 +65,20 @@ inline int qqcnt(double v, int limit) {
 // margins that place an axis never leave the int range.
 constexpr int kGeomLimit = 10000000;
 inline int qqgeom(int v) { return v > kGeomLimit ? kGeomLimit : (v < -kGeomLimit ? -kGeomLimit : v); }
+
+// Runs one part of an axis in its colour (-1: the current colour) and
+// gives the current colour back afterwards.
+template <typename Draw>
+void qqincl(PlotContext* ctx, int colour, Draw draw) {
+  if (colour == -1) {
+    draw();
+    return;
+  }
+  const int saved = ctx->draw.nclr;
+  qqsclr(ctx, colour);
+  draw();
+  if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
+}
 
 // A nominal size in tenths of a millimetre as plot units:
 // floor(n / xunit + 0.5).
@@ -201,9 +216,10 @@ void qqoutm(PlotContext* ctx, double x, double y);
 
 // User coordinates (x, y) of the axis system in force to plot coordinates
 // (without the plot origin): rectangular linear and logarithmic axes
-// (bounded to -1e6 .. 1e6), polar systems, Smith charts and the user map
-// projection (code 100, through the projection callback). Every 2-D
-// plotting routine converts its points here.
+// (bounded to -1e6 .. 1e6), polar systems, Smith charts, the map
+// projections (codes 1..39, maps.h) and the user map projection (code 100,
+// through the projection callback). Every 2-D plotting routine converts
+// its points here.
 void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // The same without the map branch.
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);

@@ -19,20 +19,6 @@ namespace talvek {
 
 namespace {
 
-// Runs one part of an axis in its colour (-1: the current colour) and
-// gives the current colour back afterwards.
-template <typename Draw>
-void in_colour(PlotContext* ctx, int colour, Draw draw) {
-  if (colour == -1) {
-    draw();
-    return;
-  }
-  const int saved = ctx->draw.nclr;
-  qqsclr(ctx, colour);
-  draw();
-  if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
-}
-
 // One side of a rectangular system between its qqaxsd brackets.
 void draw_side(PlotContext* ctx, int side, bool x_axis, int flip, int nx, int ny) {
   AxisArea& x = ctx->axes;
@@ -64,7 +50,7 @@ void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int l
   const int32_t* colours = x.naxclr[ai];
 
   if (x.naxlin[ai]) {
-    in_colour(ctx, colours[0], [&] {
+    qqincl(ctx, colours[0], [&] {
       if (axis == 1)
         qqline(ctx, nx, ny, nx + len - 1, ny);
       else
@@ -72,13 +58,13 @@ void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int l
     });
   }
   // A part that draws nothing switches no colour.
-  in_colour(ctx, x.nticks[ai] >= 1 ? colours[1] : -1, [&] {
+  qqincl(ctx, x.nticks[ai] >= 1 ? colours[1] : -1, [&] {
     qqtick(ctx, a, e, org, step, len, x.ntcln2, x.ntcln1, x.nticks[ai], nx, ny, log, x.nticps[ai], axis);
   });
   int extent = 0;
-  in_colour(ctx, x.nlabtp[ai] != kLabNone ? colours[2] : -1,
+  qqincl(ctx, x.nlabtp[ai] != kLabNone ? colours[2] : -1,
             [&] { extent = qqaxlb(ctx, a, e, org, step, len, flip, nx, ny, log, axis); });
-  in_colour(ctx, name && trmlen(name) > 0 ? colours[3] : -1, [&] {
+  qqincl(ctx, name && trmlen(name) > 0 ? colours[3] : -1, [&] {
     if (x.naxcrs == 1 || x.naxtyp == 1) {
       const int rest = axis == 1 ? len - (x.naxorg[0] - x.naxpos[0]) : len - (x.naxpos[1] - x.naxorg[1]);
       qqaxnm(ctx, name, rest, flip, x.naxorg[0], x.naxorg[1], extent, axis);
