@@ -3,7 +3,8 @@ matplotlib, timed in one run, with the ratio of the times and the sizes of
 the files written.
 
 Jobs: a curve of 10^6 points into PDF, SVG and PostScript; a bar chart of
-100 groups (three bars each) into the same formats. matplotlib draws with
+100 groups (three bars each) into the same formats; a Mollweide map with
+its grid and a track of 10^5 points into the same formats. matplotlib draws with
 path simplification off, so that both write every point.
 
 Run after a release build:
@@ -37,6 +38,7 @@ except ImportError:
 FORMATS = (("PDF", "pdf"), ("SVG", "svg"), ("PS", "ps"))
 N_POINTS = 1_000_000
 N_GROUPS = 100
+N_MAP_POINTS = 100_000
 REPEATS = 3
 
 
@@ -125,6 +127,40 @@ def mpl_bars(fmt, ext, pos, sets):
     return name
 
 
+def map_data():
+    """A track of 10^5 points round the globe in longitude and latitude."""
+    t = np.linspace(0.0, 1.0, N_MAP_POINTS)
+    lon = -179.0 + 358.0 * t
+    lat = 60.0 * np.sin(t * 40.0) * np.cos(t * 3.0)
+    return np.ascontiguousarray(lon), np.ascontiguousarray(lat)
+
+
+def talvek_map(fmt, ext, lon, lat):
+    name = "tv_map." + ext
+    talvek_start(fmt, name)
+    talvek.axslen(2400, 1200)
+    talvek.projct("MOLL")
+    talvek.grafmp(-180.0, 180.0, -180.0, 30.0, -90.0, 90.0, -90.0, 15.0)
+    talvek.gridmp(1, 1)
+    talvek.curve(lon, lat, len(lon))
+    talvek.endgrf()
+    talvek.tlvfin()
+    return name
+
+
+def mpl_map(fmt, ext, lon, lat):
+    name = "mpl_map." + ext
+    fig = plt.figure(figsize=(11.69, 8.27))
+    ax = fig.add_subplot(projection="mollweide")
+    ax.set_xticks(np.radians(np.arange(-150, 181, 30)))
+    ax.set_yticks(np.radians(np.arange(-75, 76, 15)))
+    ax.grid(True)
+    ax.plot(np.radians(lon), np.radians(lat), linewidth=0.5)
+    fig.savefig(name, format=ext)
+    plt.close(fig)
+    return name
+
+
 def report(rows):
     head = "%-22s %10s %12s %10s %12s %8s %8s" % ("job", "talvek s", "talvek bytes", "mpl s",
                                                   "mpl bytes", "speed", "size")
@@ -157,6 +193,11 @@ def main():
             tv = best_of(lambda: talvek_bars(fmt, ext, pos, sets))
             mpl = best_of(lambda: mpl_bars(fmt, ext, pos, sets)) if HAVE_MPL else None
             rows.append(("bars 100 groups " + ext, tv, mpl))
+        lon, lat = map_data()
+        for fmt, ext in FORMATS:
+            tv = best_of(lambda: talvek_map(fmt, ext, lon, lat))
+            mpl = best_of(lambda: mpl_map(fmt, ext, lon, lat), 1) if HAVE_MPL else None
+            rows.append(("Mollweide map 1e5 " + ext, tv, mpl))
     report(rows)
     return 0
 
