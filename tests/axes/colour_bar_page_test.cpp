@@ -161,14 +161,9 @@ TEST_F(ColourBarPageTest, PostScriptPageInGhostscript) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
 
-  // The landscape page stands turned on upright A4 paper: plot x runs up
-  // the picture and plot y to the right, in device units of 0.05 mm
-  // (xscale per plot unit) moved by 150 and 200 units from the corner.
-  // Rendered at 254 dots per inch a device unit is half a pixel.
+  // The landscape page stands turned on upright A4 paper.
   const std::string png = (dir_ / "page.png").string();
-  const test::ProgramResult g = test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
-                                                   "-r254", "-sPAPERSIZE=a4", "-dFIXEDMEDIA",
-                                                   "-sOutputFile=" + png, path});
+  const test::ProgramResult g = test::render_landscape_ps(path, png);
   ASSERT_EQ(g.rc, 0) << g.err;
   EXPECT_EQ(g.err, "");
   const test::Picture pic = test::read_png(png);
@@ -177,8 +172,7 @@ TEST_F(ColourBarPageTest, PostScriptPageInGhostscript) {
   const PlotContext* ctx = qqgctx();
   const double s = ctx->core.xscale;
   auto pixel = [&](double x, double y) {
-    const int col = static_cast<int>((y * s + 150) * 0.5);
-    const int row = pic.height - 1 - static_cast<int>((x * s + 200) * 0.5);
+    const auto [col, row] = test::landscape_pixel(pic, s, x, y);
     return pic.at(col, row);
   };
   // The middle of every box of the first bar shows its colour (the

@@ -110,14 +110,9 @@ TEST_F(MapPageTest, FramesAndGridsInGhostscript) {
   EXPECT_EQ(r.rc, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
 
-  // The landscape page stands turned on upright A4 paper: plot x runs up
-  // the picture and plot y to the right, in device units of 0.05 mm moved
-  // by 150 and 200 units from the corner; at 254 dots per inch a device
-  // unit is half a pixel.
+  // The landscape page stands turned on upright A4 paper.
   const std::string png = (dir_ / "page.png").string();
-  const test::ProgramResult g = test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray",
-                                                   "-r254", "-sPAPERSIZE=a4", "-dFIXEDMEDIA",
-                                                   "-sOutputFile=" + png, path});
+  const test::ProgramResult g = test::render_landscape_ps(path, png);
   ASSERT_EQ(g.rc, 0) << g.err;
   const test::Picture pic = test::read_png(png);
   ASSERT_EQ(pic.error, "");
@@ -126,10 +121,10 @@ TEST_F(MapPageTest, FramesAndGridsInGhostscript) {
   auto ink_near = [&](double x, double y) {
     for (double dx = -2; dx <= 2; dx += 0.5)
       for (double dy = -2; dy <= 2; dy += 0.5) {
-        const int col = static_cast<int>(((y + dy) * s + 150) * 0.5);
-        const int row = pic.height - 1 - static_cast<int>(((x + dx) * s + 200) * 0.5);
+        const auto [col, row] = test::landscape_pixel(pic, s, x + dx, y + dy);
         if (col < 0 || row < 0 || col >= pic.width || row >= pic.height) continue;
-        if (pic.at(col, row)[0] < 128) return true;
+        const uint8_t* c = pic.at(col, row);
+        if (c[0] + c[1] + c[2] < 3 * 128) return true;
       }
     return false;
   };

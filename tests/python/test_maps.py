@@ -190,6 +190,30 @@ class UserProjection(unittest.TestCase):
             self.assertAlmostEqual(u, drawn[0][0] + (x - xs[0]) * sx, delta=0.02)
             self.assertAlmostEqual(v, drawn[0][1] + (y - ys[0]) * sy, delta=0.02)
 
+    def test_axes_of_the_map_find_their_ticks_through_the_callback(self):
+        r = run_python(script("""
+            calls = []
+            def project(lon, lat):
+                calls.append((lon, lat))
+                return [(lon + 180) * 4, (lat + 90) * 6]
+            talvek.metafl("SVG")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.setcbk(project, "MYPR")
+            talvek.axspos(300, 1700)
+            talvek.axslen(1441, 1081)
+            talvek.projct("MYPR")
+            talvek.grafmp(-180, 180, -180, 90, -90, 90, -90, 30)
+            # Meridians are walked up from the south pole, parallels east
+            # from the meridian opposite the centre, a degree at a time.
+            print((0.0, -90.0) in calls, (0.0, -89.0) in calls, (-180.0, 30.0) in calls, (-179.0, 30.0) in calls)
+            talvek.endgrf()
+            talvek.tlvfin()
+            """))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(results(r), ["True True True True"])
+        self.assertEqual(warnings(r), [])
+
     def test_exception_of_the_callback_is_raised_by_curve(self):
         r = run_python(script("""
             def project(lon, lat):

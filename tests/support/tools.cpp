@@ -186,4 +186,13 @@ Picture read_png(const std::string& path) {
   return pic;
 }
 
+ToolResult render_landscape_ps(const std::string& ps, const std::string& png) {
+  return run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r254", "-sPAPERSIZE=a4",
+                      "-dFIXEDMEDIA", "-sOutputFile=" + png, ps});
+}
+
+std::pair<int, int> landscape_pixel(const Picture& pic, double s, double x, double y) {
+  return {static_cast<int>((y * s + 150) * 0.5), pic.height - 1 - static_cast<int>((x * s + 200) * 0.5)};
+}
+
 }  // namespace talvek::test

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talvek::test {
@@ -37,5 +38,14 @@ struct Picture {
 // Reads a non-interlaced PNG of bit depth 8, grey, grey with alpha, RGB or
 // RGBA (what renderers write).
 Picture read_png(const std::string& path);
+
+// Renders the PostScript file of a landscape page with Ghostscript onto
+// upright A4 paper at 254 dots per inch (png16m) into png.
+ToolResult render_landscape_ps(const std::string& ps, const std::string& png);
+// The pixel of the plot point (x, y) in such a rendering for the device
+// scale s: the page stands turned, plot x runs up the picture and plot y to
+// the right, in device units of 0.05 mm moved by 150 and 200 units from the
+// corner; a device unit is half a pixel. Columns first.
+std::pair<int, int> landscape_pixel(const Picture& pic, double s, double x, double y);
 
 }  // namespace talvek::test
