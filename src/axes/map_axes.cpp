@@ -344,13 +344,14 @@ void qqmtic(PlotContext* ctx, double a, double e, double org, double step, int l
   if (nticks < 1) return;
   const double d = step / nticks;
   if (!(std::fabs(d) > 0.0) || !std::isfinite(d)) return;
-  const int first = -qqtrun((org - a) / d + kTol1e4), last = qqtrun((e - org) / d + kTol1e4);
-  if (static_cast<int64_t>(last) - first > kMaxTicks) return;
+  const int64_t first = -static_cast<int64_t>(qqtrun((org - a) / d + kTol1e4));
+  const int64_t last = qqtrun((e - org) / d + kTol1e4);
+  if (last - first > kMaxTicks) return;
   const int base = axis == 1 ? ny : nx;
   const int bm = tickpos == 2 ? base - minor / 2 : base, bM = tickpos == 2 ? base - major / 2 : base;
-  for (int i = first; i <= last; ++i) {
+  for (int64_t i = first; i <= last; ++i) {
     int pos = 0;
-    if (!axis_position(ctx, a, e, org + i * d, length, nx, ny, axis, &pos)) continue;
+    if (!axis_position(ctx, a, e, org + static_cast<double>(i) * d, length, nx, ny, axis, &pos)) continue;
     const bool is_major = i % nticks == 0;
     const int b = is_major ? bM : bm, len = is_major ? major : minor;
     if (axis == 1)
