@@ -12,7 +12,7 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
   ghostscript qpdf poppler-utils \
   hershey-fonts-data fonts-liberation2 python3-freetype \
   libxml2-utils w3c-sgml-lib librsvg2-bin ipe texlive-latex-recommended texlive-fonts-recommended \
-  python3-matplotlib python3-contourpy \
+  python3-matplotlib python3-contourpy proj-bin \
   fonts-urw-base35 texlive-latex-base
 # PDF streams are deflated with libdeflate.
 APT_PACKAGES += libdeflate-dev

@@ -239,6 +239,45 @@ def mpl_bars(ext, data, out):
     plt.close(fig)
 
 
+# ---- A Mollweide map: grid and a track of 10^5 points ---------------------------
+
+N_MAP_POINTS = 100_000
+
+
+def map_data():
+    """A track of 10^5 points round the globe in longitude and latitude."""
+    t = np.linspace(0.0, 1.0, N_MAP_POINTS)
+    lon = -179.0 + 358.0 * t
+    lat = 60.0 * np.sin(t * 40.0) * np.cos(t * 3.0)
+    return np.ascontiguousarray(lon), np.ascontiguousarray(lat)
+
+
+def talvek_map(ext, data, out):
+    lon, lat = data
+    talvek = talvek_start(ext, out)
+    talvek.axslen(2400, 1200)
+    talvek.projct("MOLL")
+    talvek.grafmp(-180.0, 180.0, -180.0, 30.0, -90.0, 90.0, -90.0, 15.0)
+    talvek.gridmp(1, 1)
+    talvek.curve(lon, lat, len(lon))
+    talvek.endgrf()
+    talvek.tlvfin()
+
+
+def mpl_map(ext, data, out):
+    import matplotlib.pyplot as plt
+
+    lon, lat = data
+    fig = plt.figure(figsize=(11.69, 8.27))
+    ax = fig.add_subplot(projection="mollweide")
+    ax.set_xticks(np.radians(np.arange(-150, 181, 30)))
+    ax.set_yticks(np.radians(np.arange(-75, 76, 15)))
+    ax.grid(True)
+    ax.plot(np.radians(lon), np.radians(lat), linewidth=0.5)
+    fig.savefig(out, format=ext)
+    plt.close(fig)
+
+
 # ---- The jobs -------------------------------------------------------------------------
 
 JOBS = [
@@ -270,6 +309,14 @@ JOBS = [
     }, notes={
         "talvek": "300 filled bars without outlines, axis frame with labels",
         "matplotlib": "300 filled bars without outlines, axes with labels",
+    }),
+    Job("Mollweide map 1e5 points", map_data, {
+        "talvek": talvek_map,
+        "matplotlib": mpl_map,
+    }, notes={
+        "talvek": "Mollweide map axis system with its grid and a track of 10^5 points",
+        "matplotlib": "mollweide axes with grid and the same track (its geographic axes split "
+                      "every segment into many points: most of its time and size)",
     }),
 ]
 

@@ -494,9 +494,6 @@ void xaxis(double a, double e, double org, double step, int length, const char *
 void xaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
 void yaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
 void yaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
-/* Map axes along the rectangle of the map system at height ny or at nx. */
-void xaxmap(double a, double e, double org, double step, const char *name, int flip, int ny);
-void yaxmap(double a, double e, double org, double step, const char *name, int flip, int nx);
 /* The line y = 0 (xaxgit) or x = 0 (yaxgit), or an axis with ticks along
    it (xcross, ycross). */
 void xaxgit(void);
@@ -830,6 +827,44 @@ void conclr(const int *nclr, int n);
 /* A shading mode: option by key "SURF", "CONT", "CURV", "CELL", "COLO",
    "CULL", "SYMB" or "ZSCA". */
 void shdmod(const char *option, const char *key);
+
+/* ---- Map projections and map axis systems ------------------------------- */
+
+/* Projection of map axis systems: "CYLI", "MERC", "EXAC", "CORR", "UTM",
+   "OBLI", "EQUA" (cylindrical), "MOLL", "AITO", "HAMM", "WINK", "SANS",
+   "ELLI" (pseudo-cylindrical), "CONF", "ALBE", "POLY", "CONI" (conic),
+   "GNOM", "ORTH", "STER", "AZIM", "LAMB" (azimuthal) or "MYPR" (the
+   projection callback of setcbk). */
+void projct(const char *key);
+/* Pole (centre) of azimuthal maps and of OBLI in degrees. */
+void mappol(double lon, double lat);
+/* The two reference latitudes of conic maps, for the next grafmp. */
+void mapref(double ylower, double yupper);
+/* Visible angular radius of azimuthal maps in degrees (0 < angle <= 90). */
+void mapsph(double angle);
+/* Map data: base data "TLVL", "GSHL", "GSHI", "GSHH", "GSHF", "MAPF"; a
+   map file of type "GSHH" or "MAPG"; latitude labels beside curved maps
+   ("NONE", "LEFT", "RIGH", "BOTH" for key "LATI"); data level "ALL",
+   "LAND", "LAKE", "BOTH", "RIVE"; how map points are connected "STRA",
+   "INTE", "GREA"; options "STAN"/"AUTO" for key "XAXI" (the X axis fitted
+   to the map) and "COAS"/"BORD"/"BOTH" for key "WORL". */
+void mapbas(const char *key);
+void mapfil(const char *file, const char *key);
+void maplab(const char *option, const char *key);
+void maplev(const char *key);
+void mapmod(const char *key);
+void mapopt(const char *option, const char *key);
+/* Map axis system: longitudes xa..xe (first label xor, step xstep) and
+   latitudes ya..ye (yor, ystep) in degrees. */
+void grafmp(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep);
+/* Meridians (nx per longitude label step) and parallels (ny per latitude
+   label step) of the map in force. */
+void gridmp(int nx, int ny);
+/* Map axes along the rectangle of the map system at height ny or at nx,
+   with ticks and labels where meridians and parallels meet them; flip 1
+   puts them above or left. */
+void xaxmap(double a, double e, double org, double step, const char *name, int flip, int ny);
+void yaxmap(double a, double e, double org, double step, const char *name, int flip, int nx);
 
 #ifdef __cplusplus
 }

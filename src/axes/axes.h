@@ -218,9 +218,10 @@ void qqoutm(PlotContext* ctx, double x, double y);
 
 // User coordinates (x, y) of the axis system in force to plot coordinates
 // (without the plot origin): rectangular linear and logarithmic axes
-// (bounded to -1e6 .. 1e6), polar systems, Smith charts and the user map
-// projection (code 100, through the projection callback). Every 2-D
-// plotting routine converts its points here.
+// (bounded to -1e6 .. 1e6), polar systems, Smith charts, the map
+// projections (codes 1..39, maps.h) and the user map projection (code 100,
+// through the projection callback). Every 2-D plotting routine converts
+// its points here.
 void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // The same without the map branch.
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);

@@ -1,6 +1,5 @@
 // Single axes anywhere on the page (xaxis, xaxlg, yaxis, yaxlg), single
-// map axes along the map rectangle (xaxmap, yaxmap), lines and axes
-// through the origin (xaxgit, yaxgit, xcross, ycross), and one additional
+// lines and axes through the origin (xaxgit, yaxgit, xcross, ycross), and one additional
 // label with an optional tick at any value of an axis of the system in
 // force (addlab).
 #include <cmath>
@@ -40,18 +39,6 @@ void single_axis(const char* routine, double a, double e, double org, double ste
   qqaxdr(ctx, a, e, org, step, length, name ? name : "", flip != 0, nx, ny, log, axis);
   x.naxcrs = crossed;
   x.naxtyp = kind;
-}
-
-// xaxmap and yaxmap: the checks of one map axis of the given axis along
-// the map rectangle.
-PlotContext* map_axis(const char* routine, double a, double e, double org, double step, int axis) {
-  PlotContext* ctx = qqlevl(2, 3, routine);
-  if (!ctx) return nullptr;
-  const AxisArea& x = ctx->axes;
-  const int length = axis == 1 ? x.naxlnx : x.naxlny;
-  // The axis runs along the map rectangle: its position is not checked.
-  if (qqchax(ctx, a, e, org, step, length, 1 - ctx->core.nxorg, 1 - ctx->core.nyorg)) return nullptr;
-  return ctx;
 }
 
 // The axis that addlab labels and how it is drawn.
@@ -186,21 +173,6 @@ extern "C" void yaxis(double a, double e, double org, double step, int length, c
 extern "C" void yaxlg(double a, double e, double org, double step, int length, const char* name, int flip,
                       int nx, int ny) {
   single_axis("yaxlg", a, e, org, step, length, name, flip, nx, ny, 1, 2);
-}
-
-// The map axes are drawn by the map axis routine of the map axis systems
-// (with the limits check of the map projection in force, the longitudes
-// a..e and the latitude limits for xaxmap, the longitude limits and the
-// latitudes a..e for yaxmap); until map systems exist the scaling is
-// checked and nothing is drawn.
-extern "C" void xaxmap(double a, double e, double org, double step, [[maybe_unused]] const char* name,
-                       [[maybe_unused]] int flip, [[maybe_unused]] int ny) {
-  map_axis("xaxmap", a, e, org, step, 1);
-}
-
-extern "C" void yaxmap(double a, double e, double org, double step, [[maybe_unused]] const char* name,
-                       [[maybe_unused]] int flip, [[maybe_unused]] int nx) {
-  map_axis("yaxmap", a, e, org, step, 2);
 }
 
 extern "C" void xaxgit(void) {

@@ -169,7 +169,7 @@ TEST_F(ColourBarPageTest, PostScriptPageInGhostscript) {
 // current colour on PDF as on every other output, not in the colour of the
 // last box; so does text drawn after the bar.
 TEST_F(ColourBarPageTest, PdfLabelsInTheCurrentColour) {
-  ASSERT_TRUE(test::have_program("pdftoppm") && test::have_program("qpdf")) << "poppler-utils and qpdf are needed";
+  if (!test::need_programs({"pdftoppm", "qpdf"})) return;
   metafl("PDF");
   setpag("DA4P");
   capture();

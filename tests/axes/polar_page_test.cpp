@@ -128,7 +128,7 @@ TEST_F(PolarPageTest, GoldenVazazoPage) {
 }
 
 TEST_F(PolarPageTest, PostScriptPageInGhostscript) {
-  ASSERT_TRUE(test::have_program("gs")) << "gs not installed";
+  if (!test::need_programs({"gs"})) return;
   draw_page("PS");
   const test::PostScriptPage page =
       test::render_postscript_page((dir_ / "talvek.ps").string(), (dir_ / "page.png").string(), ctx()->core.xscale);

@@ -153,24 +153,6 @@ TEST_F(SingleAxesTest, SingleAxisNamesItselfInsideCrossedAndPolarSystems) {
   EXPECT_EQ(ctx->axes.naxtyp, 1);
 }
 
-TEST_F(SingleAxesTest, MapAxesCheckTheirScalingOnly) {
-  open_system();
-  capture();
-  const std::string out = drawn([] {
-    xaxmap(-10, 10, -10, 5, "Lon", 0, 1500);
-    yaxmap(40, 60, 40, 5, "Lat", 1, 300);
-  });
-  EXPECT_EQ(captured(), "");
-  EXPECT_EQ(out, "");
-  capture();
-  xaxmap(10, 10, 10, 5, "", 0, 1500);
-  yaxmap(0, 10, 0, 0, "", 0, 300);
-  EXPECT_EQ(captured(),
-            " <<<< Warning 10: Begin and end of scaling are equal in xaxmap!\n"
-            " <<<< Warning 50: Incorrect sign for step in xaxmap!\n"
-            " <<<< Warning 9: Step equal zero in yaxmap!\n");
-}
-
 TEST_F(SingleAxesTest, LinesAndAxesThroughTheOrigin) {
   axspos(300, 1500);
   axslen(1001, 801);

@@ -179,8 +179,6 @@ class DrawingRoutines(unittest.TestCase):
             talvek.yaxgit()
             talvek.xcross()
             talvek.ycross()
-            talvek.xaxmap(-10, 10, -10, 5, "", 0, 1900)
-            talvek.yaxmap(40, 60, 40, 5, "", 0, 300)
             talvek.endgrf()
             """)
         def has(x1, y1, x2, y2):
@@ -287,7 +285,6 @@ class Warnings(unittest.TestCase):
             talvek.grid3d(1, 1, "ALL")
             talvek.addlab("a", 1, 0, "W")
             talvek.addlab("a", 1, 0, "Z")
-            talvek.xaxmap(1, 1, 1, 1, "", 0, 100)
             talvek.ypolar(0, 24, 0, 0, "", 10)
             talvek.endgrf()
             talvek.grafr([0, 1], 2, [1], 1)
@@ -313,8 +310,6 @@ class Warnings(unittest.TestCase):
             " <<<< Warning 3: Incorrect level in grid3d!   ( 2)",
             " <<<< Warning 2: Incorrect parameter in addlab!   (W)",
             " <<<< Warning 3: Incorrect level in addlab!   ( 2)",
-            " <<<< Warning 10: Begin and end of scaling are equal in xaxmap!",
-            " <<<< Warning 50: Incorrect sign for step in xaxmap!",
             " <<<< Warning 9: Step equal zero in ypolar!",
             " <<<< Warning 2: Incorrect parameter in gridim!   ( 1)",
             " <<<< Warning 35: Routine does not work for GRAFR in grid!",
