@@ -26,6 +26,11 @@ import os
 import re
 import sys
 
+try:
+    import numpy
+except ImportError:  # numpy is optional: its arrays then stay out of the sweep
+    numpy = None
+
 SOURCE = os.environ.get("TALVEK_SOURCE_DIR",
                         os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                       "..", "..")))
@@ -283,6 +288,39 @@ ARRAY_VALUES = [
 ]
 
 
+def numpy_array(q, sizes, fill, dtype=None):
+    n = 1
+    for s in sizes:
+        n *= s
+    a = numpy.array([fill(i) for i in range(n)], dtype=dtype or (numpy.int32 if q.ints else numpy.float64))
+    return a.reshape(sizes)
+
+
+def read_only(a):
+    a.setflags(write=False)
+    return a
+
+
+# Arrays that expose a buffer: the binding reads a C-contiguous float64 or
+# int32 buffer without element conversion, and everything else through the
+# converters.
+if numpy is not None:
+    ARRAY_VALUES += [
+        ("numpy nan", lambda q, s: numpy_array(q, s, lambda i: float("nan"), numpy.float64)),
+        ("numpy INT_MAX", lambda q, s: numpy_array(q, s, lambda i: INT_MAX if i % 2 else INT_MIN,
+                                                  numpy.int32)),
+        ("numpy ordinary", lambda q, s: numpy_array(q, s, lambda i: i + 1)),
+        ("numpy short", lambda q, s: numpy_array(q, [1], lambda i: 1)),
+        ("numpy empty", lambda q, s: numpy_array(q, [0], lambda i: 1)),
+        ("numpy float32", lambda q, s: numpy_array(q, s, lambda i: i + 1, numpy.float32)),
+        ("numpy int64 beyond 32 bits", lambda q, s: numpy_array(q, s, lambda i: 2**40, numpy.int64)),
+        ("numpy strided", lambda q, s: numpy_array(q, [2 * s[0]] + s[1:], lambda i: i + 1)[::2]),
+        ("numpy 2-D", lambda q, s: numpy_array(q, s + [2], lambda i: i + 1)),
+        ("numpy bytes", lambda q, s: numpy_array(q, s, lambda i: 1, numpy.uint8)),
+        ("numpy read-only", lambda q, s: read_only(numpy_array(q, s, lambda i: i + 1))),
+    ]
+
+
 class Call:
     """One call of the sweep: method, level, format and which argument gets
     which value (position -1: all numbers at once, -2: the ordinary call)."""
@@ -342,6 +380,9 @@ def show(a):
         return repr(a)
     if isinstance(a, str) and len(a) > 24:
         return "%r * %d" % (a[0], len(a)) if a == a[0] * len(a) else repr(a[:24]) + "..."
+    if numpy is not None and isinstance(a, numpy.ndarray):
+        return "numpy.array(%s, shape %s%s)" % (a.dtype, a.shape,
+                                                 "" if a.flags.c_contiguous else ", strided")
     if isinstance(a, (list, tuple)):
         items = [show(x) for x in a[:3]]
         if len(a) > 3:
@@ -474,7 +515,11 @@ def run_child(start, end):
         except BaseException as e:  # noqa: B902 - any other is a finding
             outcome = "bad %s: %s" % (type(e).__name__, str(e).replace("\n", " ")[:200])
         try:
-            aftermath(talvek)
+            # The converters raise before the routine runs: the library's
+            # state is then the fresh one, whose aftermath the ordinary
+            # call of the method has run already.
+            if not outcome.startswith("exc "):
+                aftermath(talvek)
         except BaseException as e:  # noqa: B902 - its arguments are all good
             outcome = "bad after the call, %s: %s" % (type(e).__name__, str(e).replace("\n", " ")[:200])
         err.write("@@E %d %s\n" % (i, outcome))
