@@ -73,7 +73,7 @@ int spline_size(Frame& f) {
 }
 
 // The conversions may have run script code that called splmod (an element
-// whose __float__ does): a point count above the arrays' size refuses the
+// whose __index__ does): a point count above the arrays' size refuses the
 // call with the error of a list too short for it.
 int spline_before(Frame& f) {
   if (spline_points_needed() > f.hook_size) {
