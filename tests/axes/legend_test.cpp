@@ -233,6 +233,12 @@ TEST_F(LegendTest, HugeSpacingsAndFramesStayInRange) {
     legtit("a title that is long");
     legend(buf, 7);
   }
+  chaspc(0);
+  for (double factor : {1e19, 3e9}) {
+    fixspc(factor);
+    EXPECT_GT(nxlegn(buf), 0) << factor;
+    legend(buf, 5);
+  }
 }
 
 TEST_F(LegendTest, WarningsOfTheLegendRoutines) {

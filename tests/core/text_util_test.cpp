@@ -90,7 +90,7 @@ TEST_F(TextUtilTest, FchaStaysInItsBuffer) {
   qqfcha(123456789.0, 3, buf, sizeof buf, 0);
   EXPECT_STREQ(buf, "12345");
   char big[80];
-  EXPECT_EQ(qqfcha(1e300, 2, big, sizeof big, 0), 79);  // 303 characters are cut to the buffer
+  EXPECT_EQ(qqfcha(1e300, 2, big, sizeof big, 0), 79);  // 304 characters are cut to the buffer
   qqfcha(1.0 / 0.0, 2, big, sizeof big, 0);
   EXPECT_STREQ(big, "Inf");
   qqfcha(0.0 / 0.0, 2, big, sizeof big, 0);
