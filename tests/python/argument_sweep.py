@@ -328,6 +328,7 @@ class Call:
     def __init__(self, method, routine, params, level, fmt, position, value):
         self.method, self.routine, self.params = method, routine, params
         self.level, self.fmt, self.position, self.value = level, fmt, position, value
+        self.refused = False
 
     def arguments(self):
         """Fresh argument objects for the call."""
@@ -431,9 +432,14 @@ def build_calls(module):
         plans = [p for p in plans if p[0] in only]
 
     def add(method, routine, params, position, value):
+        lo, hi = levels.get(routine, (-1, -1))
         for level in plot_levels(routine, levels):
             fmt = FORMATS[len(calls) % len(FORMATS)]
-            calls.append(Call(method, routine, params, level, fmt, position, value))
+            call = Call(method, routine, params, level, fmt, position, value)
+            # The level check refuses the call (with warning 3) and nothing
+            # changes: no plot after it needed.
+            call.refused = lo >= 0 and not lo <= level <= hi
+            calls.append(call)
 
     for method, routine, plan in plans:
         if method in NOT_CALLED:
@@ -518,7 +524,7 @@ def run_child(start, end):
             # The converters raise before the routine runs: the library's
             # state is then the fresh one, whose aftermath the ordinary
             # call of the method has run already.
-            if not outcome.startswith("exc "):
+            if not outcome.startswith("exc ") and not c.refused:
                 aftermath(talvek)
         except BaseException as e:  # noqa: B902 - its arguments are all good
             outcome = "bad after the call, %s: %s" % (type(e).__name__, str(e).replace("\n", " ")[:200])
