@@ -21,7 +21,7 @@ extern "C" {
 
 /* ---- Threads and the context ------------------------------------------ */
 
-/* Thread mode: each of at most n threads gets a context of its own. */
+/* Thread mode: each of at most n threads (1..100000) gets a context of its own. */
 void thrini(int n);
 /* Ends thread mode and frees the contexts of all threads. */
 void thrfin(void);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/constants.h"
 #include "core/context.h"
 #include "draw/device_ops.h"
 #include "screen/pixel_device.h"
@@ -60,10 +61,9 @@ inline int qqcnt(double v, int limit) {
   return static_cast<int>(v);
 }
 
-// Lengths and distances of axes are stored within +-10^7 plot units (far
-// beyond any page), so that the sums of positions, lengths, distances and
+// Lengths and distances of axes are stored within +-kGeomLimit plot units
+// (core/constants.h), so that the sums of positions, lengths, distances and
 // margins that place an axis never leave the int range.
-constexpr int kGeomLimit = 10000000;
 inline int qqgeom(int v) { return v > kGeomLimit ? kGeomLimit : (v < -kGeomLimit ? -kGeomLimit : v); }
 
 // Runs one part of an axis in its colour (-1: the current colour) and

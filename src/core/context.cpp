@@ -15,6 +15,9 @@ namespace talvek {
 
 namespace {
 
+// Most slots thrini takes (a slot per thread that may draw).
+constexpr int kMaxThreadSlots = 100000;
+
 // One slot of thread mode. Slots are read without the lock by every thread
 // that looks up its own context, so each field is atomic.
 struct Slot {
@@ -236,7 +239,9 @@ extern "C" void thrini(int n) {
     qqcons(">>>> thrini is already called before!\n");
     return;
   }
-  if (n < 1) {
+  // A count beyond any thread count a process can have would only reserve
+  // (and clear) gigabytes of slots.
+  if (n < 1 || n > kMaxThreadSlots) {
     qqcons(">>>> Invalid parameter in thrini!\n");
     return;
   }

@@ -12,6 +12,48 @@ namespace {
 
 char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
+// Decimal digits of the largest finite double, an integer.
+constexpr int kMaxIntegerDigits = 309;
+
+// The exact decimal digits of y, a finite integer value >= 0, from the
+// right; returns their number ("0" for 0). Below 2^64 through an integer;
+// above, y = m * 2^e (m < 2^53) is multiplied out in base 10^9.
+int integer_digits(double y, char* digits) {
+  int k = 0;
+  if (y < 1.0) {
+    digits[k++] = '0';
+    return k;
+  }
+  if (y < 18446744073709551616.0) {
+    for (uint64_t v = static_cast<uint64_t>(y); v > 0; v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
+    return k;
+  }
+  int e = 0;
+  const double f = std::frexp(y, &e);                   // y = f * 2^e, 0.5 <= f < 1
+  uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));  // y = m * 2^(e - 53)
+  e -= 53;
+  constexpr uint32_t kBase = 1000000000;
+  uint32_t limb[kMaxIntegerDigits / 9 + 2];  // little-endian base 10^9
+  int n = 0;
+  for (; m > 0; m /= kBase) limb[n++] = static_cast<uint32_t>(m % kBase);
+  while (e > 0) {
+    const int shift = e > 29 ? 29 : e;  // limb * 2^29 + carry fits in 64 bits
+    e -= shift;
+    uint64_t carry = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint64_t v = (static_cast<uint64_t>(limb[i]) << shift) + carry;
+      limb[i] = static_cast<uint32_t>(v % kBase);
+      carry = v / kBase;
+    }
+    for (; carry > 0; carry /= kBase) limb[n++] = static_cast<uint32_t>(carry % kBase);
+  }
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = limb[i];
+    for (int j = 0; j < 9 && (i + 1 < n || v > 0); ++j, v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
+  }
+  return k;
+}
+
 }  // namespace
 
 int qqkeyu(const char* user, char* key, int width) {
@@ -159,24 +201,15 @@ int qqfcha(double x, int d, char* buf, int size, int w) {
     }
   }
   auto pow10 = [](int e) { return e <= 22 ? kPow10[e] : std::pow(10.0, e); };
-  // Absurd decimal counts would overflow the scaled value.
+  // Absurd decimal counts would overflow the scaled value. 10^d is infinite
+  // for every d above 308, so the search below ends at 308 at most: it may
+  // start there without stepping down from a count like INT_MAX.
+  if (d > 309) d = 309;
   while (d > 0 && !std::isfinite(ax * pow10(d))) --d;
-  double y = d > 0 ? std::floor(ax * pow10(d) + 0.5) : std::floor(ax + 0.5);
+  const double y = d > 0 ? std::floor(ax * pow10(d) + 0.5) : std::floor(ax + 0.5);
 
-  char digits[101];  // from the right
-  int k = 0;
-  if (y <= 0.5) {
-    digits[k++] = '0';
-  } else if (y < 9.2e18) {
-    // y is an exact integer: the digits of the integer are those of the
-    // decimal loop below.
-    for (uint64_t v = static_cast<uint64_t>(y); v > 0; v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
-  } else {
-    while (y > 0.5 && k < 100) {
-      digits[k++] = static_cast<char>('0' + static_cast<int>(std::fmod(y, 10.0) + 0.5));
-      y = std::floor((y + 0.5) / 10.0);
-    }
-  }
+  char digits[kMaxIntegerDigits];  // from the right
+  const int k = integer_digits(y, digits);
   const int sign = neg ? 1 : 0;
   const int len = k > d ? k + sign + (d >= 0 ? 1 : 0) : d + sign + 2;
 
