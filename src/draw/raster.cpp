@@ -189,9 +189,7 @@ int raster_rowget(PlotContext* ctx, uint8_t* dest, int x, int y, int n, int rows
   return qqvrrw(ctx, dest, x, y, n, rows, mode);
 }
 
-}  // namespace
-
-const DeviceOps kRasterOps = {
+constexpr DeviceOps kRasterOpsInit = {
     .name = "VIRT",
     .conv = DevConv::kRounded,
     .ownfile = 1,
@@ -214,27 +212,19 @@ const DeviceOps kRasterOps = {
     .rowget = raster_rowget,
 };
 
-const DeviceOps kRasterFileOps = {
-    .name = "raster picture file",
-    .conv = DevConv::kRounded,
-    .binary = 1,
-    .classes = kRasterClasses,
-    .open = raster_open,
-    .vector = raster_vector,
-    .colour = raster_colour,
-    .width = raster_width,
-    .capjoin = raster_capjoin,
-    .polygon = raster_polygon,
-    .rect = raster_rect,
-    .close = raster_file_close,
-    .clip = raster_clip,
-    .clear = raster_clear,
-    .palette = raster_palette,
-    .pixel = raster_pixel,
-    .symbol = raster_symbol,
-    .triangle = raster_triangle,
-    .rowput = raster_rowput,
-    .rowget = raster_rowget,
-};
+// The picture files: a plot file is opened for them, and the picture is
+// written to it when the plot ends.
+constexpr DeviceOps file_ops(DeviceOps ops) {
+  ops.name = "raster picture file";
+  ops.ownfile = 0;
+  ops.binary = 1;
+  ops.close = raster_file_close;
+  return ops;
+}
+
+}  // namespace
+
+const DeviceOps kRasterOps = kRasterOpsInit;
+const DeviceOps kRasterFileOps = file_ops(kRasterOpsInit);
 
 }  // namespace talvek

@@ -25,48 +25,42 @@ int offset(int k) { return (k & 1 ? 1 : -1) * ((k + 1) / 2); }
 
 RasterBox picture_box(const PixelDevice* dev) { return {0, 0, dev->width - 1, dev->height - 1}; }
 
-}  // namespace
-
-void qqvhln(PixelDevice* dev, int x1, int y, int x2) {
-  if (x1 > x2) std::swap(x1, x2);
+// A straight run from a to b at the fixed coordinate c (a row for a
+// horizontal run, a column for a vertical one), with w - 1 extra runs at
+// the offsets +1, -1, +2, ... beside it that keep its ends.
+void run(PixelDevice* dev, int a, int b, int c, bool horizontal) {
+  if (a > b) std::swap(a, b);
   const RasterBox cb = qqvclb(dev);
   const RasterBox pb = picture_box(dev);
-  // Without clipping the run is still kept inside the picture.
-  const RasterBox& b = dev->clipon ? cb : pb;
-  if (dev->clipon && (y < cb.y1 || y > cb.y2)) return;
-  x1 = std::max(x1, b.x1);
-  x2 = std::min(x2, b.x2);
-  if (x1 > x2) return;
-  if (y >= pb.y1 && y <= pb.y2) qqvspn(dev, x1, x2, y);
+  // Along the run: the clip range, or without clipping the picture.
+  const RasterBox& lim = dev->clipon ? cb : pb;
+  const int lo = horizontal ? lim.x1 : lim.y1, hi = horizontal ? lim.x2 : lim.y2;
+  // Across the run: the clip range and the picture.
+  const int clo = horizontal ? cb.y1 : cb.x1, chi = horizontal ? cb.y2 : cb.x2;
+  const int plo = horizontal ? pb.y1 : pb.x1, phi = horizontal ? pb.y2 : pb.x2;
+  if (dev->clipon && (c < clo || c > chi)) return;
+  a = std::max(a, lo);
+  b = std::min(b, hi);
+  if (a > b) return;
+  auto draw = [&](int at) {
+    if (horizontal) {
+      qqvspn(dev, a, b, at);
+    } else {
+      for (int y = a; y <= b; ++y) qqvput(dev, at, y);
+    }
+  };
+  if (c >= plo && c <= phi) draw(c);
   for (int k = 1; k < dev->linwid; ++k) {
-    const int64_t yy = static_cast<int64_t>(y) + offset(k);
-    if (yy >= cb.y1 && yy <= cb.y2) qqvspn(dev, x1, x2, static_cast<int>(yy));
+    const int64_t o = static_cast<int64_t>(c) + offset(k);
+    if (o >= clo && o <= chi) draw(static_cast<int>(o));
   }
 }
 
-namespace {
-
-void vspan(PixelDevice* dev, int x, int y1, int y2) {
-  for (int y = y1; y <= y2; ++y) qqvput(dev, x, y);
-}
-
 }  // namespace
 
-void qqvvln(PixelDevice* dev, int x, int y1, int y2) {
-  if (y1 > y2) std::swap(y1, y2);
-  const RasterBox cb = qqvclb(dev);
-  const RasterBox pb = picture_box(dev);
-  const RasterBox& b = dev->clipon ? cb : pb;
-  if (dev->clipon && (x < cb.x1 || x > cb.x2)) return;
-  y1 = std::max(y1, b.y1);
-  y2 = std::min(y2, b.y2);
-  if (y1 > y2) return;
-  if (x >= pb.x1 && x <= pb.x2) vspan(dev, x, y1, y2);
-  for (int k = 1; k < dev->linwid; ++k) {
-    const int64_t xx = static_cast<int64_t>(x) + offset(k);
-    if (xx >= cb.x1 && xx <= cb.x2) vspan(dev, static_cast<int>(xx), y1, y2);
-  }
-}
+void qqvhln(PixelDevice* dev, int x1, int y, int x2) { run(dev, x1, x2, y, true); }
+
+void qqvvln(PixelDevice* dev, int x, int y1, int y2) { run(dev, y1, y2, x, false); }
 
 namespace {
 
