@@ -316,8 +316,7 @@ void qqdflt(PlotContext* ctx) {
   text_height(ctx);
   text_angle(ctx);
   postscript_info(ctx);
-  qqwsta(ctx, 1);
-  qqwdef(ctx);
+  qqswop(ctx, 99, 0);
   linwid(1);
   qqtxdf(ctx);
 }

@@ -16,6 +16,7 @@ extern const DeviceOps kPdfOps;
 extern const DeviceOps kSvgOps;
 extern const DeviceOps kIpeOps;
 extern const DeviceOps kPostScriptOps;
+extern const DeviceOps kRasterOps;
 
 namespace {
 
@@ -58,6 +59,7 @@ const DeviceEntry kDevices[] = {
     {801, 801, &kSvgOps},
     {802, 802, &kIpeOps},
     {501, 510, &kPostScriptOps},
+    {603, 603, &kRasterOps},
 };
 
 // The rules of the device codes whose format has no writer yet. A format
@@ -76,7 +78,9 @@ const DeviceClass kPendingClasses[] = {
     {231, 231, kDcPixelUnits | kDcWinFonts | kDcKeepBack | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
     // HPGL.
     {301, 500, 0, kDrvMain, 0.0},
-    // The raster picture in memory, written as an image file at the end.
+    // The raster picture written as an image file at the end (the picture
+    // in memory, 603, has its table; the picture files take kRasterFileOps
+    // with their writers).
     {601, 700, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
     // Java applet source.
     {701, 701, kDcWhiteBack | kDcReverse, kDrvDot, 0.0},

@@ -8,6 +8,7 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "draw/device_ops.h"
 #include "draw/figures.h"
 #include "draw/fill.h"
 #include "draw/geometry.h"
@@ -154,6 +155,14 @@ void qqsymb(PlotContext* ctx, int n, int nx, int ny) {
   const double scale = ctx->plots.nhsym / 100.0;
   const double rot = ctx->text.xsymrt;
   const bool turned = std::isfinite(rot) && std::fabs(rot) > kTol1e3;
+  // Outputs with their own symbols draw upright symbols themselves.
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!turned && !ctx->draw.ntrfon && ops && ops->symbol) {
+    qqflsh(ctx);
+    const CoreArea& c = ctx->core;
+    if (ops->symbol(ctx, n, static_cast<double>(nx) + c.nxorg, static_cast<double>(ny) + c.nyorg, ctx->plots.nhsym))
+      return;
+  }
   const double s = turned ? std::sin(qqrad(rot)) : 0.0, c = turned ? std::cos(qqrad(rot)) : 1.0;
   const Symbol& sym = kSymbols[n];
   for (int k = 0; k < sym.parts; ++k) draw_shape(ctx, sym.part[k], nx, ny, scale, s, c, sym.filled);
