@@ -219,6 +219,8 @@ void qqshrg(PlotContext* ctx, int type, const double* x, const double* y, int n)
   DrawArea& d = ctx->draw;
   if (type < 1 || type > 6 || n < 0) return;
   const int words = type == kShieldPolygon ? 2 * n + 3 : kRecordWords[type];
+  // What the pen holds was drawn before the region: it is not shielded.
+  qqflsh(ctx);
   if (d.nshlnr == 0) {
     d.nshlwd = 0;
     d.nshlid = 0;

@@ -171,6 +171,22 @@ TEST_F(ShieldTest, CrossingIsDrawMoveDraw) {
             "M 590.00 600.00\nM 610.00 600.00\n");
 }
 
+// Lines still in the pen when a region is recorded were drawn before it:
+// the library's own shields (a text's box after its last glyph) do not cut
+// them.
+TEST_F(ShieldTest, PenIsDrawnBeforeARegionIsRecorded) {
+  qqflsh(ctx);
+  recorded().clear();
+  qqmove(ctx, 50, 125);
+  qqdraw(ctx, 250, 125);
+  ctx->draw.nshltg = kShieldMess;
+  qqshrt(ctx, 100, 100, 101, 51, 0.0);
+  ctx->draw.nshltg = kShieldUser;
+  qqflsh(ctx);
+  EXPECT_EQ(test::recorded_text(), "M 50.00 125.00\nD 250.00 125.00\n");
+  EXPECT_EQ(segment(50, 125, 250, 125).size(), 2u);
+}
+
 TEST_F(ShieldTest, PolylineAndDashesAcrossARegion) {
   shlrec(100, 0, 101, 1000);
   // A polyline that enters and leaves the band: every segment is cut.
