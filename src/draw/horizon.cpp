@@ -115,22 +115,16 @@ void qqhorz(PlotContext* ctx, double x, double y, int op) {
   bool vis = draw && t.visible(px, py);
   for (int64_t i = 0; i < lng; ++i) {
     const int64_t ox = px, oy = py;
-    if (steep) {
-      py += sy;
-      if (err > 0) {
-        px += sx;
-        err += 2 * sht - 2 * lng;
-      } else {
-        err += 2 * sht;
-      }
+    // One unit along the longer direction, and along the shorter one when
+    // the error term says so.
+    int64_t& along = steep ? py : px;
+    int64_t& across = steep ? px : py;
+    along += steep ? sy : sx;
+    if (err > 0) {
+      across += steep ? sx : sy;
+      err += 2 * sht - 2 * lng;
     } else {
-      px += sx;
-      if (err > 0) {
-        py += sy;
-        err += 2 * sht - 2 * lng;
-      } else {
-        err += 2 * sht;
-      }
+      err += 2 * sht;
     }
     // The column left behind takes the point the line had in it.
     if (kind != 0 && px != ox) t.raise(ox, oy);

@@ -220,6 +220,25 @@ bool cross_polygon(const int16_t* v, double x1, double y1, double x2, double y2,
   return true;
 }
 
+// Runs a crossing routine in the frame of a turned region: the segment
+// moved by minus (ox, oy) and turned by a; the crossings it adds are turned
+// back and moved back. Returns what the routine returns.
+template <typename Cross>
+bool in_frame(double ox, double oy, double a, double x1, double y1, double x2, double y2, Crossings& c,
+              Cross cross) {
+  double u1 = x1 - ox, w1 = y1 - oy, u2 = x2 - ox, w2 = y2 - oy;
+  rotate(&u1, &w1, a);
+  rotate(&u2, &w2, a);
+  const int from = c.n;
+  const bool inside = cross(u1, w1, u2, w2);
+  for (int i = from; i < c.n; ++i) {
+    rotate(&c.x[i], &c.y[i], -a);
+    c.x[i] += ox;
+    c.y[i] += oy;
+  }
+  return inside;
+}
+
 // Keeps the crossings strictly between the ends along the segment's
 // longer direction and sorts them from the first end to the second.
 void filter_and_sort(double x1, double y1, double x2, double y2, Crossings& c) {
@@ -282,38 +301,22 @@ void qqshln(PlotContext* ctx, double x1, double y1, double x2, double y2) {
       case kShieldRect:
         hidden = cross_rect(v[0], v[1], v[2], v[3], x1, y1, x2, y2, c);
         break;
-      case kShieldRotRect: {
+      case kShieldRotRect:
         // In the frame of the rectangle: moved to its anchor and turned.
-        const double a = v[4] / kMilli;
-        double u1 = x1 - v[0], w1 = y1 - v[1], u2 = x2 - v[0], w2 = y2 - v[1];
-        rotate(&u1, &w1, a);
-        rotate(&u2, &w2, a);
-        const int from = c.n;
-        hidden = cross_rect(0.0, 0.0, v[2] - v[0], v[3] - v[1], u1, w1, u2, w2, c);
-        for (int i = from; i < c.n; ++i) {
-          rotate(&c.x[i], &c.y[i], -a);
-          c.x[i] += v[0];
-          c.y[i] += v[1];
-        }
+        hidden = in_frame(v[0], v[1], v[4] / kMilli, x1, y1, x2, y2, c,
+                          [&](double u1, double w1, double u2, double w2) {
+                            return cross_rect(0.0, 0.0, v[2] - v[0], v[3] - v[1], u1, w1, u2, w2, c);
+                          });
         break;
-      }
       case kShieldCircle:
         hidden = cross_ellipse(v[0], v[1], v[2], v[2], x1, y1, x2, y2, c);
         break;
-      case kShieldEllipse: {
-        const double a = v[4] / kMilli;
-        double u1 = x1 - v[0], w1 = y1 - v[1], u2 = x2 - v[0], w2 = y2 - v[1];
-        rotate(&u1, &w1, a);
-        rotate(&u2, &w2, a);
-        const int from = c.n;
-        hidden = cross_ellipse(0.0, 0.0, v[2], v[3], u1, w1, u2, w2, c);
-        for (int i = from; i < c.n; ++i) {
-          rotate(&c.x[i], &c.y[i], -a);
-          c.x[i] += v[0];
-          c.y[i] += v[1];
-        }
+      case kShieldEllipse:
+        hidden = in_frame(v[0], v[1], v[4] / kMilli, x1, y1, x2, y2, c,
+                          [&](double u1, double w1, double u2, double w2) {
+                            return cross_ellipse(0.0, 0.0, v[2], v[3], u1, w1, u2, w2, c);
+                          });
         break;
-      }
       case kShieldPie:
         cross_pie(v[0], v[1], v[2], v[3] / kMilli, v[4] / kMilli, x1, y1, x2, y2, c);
         break;
