@@ -20,7 +20,11 @@ int qqicon(const char* name) {
   unsigned char head[6] = {};
   const size_t got = std::fread(head, 1, sizeof head, fp);
   std::fclose(fp);
-  if (got != sizeof head) return 1;
+  return qqicoh(head, got);
+}
+
+int qqicoh(const unsigned char* head, size_t n) {
+  if (!head || n < 6) return 1;
   const int reserved = head[0] | head[1] << 8, type = head[2] | head[3] << 8, count = head[4] | head[5] << 8;
   return reserved == 0 && type == 1 && count >= 1 ? 0 : 1;
 }

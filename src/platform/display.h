@@ -4,6 +4,8 @@
 // checked, not shown.
 #pragma once
 
+#include <cstddef>
+
 namespace talvek {
 
 struct DisplayInfo {
@@ -19,5 +21,8 @@ void qqdspi(DisplayInfo* info);
 // Loads an icon file: 0 when the file holds an icon directory (reserved
 // word 0, type 1, at least one image), 1 when it cannot be read or is none.
 int qqicon(const char* name);
+// The test of qqicon on the first n bytes of a file: 0 for the head of an
+// icon directory, else 1.
+int qqicoh(const unsigned char* head, size_t n);
 
 }  // namespace talvek
