@@ -14,6 +14,7 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "screen/pixel_device.h"
+#include "text/formula.h"
 #include "text/text.h"
 #include "talvek.h"
 
@@ -162,7 +163,7 @@ void text_settings(PlotContext* ctx) {
   t.njustv = 0;
   t.ntxbgd = -1;
   qqscpy(t.cmixch, "[]$/\\", 5);
-  t.ntexmd = 0;
+  qqtxtd(ctx);
   t.nshdch = 0;
 }
 
