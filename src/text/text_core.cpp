@@ -144,19 +144,22 @@ Layout layout(PlotContext* ctx, int n, bool measure) {
 }
 
 // The formula state that both passes of a formula start from: the style
-// level, the index state, the baseline offset and the root-index state.
+// level, the index state, the baseline offset, the root-index state and the
+// gap of the glyph before the formula (a leading operator or fraction
+// advances by it).
 struct FormulaState {
   int32_t style, down, root;
-  double offset;
+  double offset, gap;
 };
 
-FormulaState formula_state(const TextArea& t) { return {t.ntexst, t.ntexdn, t.ntexrt, t.xtexyo}; }
+FormulaState formula_state(const TextArea& t) { return {t.ntexst, t.ntexdn, t.ntexrt, t.xtexyo, t.xchgap}; }
 
 void set_formula_state(TextArea& t, const FormulaState& s) {
   t.ntexst = s.style;
   t.ntexdn = s.down;
   t.ntexrt = s.root;
   t.xtexyo = s.offset;
+  t.xchgap = s.gap;
 }
 
 // Lays the decoded codes out as a formula: the measuring pass, and when it
