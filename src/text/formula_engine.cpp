@@ -425,25 +425,16 @@ void qqtshf(PlotContext* ctx, int kind) {
   TextArea& t = ctx->text;
   const int level = t.ntexst >= 0 && t.ntexst <= 3 ? t.ntexst : 0;
   const float s = static_cast<float>(qqtrun(kStyleFactor[level] * t.ntexbh * t.xtexex + 0.5));
+  float f = 0.0f;
   switch (kind) {
-    case 1:
-      t.xtexyo += static_cast<double>((t.ntexdn == 1 ? 0.9f : 1.1f) * s);
-      break;
-    case 2:
-      t.xtexyo -= static_cast<double>(0.6f * s);
-      break;
-    case 5:
-      t.xtexyo += static_cast<double>(2.3f * s);
-      break;
-    case 6:
-      t.xtexyo -= static_cast<double>(1.8f * s);
-      break;
-    case 7:
-      t.xtexyo += static_cast<double>(1.25f * s);
-      break;
-    default:
-      break;
+    case 1: f = t.ntexdn == 1 ? 0.9f : 1.1f; break;
+    case 2: f = -0.6f; break;
+    case 5: f = 2.3f; break;
+    case 6: f = -1.8f; break;
+    case 7: f = 1.25f; break;
+    default: break;
   }
+  t.xtexyo += static_cast<double>(f * s);
 }
 
 void qqtsth(PlotContext* ctx, int height) {

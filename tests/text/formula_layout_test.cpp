@@ -99,6 +99,19 @@ class FormulaLayoutTest : public test::RecordingTest {
     out->push_back({{x1, y1}, {x2, y2}});
   }
 
+  // The radical sign from the root's start rx over a radicand of the
+  // length len and of the height kH, without depth.
+  void radical(Lines* out, double rx, double len) const {
+    const double a = sp(0.25f, kH), b = sp(0.5f, kH), d = sp(0.1f, kH);
+    const double top = kH + f32(0.4) * kH;
+    out->push_back({{rx, y0 - b},
+                    {rx + a, y0 - b},
+                    {rx + 2 * a, y0},
+                    {rx + 4 * a, y0 - top},
+                    {rx + sp(1.2f, kH) + len, y0 - top}});
+    segment(out, rx + a - d, y0 - b, rx + 2 * a - d, y0);
+  }
+
   static void expect_same(const Lines& got, const Lines& want, const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) {
@@ -302,14 +315,7 @@ TEST_F(FormulaLayoutTest, RootWithIndex) {
   const double start = rx + f32(1.2) * kH;              // the radicand
   double gx = 0;
   const double len = glyph(&want, 'x', kItal, kH, start, y0, 0.0, &gx);
-  const double a = sp(0.25f, kH), b = sp(0.5f, kH), d = sp(0.1f, kH);
-  const double top = kH + f32(0.4) * kH;
-  want.push_back({{rx, y0 - b},
-                  {rx + a, y0 - b},
-                  {rx + 2 * a, y0},
-                  {rx + 4 * a, y0 - top},
-                  {rx + sp(1.2f, kH) + len, y0 - top}});
-  segment(&want, rx + a - d, y0 - b, rx + 2 * a - d, y0);
+  radical(&want, rx, len);
   expect_same(drawn("$\\sqrt[3]{x}$", gap0), want, "cube root");
   ctx->text.xchgap = gap0;
   EXPECT_EQ(nlmess("$\\sqrt[3]{x}$"), qqnint(gap0 + f32(1.2) * kH + len));
@@ -320,14 +326,7 @@ TEST_F(FormulaLayoutTest, SquareRootWithoutIndex) {
   Lines want;
   const double start = rx + sp(1.2f, kH);
   const double len = glyph(&want, 'x', kItal, kH, start, y0);
-  const double a = sp(0.25f, kH), b = sp(0.5f, kH), d = sp(0.1f, kH);
-  const double top = kH + f32(0.4) * kH;
-  want.push_back({{rx, y0 - b},
-                  {rx + a, y0 - b},
-                  {rx + 2 * a, y0},
-                  {rx + 4 * a, y0 - top},
-                  {rx + sp(1.2f, kH) + len, y0 - top}});
-  segment(&want, rx + a - d, y0 - b, rx + 2 * a - d, y0);
+  radical(&want, rx, len);
   expect_same(drawn("$\\sqrt{x}$"), want, "square root");
 }
 

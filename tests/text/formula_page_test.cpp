@@ -83,10 +83,7 @@ class FormulaPageTest : public test::DeviceFontFixture {
   // Ink in every box and none outside; to_px maps plot units to pixels.
   template <typename ToPixel>
   void expect_ink_in_boxes(const test::Picture& pic, ToPixel to_px, const std::string& what) {
-    struct PixelBox {
-      int x1, y1, x2, y2;
-    };
-    std::vector<PixelBox> px;
+    std::vector<test::PixelRect> px;
     for (const Box& b : boxes) {
       int ax, ay, bx, by;
       to_px(b.x1, b.y1, &ax, &ay);
@@ -96,14 +93,7 @@ class FormulaPageTest : public test::DeviceFontFixture {
     for (size_t i = 0; i < px.size(); ++i)
       EXPECT_GT(test::count_pixels(pic, px[i].x1, px[i].y1, px[i].x2, px[i].y2, test::any_ink), 40)
           << what << ": no ink for " << kFormulas[i];
-    int stray = 0;
-    for (int y = 0; y < pic.height; ++y)
-      for (int x = 0; x < pic.width; ++x) {
-        if (!test::any_ink(pic.at(x, y))) continue;
-        bool inside = false;
-        for (const PixelBox& p : px) inside = inside || (x >= p.x1 && x <= p.x2 && y >= p.y1 && y <= p.y2);
-        stray += !inside;
-      }
+    const int stray = test::ink_outside(pic, px);
     EXPECT_EQ(stray, 0) << what << ": ink outside the formulas";
   }
 
