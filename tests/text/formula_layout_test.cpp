@@ -262,6 +262,102 @@ TEST_F(FormulaLayoutTest, OperatorsBeyondTheLimitTableTakeScriptsAsWithNolimits)
   EXPECT_GT(nlmess(with.c_str()), 0);
 }
 
+// ---- Delimiters in a PostScript font ------------------------------------------------
+
+// Formulas with the standard alphabet in a PostScript font, on an output
+// that draws the font's characters: PostScript (device code 501) or PDF.
+class DeviceFontFormulaTest : public test::LibraryTest {
+ protected:
+  static constexpr int kX = 200, kY = 600, kH = 100;
+  PlotContext* ctx = nullptr;
+  double x0 = 0, y0 = 0;
+
+  void start(const char* format) {
+    metafl(format);
+    filmod("DELE");
+    tlvini();
+    errmod("PROT", "OFF");
+    ctx = qqgctx();
+    test::install_glyph_recorder(ctx);
+    psfont("Times-Roman");
+    height(kH);
+    x0 = kX + ctx->core.nxorg;
+    y0 = kY + ctx->core.nyorg + kH - 1;
+  }
+  void TearDown() override {
+    tlvfin();
+    LibraryTest::TearDown();
+  }
+  std::vector<test::RecordedGlyph> glyphs(const char* text, bool formula = true) {
+    texmod(formula ? "ON" : "OFF");
+    test::recorded_glyphs().clear();
+    messag(text, kX, kY);
+    return test::recorded_glyphs();
+  }
+  double width(const char* c, int h = kH) {
+    const int old = ctx->text.nheigh;
+    height(h);
+    const auto g = glyphs(c, false);
+    height(old);
+    return g.at(0).w;
+  }
+  static void expect_glyph(const test::RecordedGlyph& g, int code, double x, double y, int h) {
+    EXPECT_EQ(g.code, code);
+    EXPECT_NEAR(g.x, x, 1e-6) << static_cast<char>(code);
+    EXPECT_NEAR(g.y, y, 1e-6) << static_cast<char>(code);
+    EXPECT_EQ(g.height, h) << static_cast<char>(code);
+  }
+};
+
+TEST_F(DeviceFontFormulaTest, GrowingParenthesesOnPostScript) {
+  start("POST");
+  const double gap = 0.1 * kH, wp = width("("), wx = width("x");
+  const auto g = glyphs("$\\left( {\\rm x} \\right)$");
+  ASSERT_EQ(g.size(), 3u);
+  // Room of a fifth of the height after the left delimiter's place; both
+  // drawn at their final size, raised by 0.09 of it.
+  const double xx = x0 + sp(0.2f, kH) + wp + gap;
+  expect_glyph(g[0], 'x', xx, y0, kH);
+  expect_glyph(g[1], '(', x0, y0 - sp(0.09f, kH), kH);
+  expect_glyph(g[2], ')', xx + wx + gap, y0 - sp(0.09f, kH), kH);
+}
+
+TEST_F(DeviceFontFormulaTest, GrowingParenthesesOnPdf) {
+  start("PDF");
+  const double gap = 0.1 * kH, wp = width("("), wx = width("x");
+  const auto g = glyphs("$\\left( {\\rm x} \\right)$");
+  ASSERT_EQ(g.size(), 3u);
+  // No room at the left one; a fifth of the height before the right one.
+  const double xx = x0 + wp + gap;
+  expect_glyph(g[0], 'x', xx, y0, kH);
+  expect_glyph(g[1], '(', x0, y0 - sp(0.09f, kH), kH);
+  expect_glyph(g[2], ')', xx + wx + gap + sp(0.2f, kH), y0 - sp(0.09f, kH), kH);
+}
+
+TEST_F(DeviceFontFormulaTest, TallLeftDelimiterMovesLeftExceptOnPdf) {
+  const char* tall = "$\\left( \\frac{\\frac{\\rm a}{\\rm b}}{\\frac{\\rm c}{\\rm d}} \\right)$";
+  for (const char* format : {"POST", "PDF"}) {
+    start(format);
+    const auto g = glyphs(tall);
+    ASSERT_EQ(g.size(), 6u) << format;
+    EXPECT_EQ(g[4].code, '(');
+    EXPECT_GT(g[4].height, 2 * kH) << format;
+    EXPECT_NEAR(g[4].x, std::string(format) == "PDF" ? x0 : x0 - sp(0.3f, kH), 1e-6) << format;
+    tlvfin();
+  }
+  start("POST");
+}
+
+TEST_F(DeviceFontFormulaTest, BigDelimiterIsLoweredAndRaisedForTheFont) {
+  start("POST");
+  const int big = static_cast<int>(1.25 * kH);
+  const double wp = width("(", big);
+  const auto g = glyphs("$\\big( {\\rm x}$");
+  ASSERT_EQ(g.size(), 2u);
+  expect_glyph(g[0], '(', x0, y0 + 0.125 * kH - sp(0.09f, kH), big);
+  expect_glyph(g[1], 'x', x0 + wp + 0.1 * big, y0, kH);
+}
+
 // ---- Fractions and roots ---------------------------------------------------------
 
 TEST_F(FormulaLayoutTest, FractionAtDisplayStyle) {
@@ -541,6 +637,76 @@ TEST_F(FormulaLayoutTest, GreekFontsAndAutomaticItalics) {
   Lines plain;
   glyph(&plain, 'x', kStan, kH, x0, y0);
   expect_same(drawn("$x$"), plain, "no automatic italics");
+}
+
+TEST_F(FormulaLayoutTest, CommandsOfOneGlyph) {
+  const struct {
+    const char* formula;
+    const char* encoding;
+    int code, alphabet;
+  } cases[] = {
+      {"\\copyright", "STAN", 264, kStan},  {"\\copyright", "ISO1", 169, kStan},
+      {"\\diameter", "STAN", 135, kStan},   {"\\diameter", "UTF8", 216, kStan},
+      {"\\diameter", "ISO2", ' ', kStan},   {"${\\cal A}$", "STAN", 'A', kAlphScri},
+      {"${\\gr a}$", "STAN", 'a', kGree},   {"${\\it a}$", "STAN", 'a', kItal},
+      {"${\\ru a}$", "STAN", 'a', kAlphRuss}, {"${\\rm a}$", "STAN", 'a', kStan},
+      {"$\\Omega$", "STAN", 'W', kGree},    {"$\\partial$", "STAN", 109, kMath},
+      {"$7$", "STAN", '7', kStan},
+      {"$\\{$", "STAN", '{', kStan},        {"\\$", "STAN", '$', kStan},
+  };
+  for (const auto& c : cases) {
+    chacod(c.encoding);
+    Lines want;
+    glyph(&want, c.code, c.alphabet, kH, x0, y0);
+    expect_same(drawn(c.formula), want, std::string(c.formula) + " " + c.encoding);
+  }
+  chacod("STAN");
+  // A symbol that is an operator character gets its spaces too.
+  Lines ast;
+  glyph(&ast, '*', kMath, kH, x0 + sp(0.2f, kH), y0);
+  expect_same(drawn("$\\ast$"), ast, "ast");
+}
+
+TEST_F(FormulaLayoutTest, RandomFormulasLeaveTheTextStateAsItWas) {
+  // Formulas of random pieces, most of them malformed: no pass reads or
+  // writes outside its tables, each call gives at most one warning, and
+  // height, width factor, colour and alphabet are as before afterwards.
+  const char* const pieces[] = {
+      "x", "y", "2", "^", "_", "{", "}", "\\frac", "\\sqrt", "[", "]", "\\left(", "\\right)", "\\big(",
+      "\\sum", "\\int", "\\limits", "\\nolimits", "\\overline", "\\hat", "\\alpha", "+", "=", "$", " ",
+      "\\,", "\\rm", "\\red", "\\scriptstyle", "\\Large", "\\not", "\\lim", "\\vec", "\\underline",
+      "\\left.", "\\right.", "\\dot", "\\\\", "\\{", "\\tiny", "\\Bigg]", "\\low(", "\\sin",
+  };
+  const int n = sizeof pieces / sizeof pieces[0];
+  texval(1.5, "WBRA");
+  texval(0.5, "H1BR");
+  errmod("WARN", "OFF");
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) & 0x7fff);
+  };
+  TextArea& t = ctx->text;
+  const int colour = ctx->draw.nclr;
+  for (int k = 0; k < 3000; ++k) {
+    std::string f;
+    const int len = 1 + next() % 40;
+    for (int i = 0; i < len; ++i) f += pieces[next() % n];
+    ctx->text.ntexst = 0;
+    ctx->text.xtexyo = 0.0;
+    ctx->text.ntexrt = 0;
+    const int w0 = ctx->core.nwarn;
+    messag(f.c_str(), 300, 900);
+    EXPECT_LE(ctx->core.nwarn - w0, 1) << f;
+    const int w1 = ctx->core.nwarn;
+    EXPECT_GE(nlmess(f.c_str()), 0) << f;
+    EXPECT_LE(ctx->core.nwarn - w1, 1) << f;
+    ASSERT_EQ(t.nheigh, kH) << f;
+    ASSERT_EQ(t.xchwth, 1.0) << f;
+    ASSERT_EQ(ctx->draw.nclr, colour) << f;
+    ASSERT_TRUE(std::isfinite(t.xtxpos[0]) && std::isfinite(t.xtxpos[1])) << f;
+  }
+  errmod("WARN", "ON");
 }
 
 TEST_F(FormulaLayoutTest, NotOverprintsTheNextGlyph) {
