@@ -2,7 +2,6 @@
 // stroke fonts and drawn through the pen, or only measured. Justification,
 // exponents and indices of mixed alphabets, background boxes, frames, the
 // continuation point (999, 999), numbers and the page header line.
-#include <climits>
 #include <cmath>
 #include <cstdio>
 

@@ -512,6 +512,16 @@ TEST_F(FormulaLayoutTest, DelimiterSpacesAndFactors) {
   Lines tall;
   glyph(&tall, '(', kStan, 250, x0, y0, -(2.5 - 1) * kH / 2);
   expect_same(drawn("$\\big($"), tall, "VBRA 2");
+  // WBRA widens the delimiter glyph, and the width comes back after it.
+  texval(1.0, "VBRA");
+  texval(1.5, "WBRA");
+  Lines wide;
+  ctx->text.xchwth = 1.5;
+  const double ww = glyph(&wide, '(', kStan, 125, x0, y0, -0.125 * kH);
+  ctx->text.xchwth = 1.0;
+  glyph(&wide, 'x', kItal, kH, x0 + ww, y0);
+  expect_same(drawn("$\\big( x$"), wide, "WBRA 1.5");
+  EXPECT_EQ(ctx->text.xchwth, 1.0);
 }
 
 // ---- Marks -----------------------------------------------------------------------
