@@ -40,6 +40,7 @@ enum : uint32_t {
   kDcWhiteBack = 1u << 13,  // RAIN, SPEC, GREY and TEMP: background 255, foreground 0
   kDcKeepBack = 1u << 14,   // the reversed kinds keep background 0 at any colour depth
   kDcGreyTable = 1u << 15,  // plots start with the reversed grey table RGRE instead of RAIN
+  kDcPdfDelims = 1u << 16,  // device-font delimiters of formulas as on PDF pages: no room added at the left one
 };
 
 // Driver programs of symfil.
