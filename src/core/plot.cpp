@@ -184,5 +184,7 @@ extern "C" void erase(void) {
   PlotContext* ctx = qqlevl(1, 3, "erase");
   if (!ctx) return;
   qqflsh(ctx);
-  // Screens and raster pictures clear their page; files keep what was drawn.
+  // Outputs that can clear their page do; the others keep what was drawn.
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (ops && ops->erase) ops->erase(ctx);
 }

@@ -96,6 +96,9 @@ struct DeviceOps {
   void (*sector)(PlotContext* ctx, double x, double y, int r1, int r2, double a1, double a2, int colour) = nullptr;
   // A new page (newpag); null when the format keeps one page.
   void (*page)(PlotContext* ctx) = nullptr;
+  // Clears the page (erase), after the pen buffer was flushed. Null: the
+  // output keeps what was drawn.
+  void (*erase)(PlotContext* ctx) = nullptr;
   // End of the output at tlvfin, before the common record flush and close.
   // Returns 1 when a plot file was written, 0 when the plot stays in memory.
   int (*close)(PlotContext* ctx) = nullptr;
