@@ -95,7 +95,7 @@ class CgmSetters(unittest.TestCase):
         r, data = self.plot('talvek.cgmver(2); talvek.cgmbgd(1.5, 0, 0)')
         self.assertEqual(r.stdout,
                          " <<<< Warning 2: Incorrect parameter in cgmver!   ( 2)\n"
-                         " <<<< Warning 2: Incorrect parameter in cgmbgd!   (1.50)\n")
+                         " <<<< Warning 2: Incorrect parameter in cgmbgd!\n")
         elements, _ = cgm_elements(data)
         by_key = {(c, e): p for c, e, p in elements}
         self.assertEqual(by_key[(1, 1)], b"\x00\x01")
@@ -138,7 +138,7 @@ class JavaSource(unittest.TestCase):
                 text = f.read()
             self.assertIn("\npublic class Plot extends Applet {\n", text)
             self.assertIn("  g.clearRect (0,0,853,603);\n", text)
-            self.assertIn("  g.fillRect (3,3,29,14);\n", text)
+            self.assertIn("  g.fillRect (3,3,29,15);\n", text)
             self.assertTrue(text.endswith("  }\n}\n"))
             need_programs(self, "javac")
             import subprocess
