@@ -11,6 +11,7 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "support/cgm_reader.h"
+#include "support/plot_file_test.h"
 #include "support/test_support.h"
 #include "talvek.h"
 
@@ -40,27 +41,9 @@ std::string padded(std::string s) {
   return s;
 }
 
-class CgmTest : public test::LibraryTest {
+class CgmTest : public test::PlotFileTest {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    setenv("SOURCE_DATE_EPOCH", "931147500", 1);  // 1999-07-05
-  }
-  void TearDown() override {
-    unsetenv("SOURCE_DATE_EPOCH");
-    test::LibraryTest::TearDown();
-  }
-  void start() {
-    metafl("CGM");
-    filmod("DELE");
-    tlvini();
-  }
-  void end() {
-    capture();
-    tlvfin();
-    captured();
-  }
-  std::string file(const char* name = "talvek.cgm") { return read_file(dir_ / name); }
+  CgmTest() : PlotFileTest("CGM", "talvek.cgm") {}
   CgmFile read() {
     const std::string f = file();
     CgmFile c = read_cgm(f);
@@ -245,7 +228,7 @@ TEST_F(CgmTest, LongNamesUseTheLongStringForm) {
     setfil(path.c_str());
     start();
     end();
-    const std::string f = file(path.c_str());
+    const std::string f = file(path);
     const CgmFile c = read_cgm(f);
     ASSERT_EQ(c.error, "") << cs.picture;
     EXPECT_EQ(c.name, path);

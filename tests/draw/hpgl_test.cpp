@@ -9,6 +9,7 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "support/hpgl_reader.h"
+#include "support/plot_file_test.h"
 #include "support/test_support.h"
 #include "support/tools.h"
 #include "talvek.h"
@@ -18,19 +19,9 @@ namespace {
 
 using test::read_file;
 
-class HpglTest : public test::LibraryTest {
+class HpglTest : public test::PlotFileTest {
  protected:
-  void start(const char* format = "HPGL") {
-    metafl(format);
-    filmod("DELE");
-    tlvini();
-  }
-  void end() {
-    capture();
-    tlvfin();
-    captured();
-  }
-  std::string file() { return read_file(dir_ / "talvek.hpg"); }
+  HpglTest() : PlotFileTest("HPGL", "talvek.hpg") {}
 };
 
 TEST_F(HpglTest, HeadOfEachPlotterMode) {

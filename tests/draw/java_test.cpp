@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
+#include "support/plot_file_test.h"
 #include "support/test_support.h"
 #include "support/tools.h"
 #include "talvek.h"
@@ -36,28 +37,9 @@ std::string class_head(const std::string& cls, bool is_public = true) {
          "public void paint(Graphics g) {\n";
 }
 
-class JavaTest : public test::LibraryTest {
+class JavaTest : public test::PlotFileTest {
  protected:
-  void SetUp() override {
-    test::LibraryTest::SetUp();
-    setenv("SOURCE_DATE_EPOCH", "931147500", 1);
-  }
-  void TearDown() override {
-    unsetenv("SOURCE_DATE_EPOCH");
-    test::LibraryTest::TearDown();
-  }
-  void start(const char* file = nullptr) {
-    metafl("JAVA");
-    filmod("DELE");
-    if (file) setfil(file);
-    tlvini();
-  }
-  void end() {
-    capture();
-    tlvfin();
-    captured();
-  }
-  std::string file(const std::string& name = "talvek.java") { return read_file(dir_ / name); }
+  JavaTest() : PlotFileTest("JAVA", "talvek.java") {}
   // javac with every warning an error but the removal of the applet classes.
   test::ToolResult javac(const std::vector<std::string>& files) {
     // No source or class path: a plot file named like a java.awt class
@@ -163,12 +145,15 @@ TEST_F(JavaTest, ClassNameFromThePlotFile) {
   };
   std::vector<std::string> compiled;
   for (const Case& cs : cases) {
-    start(cs.file);
+    start(nullptr, cs.file);
     end();
     const std::string f = file(cs.saved);
     ASSERT_FALSE(f.empty()) << cs.file;
     const std::string cls = cs.cls ? cs.cls : std::string(60, 'a');
-    EXPECT_NE(f.find("\n" + class_head(cls, cs.is_public)), std::string::npos) << cs.file << "\n" << f;
+    const std::string head = class_head(cls, cs.is_public);
+    const size_t at = f.find(head);
+    ASSERT_NE(at, std::string::npos) << cs.file << "\n" << f;
+    EXPECT_EQ(f.substr(at - 1, 1), "\n") << cs.file;  // the class line starts a line
     const std::string saved = cs.saved;
     if (saved.size() > 5 && saved.substr(saved.size() - 5) == ".java" && saved.find('\\') == std::string::npos)
       compiled.push_back((dir_ / saved).string());
