@@ -245,3 +245,38 @@ TEST_F(FormatsPageTest, JavacRejectsATruncatedCopy) {
 
 }  // namespace
 }  // namespace talvek
+
+namespace talvek {
+namespace {
+
+// None of the three outputs has device fonts: PostScript fonts are refused
+// with warning 49, and hwfont keeps the stroke font, whose text reaches the
+// file as lines.
+TEST_F(FormatsPageTest, TextIsDrawnWithTheStrokeFont) {
+  struct Case {
+    const char* format;
+    const char* file;
+  };
+  const Case cases[] = {{"CGM", "talvek.cgm"}, {"HPGL", "talvek.hpg"}, {"JAVA", "talvek.java"}};
+  for (const Case& cs : cases) {
+    metafl(cs.format);
+    filmod("DELE");
+    tlvini();
+    errmod("PROT", "OFF");
+    capture();
+    psfont("Helvetica");
+    const std::string warned = captured();
+    EXPECT_NE(warned.find("Warning 49"), std::string::npos) << cs.format << ": " << warned;
+    hwfont();
+    EXPECT_EQ(qqgctx()->text.nfnttp, 0) << cs.format;
+    const unsigned long before = qqgctx()->core.nvect;
+    messag("Text", 100, 100);
+    EXPECT_GT(qqgctx()->core.nvect, before + 10) << cs.format;
+    capture();
+    tlvfin();
+    captured();
+  }
+}
+
+}  // namespace
+}  // namespace talvek
