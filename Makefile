@@ -12,9 +12,14 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
   ghostscript qpdf poppler-utils \
   hershey-fonts-data fonts-liberation2 python3-freetype \
   libxml2-utils w3c-sgml-lib librsvg2-bin ipe texlive-latex-recommended texlive-fonts-recommended \
-  python3-matplotlib \
+  python3-matplotlib python3-contourpy proj-bin \
   fonts-urw-base35 texlive-latex-base \
   hp2xx openjdk-17-jdk-headless
+# PDF streams are deflated with libdeflate.
+APT_PACKAGES += libdeflate-dev
+
+# Peers and tools of the side-by-side benchmark only: make bench installs them.
+BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
 
 DEMO_DIR := out/demo
 
@@ -31,6 +36,10 @@ deps:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+
+.PHONY: bench-deps
+bench-deps:
+	@$(MAKE) --no-print-directory deps APT_PACKAGES="$(BENCH_PACKAGES)"
 
 release: deps
 	cmake --preset release
@@ -56,7 +65,7 @@ demo: release
 	@echo "== files written in $(DEMO_DIR):"
 	@ls -l $(DEMO_DIR)
 
-bench: release
+bench: release bench-deps
 	./build/release/bench/talvek_bench
 	PYTHONPATH=build/release/python $(PYTHON) bench/peers.py
 

@@ -1,57 +1,131 @@
-"""Side-by-side benchmark: the same plots made with talvek and with
-matplotlib, timed in one run, with the ratio of the times and the sizes of
-the files written.
+"""Side-by-side benchmark: the same plots made by talvek and by its peers
+(matplotlib, PLplot, gnuplot), each timed the same way, with the sizes of
+the files written, the line segments they hold and the peak memory.
 
-Jobs: a curve of 10^6 points into PDF, SVG and PostScript; a bar chart of
-100 groups (three bars each) into the same formats. matplotlib draws with
-path simplification off, so that both write every point.
+How a job is defined
+--------------------
+JOBS below is a list of Job records. A job has a name, the formats it is
+made in, a function that makes its data and one function per side:
+
+    Job("curve 1e6 points", curve_data, {
+        "talvek": talvek_curve,        # fn(ext, data, out) draws into out
+        "matplotlib": mpl_curve,
+        "PLplot": plplot_curve,
+        "gnuplot": Program(gnuplot_curve),
+    }, notes={...})
+
+A side function of a Python side makes the file `out` in the format `ext`
+("pdf", "svg" or "ps") from the data. A Program wraps an outside program:
+its function writes the input files and returns the command line. A job
+lists only the sides that can make it; adding a job is a data function,
+the side functions and one entry in JOBS. `notes` says, per side, what that
+side is asked to do and what it writes; `remarks`, keyed by (side, format),
+puts a short warning on a row of the table (a side that leaves points out).
+
+How it is timed
+---------------
+Every side is timed by the median of the same number of runs (--repeats,
+default 5):
+- in process: only the plotting calls, in this interpreter, with the data
+  made and the modules imported beforehand (not for outside programs);
+- whole process: a fresh /usr/bin/python3 that imports numpy and the
+  side's module, makes the data and the plot, and exits (for outside
+  programs: the program's process alone, its input written beforehand).
+The sides take turns, one run each per round, so that a change of load on
+the machine falls on all of them alike. Peak memory is the largest resident
+size of the whole-process runs (measured by /usr/bin/time, Debian package
+time). "segments" counts the line-to operations in the file (PDF streams
+inflated, PostScript line procedures, SVG polyline points and path L
+commands), so that what each side really writes can be compared.
 
 Run after a release build:
-    PYTHONPATH=build/release/python /usr/bin/python3 bench/peers.py
+    PYTHONPATH=build/release/python /usr/bin/python3 bench/peers.py [--repeats N]
 This is a benchmark, not a test: it prints figures and always exits 0
-(unless the module itself is missing).
+(unless the talvek module itself is missing). Sides whose package is not
+installed are left out with a note (Debian packages: python3-matplotlib,
+python3-plplot, gnuplot-nox; `make bench` installs them).
 """
 
-import math
+import argparse
+import importlib
 import os
+import re
+import shutil
+import statistics
+import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 import numpy as np
 
-import talvek
+import contour_peers
+PYTHON = sys.executable or "/usr/bin/python3"
+N_POINTS = 1_000_000
+N_GROUPS = 100
+FORMATS = ("pdf", "svg", "ps")
 
-try:
+
+class Program:
+    """A side that is an outside program: prepare(ext, data, out) writes the
+    program's input and returns its command line."""
+
+    def __init__(self, prepare, executable):
+        self.prepare = prepare
+        self.executable = executable
+
+
+class Job:
+    def __init__(self, name, data, sides, formats=FORMATS, notes=None, remarks=None):
+        self.name = name
+        self.data = data
+        self.sides = sides
+        self.formats = formats
+        self.notes = notes or {}
+        self.remarks = remarks or {}
+
+
+# ---- Side modules -----------------------------------------------------------
+
+def setup_matplotlib():
     import matplotlib
 
     matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
+    import matplotlib.pyplot  # noqa: F401  (imported here, outside the timing)
 
+    # Every point written, and text as text, as the other sides do.
     matplotlib.rcParams["path.simplify"] = False
     matplotlib.rcParams["svg.fonttype"] = "none"
-    HAVE_MPL = True
-except ImportError:
-    HAVE_MPL = False
-
-FORMATS = (("PDF", "pdf"), ("SVG", "svg"), ("PS", "ps"))
-N_POINTS = 1_000_000
-N_GROUPS = 100
-REPEATS = 3
 
 
-def best_of(job, repeats=REPEATS):
-    """Smallest wall time of repeats runs of job() and the size of the file
-    it returns."""
-    best = float("inf")
-    size = 0
-    for _ in range(repeats):
-        start = time.perf_counter()
-        path = job()
-        best = min(best, time.perf_counter() - start)
-        size = os.path.getsize(path)
-    return best, size
+# The module each Python side imports, and what it needs before plotting.
+MODULES = {
+    "talvek": ("talvek", None),
+    "matplotlib": ("matplotlib", setup_matplotlib),
+    "PLplot": ("plplot", None),
+}
 
+
+def import_side(side):
+    module, setup = MODULES[side]
+    importlib.import_module(module)
+    if setup:
+        setup()
+
+
+def side_available(job, side):
+    fn = job.sides[side]
+    if isinstance(fn, Program):
+        return shutil.which(fn.executable) is not None
+    try:
+        import_side(side)
+        return True
+    except ImportError:
+        return False
+
+
+# ---- The curve: 10^6 points with an axis frame ---------------------------------
 
 def curve_data():
     x = np.linspace(0.0, 10.0, N_POINTS)
@@ -59,35 +133,75 @@ def curve_data():
     return np.ascontiguousarray(x), np.ascontiguousarray(y)
 
 
-def talvek_start(fmt, name):
-    """Starts a talvek plot into the file name, without the protocol."""
-    talvek.metafl(fmt)
-    talvek.setfil(name)
+def talvek_start(ext, out):
+    """Starts a talvek plot into the file out, without the protocol."""
+    import talvek
+
+    talvek.metafl(ext.upper())
+    talvek.setfil(out)
     talvek.filmod("DELE")
     talvek.tlvini()
     talvek.errmod("PROT", "OFF")
+    return talvek
 
 
-def talvek_curve(fmt, ext, x, y):
-    name = "tv_curve." + ext
-    talvek_start(fmt, name)
+def talvek_curve(ext, data, out):
+    x, y = data
+    talvek = talvek_start(ext, out)
     talvek.graf(0.0, 10.0, 0.0, 2.0, -1.5, 1.5, -1.5, 0.5)
     talvek.curve(x, y, len(x))
     talvek.endgrf()
     talvek.tlvfin()
-    return name
 
 
-def mpl_curve(fmt, ext, x, y):
-    name = "mpl_curve." + ext
+def mpl_curve(ext, data, out):
+    import matplotlib.pyplot as plt
+
+    x, y = data
     fig, ax = plt.subplots(figsize=(11.69, 8.27))
     ax.plot(x, y, linewidth=0.5)
     ax.set_xlim(0.0, 10.0)
     ax.set_ylim(-1.5, 1.5)
-    fig.savefig(name, format=ext)
+    fig.savefig(out, format=ext)
     plt.close(fig)
-    return name
 
+
+PLPLOT_DEVICES = {"pdf": "pdf", "svg": "svg", "ps": "ps"}
+
+
+def plplot_curve(ext, data, out):
+    import plplot as pl
+
+    x, y = data
+    pl.plsdev(PLPLOT_DEVICES[ext])
+    pl.plsfnam(out)
+    pl.plinit()
+    pl.plenv(0.0, 10.0, -1.5, 1.5, 0, 0)
+    pl.plline(x, y)
+    pl.plend()
+
+
+GNUPLOT_TERMINALS = {
+    "pdf": "pdfcairo size 29.7cm,21cm",
+    "svg": "svg size 1169,827",
+    "ps": "postscript landscape",
+}
+
+
+def gnuplot_curve(ext, data, out):
+    x, y = data
+    np.column_stack([x, y]).astype("<f8").tofile("gnuplot_curve.bin")
+    script = "gnuplot_curve_%s.gp" % ext
+    with open(script, "w") as f:
+        f.write("set terminal %s\n" % GNUPLOT_TERMINALS[ext])
+        f.write("set output '%s'\n" % out)
+        f.write("set xrange [0:10]\nset yrange [-1.5:1.5]\n")
+        f.write("plot 'gnuplot_curve.bin' binary format='%float64%float64' using 1:2 "
+                "with lines linewidth 0.5 notitle\n")
+    return ["gnuplot", script]
+
+
+# ---- Bars: 100 groups of three ----------------------------------------------------
 
 def bar_data():
     pos = np.arange(1, N_GROUPS + 1, dtype=float)
@@ -95,9 +209,9 @@ def bar_data():
     return pos, sets
 
 
-def talvek_bars(fmt, ext, pos, sets):
-    name = "tv_bars." + ext
-    talvek_start(fmt, name)
+def talvek_bars(ext, data, out):
+    pos, sets = data
+    talvek = talvek_start(ext, out)
     talvek.graf(0.0, N_GROUPS + 1.0, 0.0, 10.0, 0.0, 10.0, 0.0, 2.0)
     talvek.bargrp(len(sets), 0.1)
     # Filled bars without outlines, as matplotlib draws them.
@@ -109,55 +223,310 @@ def talvek_bars(fmt, ext, pos, sets):
         talvek.bars(pos, zero, values, len(pos))
     talvek.endgrf()
     talvek.tlvfin()
-    return name
 
 
-def mpl_bars(fmt, ext, pos, sets):
-    name = "mpl_bars." + ext
+def mpl_bars(ext, data, out):
+    import matplotlib.pyplot as plt
+
+    pos, sets = data
     fig, ax = plt.subplots(figsize=(11.69, 8.27))
     width = 0.75 / len(sets)
     for k, values in enumerate(sets):
         ax.bar(pos - 0.375 + (k + 0.5) * width, values, width=width * 0.9)
     ax.set_xlim(0.0, N_GROUPS + 1.0)
     ax.set_ylim(0.0, 10.0)
-    fig.savefig(name, format=ext)
+    fig.savefig(out, format=ext)
     plt.close(fig)
-    return name
 
 
-def report(rows):
-    head = "%-22s %10s %12s %10s %12s %8s %8s" % ("job", "talvek s", "talvek bytes", "mpl s",
-                                                  "mpl bytes", "speed", "size")
+# ---- A Mollweide map: grid and a track of 10^5 points ---------------------------
+
+N_MAP_POINTS = 100_000
+
+
+def map_data():
+    """A track of 10^5 points round the globe in longitude and latitude."""
+    t = np.linspace(0.0, 1.0, N_MAP_POINTS)
+    lon = -179.0 + 358.0 * t
+    lat = 60.0 * np.sin(t * 40.0) * np.cos(t * 3.0)
+    return np.ascontiguousarray(lon), np.ascontiguousarray(lat)
+
+
+def talvek_map(ext, data, out):
+    lon, lat = data
+    talvek = talvek_start(ext, out)
+    talvek.axslen(2400, 1200)
+    talvek.projct("MOLL")
+    talvek.grafmp(-180.0, 180.0, -180.0, 30.0, -90.0, 90.0, -90.0, 15.0)
+    talvek.gridmp(1, 1)
+    talvek.curve(lon, lat, len(lon))
+    talvek.endgrf()
+    talvek.tlvfin()
+
+
+def mpl_map(ext, data, out):
+    import matplotlib.pyplot as plt
+
+    lon, lat = data
+    fig = plt.figure(figsize=(11.69, 8.27))
+    ax = fig.add_subplot(projection="mollweide")
+    ax.set_xticks(np.radians(np.arange(-150, 181, 30)))
+    ax.set_yticks(np.radians(np.arange(-75, 76, 15)))
+    ax.grid(True)
+    ax.plot(np.radians(lon), np.radians(lat), linewidth=0.5)
+    fig.savefig(out, format=ext)
+    plt.close(fig)
+
+
+# ---- The jobs -------------------------------------------------------------------------
+
+JOBS = [
+    Job("curve 1e6 points", curve_data, {
+        "talvek": talvek_curve,
+        "matplotlib": mpl_curve,
+        "PLplot": plplot_curve,
+        "gnuplot": Program(gnuplot_curve, "gnuplot"),
+    }, notes={
+        "talvek": "graf axis frame with labels; every point inside the clip window of the axis "
+                  "area (whole plot units: about 1000 at the ends fall outside); PDF: \"x y l\" "
+                  "with 2 decimals, deflated; SVG: polylines of 100 points, 2 decimals; PS: integer "
+                  "units of 1/20 mm, and a point on the same unit as the point before is DROPPED",
+        "matplotlib": "A4 landscape axes with labels, path.simplify off: every point in every "
+                      "format (PDF and PS up to 4 decimals)",
+        "PLplot": "plenv frame with labels; every point, in integer device units "
+                  "(PDF through libharu, deflated)",
+        "gnuplot": "frame with labels; reads the points as binary doubles; drops points that fall "
+                   "on the same output unit (cairo PDF, SVG with 2 decimals, PS in integer units)",
+    }, remarks={
+        ("talvek", "ps"): "drops points on the unit before",
+        ("gnuplot", "pdf"): "drops points",
+        ("gnuplot", "svg"): "drops points",
+        ("gnuplot", "ps"): "drops points",
+    }),
+    Job("bars 100 groups", bar_data, {
+        "talvek": talvek_bars,
+        "matplotlib": mpl_bars,
+    }, notes={
+        "talvek": "300 filled bars without outlines, axis frame with labels",
+        "matplotlib": "300 filled bars without outlines, axes with labels",
+    }),
+    Job("Mollweide map 1e5 points", map_data, {
+        "talvek": talvek_map,
+        "matplotlib": mpl_map,
+    }, notes={
+        "talvek": "Mollweide map axis system with its grid and a track of 10^5 points",
+        "matplotlib": "mollweide axes with grid and the same track (its geographic axes split "
+                      "every segment into many points: most of its time and size)",
+    }),
+]
+
+
+# ---- Segments written ---------------------------------------------------------------
+
+def pdf_segments(data):
+    """Line-to operators ("l") in every stream, inflated where deflated."""
+    total = 0
+    for m in re.finditer(rb"stream\r?\n", data):
+        start = m.end()
+        try:
+            body = zlib.decompressobj().decompress(data[start:])
+        except zlib.error:
+            end = data.find(b"endstream", start)
+            body = data[start:end if end >= 0 else len(data)]
+        total += body.split().count(b"l")
+    return total
+
+
+PS_PROC = re.compile(rb"/(\w+)\s*\{([^{}]*)\}\s*(?:bind\s+)?(?:def|_d)\b")
+
+
+def ps_segments(data):
+    """Uses of procedures that only draw a line (their body has lineto or
+    rlineto and no moveto, fill, stroke or arc) and of lineto itself."""
+    names = {b"lineto", b"rlineto"}
+    for m in PS_PROC.finditer(data):
+        body = m.group(2)
+        if re.search(rb"\br?lineto\b", body) and not re.search(rb"moveto|fill|stroke|arc|closepath", body):
+            names.add(m.group(1))
+    return sum(1 for t in data.split() if t in names)
+
+
+def svg_segments(data):
+    """Points of polylines and polygons less one, line elements, and the L
+    commands of paths."""
+    total = data.count(b"<line ")
+    for m in re.finditer(rb"<(?:polyline|polygon)\b[^>]*?points=(?:\"([^\"]*)\"|'([^']*)')", data, re.S):
+        points = m.group(1) or m.group(2)
+        pairs = len(re.findall(rb"-?[\d.]+(?:e[-+]?\d+)?\s*,?\s*-?[\d.]+(?:e[-+]?\d+)?", points))
+        total += max(pairs - 1, 0)
+    for m in re.finditer(rb"\sd=(?:\"([^\"]*)\"|'([^']*)')", data):
+        total += len(re.findall(rb"[Ll]", m.group(1) or m.group(2)))
+    return total
+
+
+def segments(path, ext):
+    with open(path, "rb") as f:
+        data = f.read()
+    return {"pdf": pdf_segments, "ps": ps_segments, "svg": svg_segments}[ext](data)
+
+
+# ---- Timing ---------------------------------------------------------------------------
+
+def in_process_once(job, side, ext, data):
+    """One run of the plotting calls in this process: time and file."""
+    out = "%s_%s.%s" % (side, job_key(job), ext)
+    start = time.perf_counter()
+    job.sides[side](ext, data, out)
+    return time.perf_counter() - start, out
+
+
+def run_measured(argv):
+    """Runs a process; returns its wall time, its peak resident size in MB
+    (None without /usr/bin/time), its exit status and its standard error.
+
+    The peak comes from GNU time, which starts the process itself: a
+    process started straight from this interpreter would inherit its
+    high-water mark of resident memory across exec, and wait4 would report
+    that."""
+    timer = shutil.which("time", path="/usr/bin")
+    report_file = "peak_rss.txt"
+    if timer:
+        argv = [timer, "-f", "%M", "-o", report_file] + argv
+    start = time.perf_counter()
+    proc = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    peak = None
+    if timer:
+        with open(report_file) as f:
+            lines = f.read().split()
+        peak = int(lines[-1]) / 1024.0 if lines and lines[-1].isdigit() else None
+    return elapsed, peak, proc.returncode, proc.stderr.decode(errors="replace")
+
+
+def whole_command(job, side, ext, data):
+    """The command line of a whole-process run, and the file it writes."""
+    fn = job.sides[side]
+    out = "%s_%s_whole.%s" % (side, job_key(job), ext)
+    if isinstance(fn, Program):
+        return fn.prepare(ext, data, out), out
+    return [PYTHON, os.path.abspath(__file__), "--child", str(JOBS.index(job)), side, ext, out], out
+
+
+def measure(job, ext, sides, data, repeats):
+    """Times every side on one job and format. The runs of the sides take
+    turns (one run of each side, then the next round), so that a change of
+    load on the machine falls on all sides alike."""
+    commands = {side: whole_command(job, side, ext, data) for side in sides}
+    t_in = {side: [] for side in sides}
+    t_whole = {side: [] for side in sides}
+    peak = {side: None for side in sides}
+    for _ in range(repeats):
+        for side in sides:
+            if not isinstance(job.sides[side], Program):
+                t_in[side].append(in_process_once(job, side, ext, data)[0])
+            argv, _ = commands[side]
+            elapsed, rss, rc, err = run_measured(argv)
+            if rc != 0:
+                raise RuntimeError("%s %s %s failed (%d): %s" % (side, job.name, ext, rc, err.strip()[-400:]))
+            t_whole[side].append(elapsed)
+            if rss is not None:
+                peak[side] = max(peak[side] or 0.0, rss)
+    rows = {}
+    for side in sides:
+        out = commands[side][1]
+        rows[side] = {"in": statistics.median(t_in[side]) if t_in[side] else None,
+                      "whole": statistics.median(t_whole[side]), "peak": peak[side],
+                      "bytes": os.path.getsize(out), "segments": segments(out, ext)}
+    return rows
+
+
+def job_key(job):
+    return re.sub(r"\W+", "_", job.name)
+
+
+def child(job_index, side, ext, out):
+    """The whole-process run of one side: imports, data, plot."""
+    job = JOBS[int(job_index)]
+    import_side(side)
+    job.sides[side](ext, job.data(), out)
+    return 0
+
+
+# ---- Report -----------------------------------------------------------------------------
+
+def fmt_time(t):
+    return "-" if t is None else "%.3f" % t
+
+
+def fmt_ratio(a, b):
+    return "-" if a is None or b is None or b <= 0 else "%.1fx" % (a / b)
+
+
+def report(results, sides_missing, load):
+    print("machine: %d cores, load average %.1f before and %.1f after the runs" % (
+        os.cpu_count() or 0, load[0], load[1]))
+    head = "%-24s %-11s %9s %9s %8s %11s %10s %8s %8s %7s  %s" % (
+        "job", "side", "in s", "whole s", "peak MB", "bytes", "segments", "in x", "whole x", "size x", "remark")
     print(head)
     print("-" * len(head))
-    for job, tv, mpl in rows:
-        if mpl is None:
-            print("%-22s %10.4f %12d %10s %12s %8s %8s" % (job, tv[0], tv[1], "-", "-", "-", "-"))
-        else:
-            print("%-22s %10.4f %12d %10.4f %12d %7.1fx %7.2fx" % (
-                job, tv[0], tv[1], mpl[0], mpl[1], mpl[0] / tv[0], tv[1] / mpl[1]))
-    print("speed: matplotlib time / talvek time (target at least 10); "
-          "size: talvek bytes / matplotlib bytes (target at most 1)")
+    for (job, ext), rows in results.items():
+        base = rows.get("talvek")
+        for side, r in rows.items():
+            label = "%s %s" % (job.name, ext) if side == "talvek" else ""
+            print("%-24s %-11s %9s %9s %8s %11d %10d %8s %8s %7s  %s" % (
+                label, side, fmt_time(r["in"]), fmt_time(r["whole"]),
+                "-" if r["peak"] is None else "%.0f" % r["peak"], r["bytes"], r["segments"],
+                fmt_ratio(r["in"], base["in"]) if side != "talvek" else "",
+                fmt_ratio(r["whole"], base["whole"]) if side != "talvek" else "",
+                fmt_ratio(r["bytes"], base["bytes"]) if side != "talvek" else "",
+                job.remarks.get((side, ext), "")))
+    print()
+    print("in s: median time of the plotting calls in this process; whole s: median time of a fresh")
+    print("process (interpreter start, imports, data, plot; gnuplot: the program alone, reading its")
+    print("data file); peak MB: largest resident size of the whole-process runs; segments: line-to")
+    print("operations in the file; in x, whole x: the side's time / talvek's time (above 1: talvek")
+    print("is faster); size x: the side's bytes / talvek's bytes. Targets: matplotlib at least 10x")
+    print("in process on PDF and SVG; PLplot slower than talvek on PDF as whole processes.")
+    print()
+    print("What each side does:")
+    for job in JOBS:
+        for side, note in job.notes.items():
+            if side in job.sides:
+                print("  %s, %s: %s" % (job.name, side, note))
+    for line in sides_missing:
+        print("  " + line)
 
 
 def main():
-    if not HAVE_MPL:
-        print("matplotlib is not installed (Debian package python3-matplotlib): "
-              "timing talvek only")
-    rows = []
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--repeats", type=int, default=5, help="runs per measurement (median)")
+    parser.add_argument("--child", nargs=4, metavar=("JOB", "SIDE", "EXT", "OUT"), help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.child:
+        return child(*args.child)
+    import_side("talvek")
+    # The child processes run in a temporary folder: the module path must
+    # not depend on the folder.
+    paths = os.environ.get("PYTHONPATH", "")
+    if paths:
+        os.environ["PYTHONPATH"] = os.pathsep.join(os.path.abspath(p) for p in paths.split(os.pathsep) if p)
+
+    results, missing = {}, []
+    load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as tmp:
         os.chdir(tmp)
-        x, y = curve_data()
-        for fmt, ext in FORMATS:
-            tv = best_of(lambda: talvek_curve(fmt, ext, x, y))
-            mpl = best_of(lambda: mpl_curve(fmt, ext, x, y), 1) if HAVE_MPL else None
-            rows.append(("curve 1e6 points " + ext, tv, mpl))
-        pos, sets = bar_data()
-        for fmt, ext in FORMATS:
-            tv = best_of(lambda: talvek_bars(fmt, ext, pos, sets))
-            mpl = best_of(lambda: mpl_bars(fmt, ext, pos, sets)) if HAVE_MPL else None
-            rows.append(("bars 100 groups " + ext, tv, mpl))
-    report(rows)
+        for job in JOBS:
+            sides = []
+            for side in job.sides:
+                if side_available(job, side):
+                    sides.append(side)
+                else:
+                    missing.append("%s, %s: not installed, left out" % (job.name, side))
+            data = job.data()
+            for ext in job.formats:
+                results[(job, ext)] = measure(job, ext, sides, data, args.repeats)
+    report(results, missing, (load_before, os.getloadavg()[0]))
+    contour_peers.main()
     return 0
 
 

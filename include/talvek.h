@@ -21,7 +21,7 @@ extern "C" {
 
 /* ---- Threads and the context ------------------------------------------ */
 
-/* Thread mode: each of at most n threads gets a context of its own. */
+/* Thread mode: each of at most n threads (1..100000) gets a context of its own. */
 void thrini(int n);
 /* Ends thread mode and frees the contexts of all threads. */
 void thrfin(void);
@@ -484,6 +484,51 @@ void vkytit(int n);
 void htitle(int n);
 void title(void);
 
+/* ---- Single axes, polar systems, Smith charts and grids ----------------- */
+
+/* A linear (xaxis, yaxis) or logarithmic (xaxlg, yaxlg: limits as
+   exponents) axis of the given length from the plot point (nx, ny), with
+   the X or Y settings; flip 1 puts ticks, labels and name above an X axis
+   or left of a Y axis. */
+void xaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
+void xaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
+void yaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
+void yaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
+/* The line y = 0 (xaxgit) or x = 0 (yaxgit), or an axis with ticks along
+   it (xcross, ycross). */
+void xaxgit(void);
+void yaxgit(void);
+void xcross(void);
+void ycross(void);
+/* One more label at value on the axis "X", "XTOP", "Y", "YLEF", "YRIG" or
+   "Z" (the colour bar); tick 0 none, 1 a minor, 2 a major tick. */
+void addlab(const char *text, double value, int tick, const char *selector);
+/* Polar axis system: radius up to xe (first label xor, step xstp), angle
+   labels from yor degrees in steps of ystp. Points are (radius, angle in
+   radians). */
+void grafp(double xe, double xor_, double xstp, double yor, double ystp);
+/* A further circular scale a..e at distance plot units outside the circle. */
+void ypolar(double a, double e, double org, double step, const char *name, int distance);
+/* Smith chart with the real-axis labels zre and the imaginary labels zim. */
+void grafr(const double *zre, int nre, const double *zim, int nim);
+/* Circles and radial lines of a polar grid. */
+void grdpol(int ncircles, int nsectors);
+/* Smith-chart circles of constant real part zre (imaginary parts zstart to
+   zend) or constant imaginary part zim, as polylines of n points. */
+void gridre(double zre, double zstart, double zend, int n);
+void gridim(double zim, double zstart, double zend, int n);
+/* Grid lines: nx per X label step and ny per Y label step. */
+void grid(int nx, int ny);
+/* Grids on the faces of the 3-D axis box: "ALL", "BACK" or "BOTT". */
+void grid3d(int nx, int ny, const char *option);
+/* Filled sector of radius nr around the page point (nxm, nym) from angle a
+   to b (degrees). */
+void pie(int nxm, int nym, int nr, double a, double b);
+/* Colour of pie borders (-1 the current colour). */
+void piebor(int colour);
+/* Neighbourhood (ix, iy grid cells) and distance exponent w of getmat. */
+void mdfmat(int ix, int iy, double w);
+
 /* ---- PDF output -------------------------------------------------------- */
 
 /* PDF options: value "OFF" or "ON" for key "COMP" (compressed streams, on
@@ -749,6 +794,77 @@ void colray(const double *z, int *ncol, int n);
 /* Title shift and colour-bar shifts; colour-bar width. */
 void getvk(int *nytit, int *nxbar, int *nybar);
 int getwid(void);
+
+/* ---- Contours ------------------------------------------------------------ */
+
+/* Contour lines of one level zlev of the n x m matrix z (element (i, j) at
+   i * m + j) on the grid x[n], y[m] (contur), on the curvilinear grid of the
+   n x m matrices x and y (contur2), or on a grid spread evenly over the axis
+   scaling (conmat); concrv draws the polyline (x, y)[n] as a contour line of
+   level zlev. Thick lines by thkcrv, labels by labels(..., "CON"). */
+void contur(const double *x, int n, const double *y, int m, const double *z, double zlev);
+void contur2(const double *x, const double *y, const double *z, int n, int m, double zlev);
+void conmat(const double *z, int n, int m, double zlev);
+void concrv(const double *x, const double *y, int n, double zlev);
+/* Label text of labels "CONL" (at most 20 characters), the gap beside the
+   label in text heights, and the spacing factor and the largest ratio of
+   path to chord of a labelled stretch. */
+void conlab(const char *text);
+void congap(double gap);
+void conmod(double factor, double ratio);
+/* Filled contours between the nlev levels zlev of the n x m matrix zmat on
+   the grid xray[n], yray[m] (conshd) or on the curvilinear grid of the
+   matrices xmat and ymat (conshd2); the method and band colours by shdmod
+   ("CELL"/"POLY" with "CONT", "BOTH"/"UPPE"/"LOWE"/"NONE" with "CELL",
+   "LOWE"/"MIDD"/"UPPE" with "COLO"). */
+void conshd(const double *xray, int n, const double *yray, int m, const double *zmat, const double *zlev,
+            int nlev);
+void conshd2(const double *xmat, const double *ymat, const double *zmat, int n, int m, const double *zlev,
+             int nlev);
+/* Colour indices of the levels 1..n (in the caller's order of the levels of
+   the next filled contours); n = 0 switches them off. */
+void conclr(const int *nclr, int n);
+/* A shading mode: option by key "SURF", "CONT", "CURV", "CELL", "COLO",
+   "CULL", "SYMB" or "ZSCA". */
+void shdmod(const char *option, const char *key);
+
+/* ---- Map projections and map axis systems ------------------------------- */
+
+/* Projection of map axis systems: "CYLI", "MERC", "EXAC", "CORR", "UTM",
+   "OBLI", "EQUA" (cylindrical), "MOLL", "AITO", "HAMM", "WINK", "SANS",
+   "ELLI" (pseudo-cylindrical), "CONF", "ALBE", "POLY", "CONI" (conic),
+   "GNOM", "ORTH", "STER", "AZIM", "LAMB" (azimuthal) or "MYPR" (the
+   projection callback of setcbk). */
+void projct(const char *key);
+/* Pole (centre) of azimuthal maps and of OBLI in degrees. */
+void mappol(double lon, double lat);
+/* The two reference latitudes of conic maps, for the next grafmp. */
+void mapref(double ylower, double yupper);
+/* Visible angular radius of azimuthal maps in degrees (0 < angle <= 90). */
+void mapsph(double angle);
+/* Map data: base data "TLVL", "GSHL", "GSHI", "GSHH", "GSHF", "MAPF"; a
+   map file of type "GSHH" or "MAPG"; latitude labels beside curved maps
+   ("NONE", "LEFT", "RIGH", "BOTH" for key "LATI"); data level "ALL",
+   "LAND", "LAKE", "BOTH", "RIVE"; how map points are connected "STRA",
+   "INTE", "GREA"; options "STAN"/"AUTO" for key "XAXI" (the X axis fitted
+   to the map) and "COAS"/"BORD"/"BOTH" for key "WORL". */
+void mapbas(const char *key);
+void mapfil(const char *file, const char *key);
+void maplab(const char *option, const char *key);
+void maplev(const char *key);
+void mapmod(const char *key);
+void mapopt(const char *option, const char *key);
+/* Map axis system: longitudes xa..xe (first label xor, step xstep) and
+   latitudes ya..ye (yor, ystep) in degrees. */
+void grafmp(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep);
+/* Meridians (nx per longitude label step) and parallels (ny per latitude
+   label step) of the map in force. */
+void gridmp(int nx, int ny);
+/* Map axes along the rectangle of the map system at height ny or at nx,
+   with ticks and labels where meridians and parallels meet them; flip 1
+   puts them above or left. */
+void xaxmap(double a, double e, double org, double step, const char *name, int flip, int ny);
+void yaxmap(double a, double e, double org, double step, const char *name, int flip, int nx);
 
 #ifdef __cplusplus
 }

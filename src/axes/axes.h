@@ -9,7 +9,9 @@
 #include <climits>
 #include <cmath>
 
+#include "core/constants.h"
 #include "core/context.h"
+#include "draw/device_ops.h"
 #include "screen/pixel_device.h"
 
 namespace talvek {
@@ -59,11 +61,24 @@ inline int qqcnt(double v, int limit) {
   return static_cast<int>(v);
 }
 
-// Lengths and distances of axes are stored within +-10^7 plot units (far
-// beyond any page), so that the sums of positions, lengths, distances and
+// Lengths and distances of axes are stored within +-kGeomLimit plot units
+// (core/constants.h), so that the sums of positions, lengths, distances and
 // margins that place an axis never leave the int range.
-constexpr int kGeomLimit = 10000000;
 inline int qqgeom(int v) { return v > kGeomLimit ? kGeomLimit : (v < -kGeomLimit ? -kGeomLimit : v); }
+
+// Runs one part of an axis in its colour (-1: the current colour) and
+// gives the current colour back afterwards.
+template <typename Draw>
+void qqincl(PlotContext* ctx, int colour, Draw draw) {
+  if (colour == -1) {
+    draw();
+    return;
+  }
+  const int saved = ctx->draw.nclr;
+  qqsclr(ctx, colour);
+  draw();
+  if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
+}
 
 // A nominal size in tenths of a millimetre as plot units:
 // floor(n / xunit + 0.5).
@@ -103,6 +118,10 @@ void qqaxbg(PlotContext* ctx);
 // Applies the parts of setgrf to a side (1 lower X, 2 right Y, 3 upper X,
 // 4 left Y) before it is drawn (mode 0) and restores them after (mode 1).
 void qqaxsd(PlotContext* ctx, int side, int mode);
+// The checks of a free-standing axis (single axes and colour bars): the
+// start (nx, ny) and the length bounded to the geometry limit, ny turned by
+// the page-origin rule, then qqchax. Returns 1 when the scaling is refused.
+int qqfrax(PlotContext* ctx, double a, double e, double org, double step, int* length, int* nx, int* ny);
 // Lines through the origin: mode 1 y = 0, 2 x = 0, 3 both.
 void qqaxgl(PlotContext* ctx, int mode);
 // The same as axes with ticks and without labels (the callers of single
@@ -199,9 +218,10 @@ void qqoutm(PlotContext* ctx, double x, double y);
 
 // User coordinates (x, y) of the axis system in force to plot coordinates
 // (without the plot origin): rectangular linear and logarithmic axes
-// (bounded to -1e6 .. 1e6), polar systems, Smith charts and the user map
-// projection (code 100, through the projection callback). Every 2-D
-// plotting routine converts its points here.
+// (bounded to -1e6 .. 1e6), polar systems, Smith charts, the map
+// projections (codes 1..39, maps.h) and the user map projection (code 100,
+// through the projection callback). Every 2-D plotting routine converts
+// its points here.
 void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // The same without the map branch.
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);
@@ -282,6 +302,66 @@ void qqzbar(PlotContext* ctx, double z1, double z2, double zor, double zstep, in
 // Room that ticks (when ticks is 1), labels and name of the colour-bar axis
 // take across the bar; h is the text height the labels are measured in.
 int qqzbrm(PlotContext* ctx, int ticks, int h);
+
+// ---- Polar systems (polar.cpp) ------------------------------------------------
+
+// A full circle outline of radius r around (cx, cy) in the current colour
+// and line style, without fill; nothing for r < 1.
+void qqpcrc(PlotContext* ctx, int cx, int cy, int r);
+// The scale circle of a round system: qqpcrc in the Y LINE colour when the
+// Y axis line is on.
+void qqpcir(PlotContext* ctx, int cx, int cy, int r);
+// One tick of the angle scale at angle (radians) by the Y tick position:
+// outwards from r (LABE), inwards (REVE) or centred on the circle (CENT).
+void qqptic(PlotContext* ctx, int cx, int cy, int r, int length, double angle);
+// One angle label of value (label index `index`) at angle (radians) outside
+// the circle of radius r; returns its width.
+int qqplab(PlotContext* ctx, int cx, int cy, int r, int index, double value, double angle);
+// The Y name centred under the circle, below ticks and labels of the
+// extent given (the widest label).
+void qqpnam(PlotContext* ctx, int cx, int cy, int r, int extent, const char* name);
+// The frame circles of nframe around naxorg.
+void qqpfrm(PlotContext* ctx, int r);
+// Mixed-alphabet characters on and TeX off for angle labels of the map
+// kind or type EXP (on = 1, saving both in saved); on = 0 restores them.
+void qqpmix(PlotContext* ctx, int on, int32_t saved[2]);
+// The plot angle (radians, anticlockwise from the right) of the polar
+// angle t by the zero direction and sense of polmod.
+double qqpdir(const PlotContext* ctx, double t);
+// The angle scale of values a..e round the circle of radius r around
+// (cx, cy): circle, ticks, labels (the last left out when it falls on the
+// first) and name, with the Y settings.
+void qqpang(PlotContext* ctx, double a, double e, double org, double step, int cx, int cy, int r,
+            const char* name);
+// Places a round system in its w x h rectangle: centre (naxorg) and corner
+// (naxpos) brought into agreement, the corner of the centred square
+// (sx, sy) stored as xaxofs.
+void qqrdpl(PlotContext* ctx, int w, int h, int* sx, int* sy);
+// qqrdpl, then the centring on the page and the stored axis area of the
+// whole rectangle.
+void qqrdsy(PlotContext* ctx, int w, int h, int* sx, int* sy);
+// The polar grid: ncircles circles per radius label step and nsectors
+// radial lines (the work of grdpol after its level check).
+void qqgrdp(PlotContext* ctx, int ncircles, int nsectors);
+
+// ---- Smith charts (smith.cpp) -------------------------------------------------
+
+// The real axis of a Smith chart from (nx, ny) over len: line, ticks and
+// labels at the n values zre, and the X name.
+void qqsrax(PlotContext* ctx, const double* zre, int n, int nx, int ny, int len, const char* name);
+// The imaginary scale round the circle of radius r: ticks and labels at the
+// n values zim, and the Y name.
+void qqsiax(PlotContext* ctx, const double* zim, int n, int cx, int cy, int r, const char* name);
+
+// ---- Grids (grids.cpp) ---------------------------------------------------------
+
+// Faces of the 3-D axis box that grid3d draws on.
+enum : int { kFaceBottom = 1, kFaceXLow = 2, kFaceXHigh = 3, kFaceYLow = 4, kFaceYHigh = 5 };
+// The faces of grid3d in drawing order for the viewpoint's x and y and the
+// option 1 ALL, 2 BACK, 3 BOTT: the bottom unless BACK, then the two back
+// faces seen from the viewpoint unless BOTT (none when x or y is 0).
+// Returns their number (0..3).
+int qqg3fc(double vx, double vy, int option, int faces[3]);
 
 // ---- Axis exchange (axis_exchange.cpp) -----------------------------------------
 

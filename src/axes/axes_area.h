@@ -21,7 +21,7 @@ struct AxisArea {
   int32_t nmdfmt[2];  // gridding neighbourhood ix, iy in grid cells (default 2, 2)
   double xmdfmt;      // gridding distance exponent (default 2.0)
   int32_t nproj;      // map projection code, 0 none
-  int32_t nmapfr;     // 1 = a hemispheric azimuthal map with a circular frame
+  int32_t nmapfr;     // 1 = a map bounded by a curve (pseudo-cylindrical, hemispheric azimuthal)
   int32_t nhtcfl;     // hatching in map mode
   double xmapsc[4];   // clip circle centre x, y, radius; conic mid radius
   int32_t nmaplv;     // map level: 0 ALL/BOTH, 1 LAND, 2 LAKE, 4 RIVE
@@ -87,6 +87,7 @@ struct AxisArea {
   int32_t nrvynm;     // 1 = vertical labels and name of the right Y axis read upwards
   int32_t ntimop;     // 1 = colons in time labels
   int32_t npolhl;     // 1 = labels of polar axes horizontal
+  int32_t nlbabs;     // 1 while the diameters of a polar system are drawn: labels show |value|
 
   // ---- Date labels ----
   int32_t ndtord[3];  // order 0 DMY, 1 DYM, 2 MDY, 3 MYD, 4 YDM, 5 YMD
@@ -133,6 +134,20 @@ struct AxisArea {
   int32_t nautrs;     // 1 = the cell size is computed from the data
   int32_t nnobgd;     // 1 = colour plots leave cells of the background colour out
   int32_t nposbr;     // colour-bar labels 0 FIXE, 1 LEFT, 2 RIGH, 3 BOTT, 4 TOP
+
+  // ---- Map projections and map axis systems ----
+  double xmappl[2];   // pole (centre) of azimuthal maps and of OBLI: longitude, latitude
+  double xmaprf[2];   // reference latitudes of conic maps (colatitudes in radians once scaled)
+  int32_t ncncst;     // conic constants: -1 mapref given, 0 not computed, 1 one parallel, 2 two
+  int32_t ncnsou;     // 1 = conic map of the southern hemisphere
+  double xconic[7];   // conic constants K1, K2, n, K3, K4, K5 and the mean colatitude
+  double xmapsp;      // visible angular radius of azimuthal maps in radians (mapsph)
+  int32_t nmapmd;     // connection of map points: 0 STRA, 1 INTE, 2 GREA
+  int32_t nmapbs;     // base map data: 0 TLVL, 1 GSHL, 2 GSHI, 3 GSHH, 4 GSHF, 5 MAPF
+  int32_t nmaplb;     // latitude labels beside curved maps: 0 NONE, 1 LEFT, 2 RIGH, 3 BOTH
+  int32_t nmapxa;     // X axis of maps: 0 STAN, 1 AUTO (fitted to the projected width)
+  int32_t nmapwo;     // what world draws: 0 COAS, 1 BORD, 2 BOTH
+  double xmapcr[2];   // longitude and latitude of the map pen
 };
 
 }  // namespace talvek

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "axes/axes.h"
+#include "axes/maps.h"
 #include "core/core.h"
 
 namespace talvek {
@@ -232,6 +233,7 @@ void qqaxdf(PlotContext* ctx) {
   colour_bar(ctx);
   x.npolzr = 0;
   x.npoldr = 0;
+  qqmpdf(ctx);
   colour_cells(ctx);
   x.nnobgd = 0;
   scaling(ctx);
@@ -354,6 +356,8 @@ void qqaxrs(PlotContext* ctx, const char* key) {
     x.nexpzb = 0;
   } else if (is("NOBG")) {
     x.nnobgd = 0;
+  } else {
+    qqmprs(ctx, key);
   }
 }
 

@@ -2,7 +2,9 @@
 // origin, kind, the parts drawn, colours, axis ends, background, frame,
 // grace margin, centring, scaling kind, curve gaps, the 3-D box settings
 // made in the same group, and the number-length routine flen.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "axes/axes.h"
@@ -127,7 +129,10 @@ extern "C" void axsbgd(int colour) {
 
 extern "C" void frame(int n) {
   PlotContext* ctx = qqpctx("frame");
-  ctx->axes.nframe = n;
+  // Any thickness is taken; beyond the geometry limit (far wider than any
+  // page) it is the limit, so that frame sizes added to positions and
+  // lengths stay in the int range.
+  ctx->axes.nframe = qqgeom(n);
 }
 
 extern "C" void frmclr(int colour) {
@@ -215,10 +220,16 @@ extern "C" int flen(double x, int ndig) {
     const double p = std::pow(10.0, ndig);
     v = std::floor((p * a + 0.5) / p);
   }
+  // The count is made in 64 bits and saturates at the int range (a count
+  // of decimals near INT_MAX has no length that an int holds).
+  long long count = static_cast<long long>(ndig) + s + 1;
   double t = 10.0;
   for (int k = 1; k <= 100; ++k, t *= 10.0)
-    if (t - 0.5 > v) return ndig + s + 1 + k;
-  return ndig + s + 1;
+    if (t - 0.5 > v) {
+      count += k;
+      break;
+    }
+  return static_cast<int>(std::min<long long>(count, INT32_MAX));
 }
 
 extern "C" void axis3d(double x, double y, double z) {

@@ -11,6 +11,7 @@
 #include "draw/device_ops.h"
 #include "draw/figures.h"
 #include "draw/fill.h"
+#include "draw/patterns.h"
 #include "draw/pen.h"
 #include "talvek.h"
 #include "text/text.h"
@@ -18,20 +19,6 @@
 namespace talvek {
 
 namespace {
-
-// Runs one part of an axis in its colour (-1: the current colour) and
-// gives the current colour back afterwards.
-template <typename Draw>
-void in_colour(PlotContext* ctx, int colour, Draw draw) {
-  if (colour == -1) {
-    draw();
-    return;
-  }
-  const int saved = ctx->draw.nclr;
-  qqsclr(ctx, colour);
-  draw();
-  if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
-}
 
 // One side of a rectangular system between its qqaxsd brackets.
 void draw_side(PlotContext* ctx, int side, bool x_axis, int flip, int nx, int ny) {
@@ -64,7 +51,7 @@ void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int l
   const int32_t* colours = x.naxclr[ai];
 
   if (x.naxlin[ai]) {
-    in_colour(ctx, colours[0], [&] {
+    qqincl(ctx, colours[0], [&] {
       if (axis == 1)
         qqline(ctx, nx, ny, nx + len - 1, ny);
       else
@@ -72,13 +59,13 @@ void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int l
     });
   }
   // A part that draws nothing switches no colour.
-  in_colour(ctx, x.nticks[ai] >= 1 ? colours[1] : -1, [&] {
+  qqincl(ctx, x.nticks[ai] >= 1 ? colours[1] : -1, [&] {
     qqtick(ctx, a, e, org, step, len, x.ntcln2, x.ntcln1, x.nticks[ai], nx, ny, log, x.nticps[ai], axis);
   });
   int extent = 0;
-  in_colour(ctx, x.nlabtp[ai] != kLabNone ? colours[2] : -1,
+  qqincl(ctx, x.nlabtp[ai] != kLabNone ? colours[2] : -1,
             [&] { extent = qqaxlb(ctx, a, e, org, step, len, flip, nx, ny, log, axis); });
-  in_colour(ctx, name && trmlen(name) > 0 ? colours[3] : -1, [&] {
+  qqincl(ctx, name && trmlen(name) > 0 ? colours[3] : -1, [&] {
     if (x.naxcrs == 1 || x.naxtyp == 1) {
       const int rest = axis == 1 ? len - (x.naxorg[0] - x.naxpos[0]) : len - (x.naxpos[1] - x.naxorg[1]);
       qqaxnm(ctx, name, rest, flip, x.naxorg[0], x.naxorg[1], extent, axis);
@@ -173,9 +160,17 @@ void qqaxbg(PlotContext* ctx) {
   if (x.naxbgc == -1) return;
   const int saved = ctx->draw.nclr;
   qqsclr(ctx, x.naxbgc);
-  // Polar, Smith-chart and map backgrounds join here with those systems.
-  const double px = x.naxpos[0], py = x.naxpos[1];
-  qqfrec(ctx, px, py - x.naxlny + 1, px + x.naxlnx - 1, py, x.naxbgc);
+  if (x.naxtyp == 1 || x.naxtyp == 4) {
+    // Polar systems and Smith charts: the solid disc of their circle.
+    const int pattern = ctx->draw.npat;
+    qqpatn(ctx, kSolidPattern);
+    qqarcp(ctx, x.naxorg[0], x.naxorg[1], x.naxlnx / 2, x.naxlnx / 2, 0.0, 360.0, 0.0, 1, 0);
+    qqpatn(ctx, pattern);
+  } else {
+    // Map backgrounds join here with the map axis systems.
+    const double px = x.naxpos[0], py = x.naxpos[1];
+    qqfrec(ctx, px, py - x.naxlny + 1, px + x.naxlnx - 1, py, x.naxbgc);
+  }
   if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
 }
 

@@ -65,14 +65,8 @@ void store_distance(const char* routine, int32_t AxisArea::*field, int n) {
 void single_bar(const char* routine, double a, double e, double org, double step, int length, const char* name,
                 int flip, int horizontal, int nx, int ny, int log) {
   PlotContext* ctx = qqlevl(1, 3, routine);
-  if (!ctx) return;
-  // Positions and lengths far beyond any page are kept within the bound
-  // that keeps the sums of the bar's geometry in the int range.
-  nx = qqgeom(nx);
-  const int y = qqypag(ctx, qqgeom(ny));
-  length = qqgeom(length);
-  if (qqchax(ctx, a, e, org, step, length, nx, y)) return;
-  qqzbar(ctx, a, e, org, step, length, log, horizontal == 1, name ? name : "", flip != 0, nx, y);
+  if (!ctx || qqfrax(ctx, a, e, org, step, &length, &nx, &ny)) return;
+  qqzbar(ctx, a, e, org, step, length, log, horizontal == 1, name ? name : "", flip != 0, nx, ny);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ void qqpt2p(PlotContext* ctx, double x, double y, double* xu, double* yu) {
     *yu = a.npoldr == 1 ? z + 2.0 * pi - t : t - z;
     return;
   }
-  if (a.nproj != 0) {
+  if (a.nproj != 0 && (a.naxtyp == 2 || a.naxtyp == 3)) {
     search_inverse(ctx, x, y, xu, yu);
     return;
   }

@@ -234,6 +234,7 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
   const int a = axis - 1;
   const int type = x.nlabtp[a];
   const int ndig = x.nlabdg[a];
+  if (x.nlbabs == 1) v = std::fabs(v);
   if (type == kLabExp || type == kLabXexp || type == kLabFexp) {
     if (log) v = std::pow(10.0, v);
     return qqnexp(ctx, v, ndig, out, max, type == kLabExp ? 1 : (type == kLabXexp ? 4 : 2));

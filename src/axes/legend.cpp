@@ -157,15 +157,15 @@ void layout(PlotContext* ctx, const char* buf, int nlin, Layout* l) {
   for (int k = 0; k < n; ++k) {
     split_entry(ctx, buf, l->lines[k], &e);
     const int c = cell_col(*l, k), r = cell_row(*l, k);
-    for (int j = 0; j < e.count; ++j) l->cw[c] = std::max(l->cw[c], qqtxln(ctx, e.text + e.start[j]));
+    for (int j = 0; j < e.count; ++j) l->cw[c] = std::max(l->cw[c], bounded(qqtxln(ctx, e.text + e.start[j])));
     l->rl[r] = std::max(l->rl[r], e.count);
   }
   long long b = static_cast<long long>(l->ncol > 0 ? l->ncol - 1 : 0) * l->hspa;
   for (int c = 0; c < l->ncol; ++c) b += l->cw[c];
   b += static_cast<long long>(l->ncol) * (l->dist + l->samp);
   l->block = static_cast<int>(std::clamp<long long>(b, INT32_MIN / 4, INT32_MAX / 4));
-  const int t = qqtxln(ctx, g.clgtit);
-  const int frame = ctx->axes.nframe >= 1 ? 2 * ctx->axes.nframe : 0;
+  const int t = bounded(qqtxln(ctx, g.clgtit));
+  const int frame = ctx->axes.nframe >= 1 ? 2 * bounded(ctx->axes.nframe) : 0;
   l->title_wider = t > l->block + 2 * l->marg;
   l->width = (l->title_wider ? t : l->block) + 2 * l->marg + frame;
   long long ht = t > 0 ? bounded(lsp * 1.5 * h) : 0;
@@ -317,7 +317,7 @@ void draw_legend(PlotContext* ctx, const char* buf, int npos) {
 
   const int inset = fr > 0 ? fr : 0;
   int y0 = y + l.marg + inset;
-  const int t = qqtxln(ctx, g.clgtit);
+  const int t = bounded(qqtxln(ctx, g.clgtit));
   if (t > 0) {
     qqtxta(ctx, g.clgtit, x + (nx - t) / 2, y0, 0, l.h);
     y0 += bounded(l.lsp * 1.5 * l.h);

@@ -1,12 +1,14 @@
 // The position transform from user to plot coordinates for every kind of
-// axis system (rectangular, logarithmic, polar, Smith chart, user map
-// projection), the Smith-chart reflection coefficients, lengths in polar
-// and Smith systems, and the three user callbacks the library keeps for a
-// script: the map projection, the pie segment and the window callback.
+// axis system (rectangular, logarithmic, polar, Smith chart, the map
+// projections and the user map projection), the Smith-chart reflection
+// coefficients, lengths in polar and Smith systems, and the three user
+// callbacks the library keeps for a script: the map projection, the pie
+// segment and the window callback.
 #include <algorithm>
 #include <cmath>
 
 #include "axes/axes.h"
+#include "axes/maps.h"
 #include "core/core.h"
 #include "screen/pixel_device.h"
 #include "talvek.h"
@@ -60,8 +62,10 @@ void transform(PlotContext* ctx, double x, double y, double* xp, double* yp, boo
       *yp = y0 - v;
       return;
     }
-    // The built-in projections (codes 1..39) join here with the map
-    // axis systems; until then their scaling is taken as linear.
+    if (a.nproj >= 1 && a.nproj <= 39) {
+      qqmpos(ctx, x, y, xp, yp);
+      return;
+    }
   }
   *xp = bounded((scaled(a, x, 0) - a.xaxscx[0]) * fx + x0);
   *yp = bounded(y0 - (scaled(a, y, 1) - a.xaxscy[0]) * fy);

@@ -114,11 +114,18 @@ constexpr int8_t kDimHook = -2;
 // 'd' or 'i' for a native float64 or int32 buffer format, else 0.
 char native_format(const char* format);
 
-// The extra steps of an `own` method. Both run with the interpreter lock
+// The extra steps of an `own` method. All run with the interpreter lock
 // held and return 0, or -1 with an exception set.
 struct Hooks {
-  int (*before)(Frame& f);  // after parsing, before sizes are checked
-  int (*after)(Frame& f);   // right after the routine returned
+  // Right before the routine: after every argument is parsed and every
+  // sequence converted (steps that may run script code), so that what it
+  // reads of the library's or the binding's state is what the routine sees.
+  int (*before)(Frame& f);
+  int (*after)(Frame& f);  // right after the routine returned
+  // After parsing, before sizes are checked: sets Frame::hook_size for the
+  // arrays noted P[hook]. Script code run by the conversions that follow
+  // may change what it read; `before` checks it again.
+  int (*size)(Frame& f) = nullptr;
 };
 
 struct MethodDesc {

@@ -61,10 +61,25 @@ int splmod_after(Frame& f) {
 // into them: the point count of the calling thread's context plus the end
 // point. A list shorter than that raises the converter's error before the
 // routine runs, instead of the routine writing past the array.
-int spline_before(Frame& f) {
+int spline_points_needed() {
   int size = binding_state().spline_points;
   if (const PlotContext* ctx = qqgctx()) size = std::max(size, qqspnp(ctx));
-  f.hook_size = size;
+  return size;
+}
+
+int spline_size(Frame& f) {
+  f.hook_size = spline_points_needed();
+  return 0;
+}
+
+// The conversions may have run script code that called splmod (an element
+// whose __index__ does): a point count above the arrays' size refuses the
+// call with the error of a list too short for it.
+int spline_before(Frame& f) {
+  if (spline_points_needed() > f.hook_size) {
+    PyErr_SetString(PyExc_MemoryError, "out of range");
+    return -1;
+  }
   return 0;
 }
 
@@ -123,7 +138,7 @@ extern const Hooks hook_leglin = {legend_before, legend_after};
 extern const Hooks hook_nxlegn = {legend_before, legend_after};
 extern const Hooks hook_nylegn = {legend_before, legend_after};
 extern const Hooks hook_splmod = {nullptr, splmod_after};
-extern const Hooks hook_spline = {spline_before, nullptr};
+extern const Hooks hook_spline = {spline_before, nullptr, spline_size};
 extern const Hooks hook_metafl = {nullptr, metafl_after};
 extern const Hooks hook_imgmod = {nullptr, imgmod_after};
 extern const Hooks hook_unit = {unit_before, nullptr};

@@ -246,7 +246,8 @@ bool sizes_stop_call(const Frame& f) {
   return false;
 }
 
-// Work arrays of the routine, zeroed, allocated before any conversion.
+// Work arrays of the routine, zeroed, allocated after the conversions (a
+// size that no sequence matches raises the converter's error first).
 int allocate_work(Frame& f) {
   for (int k = 0; k < f.m.nparams; ++k) {
     const ParamDesc& p = f.m.params[k];
@@ -556,11 +557,15 @@ PyObject* call_method(const MethodDesc& m, PyObject* args) {
   if (parse_args(f, args) < 0) return nullptr;
   if (m.family == kFamCallback && keep_callbacks(f) < 0) return nullptr;
   if (prepare_outputs(f) < 0) return nullptr;
-  if (m.hooks && m.hooks->before && m.hooks->before(f) < 0) return nullptr;
+  if (m.hooks && m.hooks->size && m.hooks->size(f) < 0) return nullptr;
   const bool skip = sizes_stop_call(f);
+  if (!skip && convert_arrays(f) < 0) return nullptr;
+  // No script code runs from here to the routine: the `before` step sees
+  // the state the routine will see, and work arrays are only allocated for
+  // arguments that converted.
+  if (m.hooks && m.hooks->before && m.hooks->before(f) < 0) return nullptr;
   if (!skip) {
     if (allocate_work(f) < 0) return nullptr;
-    if (convert_arrays(f) < 0) return nullptr;
     const Thunk thunk = m.routine->thunk;
     if (m.release) {
       Py_BEGIN_ALLOW_THREADS

@@ -30,6 +30,11 @@ constexpr double kTwoPiFloat = 6.283185005187988;             // arc end wrap
 // Smallest magnitude treated as non-zero.
 constexpr double kEps = 1e-35;
 
+// Positions, lengths and page sizes in plot units that settings store are
+// kept within +-10^7 (a kilometre, far beyond any page), so that the sums of
+// a few of them that place things on the page stay in the int range.
+constexpr int kGeomLimit = 10000000;
+
 // Default page (DA4L) in plot units.
 constexpr double kPageWidth = 2969.0;
 constexpr double kPageHeight = 2099.0;

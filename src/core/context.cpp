@@ -15,6 +15,9 @@ namespace talvek {
 
 namespace {
 
+// Most slots thrini takes (a slot per thread that may draw).
+constexpr int kMaxThreadSlots = 100000;
+
 // One slot of thread mode. Slots are read without the lock by every thread
 // that looks up its own context, so each field is atomic.
 struct Slot {
@@ -38,6 +41,8 @@ struct Registry {
 // Frees a context with the buffers it owns.
 void free_context(PlotContext* ctx) {
   if (!ctx) return;
+  // A plot still open loses its file here: closed before its buffer goes.
+  qqfclw(&ctx->core.pplfil, &ctx->core.pplbuf);
   qqfree(ctx->core.ppsmet);
   qqfree(ctx->core.precbf);
   delete ctx;
@@ -234,7 +239,9 @@ extern "C" void thrini(int n) {
     qqcons(">>>> thrini is already called before!\n");
     return;
   }
-  if (n < 1) {
+  // A count beyond any thread count a process can have would only reserve
+  // (and clear) gigabytes of slots.
+  if (n < 1 || n > kMaxThreadSlots) {
     qqcons(">>>> Invalid parameter in thrini!\n");
     return;
   }

@@ -69,6 +69,10 @@ int qqwrdi(const char* line, int n);
 // ---- Numbers to text ------------------------------------------------------
 
 int qqfcha(double value, int decimals, char* buf, int size, int width);
+// Fixed-point text of the integer v read with d decimals, with a minus sign
+// when asked: "12.34" for 1234 and 2, "0.05" for 5 and 2, "7." for 7 and 0.
+// out has room for 24 + d bytes; returns the length (not terminated).
+int qqfixt(uint64_t v, int d, bool minus, char* out);
 int qqicha(int value, char* buf, int size, int width, int zero);
 void qqcatf(char* dest, double value, int decimals, int max);
 int qqcati(char* dest, int value, int max);
@@ -89,6 +93,12 @@ void qqrotp(double* x, double* y, int n, double s, double c);
 void qqpgdf(PlotContext* ctx);
 // Names and opens the plot file at tlvini; the level is 0 when it failed.
 void qqopfl(PlotContext* ctx);
+// Opens a file for writing (the mode of fopen) with an output buffer of
+// 64 KiB, allocated into *buffer (without memory, the C library's own).
+FILE* qqfopw(const char* name, const char* mode, char** buffer);
+// Closes a file opened by qqfopw, when open, and frees its buffer; both
+// pointers become null. Returns false when a write or the close failed.
+bool qqfclw(FILE** file, char** buffer);
 // Applies the parameter defaults (every tlvini, reset "ALL").
 void qqdflt(PlotContext* ctx);
 // Page y coordinate of a script in the library's top-left convention.

@@ -63,6 +63,7 @@ struct CoreArea {
 
   // Files and format options.
   FILE* pplfil;     // the open plot file
+  char* pplbuf;     // its output buffer (null: the C library's own)
   char* precbf;     // record buffer of the record devices (82 bytes)
   int32_t nplfnd;   // 0 default name, 1 a name given with setfil, 2 that name kept in cplfsv
   int32_t nreclen;  // record length, 80

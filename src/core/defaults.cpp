@@ -182,6 +182,7 @@ void plot_options(PlotContext* ctx) {
   bars_drawn(ctx);
   pie_cycle(ctx);
   ctx->plots.npiecb = 0;
+  ctx->plots.npiebr = -1;
   ctx->plots.nsymus = 0;
   ctx->plots.nsymfl = 0;
   qqmysf(ctx);
@@ -274,7 +275,7 @@ const ResetKey kResetKeys[] = {
     {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", plots_reset},
     {"CHNP", pie_cycle},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
     {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
-    {"COLR", colour_range},  {"CONC", nullptr},     {"CONG", nullptr},      {"CONM", nullptr},
+    {"COLR", colour_range},  {"CONC", plots_reset},     {"CONG", plots_reset},      {"CONM", plots_reset},
     {"DIGI", axis_reset},       {"EUSH", national_shifts},     {"EXPZ", axis_reset},      {"FILB", included_files},
     {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", axis_reset},      {"FRAM", axis_reset},
     {"FRME", message_frame},       {"GAPC", axis_reset},     {"GRAC", axis_reset},      {"HEIG", text_height},
@@ -282,15 +283,15 @@ const ResetKey kResetKeys[] = {
     {"INTA", axis_reset},       {"LABC", axis_reset},     {"LABD", axis_reset},      {"LABE", axis_reset},
     {"LABJ", axis_reset},       {"LABP", axis_reset},     {"LABT", axis_reset},      {"LEGC", plots_reset},
     {"LEGE", qqlgst},       {"LFTT", axis_reset},     {"LINC", line_cycle},   {"LINS", line_spacing},
-    {"LOGT", axis_reset},       {"MAPD", nullptr},     {"MAPM", nullptr},      {"MAPP", nullptr},
-    {"MAPR", nullptr},       {"MAPS", nullptr},     {"MDFM", gridding},      {"MIXA", mixed_alphabet},
+    {"LOGT", axis_reset},       {"MAPD", nullptr},     {"MAPM", axis_reset},      {"MAPP", axis_reset},
+    {"MAPR", axis_reset},       {"MAPS", axis_reset},     {"MDFM", gridding},      {"MIXA", mixed_alphabet},
     {"MIXL", plots_reset},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
     {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
     {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", bars_drawn},      {"NOBG", axis_reset},
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
     {"NOHI", nullptr},       {"NOLI", axis_reset},     {"NUMF", number_format},      {"NUMO", number_mode},
     {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", nullptr},      {"PIEE", nullptr},
-    {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", curve_mode},      {"PROJ", nullptr},
+    {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", curve_mode},      {"PROJ", axis_reset},
     {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
     {"SETB", exponent_shift},       {"SETC", foreground},  {"SETE", exponent_size},      {"SETG", axis_reset},
     {"SETM", mix_characters},       {"SETR", axis_reset},     {"SETS", axis_reset},      {"SHDC", nullptr},

@@ -1,6 +1,8 @@
 // Simple figures in plot coordinates: circles, rectangles, points, ring
 // sectors, the page fill, and the geometry of circles and Bezier curves.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/constants.h"
 #include "core/core.h"
@@ -108,7 +110,12 @@ extern "C" void rectan(int nx, int ny, int nw, int nh) {
     qqwint(ctx, 2, nw == 0 ? nw : nh);
     return;
   }
-  const int x2 = nx + nw - 1, y2 = ny + nh - 1;
+  // The far corner in 64 bits, then within the int range (a corner beyond
+  // it lies far off the page either way).
+  auto corner = [](int a, int w) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + w - 1, INT32_MIN, INT32_MAX));
+  };
+  const int x2 = corner(nx, nw), y2 = corner(ny, nh);
   const int px[4] = {nx, x2, x2, nx};
   const int py[4] = {ny, ny, y2, y2};
   qqarea(ctx, px, py, 4);

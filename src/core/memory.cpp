@@ -22,6 +22,11 @@ void* qqcall(size_t n, size_t size) {
   return std::calloc(n, size);
 }
 
+void* qqmall(size_t n) {
+  if (qqafai()) return nullptr;
+  return std::malloc(n == 0 ? 1 : n);
+}
+
 void qqfree(void* p) { std::free(p); }
 
 char* qqsdup(const char* text) {

@@ -18,6 +18,9 @@ void qqafst(int n);
 
 // Zero-filled array of n elements of the given size, or null.
 void* qqcall(size_t n, size_t size);
+// Uninitialised array of n bytes, or null: for buffers that are always
+// written before they are read, where zero-filling would only cost time.
+void* qqmall(size_t n);
 void qqfree(void* p);
 // An allocated copy of a text (null counts as ""), or null; free with qqfree.
 char* qqsdup(const char* text);

@@ -1,7 +1,9 @@
 // Page settings: named and free page sizes, orientation, scaling, screen
 // mode, the page origin, and new pages.
+#include <algorithm>
 #include <cstring>
 
+#include "core/constants.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
@@ -59,7 +61,9 @@ extern "C" void setpag(const char* name) {
 extern "C" void page(int nx, int ny) {
   PlotContext* ctx = qqlevl(0, 0, "page");
   if (!ctx) return;
-  if (nx < 1 || ny < 1) {
+  // A page beyond the geometry limit has no plot coordinates in the int
+  // range: refused like a page without area.
+  if (nx < 1 || ny < 1 || nx > kGeomLimit || ny > kGeomLimit) {
     qqwarn(ctx, 2);
     return;
   }
@@ -87,6 +91,11 @@ extern "C" void pagorg(const char* pos) {
 extern "C" void origin(int nx, int ny) {
   PlotContext* ctx = qqlevl(1, 1, "origin");
   if (!ctx) return;
+  // Any origin is taken; beyond the geometry limit (far off any page) it
+  // is the limit, so that the origin added to plot coordinates stays in the
+  // int range.
+  nx = std::clamp(nx, -kGeomLimit, kGeomLimit);
+  ny = std::clamp(ny, -kGeomLimit, kGeomLimit);
   ctx->core.nxorg = nx;
   ctx->core.nyorg = ctx->core.npgorg == 1 ? -ny : ny;
 }

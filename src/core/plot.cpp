@@ -31,10 +31,7 @@ int background_mode(const PlotContext* ctx) {
 
 void fail_open(PlotContext* ctx) {
   CoreArea& c = ctx->core;
-  if (c.pplfil) {
-    std::fclose(c.pplfil);
-    c.pplfil = nullptr;
-  }
+  qqfclw(&c.pplfil, &c.pplbuf);
   qqfree(c.precbf);
   c.precbf = nullptr;
   ctx->draw.pdops = nullptr;
@@ -130,11 +127,7 @@ extern "C" void tlvfin(void) {
   const DeviceOps* ops = ctx->draw.pdops;
   if (ops && ops->close) k = ops->close(ctx);
   if (ops && ops->records) qqrecw(ctx);
-  if (c.pplfil) {
-    const bool failed = std::ferror(c.pplfil) != 0;
-    if (std::fclose(c.pplfil) != 0 || failed) qqwarn(ctx, 36);
-    c.pplfil = nullptr;
-  }
+  if (!qqfclw(&c.pplfil, &c.pplbuf)) qqwarn(ctx, 36);
   qqfree(c.precbf);
   c.precbf = nullptr;
   c.nrecps = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -111,6 +112,10 @@ int qqfvrs(PlotContext* ctx, char* name) {
 
 namespace talvek {
 
+namespace {
+constexpr size_t kFileBuffer = 65536;
+}  // namespace
+
 void qqopfl(PlotContext* ctx) {
   CoreArea& c = ctx->core;
   if (c.nplfnd == 1) {
@@ -146,12 +151,38 @@ void qqopfl(PlotContext* ctx) {
       c.nlevel = 0;
       return;
     }
-    c.pplfil = std::fopen(c.cplfil, binary ? "wb" : "w");
+    c.pplfil = qqfopw(c.cplfil, binary ? "wb" : "w", &c.pplbuf);
   }
   if (!c.pplfil) {
     qqwarn(ctx, 36);
     c.nlevel = 0;
   }
+}
+
+// Large plots write megabytes: a buffer of 64 KiB takes a sixteenth of
+// the system calls of the default one. Without memory the default stays
+// (nothing to report).
+FILE* qqfopw(const char* name, const char* mode, char** buffer) {
+  std::free(*buffer);
+  *buffer = nullptr;
+  FILE* fp = std::fopen(name, mode);
+  if (!fp) return nullptr;
+  *buffer = static_cast<char*>(std::malloc(kFileBuffer));
+  if (*buffer) std::setvbuf(fp, *buffer, _IOFBF, kFileBuffer);
+  return fp;
+}
+
+bool qqfclw(FILE** file, char** buffer) {
+  bool ok = true;
+  if (*file) {
+    const bool failed = std::ferror(*file) != 0;
+    ok = std::fclose(*file) == 0 && !failed;
+    *file = nullptr;
+  }
+  // The buffer goes only after the file that uses it.
+  std::free(*buffer);
+  *buffer = nullptr;
+  return ok;
 }
 
 int qqcgmr(PlotContext* /*ctx*/, FILE* fp, int* word, int* refill, int* index, uint16_t buffer[40]) {

@@ -12,6 +12,48 @@ namespace {
 
 char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
+// Decimal digits of the largest finite double, an integer.
+constexpr int kMaxIntegerDigits = 309;
+
+// The exact decimal digits of y, a finite integer value >= 0, from the
+// right; returns their number ("0" for 0). Below 2^64 through an integer;
+// above, y = m * 2^e (m < 2^53) is multiplied out in base 10^9.
+int integer_digits(double y, char* digits) {
+  int k = 0;
+  if (y < 1.0) {
+    digits[k++] = '0';
+    return k;
+  }
+  if (y < 18446744073709551616.0) {
+    for (uint64_t v = static_cast<uint64_t>(y); v > 0; v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
+    return k;
+  }
+  int e = 0;
+  const double f = std::frexp(y, &e);                   // y = f * 2^e, 0.5 <= f < 1
+  uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));  // y = m * 2^(e - 53)
+  e -= 53;
+  constexpr uint32_t kBase = 1000000000;
+  uint32_t limb[kMaxIntegerDigits / 9 + 2];  // little-endian base 10^9
+  int n = 0;
+  for (; m > 0; m /= kBase) limb[n++] = static_cast<uint32_t>(m % kBase);
+  while (e > 0) {
+    const int shift = e > 29 ? 29 : e;  // limb * 2^29 + carry fits in 64 bits
+    e -= shift;
+    uint64_t carry = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint64_t v = (static_cast<uint64_t>(limb[i]) << shift) + carry;
+      limb[i] = static_cast<uint32_t>(v % kBase);
+      carry = v / kBase;
+    }
+    for (; carry > 0; carry /= kBase) limb[n++] = static_cast<uint32_t>(carry % kBase);
+  }
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = limb[i];
+    for (int j = 0; j < 9 && (i + 1 < n || v > 0); ++j, v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
+  }
+  return k;
+}
+
 }  // namespace
 
 int qqkeyu(const char* user, char* key, int width) {
@@ -88,6 +130,51 @@ int qqwrdi(const char* line, int n) {
   return static_cast<int>(sign * value);
 }
 
+int qqfixt(uint64_t v, int d, bool minus, char* out) {
+  // Digits from the right, two a step, in 32 bits once the value fits.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  while (v > UINT32_MAX) {
+    const uint64_t q = v / 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (v - 100 * q), 2);
+    v = q;
+  }
+  uint32_t u = static_cast<uint32_t>(v);
+  while (u >= 100) {
+    const uint32_t q = u / 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (u - 100 * q), 2);
+    u = q;
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * u, 2);
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  const int k = static_cast<int>(end - p);
+  int pos = 0;
+  if (minus) out[pos++] = '-';
+  if (k <= d) {
+    out[pos++] = '0';
+    out[pos++] = '.';
+    for (int i = k; i < d; ++i) out[pos++] = '0';
+    std::memcpy(out + pos, p, static_cast<size_t>(k));
+    return pos + k;
+  }
+  std::memcpy(out + pos, p, static_cast<size_t>(k - d));
+  pos += k - d;
+  out[pos++] = '.';
+  std::memcpy(out + pos, p + k - d, static_cast<size_t>(d));
+  return pos + d;
+}
+
 int qqfcha(double x, int d, char* buf, int size, int w) {
   if (size < 1) return 0;
   auto put_limited = [&](const char* text) {
@@ -101,25 +188,28 @@ int qqfcha(double x, int d, char* buf, int size, int w) {
   // Powers of ten up to 10^22 are exact doubles; they are taken from a table.
   static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  auto pow10 = [](int e) { return e <= 22 ? kPow10[e] : std::pow(10.0, e); };
-  // Absurd decimal counts would overflow the scaled value.
-  while (d > 0 && !std::isfinite(ax * pow10(d))) --d;
-  double y = d > 0 ? std::floor(ax * pow10(d) + 0.5) : std::floor(ax + 0.5);
-
-  char digits[101];  // from the right
-  int k = 0;
-  if (y <= 0.5) {
-    digits[k++] = '0';
-  } else if (y < 9.2e18) {
-    // y is an exact integer: the digits of the integer are those of the
-    // decimal loop below.
-    for (uint64_t v = static_cast<uint64_t>(y); v > 0; v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
-  } else {
-    while (y > 0.5 && k < 100) {
-      digits[k++] = static_cast<char>('0' + static_cast<int>(std::fmod(y, 10.0) + 0.5));
-      y = std::floor((y + 0.5) / 10.0);
+  if (w == 0 && d >= 0 && d <= 9 && size >= 32) {
+    // The common case of the writers (no width, few decimals, a buffer
+    // with room for every digit): the same rounded integer as below, its
+    // digits written straight into the buffer.
+    const double s = ax * kPow10[d] + 0.5;
+    if (s < 0x1p52) {
+      const uint64_t v = static_cast<uint64_t>(s);  // floor, as s >= 0
+      const int pos = qqfixt(v, d, neg && v != 0, buf);  // no "-0.00"
+      buf[pos] = '\0';
+      return pos;
     }
   }
+  auto pow10 = [](int e) { return e <= 22 ? kPow10[e] : std::pow(10.0, e); };
+  // Absurd decimal counts would overflow the scaled value. 10^d is infinite
+  // for every d above 308, so the search below ends at 308 at most: it may
+  // start there without stepping down from a count like INT_MAX.
+  if (d > 309) d = 309;
+  while (d > 0 && !std::isfinite(ax * pow10(d))) --d;
+  const double y = d > 0 ? std::floor(ax * pow10(d) + 0.5) : std::floor(ax + 0.5);
+
+  char digits[kMaxIntegerDigits];  // from the right
+  const int k = integer_digits(y, digits);
   const int sign = neg ? 1 : 0;
   const int len = k > d ? k + sign + (d >= 0 ? 1 : 0) : d + sign + 2;
 

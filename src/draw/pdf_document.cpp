@@ -1,9 +1,10 @@
 // The PDF document layer: the writer record, numbered objects with their
-// offsets, content and image streams (deflated through zlib when
-// compression is on), fonts, pages, the end of the document with catalog,
-// information object, cross-reference table and trailer, and the output to
-// a file or to a memory buffer that pdfbuf hands to the caller.
-#include <zlib.h>
+// offsets, content and image streams (deflated through libdeflate, in the
+// zlib format that FlateDecode reads, when compression is on), fonts,
+// pages, the end of the document with catalog, information object,
+// cross-reference table and trailer, and the output to a file or to a
+// memory buffer that pdfbuf hands to the caller.
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <climits>
@@ -48,7 +49,7 @@ void memory_out(PdfWriter* w, const char* bytes, int n) {
   if (need > w->nmemcp) {
     int64_t cap = w->nmemcp + std::max<int64_t>(kPdfMemoryStep, w->nmemcp);
     cap = std::min<int64_t>(std::max(cap, need), INT_MAX);
-    auto* grown = static_cast<unsigned char*>(qqcall(static_cast<size_t>(cap), 1));
+    auto* grown = static_cast<unsigned char*>(qqmall(static_cast<size_t>(cap)));
     if (!grown) {
       w->nmemov = 1;
       return;
@@ -71,43 +72,53 @@ void raw_out(PdfWriter* w, const char* bytes, int n) {
 }
 
 // The stream buffer with room for at least n bytes; false when it cannot
-// be allocated (the stream is then written uncompressed).
+// be allocated (the stream is then written uncompressed). It is not
+// cleared: only the bytes collected in it are ever read.
 bool stream_buffer(PdfWriter* w, int64_t n) {
   if (w->pstbuf && w->nbufcp >= n) return true;
   qqfree(w->pstbuf);
   w->pstbuf = nullptr;
   w->nbufcp = 0;
   if (n > INT_MAX) return false;
-  w->pstbuf = static_cast<unsigned char*>(qqcall(static_cast<size_t>(n), 1));
+  w->pstbuf = static_cast<unsigned char*>(qqmall(static_cast<size_t>(n)));
   if (!w->pstbuf) return false;
   w->nbufcp = static_cast<int32_t>(n);
   return true;
 }
 
-// Deflates the stream buffer in one call with the default level. Returns
-// the compressed bytes (to be freed) and their count, or null.
-unsigned char* deflate_buffer(const PdfWriter* w, int* out_len) {
-  const uLong len = static_cast<uLong>(w->nbuffl);
-  z_stream z{};
-  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return nullptr;
-  const uLong room = std::max<uLong>(len + len / 100 + 13, deflateBound(&z, len));
-  auto* out = static_cast<unsigned char*>(qqcall(room, 1));
-  if (!out) {
-    deflateEnd(&z);
-    return nullptr;
+// Deflates the collected stream into the output buffer of the writer,
+// with the compressor that the whole document shares. Returns the number
+// of compressed bytes, or 0 when there is no memory or the data does not
+// fit (the stream is then written as it is).
+int deflate_buffer(PdfWriter* w) {
+  if (!w->pzcmp) {
+    if (qqafai()) return 0;
+    w->pzcmp = libdeflate_alloc_compressor(kPdfDeflateLevel);
+    if (!w->pzcmp) return 0;
   }
-  z.next_in = w->pstbuf;
-  z.avail_in = static_cast<uInt>(len);
-  z.next_out = out;
-  z.avail_out = static_cast<uInt>(room);
-  const int rc = deflate(&z, Z_FINISH);
-  const uLong produced = z.total_out;
-  if (deflateEnd(&z) != Z_OK || rc != Z_STREAM_END) {
-    qqfree(out);
-    return nullptr;
+  const size_t len = static_cast<size_t>(w->nbuffl);
+  const size_t bound = libdeflate_zlib_compress_bound(w->pzcmp, len);
+  if (bound > static_cast<size_t>(INT_MAX)) return 0;
+  if (static_cast<int64_t>(bound) > w->nzoutc) {
+    qqfree(w->pzout);
+    w->pzout = static_cast<unsigned char*>(qqmall(bound));
+    w->nzoutc = w->pzout ? static_cast<int64_t>(bound) : 0;
+    if (!w->pzout) return 0;
   }
-  *out_len = static_cast<int>(produced);
-  return out;
+  return static_cast<int>(
+      libdeflate_zlib_compress(w->pzcmp, w->pstbuf, len, w->pzout, static_cast<size_t>(w->nzoutc)));
+}
+
+// Frees the buffers and the compressor of the streams.
+void free_stream_buffers(PdfWriter* w) {
+  qqfree(w->pstbuf);
+  w->pstbuf = nullptr;
+  w->nbufcp = w->nbuffl = 0;
+  qqfree(w->pzout);
+  w->pzout = nullptr;
+  w->nzoutc = 0;
+  libdeflate_free_compressor(w->pzcmp);
+  w->pzcmp = nullptr;
 }
 
 void start_content(PdfWriter* w) {
@@ -131,10 +142,9 @@ void start_content(PdfWriter* w) {
 // `head` is the start of the dictionary of an image, null for content.
 void write_buffered(PdfWriter* w, const char* head) {
   w->nbufon = 0;
-  int zlen = 0;
-  unsigned char* z = deflate_buffer(w, &zlen);
+  const int zlen = deflate_buffer(w);
   if (head) put(w, head);
-  if (z) {
+  if (zlen > 0) {
     if (head) {
       putf(w, "   /Length %d\n", zlen);
       put(w, "   /Filter /FlateDecode\n");
@@ -144,8 +154,7 @@ void write_buffered(PdfWriter* w, const char* head) {
     }
     put(w, ">>\n");
     put(w, "stream\n");
-    raw_out(w, reinterpret_cast<const char*>(z), zlen);
-    qqfree(z);
+    raw_out(w, reinterpret_cast<const char*>(w->pzout), zlen);
   } else {
     putf(w, head ? "   /Length %d >>\n" : "<< /Length %d >>\n", w->nbuffl);
     put(w, "stream\n");
@@ -480,10 +489,7 @@ int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int option
     w = qqnew<PdfWriter>();
     if (!w) return -2;
   }
-  if (w->pfile) {
-    std::fclose(w->pfile);
-    w->pfile = nullptr;
-  }
+  qqfclw(&w->pfile, &w->pfilbf);
   free_marks(w);
   w->ndocon = 0;
   w->ncompr = (options & 1) ? 1 : 0;
@@ -512,14 +518,14 @@ int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int option
   if (w->nmemon) {
     qqfree(w->pmembf);
     w->nmemln = 0;
-    w->pmembf = static_cast<unsigned char*>(qqcall(kPdfMemoryStep, 1));
+    w->pmembf = static_cast<unsigned char*>(qqmall(kPdfMemoryStep));
     w->nmemcp = w->pmembf ? kPdfMemoryStep : 0;
     if (!w->pmembf) {
       qqpdfn(w, -2, 0);
       return -2;
     }
   } else {
-    w->pfile = std::fopen(name, "wb");
+    w->pfile = qqfopw(name, "wb", &w->pfilbf);
     if (!w->pfile) {
       qqpdfn(w, -2, 0);
       return -1;
@@ -546,19 +552,13 @@ int qqpdfe(PdfWriter* w) {
   write_end(w);
   int status = w->ntaber ? 53 : 0;
   if (!w->nmemon) {
-    if (w->pfile) {
-      const bool failed = std::ferror(w->pfile) != 0;
-      if (std::fclose(w->pfile) != 0 || failed) status = 36;
-      w->pfile = nullptr;
-    }
+    if (!qqfclw(&w->pfile, &w->pfilbf)) status = 36;
   } else {
     w->nmemln = w->nmemov ? 0 : w->noffs;
   }
   free_marks(w);
   qqpdfn(w, -2, 0);
-  qqfree(w->pstbuf);
-  w->pstbuf = nullptr;
-  w->nbufcp = w->nbuffl = 0;
+  free_stream_buffers(w);
   w->ndocon = 0;
   return status;
 }
@@ -566,10 +566,10 @@ int qqpdfe(PdfWriter* w) {
 void qqpdfx(PlotContext* ctx) {
   PdfWriter* w = ctx->ptr.ppdf;
   if (!w) return;
-  if (w->pfile) std::fclose(w->pfile);
+  qqfclw(&w->pfile, &w->pfilbf);
   free_marks(w);
   qqpdfn(w, -2, 0);
-  qqfree(w->pstbuf);
+  free_stream_buffers(w);
   qqfree(w->pmembf);
   delete w;
   ctx->ptr.ppdf = nullptr;

@@ -9,6 +9,8 @@
 
 #include "core/context.h"
 
+struct libdeflate_compressor;
+
 namespace talvek {
 
 // One bookmark: level 0..4 (CHAP .. SUBP), the page it refers to and an
@@ -32,6 +34,9 @@ enum : uint8_t {
 constexpr int kPdfFonts = 35;
 constexpr int kPdfStreamBuffer = 300000;  // content collected per compressed stream
 constexpr int kPdfMemoryStep = 512000;    // first size and least growth of memory output
+// Level of the deflate compressor: files a little smaller than zlib's
+// default level gives, in about a fifth of its time.
+constexpr int kPdfDeflateLevel = 5;
 
 struct PdfWriter {
   FILE* pfile;       // output file (not used with memory output)
@@ -92,6 +97,12 @@ struct PdfWriter {
   int32_t nlncap, nsvcap;  // cap (-1: never set)
   int32_t nlnjn, nsvjn;    // join (-1: never set)
   double xmitr, xsvmit;    // miter limit (-1: never set)
+  // Compression: one compressor and one output buffer serve every stream
+  // of a document; both are made on the first compressed stream.
+  libdeflate_compressor* pzcmp;
+  unsigned char* pzout;
+  int64_t nzoutc;    // capacity of pzout
+  char* pfilbf;      // output buffer of pfile
 };
 
 // ---- Document layer ------------------------------------------------------

@@ -21,29 +21,18 @@ bool fast_fixed(std::string& out, double v, int decimals) {
   static const double kScale[5] = {1, 10, 100, 1000, 10000};
   if (decimals < 1 || decimals > 4) return false;
   const double scale = kScale[decimals];
-  // Integers up to 2^52 and their neighbours are exact doubles.
-  if (!(std::fabs(v) * scale < 0x1p52)) return false;
-  double t = std::nearbyint(v * scale);
-  // The residual of the exact product, rounded once.
-  const double e = std::fma(v, scale, -t);
-  const double a = std::fabs(e);
-  if (std::fabs(a - 0.5) < 0x1p-30) return false;
-  if (a > 0.5) t += e > 0 ? 1 : -1;
-  const uint64_t digits = static_cast<uint64_t>(std::fabs(t));
+  const double prod = v * scale;
+  // Below 2^51 every half-integer is an exact double, and adding and taking
+  // away 1.5 * 2^52 rounds to the nearest integer (ties to even).
+  if (!(std::fabs(prod) < 0x1p51)) return false;
+  const double t = (prod + 0x1.8p52) - 0x1.8p52;
+  // Rounding the product never carries it past a half-integer, only onto
+  // one: the exact product rounds like the rounded one unless that lies
+  // on a tie, which the general conversion settles. (prod - t is exact.)
+  if (std::fabs(prod - t) == 0.5) return false;
   char buf[32];
-  char* p = buf + sizeof buf;
-  uint64_t d = digits;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + d % 10);
-    d /= 10;
-  }
-  *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + d % 10);
-    d /= 10;
-  } while (d > 0);
-  if (std::signbit(v)) *--p = '-';
-  out.append(p, static_cast<size_t>(buf + sizeof buf - p));
+  const int n = qqfixt(static_cast<uint64_t>(std::fabs(t)), decimals, std::signbit(v), buf);
+  out.append(buf, static_cast<size_t>(n));
   return true;
 }
 

@@ -14,6 +14,8 @@ struct Graph3dArea {
   int32_t nres3u;      // cell-size mode of 3-D colour plots
   int32_t nlab3d;      // 3-D axis labels: 0 STAN, 1 HORI, 2 PARA, 3 OTHE
   int32_t nlb3on;      // 1 = axes of 3-D planes use their own axis-end options
+  int32_t nzscal;      // 1 = the colour range of zscale is in force
+  double xzscal[2];    // that range: zmin, zmax
 };
 
 }  // namespace talvek

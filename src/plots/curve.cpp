@@ -16,6 +16,7 @@
 #include "draw/line_style.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "plots/contour.h"
 #include "plots/curves.h"
 #include "plots/spline.h"
 #include "talvek.h"
@@ -509,6 +510,8 @@ void qqcvdf(PlotContext* ctx) {
   p.nbarbr = -1;
   p.xbardp = -1.0;
   p.xbarag = 45.0;
+  qqcldf(ctx);
+  qqcfdf(ctx);
 }
 
 void qqcvrs(PlotContext* ctx, const char* key) {
@@ -534,6 +537,13 @@ void qqcvrs(PlotContext* ctx, const char* key) {
     ctx->legend.nlgclr = 0;
   } else if (std::memcmp(key, "MIXL", 4) == 0) {
     ctx->legend.nlgmix = 0;
+  } else if (std::memcmp(key, "CONG", 4) == 0) {
+    p.xcngap = 0.5;
+  } else if (std::memcmp(key, "CONM", 4) == 0) {
+    p.xcnfac = 0.5;
+    p.xcnrat = 1.5;
+  } else if (std::memcmp(key, "CONC", 4) == 0) {
+    p.ncfnuc = 0;
   }
 }
 

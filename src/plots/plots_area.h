@@ -40,6 +40,7 @@ struct PlotsArea {
   int32_t nbarpl;  // 0 = bar graphs draw labels only (nobar)
   int32_t nchnpi;  // cycling per pie segment: 0 NONE, 1 COLO, 2 PATT, 3 BOTH
   int32_t npiecb;  // 1 = the pie callback of piecbk is called for every segment
+  int32_t npiebr;  // colour of pie borders, -1 = the current colour (piebor)
 
   // Curve mode and spline interpolation.
   int32_t npolcv;  // curve mode (CurveMode), 0 LINE
@@ -82,6 +83,57 @@ struct PlotsArea {
   int32_t nbarbr;     // border colour; -1 none on 2-D bars, foreground on 3-D bars
   double xbardp;      // depth of 3-D bars in plot units; below xeps: the bar width
   double xbarag;      // direction of the depth offset in degrees
+
+  // ---- Contour lines (contour.cpp) ----
+  double xcnlev;      // level of the line being traced
+  int32_t ncnpen;     // point sink: 3 the next point starts a line, 2 inside a line, 4 flush
+  int32_t ncnpol;     // 1 = the sink collects fill polygons instead of drawing
+  int32_t ncnpnt;     // points in the fill polygon buffer
+  double* pcnplx;     // fill polygon x and y, kFillPolygon points each (one allocation)
+  double* pcnply;
+  int32_t ncnbmn;     // row length n of the visited-edge bit map
+  int32_t ncnbmm;     // its row count m
+  uint32_t* pcnbmp;   // visited-edge bit map: bit j*n + i for grid point (i, j)
+  uint8_t ncntlb;     // 1 while labels are cut under circular clipping
+  int32_t ncnlbd;     // 1 while a contour label is written (no page checks of the text)
+
+  // ---- Contour labels (contour_labels.cpp) ----
+  char cconlb[21];    // label text of CONL (conlab); kept by tlvini
+  double xcngap;      // gap on each side of the text, in text heights (congap)
+  double xcnfac;      // spacing factor f of the search (conmod)
+  double xcnrat;      // largest path / chord ratio of a labelled stretch (conmod)
+  double xcnang;      // largest change of direction where a label may start, degrees
+  int32_t ncnlbx;     // label type whose extent later passes of a thick line use
+  double xcnlen;      // label extent along the line: text extent plus xcngpl
+  double xcngpl;      // total gap: 2 * xcngap * text height
+  double* pcnlbx;     // label buffer: kLabelBuffer x values, then as many y values
+  double* pcnlby;
+  int32_t ncnlbn;     // points in the label buffer
+  int32_t ncnlbc;     // 1 while points are collected for a label
+  double xcndst;      // searching: path since the line start or the last label;
+                      // collecting: distance from the label start to the newest point
+  double xcnpth;      // path length since the label start point
+  double xcnnxt;      // path length needed before a label may start
+  double xcnprx, xcnpry;  // previous accepted point
+  double xcnlsx, xcnlsy;  // label start point
+  double xcndir, xcndpr;  // directions of the current and the previous segment, degrees
+
+  // ---- Filled contours (contour_fill.cpp) and shdmod ----
+  int32_t ncfmth;       // method: 0 CELL, 1 POLY
+  int32_t ncfout;       // outer bands of the cell method: 0 BOTH, 1 UPPE, 2 LOWE, 3 NONE
+  int32_t ncfcol;       // colour of a band: 0 LOWE, 1 MIDD, 2 UPPE
+  int32_t ncfnuc;       // number of user colours of conclr, 0 = none
+  int32_t ncfuct[256];  // user colour of level 1..256 (caller's position)
+  double* pcfidx;       // per call: caller's position of each (sorted) level
+  int32_t nshdsf;       // surface shading: 0 FLAT, 1 SMOO
+  uint8_t ncrv3m;       // 3-D coloured curves as tubes (CURV 3D)
+  uint8_t ncull;        // culling of shaded 3-D output: 0 OFF, 1 ON, 2 FRON
+  uint8_t nsym3m;       // 3-D coloured curve symbols as solids (SYMB 3D)
+  uint8_t nshdzs;       // colour scale of shaded 3-D output: 0 ON, 1 OFF
 };
+
+// Sizes of the contour work buffers.
+constexpr int kFillPolygon = 25000;  // points of one fill polygon
+constexpr int kLabelBuffer = 500;    // points held while a label is placed
 
 }  // namespace talvek

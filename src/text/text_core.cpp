@@ -153,6 +153,8 @@ Layout layout(PlotContext* ctx, int n, bool measure) {
 // Warning 193 for a point outside the page.
 void check_page(PlotContext* ctx, const char* what, double x, double y) {
   const CoreArea& c = ctx->core;
+  // Contour labels may lie beside the page where the lines are clipped.
+  if (ctx->plots.ncnlbd == 1) return;
   if (x >= 0 && x <= c.npagx && y >= 0 && y <= c.npagy) return;
   char text[81];
   std::snprintf(text, sizeof text, "%s (%5d/%5d) out of page", what, qqnint(x), qqnint(y));
@@ -238,6 +240,18 @@ int font_kind(const PlotContext* ctx) {
   return 0;
 }
 
+// While contour labels are written under circular clipping, a device-font
+// character whose box centre lies outside the clip circle is left out
+// (stroke-font characters are clipped by the pen).
+bool outside_label_circle(const PlotContext* ctx, double w, double h) {
+  if (ctx->plots.ncntlb != 1) return false;
+  const TextArea& t = ctx->text;
+  const double* c = ctx->axes.xmapsc;
+  const double x = t.xtxpos[0] + t.xcosan * w / 2 - t.xsinan * h / 2;
+  const double y = t.xtxpos[1] - t.xsinan * w / 2 - t.xcosan * h / 2;
+  return std::hypot(x - c[0], y - c[1]) > c[2];
+}
+
 // One character c of alphabet p in the current PostScript font: width from
 // the font's widths, the gap a tenth of the height (plus the spacing), the
 // character written by the output's writer; fixed spacing gives every
@@ -262,7 +276,7 @@ void device_glyph(PlotContext* ctx, int c, int p) {
   const double h = t.nheigh;
   double gap = (0.1 + t.xspcfc) * h;
   const DeviceOps* ops = ctx->draw.pdops;
-  if (!t.nmeasr && ops && ops->glyph) ops->glyph(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
+  if (!t.nmeasr && ops && ops->glyph && !outside_label_circle(ctx, w, h)) ops->glyph(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
   if (t.nfixon) {
     w = t.xfixfc * t.xfixbs * t.xwdfac * (h - 1);
     gap = t.xspcfc * h;

@@ -339,7 +339,10 @@ TEST_F(AxisSystemTest, NumberLength) {
     double x;
     int ndig, n;
   } cases[] = {{12.345, 2, 5}, {-12.345, 2, 6}, {9.996, 2, 5}, {0.4, -1, 1}, {999.5, -1, 4},
-               {-7, 0, 3},     {0, 3, 5},       {1e150, 1, 2},  {kNaN, 1, 2}};
+               {-7, 0, 3},     {0, 3, 5},       {1e150, 1, 2},  {kNaN, 1, 2},
+               // Counts at the int limits saturate instead of wrapping.
+               {1.0, INT_MAX, INT_MAX}, {-2.5, INT_MAX - 1, INT_MAX}, {2.5, 2147483600, 2147483601},
+               {-1.0, INT_MIN, INT_MIN + 3}, {1e308, INT_MAX, INT_MAX}};
   for (const auto& c : cases) EXPECT_EQ(flen(c.x, c.ndig), c.n) << c.x << " " << c.ndig;
 }
 

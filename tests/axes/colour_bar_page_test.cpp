@@ -86,21 +86,6 @@ class ColourBarPageTest : public test::LibraryTest {
   }
 };
 
-// The index of the colour-table entry nearest to a pixel.
-int nearest_entry(const PlotContext* ctx, const uint8_t* rgb) {
-  int best = -1, distance = 1 << 30;
-  for (int i = 0; i < 256; ++i) {
-    const int e = ctx->draw.nvlt[i];
-    const int d = std::abs(((e >> 16) & 255) - rgb[0]) + std::abs(((e >> 8) & 255) - rgb[1]) +
-                  std::abs((e & 255) - rgb[2]);
-    if (d < distance) {
-      distance = d;
-      best = i;
-    }
-  }
-  return best;
-}
-
 TEST_F(ColourBarPageTest, GoldenVazazoPage) {
   draw_page("VAZA");
   const std::string file = test::read_file(dir_ / "talvek.met");
@@ -154,39 +139,25 @@ TEST_F(ColourBarPageTest, GoldenVazazoPage) {
 TEST_F(ColourBarPageTest, PostScriptPageInGhostscript) {
   if (!test::need_programs({"gs"})) return;
   draw_page("PS");
-  const std::string path = (dir_ / "talvek.ps").string();
-  const test::ProgramResult r =
-      test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", path});
-  EXPECT_EQ(r.rc, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-
-  // The landscape page stands turned on upright A4 paper: plot x runs up
-  // the picture and plot y to the right, in device units of 0.05 mm
-  // (xscale per plot unit) moved by 150 and 200 units from the corner.
-  // Rendered at 254 dots per inch a device unit is half a pixel.
-  const std::string png = (dir_ / "page.png").string();
-  const test::ProgramResult g = test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
-                                                   "-r254", "-sPAPERSIZE=a4", "-dFIXEDMEDIA",
-                                                   "-sOutputFile=" + png, path});
-  ASSERT_EQ(g.rc, 0) << g.err;
-  EXPECT_EQ(g.err, "");
-  const test::Picture pic = test::read_png(png);
-  ASSERT_EQ(pic.error, "");
-  ASSERT_GT(pic.height, 2900);
   const PlotContext* ctx = qqgctx();
-  const double s = ctx->core.xscale;
-  auto pixel = [&](double x, double y) {
-    const int col = static_cast<int>((y * s + 150) * 0.5);
-    const int row = pic.height - 1 - static_cast<int>((x * s + 200) * 0.5);
-    return pic.at(col, row);
-  };
+  const test::PostScriptPage page =
+      test::render_postscript_page((dir_ / "talvek.ps").string(), (dir_ / "page.png").string(), ctx->core.xscale);
+  EXPECT_EQ(page.check.rc, 0) << page.check.out << page.check.err;
+  EXPECT_EQ(page.check.output, "");
+  // The landscape page stands turned on upright A4 paper (device units of
+  // 0.05 mm, half a pixel each at 254 dots per inch).
+  ASSERT_EQ(page.render.rc, 0) << page.render.err;
+  EXPECT_EQ(page.render.err, "");
+  ASSERT_EQ(page.picture.error, "");
+  ASSERT_GT(page.picture.height, 2900);
+  auto pixel = [&](double x, double y) { return page.at(x, y); };
   // The middle of every box of the first bar shows its colour (the
   // neighbour at most, where a pixel edge falls near a box edge).
   const BarGeometry& b = kFirstBar;
   for (int k = 1; k <= 254; ++k) {
     const double y = (b.box_low(k) + b.box_high(k)) / 2;
-    const int found = nearest_entry(ctx, pixel(b.x + b.width / 2, y));
+    const uint8_t* rgb = pixel(b.x + b.width / 2, y);
+    const int found = test::nearest_table_entry(ctx, rgb[0], rgb[1], rgb[2]);
     EXPECT_LE(std::abs(found - k), 1) << "box " << k;
   }
   // Beside the bar the page is white.
@@ -198,7 +169,7 @@ TEST_F(ColourBarPageTest, PostScriptPageInGhostscript) {
 // current colour on PDF as on every other output, not in the colour of the
 // last box; so does text drawn after the bar.
 TEST_F(ColourBarPageTest, PdfLabelsInTheCurrentColour) {
-  ASSERT_TRUE(test::have_program("pdftoppm") && test::have_program("qpdf")) << "poppler-utils and qpdf are needed";
+  if (!test::need_programs({"pdftoppm", "qpdf"})) return;
   metafl("PDF");
   setpag("DA4P");
   capture();

@@ -1,12 +1,14 @@
 // Legends: the text buffer and its size, the entries recorded by curves and
 // bars or defined by legpat, the layout, size and position, the warnings,
 // and a golden page with a legend of lines, symbols and patterns.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "axes/legend.h"
+#include "core/constants.h"
 #include "core/core.h"
 #include "draw/pen.h"
 #include "support/recorder.h"
@@ -205,6 +207,38 @@ TEST_F(LegendTest, HugeFactorsStayInRange) {
   legend(buf, 7);
   legval(-1e300, "MARG");
   legend(buf, 1);
+}
+
+TEST_F(LegendTest, HugeSpacingsAndFramesStayInRange) {
+  axes();
+  three_lines();
+  ctx->legend.nlgncv = 3;
+  // Any frame thickness is taken, as the geometry limit beyond it; the
+  // legend's size holds the frame on both sides (each as long as the
+  // legend's lengths may be: 10^6 plot units).
+  frame(INT32_MAX);
+  EXPECT_EQ(ctx->axes.nframe, kGeomLimit);
+  EXPECT_GE(nxlegn(buf), 2000000);
+  EXPECT_GE(nylegn(buf), 2000000);
+  legend(buf, 3);
+  frame(1);
+  // Character spacings that make the texts longer than any page.
+  for (double spacing : {1e19, 3e9, -3e9}) {
+    chaspc(spacing);
+    const int w = nxlegn(buf);
+    if (spacing > 0) {
+      EXPECT_GT(w, 0) << spacing;
+    }
+    legend(buf, 3);
+    legtit("a title that is long");
+    legend(buf, 7);
+  }
+  chaspc(0);
+  for (double factor : {1e19, 3e9}) {
+    fixspc(factor);
+    EXPECT_GT(nxlegn(buf), 0) << factor;
+    legend(buf, 5);
+  }
 }
 
 TEST_F(LegendTest, WarningsOfTheLegendRoutines) {

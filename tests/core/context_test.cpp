@@ -1,5 +1,6 @@
 // The context record, its first-use constants and the thread registry.
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -150,6 +151,22 @@ TEST_F(ContextTest, ThriniMessages) {
   capture();
   thrini(2);
   EXPECT_EQ(captured(), ">>>> thrini is already called before!\n");
+}
+
+TEST_F(ContextTest, ThriniRefusesSlotCountsBeyondItsLimit) {
+  for (int n : {100001, INT32_MAX}) {
+    capture();
+    thrini(n);
+    EXPECT_EQ(captured(), ">>>> Invalid parameter in thrini!\n") << n;
+  }
+  // Thread mode stayed off; the largest count starts it.
+  capture();
+  thrfin();
+  EXPECT_EQ(captured(), ">>>> thrini is not called before!\n");
+  thrini(100000);
+  capture();
+  thrfin();
+  EXPECT_EQ(captured(), "");
 }
 
 TEST_F(ContextTest, ThriniAfterAContextExistedWarnsAndCanBeEnded) {

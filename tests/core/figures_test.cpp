@@ -1,6 +1,7 @@
 // Simple figures: circles through three points, Bezier curves, rectangles,
 // points, ring sectors and the page fill.
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,27 @@ TEST_F(SimpleFigureTest, Rectangles) {
   point(500, 500, 10, 21, 3);
   EXPECT_EQ(corners(rects()[1]),
             (std::array<double, 4>{495, ctx->core.npagy - 500 - 10.5, 505, ctx->core.npagy - 500 + 10.5}));
+  finish();
+}
+
+TEST_F(SimpleFigureTest, RectanglesReachingPastTheIntRange) {
+  // The far corner is computed in 64 bits and kept at the int limit: the
+  // rectangle still runs right and down from its corner, off the page.
+  start();
+  rectan(100, 200, INT32_MAX, INT32_MAX);
+  sendbf();
+  const auto lines = test::recorded_polylines();
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines)
+    for (const auto& [x, y] : line) {
+      EXPECT_GE(x, 100);
+      EXPECT_GE(y, 200);
+    }
+  recorded().clear();
+  rectan(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+  rectan(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+  sendbf();
+  EXPECT_TRUE(test::recorded_polylines().empty());
   finish();
 }
 

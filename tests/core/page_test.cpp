@@ -1,6 +1,9 @@
 // Page formats, page modes, the page origin and the output options.
+#include <cstdint>
 #include <string>
+#include <utility>
 
+#include "core/constants.h"
 #include "core/core.h"
 #include "support/test_support.h"
 #include "talvek.h"
@@ -49,6 +52,46 @@ TEST_F(PageTest, FreePageSize) {
   capture();
   page(0, 100);
   EXPECT_EQ(captured(), " <<<< Warning 2: Incorrect parameter in page!\n");
+}
+
+TEST_F(PageTest, PageBeyondTheGeometryLimitIsRefused) {
+  page(3000, 2000);
+  const std::pair<int, int> sizes[] = {{INT32_MAX, 100}, {100, INT32_MAX}, {kGeomLimit + 1, 100}};
+  for (const auto& [nx, ny] : sizes) {
+    capture();
+    page(nx, ny);
+    EXPECT_EQ(captured(), " <<<< Warning 2: Incorrect parameter in page!\n") << nx << " " << ny;
+    EXPECT_EQ(ctx()->core.xpagw, 2999);
+    EXPECT_EQ(ctx()->core.xpagh, 1999);
+  }
+  page(kGeomLimit, kGeomLimit);
+  EXPECT_EQ(ctx()->core.xpagw, kGeomLimit - 1);
+}
+
+TEST_F(PageTest, OriginBeyondTheGeometryLimitIsTheLimit) {
+  tlvini();
+  int nx = 0, ny = 0;
+  origin(INT32_MAX, INT32_MIN);
+  getor(&nx, &ny);
+  EXPECT_EQ(nx, kGeomLimit);
+  EXPECT_EQ(ny, -kGeomLimit);
+  // With the page origin at the bottom the y origin is stored negated.
+  pagorg("BOTT");
+  origin(INT32_MIN, INT32_MIN);
+  EXPECT_EQ(ctx()->core.nyorg, kGeomLimit);
+  getor(&nx, &ny);
+  EXPECT_EQ(nx, -kGeomLimit);
+  EXPECT_EQ(ny, -kGeomLimit);
+  // An axis system drawn so far off the page: its clipping area and
+  // positions are computed without leaving the int range.
+  capture();
+  graf(0, 10, 0, 2, 0, 10, 0, 2);
+  endgrf();
+  origin(INT32_MAX, INT32_MAX);
+  graf(0, 10, 0, 2, 0, 10, 0, 2);
+  endgrf();
+  tlvfin();
+  captured();
 }
 
 TEST_F(PageTest, ModesAndScaling) {

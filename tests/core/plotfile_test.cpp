@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "core/plotfile.h"
 #include "support/test_support.h"
+#include "talvek.h"
 
 namespace talvek {
 namespace {
@@ -110,6 +111,41 @@ TEST_F(PolicyTest, UnreadableFileStillExists) {
   touch("locked.met");
   ::chmod("locked.met", 0);
   EXPECT_EQ(apply("locked.met"), "locked_1.met");
+}
+
+// A plot still open when thread mode ends loses its context: its file is
+// closed then, with everything drawn so far written out of the buffer (and
+// no file handle left behind).
+TEST_F(LibraryTest, PlotFileOfAContextThatGoesIsClosed) {
+  thrini(2);
+  metafl("PS");
+  setfil("open.ps");
+  filmod("DELE");
+  tlvini();
+  for (int i = 0; i < 2000; ++i) line(i, 0, 2000 - i, 2000);
+  thrfin();
+  EXPECT_EQ(qqgctx(), nullptr);
+  const std::string ps = test::read_file("open.ps");
+  EXPECT_EQ(ps.rfind("%!PS-Adobe", 0), 0u);
+  // The lines that the pen had handed on are in the file.
+  EXPECT_GT(ps.size(), 2000u * 10);
+}
+
+// The buffer of a plot file holds what is written until the file is
+// closed; a plot file larger than the buffer reaches the disk whole.
+TEST_F(LibraryTest, PlotFileLargerThanItsBufferIsComplete) {
+  metafl("SVG");
+  setfil("big.svg");
+  filmod("DELE");
+  tlvini();
+  for (int i = 0; i < 20000; ++i) line(i % 2900, 0, 2900 - i % 2900, 2000);
+  tlvfin();
+  const std::string svg = test::read_file("big.svg");
+  ASSERT_GT(svg.size(), 4u * 65536);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  size_t lines = 0;
+  for (size_t p = svg.find("<line "); p != std::string::npos; p = svg.find("<line ", p + 1)) ++lines;
+  EXPECT_GE(lines, 20000u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // nothing would leave the changed picture.
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -30,7 +31,6 @@ const std::set<std::string> kNotBuilt = {
     "BARD",                                          // bardig: bar labels
     "CLPB", "CLPM", "CLPW",                          // clpbor, clpmod, clpwin
     "COLZ",                                          // colour of z values
-    "CONC", "CONG", "CONM",                          // contours
     "IANG",                                          // italic angle of the stroke fonts
     "MAPD", "MAPM", "MAPP", "MAPR", "MAPS", "PROJ",  // maps and projections
     "MDFM",                                          // mdfmat: gridding
@@ -190,6 +190,29 @@ std::vector<ResetCase> ResetTest::cases() {
     endgrf();
     return str(nx) + " " + str(ny);
   };
+  // Labelled contour lines of a cone, and filled bands of the same field,
+  // on a 21 x 21 grid over the axis system.
+  auto cone = [](double* x, double* z) {
+    for (int i = 0; i < 21; ++i) x[i] = 0.5 * i;
+    for (int i = 0; i < 21; ++i)
+      for (int j = 0; j < 21; ++j) z[i * 21 + j] = 10 - std::hypot(x[i] - 5.0, x[j] - 5.0) * 2.0;
+  };
+  auto labelled_contours = [this, cone] {
+    return axes([cone] {
+      double x[21], z[441];
+      cone(x, z);
+      labels("FLOA", "CON");
+      contur(x, 21, x, 21, z, 3.0);
+    });
+  };
+  auto filled_contours = [this, cone] {
+    return axes([cone] {
+      double x[21], z[441];
+      cone(x, z);
+      const double lev[3] = {2, 5, 8};
+      conshd(x, 21, x, 21, z, lev, 3);
+    });
+  };
   return {
       // Text.
       {"ANGLE", [] { angle(30); }, ab},
@@ -289,6 +312,12 @@ std::vector<ResetCase> ResetTest::cases() {
            mylab("LONG", 2, "Y");
          });
        }},
+      {"CONCLR", [] {
+         const int c[3] = {50, 120, 200};
+         conclr(c, 3);
+       }, filled_contours},
+      {"CONGAP", [] { congap(2.5); }, labelled_contours},
+      {"CONMOD", [] { conmod(2.0, 1.5); }, labelled_contours},
       {"TICKS", [] { ticks(5, "X"); }, plain_axes},
       {"TICLEN", [] { ticlen(50, 30); }, plain_axes},
       {"TICPOS", [] { ticpos("CENT", "X"); }, plain_axes},

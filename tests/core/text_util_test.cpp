@@ -1,5 +1,8 @@
 // Keyword options, bounded text routines and number formatting.
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "support/test_support.h"
@@ -109,17 +112,92 @@ TEST_F(TextUtilTest, FchaTable) {
   }
 }
 
+// Buffers of 32 bytes and more take a shorter road for widths of 0 and up
+// to 9 decimals; a smaller buffer takes the general one. Both give the same
+// text, on values of every size, sign, tie and near the limits of the
+// shorter road.
+TEST_F(TextUtilTest, FchaSameTextOnBothRoads) {
+  std::vector<double> values = {0.0,    -0.0,   0.005,  -0.005, 0.015,   1.005,  2.675,   0.125,
+                                -0.125, 0.5,    1.5,    -2.5,   1e-12,   -1e-12, 4503599627370495.0,
+                                4503599627370496.0, 4503599627370497.0, 45035996.273704955, 9.9999999995};
+  uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    const int exponent = static_cast<int>((state >> 3) % 24) - 10;
+    values.push_back((state & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+  }
+  for (double x : values) {
+    for (int d = 0; d <= 9; ++d) {
+      char fast[80], general[31];
+      const int nf = qqfcha(x, d, fast, sizeof fast, 0);
+      const int ng = qqfcha(x, d, general, sizeof general, 0);
+      if (ng >= static_cast<int>(sizeof general) - 1) continue;  // cut by the small buffer
+      ASSERT_STREQ(fast, general) << x << " with " << d << " decimals";
+      ASSERT_EQ(nf, ng);
+    }
+  }
+}
+
 TEST_F(TextUtilTest, FchaStaysInItsBuffer) {
   char buf[6];
   qqfcha(123456789.0, 3, buf, sizeof buf, 0);
   EXPECT_STREQ(buf, "12345");
   char big[80];
-  EXPECT_EQ(qqfcha(1e300, 2, big, sizeof big, 0), 79);  // 100 digits are cut to the buffer
+  EXPECT_EQ(qqfcha(1e300, 2, big, sizeof big, 0), 79);  // 304 characters are cut to the buffer
   qqfcha(1.0 / 0.0, 2, big, sizeof big, 0);
   EXPECT_STREQ(big, "Inf");
   qqfcha(0.0 / 0.0, 2, big, sizeof big, 0);
   EXPECT_STREQ(big, "NaN");
   EXPECT_LE(qqfcha(1.5, 400, big, sizeof big, 0), 79);  // absurd decimals never overflow
+}
+
+TEST_F(TextUtilTest, FchaGivesTheExactDigitsOfLargeValues) {
+  // The digits of the doubles themselves (as an arbitrary-precision integer
+  // prints them), cut to the buffer on the right: never the low-order
+  // digits of a wrapped or inexact conversion.
+  struct Case {
+    double x;
+    int d;
+    const char* text;
+  };
+  const Case cases[] = {
+      {9.1e18, 0, "9100000000000000000."},
+      {1e19, 0, "10000000000000000000."},
+      {18446744073709551616.0, 2, "18446744073709551616.00"},
+      {1e23, 0, "99999999999999991611392."},
+      {1.2345678901234569e23, 1, "123456789012345682447564.8"},
+      {-9.87654321e30, 0, "-9876543209999999887853064552448."},
+      {1e100, 0, "1000000000000000015902891109759918046836080856394528138978132755774783877217038"},
+      {1e308, 0, "1000000000000000010979063629440455417404923096773118463368106829031575854049114"},
+      {1.7976931348623157e308, -1,
+       "1797693134862315708145274237317043567980705675258449965989174768031572607800285"},
+  };
+  for (const Case& cs : cases) {
+    char buf[80];
+    const int len = qqfcha(cs.x, cs.d, buf, sizeof buf, 0);
+    EXPECT_STREQ(buf, cs.text) << cs.x << " " << cs.d;
+    EXPECT_EQ(len, static_cast<int>(std::string(cs.text).size()));
+  }
+}
+
+TEST_F(TextUtilTest, FchaWithDecimalCountsAtTheIntLimits) {
+  // 10^d is infinite above 308 decimals, so INT_MAX decimals give the text
+  // of 309 at once; INT_MIN decimals round to an integer without a point.
+  char big[80], ref[80];
+  for (double x : {1.0, -2.5, 0.0, 1e-300, 1e300}) {
+    qqfcha(x, INT32_MAX, big, sizeof big, 0);
+    qqfcha(x, 309, ref, sizeof ref, 0);
+    EXPECT_STREQ(big, ref) << x;
+  }
+  qqfcha(1.0, INT32_MAX, big, sizeof big, 0);
+  EXPECT_EQ(std::string(big, 20), "1.000000000000000010");  // 1 scaled by the double 1e308
+  qqfcha(0.0, INT32_MAX, big, sizeof big, 0);
+  EXPECT_EQ(std::string(big), "0." + std::string(77, '0'));
+  qqfcha(-7.5, INT32_MIN, big, sizeof big, 0);
+  EXPECT_STREQ(big, "-8");
+  qqfcha(1e300, INT32_MIN, big, sizeof big, 3);
+  EXPECT_EQ(std::string(big, 4), "1000");
 }
 
 TEST_F(TextUtilTest, PublicFcha) {

@@ -374,8 +374,7 @@ TEST_F(IpeTest, LabelsWithLatexSpecialsCompile) {
 // of its own, and labels of pairs that LaTeX would join: typeset by LaTeX
 // and read back from the PDF, every label shows the characters given.
 TEST_F(IpeTest, LabelsShowTheirCharactersInThePdf) {
-  ASSERT_TRUE(test::have_program("ipetoipe") && test::have_program("pdflatex") && test::have_program("pdftotext"))
-      << "ipe, texlive-latex-recommended and poppler-utils are needed";
+  if (!test::need_programs({"ipetoipe", "pdflatex", "pdftotext"})) return;
   open();
   struct Label {
     std::vector<int> codes;

@@ -321,6 +321,90 @@ TEST_F(PdfTest, APageOverTheStreamBufferGetsAContentsArray) {
   EXPECT_EQ(validate_pdf("talvek.pdf"), "");
 }
 
+// A page of several compressed streams: outside readers inflate every
+// stream to the operators of the uncompressed document, and both documents
+// render to the same pixels (poppler, and Ghostscript).
+TEST_F(PdfTest, CompressedStreamsReadAndRenderLikeTheUncompressedDocument) {
+  for (int compressed = 0; compressed < 2; ++compressed) {
+    start(compressed == 1);
+    PlotContext* ctx = qqgctx();
+    for (int part = 0; part < 8; ++part) {
+      setclr(30 + 28 * part);
+      qqmove(ctx, 100 + 300 * part, 100);
+      for (int i = 1; i <= 5000; ++i) qqdraw(ctx, 100 + 300 * part + (i * 37) % 280, 100 + (i * 53) % 1800);
+    }
+    qqfrec(ctx, 2500, 1500, 2900, 2000, 150);
+    end();
+    std::filesystem::rename("talvek.pdf", compressed ? "z.pdf" : "u.pdf");
+  }
+  const PdfDoc z = doc("z.pdf"), u = doc("u.pdf");
+  ASSERT_EQ(z.error, "");
+  ASSERT_EQ(u.error, "");
+  ASSERT_EQ(u.contents[0].size(), 1u);
+  const std::string content = u.content(0);
+  ASSERT_GT(content.size(), 300000u);
+  ASSERT_GE(z.contents[0].size(), 3u);
+  for (int n : z.contents[0]) EXPECT_TRUE(z.objects.at(n).deflated) << n;
+  EXPECT_EQ(z.content(0), content);
+  EXPECT_LT(test::read_file("z.pdf").size() * 3, test::read_file("u.pdf").size());
+
+  if (!test::need_programs({"qpdf", "pdfinfo", "pdftoppm", "gs"})) return;
+  EXPECT_EQ(validate_pdf("z.pdf"), "");
+  EXPECT_EQ(validate_pdf("u.pdf"), "");
+  // qpdf inflates each stream on its own.
+  std::string inflated;
+  for (int n : z.contents[0]) {
+    const test::ToolRun r = test::run_tool("qpdf --show-object=" + std::to_string(n) + " --filtered-stream-data z.pdf");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    inflated += r.out;
+  }
+  EXPECT_EQ(inflated, content);
+  // The same pixels from both documents.
+  std::string poppler[2], ghostscript[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string name = k ? "z" : "u";
+    const test::ToolRun p = test::run_tool("pdftoppm -r 30 -gray " + name + ".pdf " + name);
+    EXPECT_EQ(p.rc, 0);
+    EXPECT_EQ(p.err, "");  // poppler reports broken content here
+    poppler[k] = test::read_file(name + "-1.pgm");
+    const test::ToolRun g =
+        test::run_tool("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r30 -o " + name + ".gs.pgm " + name + ".pdf");
+    EXPECT_EQ(g.rc, 0) << g.output;
+    ghostscript[k] = test::read_file(name + ".gs.pgm");
+  }
+  ASSERT_GT(poppler[0].size(), 10000u);
+  ASSERT_GT(ghostscript[0].size(), 10000u);
+  EXPECT_TRUE(poppler[0] == poppler[1]);
+  EXPECT_TRUE(ghostscript[0] == ghostscript[1]);
+  // Both show ink: the page is not blank in either (the background is black,
+  // the lines coloured).
+  EXPECT_NE(poppler[1].find_first_not_of(poppler[1].back()), std::string::npos);
+}
+
+// Without memory for the compressor or for its output, a stream is
+// written as it is, with its length given directly, and the document stays
+// sound.
+TEST_F(PdfTest, StreamsWithoutMemoryToCompressAreWrittenAsTheyAre) {
+  for (int failing : {1, 2}) {
+    SCOPED_TRACE(failing);
+    start(true);
+    line(0, 0, 1000, 1000);
+    line(0, 1000, 1000, 0);
+    // The first allocations from here on: the compressor, its output buffer.
+    qqafst(failing);
+    end();
+    qqafst(0);
+    const PdfDoc d = doc();
+    ASSERT_EQ(d.error, "");
+    const PdfObj& stream = d.objects.at(3);
+    EXPECT_FALSE(stream.deflated);
+    EXPECT_EQ(PdfDoc::entry(stream.dict, "Length"), std::to_string(stream.data.size()));
+    EXPECT_EQ(count(stream.data, " l\n"), 2);
+    EXPECT_EQ(d.size, 6);  // no length object
+    if (test::need_programs({"qpdf", "pdfinfo"})) EXPECT_EQ(validate_pdf("talvek.pdf"), "");
+  }
+}
+
 // ---- Page geometry ------------------------------------------------------------------
 
 TEST_F(PdfTest, PageSizeScaleAndRotation) {

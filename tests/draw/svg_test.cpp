@@ -443,7 +443,12 @@ TEST(XmlNumbers, SameTextAsPrintf) {
   std::uniform_int_distribution<int> exponent(-12, 12);
   std::vector<double> values = {0.0, -0.0, 0.125, -0.125, 0.005, 0.015, 2.5, 1e11, -999999.995, 0.375, 1e-300};
   for (int i = 0; i < 200000; ++i) values.push_back(unit(rng) * std::pow(10.0, exponent(rng)));
-  for (double t : {0.125, 0.375, 2.675, 1.005}) {
+  // Ties and their neighbours around the magnitudes where the rounding
+  // changes its method (2^20 and 2^51 times the scale).
+  for (double t : {0.125, 0.375, 2.675, 1.005, 10485.755, 10485.765, 1048575.5 / 100, 1048576.5 / 100,
+                   104857.5625, 2251799813685247.5 / 10, 2251799813685248.5 / 10, 225179981368524.75}) {
+    values.push_back(t);
+    values.push_back(-t);
     values.push_back(std::nextafter(t, 0.0));
     values.push_back(std::nextafter(t, 10.0));
   }

@@ -3,8 +3,9 @@ window (wincbk) callbacks, their registration, what the trampolines pass to
 the script and take back, errors raised inside a callback, and the
 interpreter lock.
 
-No public routine of the library fires these callbacks yet (the map
-projection MYPR, the pie charts and the screen windows are still to come),
+The pie and window callbacks have no public routine that fires them yet
+(the pie charts and the screen windows are still to come; a map of the
+projection MYPR calls the projection callback, tests/python/test_maps.py),
 so the tests fire them with the module's test entry _fire_callback, which
 calls the library's own callers (the projection inside the position
 transform, the pie-segment and the window callback callers) on the calling

@@ -22,9 +22,9 @@ def run(argv, cwd):
 
 
 class Examples(unittest.TestCase):
-    def test_there_are_three(self):
+    def test_the_examples(self):
         self.assertEqual([os.path.basename(s) for s in SCRIPTS],
-                         ["bar_chart.py", "line_plot.py", "log_plot.py"])
+                         ["bar_chart.py", "contour_plot.py", "filled_contours.py", "line_plot.py", "log_plot.py"])
 
     def test_every_file_passes_its_reader(self):
         support.need_programs(self, *TOOLS)

@@ -1,5 +1,6 @@
 """The numeric utilities through the module: results and write-back."""
 
+import math
 import unittest
 
 import talvek
@@ -54,6 +55,59 @@ class NumericRoutines(unittest.TestCase):
         zmat = [[0.0] * 3 for _ in range(3)]
         self.assertIsNone(talvek.getmat([0.5], [0.5], [7.0], 1, zmat, 3, 3, -1.0))
         self.assertIsNone(talvek.getmat([], [], [], 0, zmat, 3, 3, -1.0))
+
+    def test_gridding_sizes_that_no_matrix_matches(self):
+        # The work arrays of the routine are sized by the matrix sizes; they
+        # are allocated after the matrix converted, so a size near INT_MAX
+        # raises the converter's error instead of asking for gigabytes.
+        zmat = [[0.0] * 3 for _ in range(3)]
+        for nx, ny in ((2**31 - 1, 3), (3, 2**31 - 1), (2**31 - 1, 2**31 - 1)):
+            with self.subTest(nx=nx, ny=ny), self.assertRaises(MemoryError) as caught:
+                talvek.getmat([0.5], [0.5], [7.0], 1, zmat, nx, ny, -1.0)
+            self.assertEqual(str(caught.exception), "out of range")
+        self.assertEqual(zmat, [[0.0] * 3 for _ in range(3)])
+
+
+def number_text(x, d):
+    """fcha's text for x with d decimals, made with Python's exact integers:
+    the value scaled and rounded half up in doubles as the library does,
+    then its exact digits, cut to 79 characters."""
+    a = abs(x)
+    while d > 0 and math.isinf(a * 10.0 ** d):
+        d -= 1
+    y = math.floor(a * 10.0 ** d + 0.5) if d > 0 else math.floor(a + 0.5)
+    digits = str(y)
+    if d > 0:
+        digits = digits.rjust(d + 1, "0")
+        digits = digits[:-d] + "." + digits[-d:]
+    elif d == 0:
+        digits += "."
+    text = ("-" if x < 0 else "") + digits
+    if text.startswith("-") and set(text[1:]) <= {"0", "."}:
+        text = text[1:]
+    return text[:79]
+
+
+class NumberText(unittest.TestCase):
+    def test_digits_of_every_magnitude_are_exact(self):
+        # From 1e15 to the largest double, on both sides of 2^63 and 2^64,
+        # with 0 to 3 decimals and none at all (-1).
+        values = [1.2345678901234567 * 10.0 ** e for e in range(15, 309)]
+        values += [2.0 ** 63, 2.0 ** 63 + 2048, 2.0 ** 64 - 2048, 2.0 ** 64, 2.0 ** 64 + 4096,
+                   9.2e18, 9.3e18, 1.7976931348623157e308, -1e308, -3.3e200]
+        for x in values:
+            for d in (-1, 0, 1, 3):
+                with self.subTest(x=x, d=d):
+                    self.assertEqual(talvek.fcha(x, d), number_text(x, d))
+
+    def test_decimal_counts_at_the_int_limits(self):
+        # The text of the largest count that changes anything (309), at
+        # once; INT_MIN decimals give the rounded integer.
+        for x in (1.0, -2.5, 0.0, 1e-300, 123.456):
+            with self.subTest(x=x):
+                self.assertEqual(talvek.fcha(x, 2**31 - 1), talvek.fcha(x, 309))
+                self.assertEqual(talvek.fcha(x, -2**31), number_text(x, -1))
+        self.assertEqual(talvek.fcha(0.0, 2**31 - 1), "0." + "0" * 77)
 
 
 if __name__ == "__main__":

@@ -178,6 +178,33 @@ class OutputSize(unittest.TestCase):
             "0",
         ])
 
+    def test_splmod_called_while_the_arguments_are_converted(self):
+        # An element whose conversion (its __index__) calls splmod changes
+        # the point count after the output lists were sized: a count that
+        # grew refuses the call with the error of a list too short for it
+        # (nothing written, no write past the arrays); a count that shrank
+        # is delivered.
+        out = run("""
+            class Meddler:
+                def __init__(self, value, npts):
+                    self.value, self.npts = value, npts
+                def __index__(self):
+                    talvek.splmod(3, self.npts)
+                    return self.value
+            x = [0.0, 1.0, 2.0, 3.0, 4.0, 5.0]
+            y = [0.0, 1.0, 4.0, 9.0, 16.0, 25.0]
+            xs, ys = [7.0] * 201, [7.0] * 201
+            for args in ((x[:5] + [Meddler(5, 30000)], y, 6, xs, ys),
+                         (x, y, 6, xs[:200] + [Meddler(7, 30000)], ys)):
+                try:
+                    print(talvek.spline(*args))
+                except MemoryError as e:
+                    print("MemoryError", e, xs[0], ys[0])
+            talvek.splmod(3, 200)
+            print(talvek.spline(x, y[:5] + [Meddler(25, 10)], 6, xs, ys), xs[10], xs[11])
+            """)
+        self.assertEqual(out.splitlines()[-3:], ["MemoryError out of range 7.0 7.0"] * 2 + ["11 5.0 7.0"])
+
     def test_output_lists_must_be_writable(self):
         out = run("""
             try:

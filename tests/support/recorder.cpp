@@ -93,4 +93,15 @@ std::vector<std::vector<std::pair<double, double>>> recorded_polylines() {
   return lines;
 }
 
+std::vector<std::vector<std::pair<double, double>>> recorded_joined_polylines() {
+  std::vector<std::vector<std::pair<double, double>>> out;
+  for (const auto& l : recorded_polylines()) {
+    if (!out.empty() && out.back().back() == l.front())
+      out.back().insert(out.back().end(), l.begin() + 1, l.end());
+    else
+      out.push_back(l);
+  }
+  return out;
+}
+
 }  // namespace talvek::test

@@ -46,5 +46,8 @@ void install_filling_recorder(PlotContext* ctx, int accept = 1);
 
 // Polylines of the log: each starts at a move.
 std::vector<std::vector<std::pair<double, double>>> recorded_polylines();
+// The same, a polyline continued by the next one when that starts where it
+// ended (the pen hands long lines over in pieces of its buffer).
+std::vector<std::vector<std::pair<double, double>>> recorded_joined_polylines();
 
 }  // namespace talvek::test

@@ -2,6 +2,8 @@
 // the recording output of recorder.h, in plot coordinates.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/core.h"
 #include "draw/pen.h"
@@ -40,6 +42,19 @@ class RecordingTest : public LibraryTest {
     std::string s = recorded_text();
     recorded().clear();
     return s;
+  }
+  // The polylines one drawing step sends to the output, joined where the
+  // pen handed a line over in pieces; the tick pen starts at a tick's base.
+  template <typename Draw>
+  std::vector<std::vector<std::pair<double, double>>> lines_of(Draw draw) {
+    ctx->axes.ntkalt = 0;
+    qqflsh(ctx);
+    recorded().clear();
+    draw();
+    qqflsh(ctx);
+    auto lines = recorded_joined_polylines();
+    recorded().clear();
+    return lines;
   }
 };
 

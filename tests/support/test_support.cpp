@@ -50,6 +50,19 @@ void expect_golden(const std::string& content, const std::string& name) {
   EXPECT_TRUE(content == golden) << "the file differs from " << path;
 }
 
+int nearest_table_entry(const PlotContext* ctx, int r, int g, int b) {
+  int best = -1, distance = 1 << 30;
+  for (int i = 0; i < 256; ++i) {
+    const int e = ctx->draw.nvlt[i];
+    const int d = std::abs(((e >> 16) & 255) - r) + std::abs(((e >> 8) & 255) - g) + std::abs((e & 255) - b);
+    if (d < distance) {
+      distance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
 void LibraryTest::SetUp() {
   old_dir_ = std::filesystem::current_path();
   const char* base = std::getenv("TALVEK_TEST_TMP");

@@ -23,6 +23,10 @@ std::string read_file(const std::filesystem::path& path);
 // switch is refused and the test fails.
 void expect_golden(const std::string& content, const std::string& name);
 
+// The colour-table entry nearest to a colour (the index an output without
+// explicit colours writes for it, or the entry a rendered pixel shows).
+int nearest_table_entry(const PlotContext* ctx, int r, int g, int b);
+
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override;

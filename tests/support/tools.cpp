@@ -257,4 +257,20 @@ std::vector<double> ps_bounding_box(const std::string& file) {
   return box;
 }
 
+const uint8_t* PostScriptPage::at(double x, double y) const {
+  const int col = static_cast<int>((y * scale + 150) * 0.5);
+  const int row = picture.height - 1 - static_cast<int>((x * scale + 200) * 0.5);
+  return picture.at(col, row);
+}
+
+PostScriptPage render_postscript_page(const std::string& ps, const std::string& png, double scale) {
+  PostScriptPage page;
+  page.scale = scale;
+  page.check = run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", ps});
+  page.render = run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r254",
+                             "-sPAPERSIZE=a4", "-dFIXEDMEDIA", "-sOutputFile=" + png, ps});
+  page.picture = read_png(png);
+  return page;
+}
+
 }  // namespace talvek::test

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talvek::test {
@@ -74,5 +75,19 @@ bool any_ink(const uint8_t* rgba);
 // The %%BoundingBox of a PostScript file (llx, lly, urx, ury in points);
 // empty when it has none.
 std::vector<double> ps_bounding_box(const std::string& file);
+
+// A landscape page of the library's PostScript output read by Ghostscript
+// twice: to the null device (a clean file prints nothing) and rendered on
+// upright A4 paper at 254 dots per inch.
+struct PostScriptPage {
+  ToolResult check, render;
+  Picture picture;
+  double scale = 1;  // the plot's xscale: device units per plot unit
+  // The pixel of a plot point: plot x runs up the picture and plot y to the
+  // right, in device units moved by 150 and 200 from the corner, half a
+  // pixel each.
+  const uint8_t* at(double x, double y) const;
+};
+PostScriptPage render_postscript_page(const std::string& ps, const std::string& png, double scale);
 
 }  // namespace talvek::test

@@ -1,0 +1,132 @@
+// Internal routines of the map projections and map axis systems.
+//
+// A map axis system places longitudes and latitudes (degrees) on the page
+// through a projection chosen with projct. Projection codes by class:
+// 0 none (a linear system), 1..9 cylindrical, 10..19 pseudo-cylindrical,
+// 20..29 conic, 30..39 azimuthal, 100 the script's own projection (the
+// projection callback). The projected coordinates are turned into plot
+// coordinates by the map factor xaxfac[1] and the map origin xaxofs, which
+// grafmp computes.
+#pragma once
+
+#include "core/context.h"
+
+namespace talvek {
+
+// Projection codes.
+enum : int {
+  kProjCyli = 0,
+  kProjMerc = 1,
+  kProjExac = 2,
+  kProjCorr = 3,
+  kProjUtm = 4,
+  kProjObli = 5,
+  kProjEqua = 6,
+  kProjMoll = 10,
+  kProjAito = 11,
+  kProjHamm = 12,
+  kProjWink = 13,
+  kProjSans = 14,
+  kProjElli = 15,
+  kProjConf = 20,
+  kProjAlbe = 21,
+  kProjPoly = 22,
+  kProjConi = 23,
+  kProjGnom = 30,
+  kProjOrth = 31,
+  kProjSter = 32,
+  kProjAzim = 33,
+  kProjLamb = 34,
+  kProjUser = 100,
+};
+
+inline bool qqpcyl(int code) { return code >= 1 && code <= 9; }
+inline bool qqppsd(int code) { return code >= 10 && code <= 19; }
+inline bool qqpcon(int code) { return code >= 20 && code <= 29; }
+inline bool qqpazi(int code) { return code >= 30 && code <= 39; }
+
+// ---- Projections (map_projections.cpp) --------------------------------------
+
+// Cylindrical (codes 1..9) and pseudo-cylindrical (10..19) formulas, in
+// place: u is the longitude relative to the centre meridian, v the
+// latitude, both in degrees; the results are coordinates of the map plane
+// of the unit sphere.
+void qqcylf(PlotContext* ctx, double* u, double* v);
+void qqpsdf(PlotContext* ctx, double* u, double* v);
+// Conic formula (codes 20..29), in place: u the centred longitude and v the
+// latitude in degrees become the polar angle and the polar radius. The
+// constants are computed on the first call after grafmp.
+void qqconi(PlotContext* ctx, double* u, double* v);
+// Rotation to the pole xmappl, in place: longitude u and latitude v
+// (degrees) become the direction angle (anticlockwise from the right) and
+// the angular distance from the pole, both in radians.
+void qqoblq(PlotContext* ctx, double* u, double* v);
+// Radius of the azimuthal projection for the angular distance d (radians).
+double qqazrf(PlotContext* ctx, double d);
+// Checks the longitude limits xa, xe and the latitude limits ya, ye against
+// the class of the projection: 0 accepted, 1 refused (after a warning).
+int qqmlim(PlotContext* ctx, double xa, double xe, double ya, double ye);
+// The map branch of the position transform for codes 1..39: (lon, lat) in
+// degrees to plot coordinates with the map scaling in force.
+void qqmpos(PlotContext* ctx, double lon, double lat, double* xp, double* yp);
+// The plot point of an azimuthal map for a direction angle b and an
+// angular distance d (radians).
+void qqmazp(PlotContext* ctx, double b, double d, double* xp, double* yp);
+
+// ---- Map pen (map_lines.cpp) --------------------------------------------------
+
+// Map pen: moves to (lon, lat) and stores it as the pen position xmapcr.
+void qqmmov(PlotContext* ctx, double lon, double lat);
+// Draws to (lon, lat); on azimuthal maps the segment is cut at the horizon
+// xmapsp (and the point stored), elsewhere the point is projected and drawn.
+void qqmdrw(PlotContext* ctx, double lon, double lat);
+
+// ---- Map axis systems (map_axes.cpp) ------------------------------------------
+
+// The map scaling of grafmp: the linear scaling of the limits, then the
+// map factor, origin and state of the projection class. 1 when the
+// projection gives no usable scale (after a warning), else 0.
+int qqmscl(PlotContext* ctx, double xa, double xe, double ya, double ye, double xor_, double xstep, double yor,
+           double ystep);
+// One map axis of the given length from the integer plot point (nx, ny):
+// axis 1 an X axis running right, 2 a Y axis running up; side 1 puts ticks,
+// labels and name above (X) or left (Y).
+void qqmaxs(PlotContext* ctx, double a, double e, double org, double step, int length, const char* name,
+            int side, int nx, int ny, int axis);
+// Where the meridian lon meets the line y = ny (qqmxat) or the parallel lat
+// meets the line x = nx (qqmyat): 1 with the position rounded when it lies
+// within the axis, else 0.
+int qqmxat(PlotContext* ctx, double lon, int ny, int* x);
+int qqmyat(PlotContext* ctx, double lat, int nx, int* y);
+// Ticks and labels of one map axis; qqmlab returns the extent of its labels
+// across the axis.
+void qqmtic(PlotContext* ctx, double a, double e, double org, double step, int length, int minor, int major,
+            int nticks, int nx, int ny, int tickpos, int axis);
+int qqmlab(PlotContext* ctx, double a, double e, double org, double step, int length, int side, int nx, int ny,
+           int axis);
+// The frame of a map bounded by a curve: a circle around an azimuthal
+// hemisphere, the projected outline of a pseudo-cylindrical map.
+void qqmfrm(PlotContext* ctx);
+// Latitude labels beside pseudo-cylindrical (qqmlbl) and hemispheric
+// azimuthal maps (qqmlbp), by maplab.
+void qqmlbl(PlotContext* ctx, double xa, double xe, double xor_, double xstep, double ya, double ye, double yor,
+            double ystep);
+void qqmlbp(PlotContext* ctx, double xa, double xe, double xor_, double xstep, double ya, double ye, double yor,
+            double ystep);
+// The background of a map axis system in naxbgc: the rectangle, the
+// projected outline of a pseudo-cylindrical map or the disc of a
+// hemispheric azimuthal map.
+void qqmpbg(PlotContext* ctx);
+// The grid of meridians (nx per longitude label step) and parallels (ny per
+// latitude label step) of the map in force.
+void qqgrdm(PlotContext* ctx, int nx, int ny);
+
+// ---- Map settings (map_settings.cpp) ------------------------------------------
+
+// The parameter defaults of the map settings.
+void qqmpdf(PlotContext* ctx);
+// Restores the map settings of one setting routine by its reset key
+// (MAPM, MAPP, MAPR, MAPS, PROJ); 1 when the key was one of them.
+int qqmprs(PlotContext* ctx, const char* key);
+
+}  // namespace talvek

@@ -1,0 +1,59 @@
+// Internal routines of the contour plots: the grid tracers with their
+// visited-edge bit map, the contour point sink, the labels cut into the
+// lines, and the filled contours that reuse the tracers.
+//
+// Grid matrices hold the value of grid point (i, j) (i along x, j along y)
+// at index i * m + j of an n x m matrix.
+#pragma once
+
+#include "core/context.h"
+
+namespace talvek {
+
+// ---- Contour lines (contour.cpp) -------------------------------------------
+
+// Traces every line of `level` on the rectangular grid x[n], y[m] through the
+// point sink: lines that start on the boundary first (walked counter-
+// clockwise in index space), then the closed lines of the interior.
+void qqcgrd(PlotContext* ctx, const double* x, int n, const double* y, int m, const double* z, double level);
+// The same on a curvilinear grid: x, y and z are n x m matrices.
+void qqcgr2(PlotContext* ctx, const double* x, const double* y, const double* z, int n, int m, double level);
+// One user polyline as one contour line of `level` through the point sink
+// (label set-up included).
+void qqclin(PlotContext* ctx, const double* x, const double* y, int n, double level);
+// The contour point sink: a point in user coordinates, handled by the sink
+// state ncnpen (3 new line, 2 inside a line, 4 flush), the polygon mode
+// ncnpol and the labels.
+void qqcsnk(PlotContext* ctx, double x, double y);
+// Visited-edge bit map: op -1 creates it for n = i, m = j (0, or 1 after
+// warning 53), op 0 tests bit (i, j), op 1 tests and sets it (1 = it was
+// set), op -2 frees it.
+int qqcvis(PlotContext* ctx, int i, int j, int op);
+
+// ---- Contour labels (contour_labels.cpp) -----------------------------------
+
+// Allocates the label buffer when labels are on and none is held: 0, or 1
+// after warning 53. `owned` tells the caller whether it made the buffer.
+int qqclab(PlotContext* ctx, bool* owned);
+// Frees the label buffer.
+void qqclfr(PlotContext* ctx);
+// Label extent of the level in xcnlev: xcnlen and xcngpl.
+void qqclex(PlotContext* ctx);
+// The sink's branch for lines with labels: a point in plot coordinates.
+void qqclpp(PlotContext* ctx, double xp, double yp);
+// Label defaults of every tlvini (the label text is kept).
+void qqcldf(PlotContext* ctx);
+
+// ---- Filled contours (contour_fill.cpp) -------------------------------------
+
+// The sink's branch while ncnpol is 1: collects a point (plot coordinates)
+// of the fill polygon; at a line start (ncnpen 3) and at the end (4) the
+// polygon collected so far is filled when it closes.
+void qqcfcp(PlotContext* ctx, double xp, double yp);
+// Colour of band j (0..nlev) for the levels l[nlev] (the sorted copy under
+// the cell method): a colour value, or -1 when the band is not filled.
+int qqcfcl(PlotContext* ctx, const double* l, int nlev, int j);
+// Filled-contour and shading-mode defaults of every tlvini.
+void qqcfdf(PlotContext* ctx);
+
+}  // namespace talvek

@@ -1,0 +1,582 @@
+// Filled contours on grids: `conshd` (rectangular grid) and `conshd2`
+// (curvilinear grid) by the cell method (every cell filled by itself: whole,
+// cut along one level, or as a mosaic of small sub-cells) or by the polygon
+// method (closed contour lines of the tracers filled level by level); the
+// band colours with the user colours of `conclr`; the shading modes of
+// `shdmod`.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "axes/axes.h"
+#include "axes/legend.h"
+#include "core/core.h"
+#include "core/memory.h"
+#include "draw/device_ops.h"
+#include "draw/fill.h"
+#include "draw/geometry.h"
+#include "draw/patterns.h"
+#include "draw/pen.h"
+#include "plots/contour.h"
+#include "plots/curves.h"
+#include "talvek.h"
+
+namespace talvek {
+
+namespace {
+
+enum : int { kCell = 0, kPoly = 1 };
+enum : int { kOutBoth = 0, kOutUpper = 1, kOutLower = 2, kOutNone = 3 };
+enum : int { kColLower = 0, kColMiddle = 1, kColUpper = 2 };
+
+bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+// A grid point: user coordinates and value.
+struct Corner {
+  double x, y, z;
+};
+
+// The state of one filled-contour call.
+struct Fill {
+  PlotContext* ctx;
+  const double* lev;  // levels (sorted ascending under the cell method)
+  int nlev;
+  const int* colour;  // colour of band 0..nlev, -1 = not filled
+  bool outline;       // pieces are outlined after they are filled
+
+  // Band of a value: the number of levels below it (a value equal to a
+  // level belongs to the band below; one that is not a number to band 0).
+  int band(double z) const { return static_cast<int>(std::lower_bound(lev, lev + nlev, z) - lev); }
+
+  void pos(double x, double y, double* xp, double* yp) const { qqpos2(ctx, x, y, xp, yp); }
+
+  // Fills a piece of up to 8 points (plot coordinates) in colour c.
+  void piece(double* x, double* y, int k, int c) const {
+    if (ctx->draw.nclr != c) qqsclr(ctx, c);
+    for (int i = 0; i < k; ++i)
+      if (!finite(x[i], y[i])) return;
+    double ox[8], oy[8];
+    if (outline) {
+      std::copy(x, x + k, ox);
+      std::copy(y, y + k, oy);
+    }
+    qqcfil(ctx, x, y, k);
+    if (outline) qqpoly(ctx, ox, oy, k);
+  }
+
+  // The user rectangle between two opposite corners filled in colour c.
+  void rect(double x0, double y0, double x2, double y2, int c) const {
+    double ax, ay, bx, by;
+    pos(x0, y0, &ax, &ay);
+    pos(x2, y2, &bx, &by);
+    if (ctx->axes.nproj < 10) {
+      if (!finite(ax, ay) || !finite(bx, by)) return;
+      qqfrec(ctx, std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by), c);
+      return;
+    }
+    double px[4], py[4];
+    px[0] = ax;
+    py[0] = ay;
+    pos(x2, y0, &px[1], &py[1]);
+    px[2] = bx;
+    py[2] = by;
+    pos(x0, y2, &px[3], &py[3]);
+    piece(px, py, 4, c);
+  }
+
+  void quad(const Corner* c, int colour_value) const {
+    double px[4], py[4];
+    for (int k = 0; k < 4; ++k) pos(c[k].x, c[k].y, &px[k], &py[k]);
+    piece(px, py, 4, colour_value);
+  }
+
+  void one_level(const Corner* c, const int* b) const;
+  void mosaic_rect(const Corner* c) const;
+  void mosaic_quad(const Corner* c) const;
+};
+
+// Point codes of the pieces of a cell that crosses one level: the rotated
+// corners P0..P3 and the crossings Eab on the segments between them and the
+// centre M.
+enum : uint8_t { P0, P1, P2, P3, E01, E03, E0M, E12, E1M, E23, E2M, E3M, kPoints };
+constexpr uint8_t kEnd = 255;
+
+// Pieces of the lower and the upper band by the centre (high/low) and
+// whether P2 and P3 are high; each piece ends with kEnd, each list with two.
+struct CellCase {
+  uint8_t lower[24];
+  uint8_t upper[24];
+};
+#define END kEnd
+// Index: (centre high ? 0 : 4) + (P2 high ? 0 : 2) + (P3 high ? 0 : 1).
+const CellCase kCases[8] = {
+    // centre high, P2 high, P3 high
+    {{P0, E01, E0M, E03, END, END}, {E0M, E03, P3, P2, END, P1, E01, E0M, P2, END, END}},
+    // centre high, P2 high, P3 low
+    {{P0, E01, E0M, END, E3M, E23, P3, END, P0, E0M, E3M, P3, END, END},
+     {P1, E01, E0M, END, E3M, E23, P2, END, P2, P1, E0M, E3M, END, END}},
+    // centre high, P2 low, P3 high
+    {{P0, E01, E0M, E03, END, P2, E23, E2M, E12, END, END},
+     {P1, E01, E12, END, E0M, E01, E12, E2M, END, P3, E03, E23, END, E0M, E03, E23, E2M, END, END}},
+    // centre high, P2 low, P3 low
+    {{P0, E01, E0M, END, E2M, E12, P2, END, P0, E0M, E3M, P3, END, E3M, E2M, P2, P3, END, END},
+     {P1, E01, E0M, END, P1, E0M, E3M, END, P1, E3M, E2M, END, P1, E2M, E12, END, END}},
+    // centre low, P2 high, P3 high
+    {{P0, E01, E1M, END, P0, E1M, E2M, END, P0, E2M, E3M, END, P0, E3M, E03, END, END},
+     {P1, E01, E1M, END, E3M, E03, P3, END, P1, E1M, E2M, P2, END, E2M, E3M, P3, P2, END, END}},
+    // centre low, P2 high, P3 low
+    {{P0, E01, E1M, END, P0, E1M, E2M, END, P0, E2M, E23, END, P0, E23, P3, END, END},
+     {P1, E01, E1M, END, E2M, E23, P2, END, P1, E1M, E2M, P2, END, END}},
+    // centre low, P2 low, P3 high
+    {{P0, E01, E03, END, P2, E23, E12, END, E1M, E12, E23, E3M, END, E01, E1M, E3M, E03, END, END},
+     {P1, E01, E1M, E12, END, E23, E3M, E03, P3, END, END}},
+    // centre low, P2 low, P3 low
+    {{E1M, E12, P2, P3, END, P0, E01, E1M, P3, END, END}, {P1, E01, E1M, E12, END, END}},
+};
+#undef END
+
+// The two ends of each crossing code (4 = the centre M).
+const uint8_t kEnds[kPoints][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 1}, {0, 3},
+                                   {0, 4}, {1, 2}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+
+void Fill::one_level(const Corner* c, const int* b) const {
+  // Rotate so that P0 lies in the lower band and P1 in the upper one.
+  int r = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (b[k] < b[(k + 1) % 4]) {
+      r = k;
+      break;
+    }
+  }
+  Corner p[5];
+  for (int k = 0; k < 4; ++k) p[k] = c[(r + k) % 4];
+  const int lo = b[r], hi = lo + 1;
+  const double level = lev[lo];  // the upper bound of band lo
+  p[4].x = (c[0].x + c[1].x + c[2].x + c[3].x) / 4;
+  p[4].y = (c[0].y + c[1].y + c[2].y + c[3].y) / 4;
+  p[4].z = (c[0].z + c[1].z + c[2].z + c[3].z) / 4;
+  const bool centre_high = p[4].z > level;
+  const bool p2_high = p[2].z > level, p3_high = p[3].z > level;
+  const CellCase& cs = kCases[(centre_high ? 0 : 4) + (p2_high ? 0 : 2) + (p3_high ? 0 : 1)];
+
+  double px[kPoints], py[kPoints];
+  bool have[kPoints] = {};
+  auto point = [&](uint8_t code) {
+    if (!have[code]) {
+      const Corner& a = p[kEnds[code][0]];
+      const Corner& e = p[kEnds[code][1]];
+      double x = a.x, y = a.y;
+      if (code >= E01) {
+        // The point of segment a-e where z reaches the level.
+        const double t = e.z == a.z ? 1.0 : (e.z - level) / (e.z - a.z);
+        x = e.x - (e.x - a.x) * t;
+        y = e.y - (e.y - a.y) * t;
+      }
+      pos(x, y, &px[code], &py[code]);
+      have[code] = true;
+    }
+  };
+  auto fill_list = [&](const uint8_t* list, int colour_value) {
+    if (colour_value == -1) return;
+    double x[8], y[8];
+    int k = 0;
+    for (int i = 0; i < 24; ++i) {
+      const uint8_t code = list[i];
+      if (code == kEnd) {
+        if (k == 0) break;
+        piece(x, y, k, colour_value);
+        k = 0;
+        continue;
+      }
+      point(code);
+      x[k] = px[code];
+      y[k] = py[code];
+      ++k;
+    }
+  };
+  if (centre_high) {
+    fill_list(cs.lower, colour[lo]);
+    fill_list(cs.upper, colour[hi]);
+  } else {
+    fill_list(cs.upper, colour[hi]);
+    fill_list(cs.lower, colour[lo]);
+  }
+}
+
+void Fill::mosaic_rect(const Corner* c) const {
+  double ax, ay, bx, by;
+  pos(c[0].x, c[0].y, &ax, &ay);
+  pos(c[2].x, c[2].y, &bx, &by);
+  if (!finite(ax, ay) || !finite(bx, by)) return;
+  const long long w = std::llabs(static_cast<long long>(std::trunc(std::clamp(bx - ax, -1e9, 1e9))));
+  const long long h = std::llabs(static_cast<long long>(std::trunc(std::clamp(by - ay, -1e9, 1e9))));
+  const long long nc = std::max(w / 5, 1LL), nr = std::max(h / 5, 1LL);
+  const double dx = (c[2].x - c[0].x) / nc, dy = (c[2].y - c[0].y) / nr;
+  for (long long a = 0; a < nc; ++a) {
+    const double u = (a + 0.5) / nc;
+    for (long long b = 0; b < nr; ++b) {
+      const double v = (b + 0.5) / nr;
+      const double z = (1 - u) * (1 - v) * c[0].z + (1 - u) * v * c[3].z + (1 - v) * u * c[1].z + u * v * c[2].z;
+      const int col = colour[band(z)];
+      if (col == -1) continue;
+      rect(c[0].x + a * dx, c[0].y + b * dy, c[0].x + (a + 1) * dx, c[0].y + (b + 1) * dy, col);
+    }
+  }
+}
+
+void Fill::mosaic_quad(const Corner* c) const {
+  double xp[4], yp[4];
+  for (int k = 0; k < 4; ++k) pos(c[k].x, c[k].y, &xp[k], &yp[k]);
+  for (int k = 0; k < 4; ++k)
+    if (!finite(xp[k], yp[k])) return;
+  auto span = [](double a, double b) {
+    return std::llabs(static_cast<long long>(std::trunc(std::clamp(a - b, -1e9, 1e9))));
+  };
+  const long long ns = std::max(std::max(span(xp[1], xp[0]), span(xp[2], xp[3])) / 5, 1LL);
+  const long long nt = std::max(std::max(span(yp[3], yp[0]), span(yp[2], yp[1])) / 5, 1LL);
+  auto lerp = [](const Corner& a, const Corner& b, double s) {
+    return Corner{a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s};
+  };
+  for (long long a = 1; a <= ns; ++a) {
+    const double s0 = static_cast<double>(a - 1) / ns, s1 = static_cast<double>(a) / ns;
+    const Corner b0 = lerp(c[0], c[1], s0), b1 = lerp(c[0], c[1], s1);
+    const Corner t0 = lerp(c[3], c[2], s0), t1 = lerp(c[3], c[2], s1);
+    for (long long b = 1; b <= nt; ++b) {
+      const double u0 = static_cast<double>(b - 1) / nt, u1 = static_cast<double>(b) / nt;
+      const Corner q[4] = {lerp(b0, t0, u0), lerp(b1, t1, u0), lerp(b1, t1, u1), lerp(b0, t0, u1)};
+      const int col = colour[band((q[0].z + q[1].z + q[2].z + q[3].z) / 4)];
+      if (col != -1) quad(q, col);
+    }
+  }
+}
+
+// The cell method over the grid; x and y are vectors (rectangular) or
+// matrices (curvilinear).
+void cell_method(const Fill& f, const double* x, const double* y, const double* z, int n, int m, bool curvilinear) {
+  PlotContext* ctx = f.ctx;
+  // Neighbouring whole cells of one column in one colour are filled as one
+  // rectangle (the same area: cells of a rectangular grid tile it).
+  const bool merge = !curvilinear && ctx->axes.naxtyp == 0 && ctx->axes.nproj < 10;
+  struct Run {
+    int j0 = -1, j1 = -1, colour = -1;
+  } run;
+  auto flush = [&](int i) {
+    if (run.j0 >= 0) f.rect(x[i], y[run.j0], x[i + 1], y[run.j1 + 1], run.colour);
+    run.j0 = -1;
+  };
+  auto at = [m](int i, int j) { return static_cast<size_t>(i) * m + j; };
+  for (int i = 0; i + 1 < n; ++i) {
+    for (int j = 0; j + 1 < m; ++j) {
+      Corner c[4];
+      const size_t k0 = at(i, j), k1 = at(i + 1, j), k2 = at(i + 1, j + 1), k3 = at(i, j + 1);
+      if (curvilinear) {
+        c[0] = {x[k0], y[k0], z[k0]};
+        c[1] = {x[k1], y[k1], z[k1]};
+        c[2] = {x[k2], y[k2], z[k2]};
+        c[3] = {x[k3], y[k3], z[k3]};
+      } else {
+        c[0] = {x[i], y[j], z[k0]};
+        c[1] = {x[i + 1], y[j], z[k1]};
+        c[2] = {x[i + 1], y[j + 1], z[k2]};
+        c[3] = {x[i], y[j + 1], z[k3]};
+      }
+      const int b[4] = {f.band(c[0].z), f.band(c[1].z), f.band(c[2].z), f.band(c[3].z)};
+      const int lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
+      const int hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
+      if (lo == hi) {
+        const int col = f.colour[lo];
+        if (col == -1) continue;
+        if (merge) {
+          if (run.j0 >= 0 && run.colour == col && run.j1 == j - 1) {
+            run.j1 = j;
+          } else {
+            flush(i);
+            run = Run{j, j, col};
+          }
+        } else if (curvilinear) {
+          f.quad(c, col);
+        } else {
+          f.rect(c[0].x, c[0].y, c[2].x, c[2].y, col);
+        }
+        continue;
+      }
+      if (merge) flush(i);
+      if (hi == lo + 1)
+        f.one_level(c, b);
+      else if (curvilinear)
+        f.mosaic_quad(c);
+      else
+        f.mosaic_rect(c);
+    }
+    if (merge) flush(i);
+  }
+}
+
+// Sorts the levels ascending, carrying their positions along (a stable
+// sort: equal levels keep their order).
+void sort_levels(double* lev, double* idx, int nlev) {
+  struct Pair {
+    double level, index;
+  };
+  Pair* pairs = nlev > 32 ? static_cast<Pair*>(qqcall(static_cast<size_t>(nlev), sizeof(Pair))) : nullptr;
+  if (pairs) {
+    for (int k = 0; k < nlev; ++k) pairs[k] = {lev[k], idx[k]};
+    std::stable_sort(pairs, pairs + nlev, [](const Pair& a, const Pair& b) { return a.level < b.level; });
+    for (int k = 0; k < nlev; ++k) {
+      lev[k] = pairs[k].level;
+      idx[k] = pairs[k].index;
+    }
+    qqfree(pairs);
+    return;
+  }
+  // Few levels (or no memory for the pairs): an insertion sort.
+  for (int k = 1; k < nlev; ++k) {
+    const double l = lev[k], p = idx[k];
+    int i = k - 1;
+    while (i >= 0 && lev[i] > l) {
+      lev[i + 1] = lev[i];
+      idx[i + 1] = idx[i];
+      --i;
+    }
+    lev[i + 1] = l;
+    idx[i + 1] = p;
+  }
+}
+
+// The common course of conshd and conshd2.
+void filled_contours(PlotContext* ctx, const double* x, const double* y, const double* z, int n, int m,
+                     const double* zlev, int nlev, bool curvilinear) {
+  PlotsArea& p = ctx->plots;
+  DrawArea& d = ctx->draw;
+  CoreArea& c = ctx->core;
+  if (nlev < 1) {
+    qqwint(ctx, 2, nlev);
+    return;
+  }
+  // Levels that are not numbers have no order.
+  for (int k = 0; zlev && k < nlev; ++k) {
+    if (std::isnan(zlev[k])) {
+      qqwint(ctx, 2, k + 1);
+      return;
+    }
+  }
+  if (!x || !y || !z || !zlev || n < 1 || m < 1) {
+    qqwint(ctx, 2, n < m ? n : m);
+    return;
+  }
+  if (p.ncfnuc >= 1 && p.ncfnuc <= nlev - 1) {
+    qqcmsg(ctx, "More contour levels as defined colours");
+    qqwarn(ctx, 162);
+  }
+  const long long nm = static_cast<long long>(n) * m;
+  const int cx = curvilinear ? (nm > INT32_MAX ? INT32_MAX : static_cast<int>(nm)) : n;
+  const int cy = curvilinear ? cx : m;
+  if (qqchl1(ctx, x, cx, 1) || qqchl1(ctx, y, cy, 2)) return;
+
+  const bool poly = p.ncfmth == kPoly;
+  // One allocation: the level positions, the sorted level copy (cell
+  // method) and the band colours.
+  const size_t count = static_cast<size_t>(nlev);
+  double* work = static_cast<double*>(qqcall(2 * count + (count + 2) / 2 + 1, sizeof(double)));
+  double* poly_buf = nullptr;
+  if (work && poly) poly_buf = static_cast<double*>(qqcall(2 * kFillPolygon, sizeof(double)));
+  if (!work || (poly && !poly_buf)) {
+    qqwarn(ctx, 53);
+    qqfree(work);
+    qqfree(poly_buf);
+    return;
+  }
+  p.pcfidx = work;
+  double* lev = work + count;
+  int* colour = reinterpret_cast<int*>(work + 2 * count);
+  for (int k = 0; k < nlev; ++k) {
+    p.pcfidx[k] = k + 1;
+    lev[k] = zlev[k];
+  }
+  const double* levels = zlev;
+  if (!poly) {
+    sort_levels(lev, p.pcfidx, nlev);
+    levels = lev;
+  }
+  double zmin = zlev[0], zmax = zlev[0];
+  for (int k = 1; k < nlev; ++k) {
+    zmin = std::min(zmin, zlev[k]);
+    zmax = std::max(zmax, zlev[k]);
+  }
+  if (ctx->g3d.nzscal == 1) {
+    zmin = ctx->g3d.xzscal[0];
+    zmax = ctx->g3d.xzscal[1];
+  }
+  qqzscl(ctx, zmin, zmax);
+  for (int j = 0; j <= nlev; ++j) colour[j] = qqcfcl(ctx, levels, nlev, j);
+
+  const int saved_colour = d.nclr;
+  const int saved_pattern = d.npat;
+  const uint8_t saved_noflp = c.nnoflp;
+  c.nnoflp = 1;
+  qqpatn(ctx, kSolidPattern);
+  p.nshdon = 1;
+  for (int j = 1; j <= nlev; ++j) {
+    if (colour[j] == -1) continue;
+    qqsclr(ctx, colour[j]);
+    qqlgcv(ctx, j);
+  }
+  qqclpa(ctx, 0);
+  if (poly) {
+    p.pcnplx = poly_buf;
+    p.pcnply = poly_buf + kFillPolygon;
+    p.ncnpol = 1;
+    p.ncnpnt = 0;
+    for (int j = 1; j <= nlev; ++j) {
+      qqsclr(ctx, colour[j]);
+      if (curvilinear)
+        qqcgr2(ctx, x, y, z, n, m, zlev[j - 1]);
+      else
+        qqcgrd(ctx, x, n, y, m, z, zlev[j - 1]);
+    }
+    p.ncnpol = 0;
+    p.pcnplx = p.pcnply = nullptr;
+  } else {
+    // On the outputs of the PostScript family (PostScript, EPS, PDF) the
+    // pieces are outlined in their colour as well: renderers that smooth
+    // the edges of fills would otherwise leave thin seams between
+    // neighbouring pieces.
+    const bool outline = qqdflg(ctx, kDcPsFamily);
+    const Fill f{ctx, lev, nlev, colour, outline};
+    cell_method(f, x, y, z, n, m, curvilinear);
+  }
+  qqflsh(ctx);
+  qqfree(poly_buf);
+  qqfree(work);
+  p.pcfidx = nullptr;
+  qqclpa(ctx, 1);
+  if (d.nclr != saved_colour) qqsclr(ctx, saved_colour);
+  if (d.npat != saved_pattern) qqpatn(ctx, saved_pattern);
+  c.nnoflp = saved_noflp;
+}
+
+}  // namespace
+
+int qqcfcl(PlotContext* ctx, const double* l, int nlev, int j) {
+  const PlotsArea& p = ctx->plots;
+  const DrawArea& d = ctx->draw;
+  const bool cell = p.ncfmth == kCell;
+  if (cell && j == nlev && (p.ncfout == kOutLower || p.ncfout == kOutNone)) return -1;
+  if (cell && j == 0 && (p.ncfout == kOutUpper || p.ncfout == kOutNone)) return -1;
+  // The user colour of level k (1..nlev), or -1: only entries that conclr
+  // set are read.
+  auto user = [&](int k) {
+    if (p.ncfnuc <= 0 || k > p.ncfnuc || !p.pcfidx) return -1;
+    const double v = p.pcfidx[k - 1];
+    if (!(v >= 0.5 && v < p.ncfnuc + 0.5)) return -1;
+    return p.ncfuct[qqnint(v) - 1];
+  };
+  const int rule = cell ? p.ncfcol : kColLower;
+  if (rule == kColUpper) {
+    if (j == nlev) return d.nclrhi;
+    const int u = user(j + 1);
+    return u != -1 ? u : qqzclr(ctx, l[j]);
+  }
+  if (j == 0) return d.nclrlo;
+  const int u = user(j);
+  if (u != -1) return u;
+  if (rule == kColMiddle && j < nlev) return qqzclr(ctx, (l[j - 1] + l[j]) / 2);
+  return qqzclr(ctx, l[j - 1]);
+}
+
+void qqcfcp(PlotContext* ctx, double xp, double yp) {
+  PlotsArea& p = ctx->plots;
+  if (p.ncnpen == 3 || p.ncnpen == 4) {
+    const int k = p.ncnpnt;
+    if (k > 2 && std::fabs(p.pcnplx[0] - p.pcnplx[k - 1]) < 1.0 && std::fabs(p.pcnply[0] - p.pcnply[k - 1]) < 1.0)
+      qqcfil(ctx, p.pcnplx, p.pcnply, k);
+    p.ncnpnt = 0;
+    if (p.ncnpen == 4) return;
+    p.ncnpen = 2;
+  }
+  if (!finite(xp, yp) || p.ncnpnt >= kFillPolygon) return;
+  const int k = p.ncnpnt;
+  if (k == 0 || std::fabs(xp - p.pcnplx[k - 1]) > 0.5 || std::fabs(yp - p.pcnply[k - 1]) > 0.5) {
+    p.pcnplx[k] = xp;
+    p.pcnply[k] = yp;
+    p.ncnpnt = k + 1;
+  }
+}
+
+void qqcfdf(PlotContext* ctx) {
+  PlotsArea& p = ctx->plots;
+  p.ncfmth = kCell;
+  p.ncfout = kOutBoth;
+  p.ncfcol = kColLower;
+  p.ncfnuc = 0;
+  p.nshdsf = 0;
+  p.ncrv3m = 0;
+  p.ncull = 1;
+  p.nsym3m = 0;
+  p.nshdzs = 0;
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void conshd(const double* xray, int n, const double* yray, int m, const double* zmat, const double* zlev,
+                       int nlev) {
+  PlotContext* ctx = qqlevl(2, 3, "conshd");
+  if (!ctx) return;
+  filled_contours(ctx, xray, yray, zmat, n, m, zlev, nlev, false);
+}
+
+extern "C" void conshd2(const double* xmat, const double* ymat, const double* zmat, int n, int m, const double* zlev,
+                        int nlev) {
+  PlotContext* ctx = qqlevl(2, 3, "conshd2");
+  if (!ctx) return;
+  filled_contours(ctx, xmat, ymat, zmat, n, m, zlev, nlev, true);
+}
+
+extern "C" void conclr(const int* colours, int n) {
+  PlotContext* ctx = qqpctx("conclr");
+  if (n < 0 || n > 256 || (n > 0 && !colours)) {
+    qqwint(ctx, 2, n);
+    return;
+  }
+  PlotsArea& p = ctx->plots;
+  for (int k = 0; k < n; ++k) p.ncfuct[k] = colours[k] & 0xFF;
+  p.ncfnuc = n;
+}
+
+extern "C" void shdmod(const char* option, const char* key) {
+  PlotContext* ctx = qqpctx("shdmod");
+  const int k = qqkeyw(ctx, "SURF+CONT+CURV+CELL+COLO+CULL+SYMB+ZSCA", 8, key);
+  if (k == 0) return;
+  PlotsArea& p = ctx->plots;
+  int v = 0;
+  switch (k) {
+    case 1:
+      if ((v = qqkeyw(ctx, "FLAT+SMOO", 2, option))) p.nshdsf = v - 1;
+      break;
+    case 2:
+      if ((v = qqkeyw(ctx, "CELL+POLY", 2, option))) p.ncfmth = v - 1;
+      break;
+    case 3:
+      v = qqkeyw(ctx, "RECT+SYMB+PIXE+2D  +3D  ", 5, option);
+      if (v >= 1 && v <= 3) p.ncrvmd = v - 1;
+      if (v >= 4) p.ncrv3m = static_cast<uint8_t>(v - 4);
+      break;
+    case 4:
+      if ((v = qqkeyw(ctx, "BOTH+UPPE+LOWE+NONE", 4, option))) p.ncfout = v - 1;
+      break;
+    case 5:
+      if ((v = qqkeyw(ctx, "LOWE+MIDD+UPPE", 3, option))) p.ncfcol = v - 1;
+      break;
+    case 6:
+      if ((v = qqkeyw(ctx, "OFF +ON  +FRON", 3, option))) p.ncull = static_cast<uint8_t>(v - 1);
+      break;
+    case 7:
+      if ((v = qqkeyw(ctx, "2D  +3D  ", 2, option))) p.nsym3m = static_cast<uint8_t>(v - 1);
+      break;
+    default:
+      if ((v = qqkeyw(ctx, "ON  +OFF ", 2, option))) p.nshdzs = static_cast<uint8_t>(v - 1);
+      break;
+  }
+}

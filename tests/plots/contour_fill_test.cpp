@@ -1,0 +1,378 @@
+// Filled contours: band areas against contourpy, the pieces of saddle
+// cells, mosaics, the polygon method, curvilinear grids, the colour rules,
+// user colours and the warnings.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "axes/axes.h"
+#include "core/memory.h"
+#include "draw/pdf_reader.h"
+#include "draw/pen.h"
+#include "plots/contour.h"
+#include "support/contour_support.h"
+#include "support/recorder.h"
+#include "support/recording_test.h"
+#include "support/test_support.h"
+#include "talvek.h"
+
+namespace talvek {
+namespace {
+
+using test::recorded_fills;
+using test::recorded_rects;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+class ContourFillTest : public test::RecordingTest {
+ protected:
+  // 100 plot units per user unit.
+  void axes() {
+    test::contour_axes();
+    test::install_filling_recorder(ctx);
+  }
+  // Filled area per colour since the last call, in user units.
+  std::map<int, double> areas() {
+    qqflsh(ctx);
+    std::map<int, double> out;
+    for (const auto& f : recorded_fills()) out[f.colour] += test::polygon_area(f.points) / 1e4;
+    for (const auto& r : recorded_rects()) out[r.colour] += (r.x2 - r.x1) * (r.y2 - r.y1) / 1e4;
+    recorded_fills().clear();
+    recorded_rects().clear();
+    return out;
+  }
+  size_t fills() { return recorded_fills().size() + recorded_rects().size(); }
+};
+
+// A smooth field on a non-square grid with uneven x steps, fine enough
+// that no cell crosses two of the levels used with it.
+struct Field : test::SmoothField {
+  Field() : SmoothField(41, 27, 0.1, 0.0008, 0.1, 0.2) {}
+};
+
+TEST_F(ContourFillTest, BandAreasMatchContourpy) {
+  axes();
+  const Field f;
+  const std::vector<double> levels = {-0.4, 0.1, 0.6, 1.0};
+  const int user[4] = {10, 20, 30, 40};
+  conclr(user, 4);
+  conshd(f.x.data(), f.n, f.y.data(), f.m, f.z.data(), levels.data(), 4);
+  const auto got = areas();
+  const auto want = test::contourpy_band_areas(f.x, f.y, f.z, levels);
+  ASSERT_EQ(want.size(), 5u);
+  const int colour_of_band[5] = {ctx->draw.nclrlo, 10, 20, 30, 40};
+  double total = 0;
+  for (int b = 0; b < 5; ++b) {
+    ASSERT_GT(want[b], 0.01) << b;
+    ASSERT_TRUE(got.count(colour_of_band[b])) << b;
+    EXPECT_NEAR(got.at(colour_of_band[b]), want[b], 1e-9 * want[b] + 1e-12) << "band " << b;
+    total += got.at(colour_of_band[b]);
+  }
+  EXPECT_EQ(got.size(), 5u);
+  EXPECT_NEAR(total, (f.x.back() - f.x.front()) * (f.y.back() - f.y.front()), 1e-9);
+}
+
+TEST_F(ContourFillTest, CurvilinearGridGivesTheSameBands) {
+  axes();
+  const Field f;
+  std::vector<double> xm, ym;
+  for (int i = 0; i < f.n; ++i)
+    for (int j = 0; j < f.m; ++j) {
+      xm.push_back(f.x[i]);
+      ym.push_back(f.y[j]);
+    }
+  const double levels[3] = {-0.4, 0.1, 0.6};
+  conshd(f.x.data(), f.n, f.y.data(), f.m, f.z.data(), levels, 3);
+  const auto a = areas();
+  conshd2(xm.data(), ym.data(), f.z.data(), f.n, f.m, levels, 3);
+  const auto b = areas();
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [colour, area] : a) EXPECT_NEAR(b.at(colour), area, 1e-9) << colour;
+}
+
+// One saddle cell, corners (0,0) and (1,1) at 1, the others at 0.
+TEST_F(ContourFillTest, SaddleCellsAreSplitByTheCentreMean) {
+  axes();
+  const double x[2] = {0, 2}, y[2] = {0, 2};
+  const double z[4] = {1, 0, 0, 1};
+  const int user[1] = {50};
+  conclr(user, 1);
+  struct Case {
+    double level;
+    int pieces_low, pieces_high;
+  };
+  // Centre above the level: each low corner is one piece of the lower
+  // band, the upper band joins the high corners through the centre in four
+  // pieces; centre not above: the other way round. Each corner cut off is
+  // two triangles of area 2 d^2 (d: how far the level lies from the
+  // corner's value, the centre at 0.5).
+  for (const Case c : {Case{0.4, 2, 4}, Case{0.6, 4, 2}}) {
+    conshd(x, 2, y, 2, z, &c.level, 1);
+    qqflsh(ctx);
+    std::map<int, int> pieces;
+    std::map<int, double> area;
+    for (const auto& fill : recorded_fills()) {
+      ++pieces[fill.colour];
+      area[fill.colour] += test::polygon_area(fill.points) / 1e4;
+    }
+    EXPECT_EQ(pieces[ctx->draw.nclrlo], c.pieces_low) << c.level;
+    EXPECT_EQ(pieces[50], c.pieces_high) << c.level;
+    const double d = c.level < 0.5 ? c.level : 1 - c.level;
+    const double cut = 2 * 2 * 2 * d * d;
+    EXPECT_NEAR(c.level < 0.5 ? area[ctx->draw.nclrlo] : area[50], cut, 1e-9) << c.level;
+    EXPECT_NEAR(area[ctx->draw.nclrlo] + area[50], 4.0, 1e-9);
+    recorded_fills().clear();
+    recorded_rects().clear();
+  }
+}
+
+TEST_F(ContourFillTest, CellsOverTwoLevelsAreMosaics) {
+  axes();
+  // One cell of 1 x 1 user units (100 x 100 plot units): 20 x 20 sub-cells
+  // of 5 plot units coloured by their bilinear centre values.
+  const double x[2] = {0, 1}, y[2] = {0, 1};
+  const double z[4] = {0, 1, 1, 2};
+  const double levels[2] = {0.5, 1.5};
+  const int user[2] = {60, 70};
+  conclr(user, 2);
+  conshd(x, 2, y, 2, z, levels, 2);
+  qqflsh(ctx);
+  EXPECT_TRUE(recorded_fills().empty());
+  EXPECT_EQ(recorded_rects().size(), 400u);
+  const auto got = areas();
+  // The bilinear value at a sub-cell centre is u + v with u, v =
+  // (k + 0.5) / 20: band 0 up to 0.5 (55 cells, the sum 0.5 included),
+  // band 2 above 1.5 (45 cells, the sum 1.5 left out).
+  EXPECT_NEAR(got.at(ctx->draw.nclrlo), 55 / 400.0, 1e-9);
+  EXPECT_NEAR(got.at(70), 45 / 400.0, 1e-9);
+  EXPECT_NEAR(got.at(60), 300 / 400.0, 1e-9);
+  // A cell of 4 x 4 plot units is one sub-cell in the colour of its centre.
+  const double xs[2] = {0, 0.04}, ys[2] = {0, 0.04};
+  conshd(xs, 2, ys, 2, z, levels, 2);
+  qqflsh(ctx);
+  ASSERT_EQ(recorded_rects().size(), 1u);
+  EXPECT_EQ(recorded_rects()[0].colour, 60);
+  areas();
+  // The same on a curvilinear grid: quadrilaterals.
+  const double xm[4] = {0, 0, 1, 1}, ym[4] = {0, 1, 0, 1};
+  conshd2(xm, ym, z, 2, 2, levels, 2);
+  qqflsh(ctx);
+  EXPECT_EQ(recorded_fills().size(), 400u);
+  const auto quads = areas();
+  EXPECT_NEAR(quads.at(60), 300 / 400.0, 0.05);
+}
+
+TEST_F(ContourFillTest, ValuesOnALevelBelongToTheBandBelow) {
+  axes();
+  const double x[2] = {0, 1}, y[2] = {0, 1};
+  const double levels[2] = {0, 1};
+  const int user[2] = {60, 70};
+  conclr(user, 2);
+  struct Case {
+    double value;
+    int colour;
+  };
+  const int lo = ctx->draw.nclrlo;
+  for (const Case c : {Case{1.0, 60}, Case{0.0, lo}, Case{1.5, 70}, Case{0.5, 60}, Case{kNaN, lo}}) {
+    const double z[4] = {c.value, c.value, c.value, c.value};
+    conshd(x, 2, y, 2, z, levels, 2);
+    qqflsh(ctx);
+    ASSERT_EQ(recorded_rects().size(), 1u) << c.value;
+    EXPECT_EQ(recorded_rects()[0].colour, c.colour) << c.value;
+    areas();
+  }
+  // A NaN corner counts in band 0: the cell crosses both levels.
+  const double z[4] = {kNaN, 2, 2, 2};
+  conshd(x, 2, y, 2, z, levels, 2);
+  EXPECT_GT(fills(), 1u);
+  EXPECT_GT(areas().count(lo), 0u);
+}
+
+TEST_F(ContourFillTest, UserColoursFollowTheirLevelsThroughTheSort) {
+  axes();
+  const double x[2] = {0, 1}, y[2] = {0, 1};
+  const double descending[3] = {2, 1, 0};
+  const int user[3] = {80, 81, 82};  // colours of the levels 2, 1, 0
+  conclr(user, 3);
+  struct Case {
+    double value;
+    int colour;
+  };
+  for (const Case c : {Case{0.5, 82}, Case{1.5, 81}, Case{3.0, 80}}) {
+    const double z[4] = {c.value, c.value, c.value, c.value};
+    conshd(x, 2, y, 2, z, descending, 3);
+    qqflsh(ctx);
+    ASSERT_EQ(recorded_rects().size(), 1u);
+    EXPECT_EQ(recorded_rects()[0].colour, c.colour) << c.value;
+    areas();
+  }
+}
+
+TEST_F(ContourFillTest, OuterBandsAndColourRules) {
+  axes();
+  const double x[2] = {0, 1}, y[2] = {0, 1};
+  const double levels[3] = {0, 1, 2};
+  const double below[4] = {-1, -1, -1, -1}, above[4] = {5, 5, 5, 5}, middle[4] = {0.5, 0.5, 0.5, 0.5};
+  auto colour_of = [&](const double* z) {
+    conshd(x, 2, y, 2, z, levels, 3);
+    qqflsh(ctx);
+    const int c = recorded_rects().empty() ? -1 : recorded_rects()[0].colour;
+    areas();
+    return c;
+  };
+  // CELL NONE: nothing below the lowest level, the legend has entries
+  // 1..nlev - 1.
+  shdmod("NONE", "CELL");
+  ctx->legend.nlgncv = 0;
+  EXPECT_EQ(colour_of(below), -1);
+  EXPECT_EQ(ctx->legend.nlgncv, 2);
+  EXPECT_EQ(colour_of(above), -1);
+  shdmod("UPPE", "CELL");
+  EXPECT_EQ(colour_of(below), -1);
+  EXPECT_NE(colour_of(above), -1);
+  shdmod("LOWE", "CELL");
+  EXPECT_NE(colour_of(below), -1);
+  EXPECT_EQ(colour_of(above), -1);
+  shdmod("BOTH", "CELL");
+  // COLO UPPE: band nlev takes the colour above the range, band 0 the
+  // colour of the lowest level.
+  qqzscl(ctx, 0, 2);
+  const int lowest = qqzclr(ctx, 0.0), mid = qqzclr(ctx, 0.5), first = qqzclr(ctx, 1.0);
+  shdmod("UPPE", "COLO");
+  EXPECT_EQ(colour_of(above), ctx->draw.nclrhi);
+  EXPECT_EQ(colour_of(below), lowest);
+  EXPECT_EQ(colour_of(middle), first);
+  shdmod("MIDD", "COLO");
+  EXPECT_EQ(colour_of(middle), mid);
+  EXPECT_EQ(colour_of(below), ctx->draw.nclrlo);
+  shdmod("LOWE", "COLO");
+  EXPECT_EQ(colour_of(middle), lowest);
+  EXPECT_EQ(colour_of(below), ctx->draw.nclrlo);
+}
+
+TEST_F(ContourFillTest, PolygonMethodFillsClosedLinesOnly) {
+  axes();
+  const int n = 41, m = 31;
+  std::vector<double> x(n), y(m), z;
+  for (int i = 0; i < n; ++i) x[i] = 0.1 * i;
+  for (int j = 0; j < m; ++j) y[j] = 0.1 * j;
+  // A bump in the middle and a ramp that rises to the right border.
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j)
+      z.push_back(std::exp(-((x[i] - 1.5) * (x[i] - 1.5) + (y[j] - 1.5) * (y[j] - 1.5))) + (x[i] > 3.2 ? (x[i] - 3.2) : 0));
+  const double levels[1] = {0.5};
+  const int user[1] = {90};
+  conclr(user, 1);
+  shdmod("POLY", "CONT");
+  conshd(x.data(), n, y.data(), m, z.data(), levels, 1);
+  const auto got = areas();
+  ASSERT_EQ(got.size(), 1u);
+  // Only the closed line around the bump is filled: a disc of radius
+  // sqrt(ln 2) (the ramp's region touches the border and stays empty).
+  const double disc = 3.14159265358979 * std::log(2.0);
+  EXPECT_NEAR(got.at(90), disc, 0.01 * disc);
+  EXPECT_EQ(ctx->plots.ncnpol, 0);
+  EXPECT_EQ(ctx->plots.pcnplx, nullptr);
+}
+
+TEST_F(ContourFillTest, StateIsRestoredAndWarningsAreGiven) {
+  axes();
+  const double x[2] = {0, 1}, y[2] = {0, 1}, z[4] = {0, 1, 1, 2};
+  const double levels[2] = {0.5, 1.5};
+  const int colour = ctx->draw.nclr, pattern = ctx->draw.npat;
+  const int window[4] = {ctx->draw.nclpwn[0], ctx->draw.nclpwn[1], ctx->draw.nclpwn[2], ctx->draw.nclpwn[3]};
+  capture();
+  const int one[1] = {5};
+  conclr(one, 1);
+  conshd(x, 2, y, 2, z, levels, 2);  // 162: fewer colours than levels
+  conshd(x, 2, y, 2, z, levels, 0);  // no level: 2
+  std::vector<int> many(257, 3);
+  conclr(many.data(), 257);  // 2, the colours stay
+  const double nan_level[2] = {0.5, kNaN};
+  conshd(x, 2, y, 2, z, nan_level, 2);  // 2
+  const std::string out = captured();
+  EXPECT_NE(out.find("Warning 162: More contour levels as defined colours in conshd"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;
+  EXPECT_EQ(ctx->plots.ncfnuc, 1);
+  EXPECT_EQ(ctx->draw.nclr, colour);
+  EXPECT_EQ(ctx->draw.npat, pattern);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(ctx->draw.nclpwn[k], window[k]);
+  EXPECT_EQ(ctx->plots.pcfidx, nullptr);
+  EXPECT_EQ(ctx->core.nnoflp, 0);
+}
+
+TEST_F(ContourFillTest, NoMemoryForTheWorkArraysDrawsNothing) {
+  axes();
+  const double x[2] = {0, 1}, y[2] = {0, 1}, z[4] = {0, 1, 1, 2};
+  const double levels[2] = {0.5, 1.5};
+  for (const char* method : {"CELL", "POLY"}) {
+    shdmod(method, "CONT");
+    for (int failing : {1, 2}) {
+      if (failing == 2 && method[0] == 'C') continue;  // the cell method allocates once
+      capture();
+      qqafst(failing);
+      conshd(x, 2, y, 2, z, levels, 2);
+      qqafst(0);
+      EXPECT_NE(captured().find("Warning 53:"), std::string::npos) << method << failing;
+      EXPECT_EQ(fills(), 0u) << method << failing;
+      EXPECT_EQ(ctx->plots.pcfidx, nullptr);
+      EXPECT_EQ(ctx->legend.nlgncv, 0);
+    }
+  }
+}
+
+TEST_F(ContourFillTest, ColoursBeyondTheUserColoursComeFromTheScale) {
+  axes();
+  const double x[2] = {0, 1}, y[2] = {0, 1};
+  // 300 levels and two user colours: the sort puts level 1 (position 300)
+  // first; its band must not read past the user colours.
+  std::vector<double> levels;
+  for (int k = 0; k < 299; ++k) levels.push_back(2.0 + k);
+  levels.push_back(1.0);
+  const int user[2] = {11, 12};
+  conclr(user, 2);
+  const double z[4] = {1.5, 1.5, 1.5, 1.5};
+  capture();
+  conshd(x, 2, y, 2, z, levels.data(), 300);
+  captured();
+  qqflsh(ctx);
+  ASSERT_EQ(recorded_rects().size(), 1u);
+  qqzscl(ctx, 1.0, 300.0);
+  EXPECT_EQ(recorded_rects()[0].colour, qqzclr(ctx, 1.0));
+}
+
+// On PDF the pieces of cut cells are outlined in their colour (no seams
+// where renderers smooth the edges of neighbouring pieces).
+class ContourFillPdfTest : public test::LibraryTest {};
+
+TEST_F(ContourFillPdfTest, PiecesAreOutlinedInTheirColour) {
+  metafl("PDF");
+  setfil("pieces.pdf");
+  pdfmod("OFF", "COMPRESS");
+  tlvini();
+  errmod("PROT", "OFF");
+  nograf();
+  graf(0, 2, 0, 1, 0, 2, 0, 1);
+  const double x[2] = {0, 2}, y[2] = {0, 2}, z[4] = {1, 0, 0, 1};
+  const double level = 0.4;
+  conshd(x, 2, y, 2, z, &level, 1);
+  endgrf();
+  tlvfin();
+  const test::PdfDoc doc = test::read_pdf(test::read_file("pieces.pdf"));
+  ASSERT_EQ(doc.error, "");
+  const std::string c = doc.content(0);
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = c.find(what); at != std::string::npos; at = c.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\nf*\n"), 6u);  // two low corners and four pieces of the upper band
+  EXPECT_GE(count("\nS\n"), 6u);
+  EXPECT_EQ(test::validate_pdf("pieces.pdf"), "");
+}
+
+}  // namespace
+}  // namespace talvek
