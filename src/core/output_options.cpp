@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "draw/device_ops.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -233,6 +234,7 @@ extern "C" void imgsiz(int nw, int nh) {
 extern "C" void imgtpr(int colour) {
   PlotContext* ctx = qqpctx("imgtpr");
   ctx->core.nimgtp = colour;
+  qqswop(ctx, 32, colour);
 }
 
 extern "C" void setxid(int id, const char* kind) {
@@ -243,7 +245,8 @@ extern "C" void setxid(int id, const char* kind) {
   ctx->core.nxidtp = k - 1;
   ctx->core.nxidid = id;
   // Drawing into a window of another program needs a windowing system; the
-  // choice is kept, and the options that depend on it are set.
-  ctx->screen.nxwopt = (k - 1 == 0) ? 0 : 1;
+  // choice is kept in the driver options (a widget counts as a window).
+  qqswop(ctx, k - 1 == 3 ? 1 : k - 1, id);
+  qqswop(ctx, 5, 0);
   if (ctx->screen.nx11md != 3) ctx->screen.nx11md = 0;
 }

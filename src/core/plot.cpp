@@ -114,7 +114,7 @@ extern "C" void tlvini(void) {
   qqdflt(ctx);
   if (c.nbgfst == -1) c.nbgfst = c.nclrbg;
   // User callbacks receive their arguments by value.
-  if (ctx->ptr.pwin) ctx->ptr.pwin->cbkref = 0;
+  qqswop(ctx, 31, 1);
 }
 
 extern "C" void tlvfin(void) {
@@ -177,7 +177,7 @@ extern "C" void erase(void) {
   PlotContext* ctx = qqlevl(1, 3, "erase");
   if (!ctx) return;
   qqflsh(ctx);
-  // Outputs that can clear their page do; the others keep what was drawn.
+  // Screens and raster pictures clear their page; files keep what was drawn.
   const DeviceOps* ops = ctx->draw.pdops;
-  if (ops && ops->erase) ops->erase(ctx);
+  if (ops && ops->clear) ops->clear(ctx);
 }

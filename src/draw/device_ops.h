@@ -96,9 +96,6 @@ struct DeviceOps {
   void (*sector)(PlotContext* ctx, double x, double y, int r1, int r2, double a1, double a2, int colour) = nullptr;
   // A new page (newpag); null when the format keeps one page.
   void (*page)(PlotContext* ctx) = nullptr;
-  // Clears the page (erase), after the pen buffer was flushed. Null: the
-  // output keeps what was drawn.
-  void (*erase)(PlotContext* ctx) = nullptr;
   // End of the output at tlvfin, before the common record flush and close.
   // Returns 1 when a plot file was written, 0 when the plot stays in memory.
   int (*close)(PlotContext* ctx) = nullptr;
@@ -129,6 +126,34 @@ struct DeviceOps {
   // baseline, plot coordinates with the origin added). Null: characters of
   // device fonts are not drawn.
   void (*glyph)(PlotContext* ctx, int code, double x, double y, double w) = nullptr;
+
+  // ---- Pixel surfaces -------------------------------------------------------
+  // Outputs that draw into a picture of their own (screens, the raster
+  // picture) fill these; plot positions have the origin added.
+  // Clears the page to its background (erase; the Java source, which has
+  // no surface of its own, writes its clearing statement). Null: the page
+  // keeps what was drawn.
+  void (*clear)(PlotContext* ctx) = nullptr;
+  // The whole colour table (256 entries 0x00RRGGBB) and its kind nvltid.
+  // Null: colours reach the output one at a time through `colour`.
+  void (*palette)(PlotContext* ctx, int kind, const int32_t* table) = nullptr;
+  // One pixel at a plot position in a colour value. Null: nothing drawn.
+  void (*pixel)(PlotContext* ctx, double x, double y, int colour) = nullptr;
+  // Marker symbol n (0..23) of the given size in plot units centred at a
+  // plot position, drawn by the output itself. Returns 1 when drawn; 0 (or
+  // null) and the kernel draws the symbol's polylines.
+  int (*symbol)(PlotContext* ctx, int n, double x, double y, double size) = nullptr;
+  // A triangle filled in a colour value (plot positions). Returns 1 when
+  // filled; 0 (or null) and the kernel fills it as a polygon.
+  int (*triangle)(PlotContext* ctx, const double* x, const double* y, int colour) = nullptr;
+  // Writes n pixels of row y from column x of the surface (device pixels):
+  // mode 1 R, G, B triples, mode 0 colour indices. Null: no surface.
+  void (*rowput)(PlotContext* ctx, const uint8_t* data, int x, int y, int n, int mode) = nullptr;
+  // Reads a block of n pixels by |rows| rows from (x, y), downwards for
+  // rows >= 0, upwards for rows < 0: mode 1 three bytes R, G, B per pixel,
+  // mode 0 one index. Returns 0, or -3 when the block is not inside the
+  // surface (nothing read). Null: no surface.
+  int (*rowget)(PlotContext* ctx, uint8_t* dest, int x, int y, int n, int rows, int mode) = nullptr;
 };
 
 // Operations of a device code; null when the code has no output here.
@@ -178,6 +203,14 @@ void qqvect(PlotContext* ctx, double x, double y, int op);
 void qqsclr(PlotContext* ctx, int colour);
 // Sends the whole colour table to the output.
 void qqsvlt(PlotContext* ctx);
+// Sets (qqswop) or queries (qqgwop, the value returned) a driver option of
+// the pixel device; qqswop keeps the options 0 and 1 in nxwopt.
+void qqswop(PlotContext* ctx, int code, int value);
+int qqgwop(PlotContext* ctx, int code);
+// Pixel rows of the output's surface (see DeviceOps::rowput, rowget);
+// qqpxrd returns -3 when the output has no surface.
+void qqpxwr(PlotContext* ctx, const uint8_t* data, int x, int y, int n, int mode);
+int qqpxrd(PlotContext* ctx, uint8_t* dest, int x, int y, int n, int rows, int mode);
 // Appends n characters of text to the record buffer, breaking lines
 // between words; n = -1 writes the pending line.
 void qqwtxt(PlotContext* ctx, const char* text, int n);

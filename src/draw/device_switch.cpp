@@ -8,6 +8,7 @@
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
+#include "screen/pixel_device.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -105,9 +106,32 @@ void qqsclr(PlotContext* ctx, int colour) {
   if (ops && ops->colour) ops->colour(ctx, colour);
 }
 
-void qqsvlt(PlotContext* /*ctx*/) {
+void qqsvlt(PlotContext* ctx) {
   // Screens and the raster picture keep a palette of their own; the vector
   // formats receive colours one at a time through qqsclr.
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (ops && ops->palette) ops->palette(ctx, ctx->draw.nvltid, ctx->draw.nvlt);
+}
+
+void qqswop(PlotContext* ctx, int code, int value) {
+  if (code == 0 || code == 1) ctx->screen.nxwopt = code;
+  qqwopt(ctx, code, &value, 1);
+}
+
+int qqgwop(PlotContext* ctx, int code) {
+  int value = -1;
+  qqwopt(ctx, code, &value, 0);
+  return value;
+}
+
+void qqpxwr(PlotContext* ctx, const uint8_t* data, int x, int y, int n, int mode) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (ops && ops->rowput) ops->rowput(ctx, data, x, y, n, mode);
+}
+
+int qqpxrd(PlotContext* ctx, uint8_t* dest, int x, int y, int n, int rows, int mode) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  return ops && ops->rowget ? ops->rowget(ctx, dest, x, y, n, rows, mode) : -3;
 }
 
 void qqrecw(PlotContext* ctx) {

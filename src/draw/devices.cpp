@@ -20,6 +20,7 @@ extern const DeviceOps kCgmOps;
 extern const DeviceOps kHpglOps;
 extern const DeviceOps kHpglSheetOps;
 extern const DeviceOps kJavaOps;
+extern const DeviceOps kRasterOps;
 
 namespace {
 
@@ -66,6 +67,7 @@ const DeviceEntry kDevices[] = {
     {401, 401, &kHpglOps},
     {402, 405, &kHpglSheetOps},
     {701, 701, &kJavaOps},
+    {603, 603, &kRasterOps},
 };
 
 // The rules of the device codes whose format has no writer yet. A format
@@ -80,7 +82,9 @@ const DeviceClass kPendingClasses[] = {
     {221, 221, kDcPixelUnits | kDcWinFonts | kDcPaperTable | kDcWhitBlack | kDcWhiteBack | kDcKeepBack, kDrvMain,
      kHatchSpacingWmf},
     {231, 231, kDcPixelUnits | kDcWinFonts | kDcKeepBack | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
-    // The raster picture in memory, written as an image file at the end.
+    // The raster picture written as an image file at the end (the picture
+    // in memory, 603, has its table; the picture files take kRasterFileOps
+    // with their writers).
     {601, 700, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
 };
 

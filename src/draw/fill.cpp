@@ -91,7 +91,10 @@ void qqfpol(PlotContext* ctx, double* x, double* y, int n) {
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
   const DrawArea& d = ctx->draw;
   const DeviceOps* ops = d.pdops;
-  const bool device_fill = ctx->core.nhwshd == 1 && d.npat == kSolidPattern && ctx->axes.nproj < 30;
+  // Shielded regions cut the hatch lines of the kernel's fill; a device
+  // fill would cover them.
+  const bool device_fill =
+      ctx->core.nhwshd == 1 && d.npat == kSolidPattern && d.nshlnr == 0 && ctx->axes.nproj < 30;
   if (device_fill && ops && ops->polygon) {
     const int ox = ctx->core.nxorg, oy = ctx->core.nyorg;
     for (int i = 0; i < n; ++i) {
@@ -161,6 +164,30 @@ void qqfrec(PlotContext* ctx, double x1, double y1, double x2, double y2, int co
   if (x1 > x2 || y1 > y2) return;
   const DeviceOps* ops = ctx->draw.pdops;
   if (ops && ops->rect) ops->rect(ctx, x1, y1, x2, y2, colour);
+}
+
+void qqpixl(PlotContext* ctx, int x, int y, int colour) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!ops || !ops->pixel) return;
+  qqflsh(ctx);
+  ops->pixel(ctx, static_cast<double>(x) + ctx->core.nxorg, static_cast<double>(y) + ctx->core.nyorg, colour);
+}
+
+void qqtri(PlotContext* ctx, const double* x, const double* y, int colour) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  double px[3], py[3];
+  for (int i = 0; i < 3; ++i) {
+    px[i] = x[i];
+    py[i] = y[i];
+  }
+  if (ctx->core.nhwshd == 1 && ctx->axes.nproj < 30 && ops && ops->triangle) {
+    qqflsh(ctx);
+    const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+    const double tx[3] = {px[0] + ox, px[1] + ox, px[2] + ox}, ty[3] = {py[0] + oy, py[1] + oy, py[2] + oy};
+    if (ops->triangle(ctx, tx, ty, colour)) return;
+  }
+  qqsclr(ctx, colour);
+  qqfpol(ctx, px, py, 3);
 }
 
 void qqfrln(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {

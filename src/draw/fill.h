@@ -15,6 +15,13 @@ void qqfrec(PlotContext* ctx, double x1, double y1, double x2, double y2, int co
 // Rectangle of horizontal lines 1.4 / xunit apart straight through the
 // device switch: the rectangle fill of formats without fills.
 void qqfrln(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour);
+// One pixel at a plot position (origin added here) in a colour value, on
+// outputs with a pixel surface.
+void qqpixl(PlotContext* ctx, int x, int y, int colour);
+// A triangle in plot coordinates (origin added here) filled in a colour
+// value: by the output where it fills triangles itself, else as a polygon
+// in the current pattern (the colour stays current).
+void qqtri(PlotContext* ctx, const double* x, const double* y, int colour);
 // Fills a polygon with the current pattern by hatch lines.
 void qqhfil(PlotContext* ctx, double* x, double* y, int n);
 

@@ -196,8 +196,8 @@ extern const DeviceOps kJavaOps = {
     .vector = java_vector,
     .colour = java_colour,
     .rect = java_rect,
-    .erase = java_erase,
     .close = java_close,
+    .clear = java_erase,
 };
 
 }  // namespace talvek

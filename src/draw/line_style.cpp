@@ -118,7 +118,8 @@ extern "C" void linmod(const char* onoff, const char* mode) {
   if (!ctx) return;
   if (!qqkeyw(ctx, "SMOO", 1, mode)) return;
   // Line smoothing is an option of screens and raster pictures only.
-  qqkeyw(ctx, "OFF +ON  ", 2, onoff);
+  const int k = qqkeyw(ctx, "OFF +ON  ", 2, onoff);
+  if (k) qqswop(ctx, 34, k);
 }
 
 extern "C" void linwid(int n) {

@@ -8,10 +8,12 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "draw/device_ops.h"
 #include "draw/figures.h"
 #include "draw/fill.h"
 #include "draw/geometry.h"
 #include "draw/patterns.h"
+#include "draw/shields.h"
 #include "draw/pen.h"
 #include "talvek.h"
 
@@ -136,6 +138,18 @@ void user_symbol(PlotContext* ctx, double cx, double cy, double s, double c) {
   qqfree(y);
 }
 
+// With automatic shielding of symbols, a square of 1.2 symbol sizes
+// centred on the symbol shields it from later lines.
+void shield_symbol(PlotContext* ctx, int nx, int ny) {
+  if (!qqshau(ctx, kShieldSymb)) return;
+  const double h = ctx->plots.nhsym;
+  DrawArea& d = ctx->draw;
+  d.nshltg = kShieldSymb;
+  const int side = static_cast<int>(1.2 * h);
+  qqshrt(ctx, static_cast<int>(nx - 0.6 * h), static_cast<int>(ny - 0.6 * h), side, side, 0.0);
+  d.nshltg = kShieldUser;
+}
+
 bool is_user_symbol(const PlotContext* ctx, int n) {
   return ctx->plots.nsymnp > 0 && ctx->plots.pmysbx && ctx->plots.pmysby && n == ctx->plots.nsymus;
 }
@@ -148,16 +162,26 @@ void qqsymb(PlotContext* ctx, int n, int nx, int ny) {
     const bool turned = std::isfinite(rot) && std::fabs(rot) > kTol1e3;
     user_symbol(ctx, nx, ny, turned ? std::sin(qqrad(rot)) : 0.0, turned ? std::cos(qqrad(rot)) : 1.0);
     qqflsh(ctx);
+    shield_symbol(ctx, nx, ny);
     return;
   }
   if (n < 0 || n > 23) return;
   const double scale = ctx->plots.nhsym / 100.0;
   const double rot = ctx->text.xsymrt;
   const bool turned = std::isfinite(rot) && std::fabs(rot) > kTol1e3;
+  // Outputs with their own symbols draw upright symbols themselves.
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!turned && !ctx->draw.ntrfon && ops && ops->symbol) {
+    qqflsh(ctx);
+    const CoreArea& c = ctx->core;
+    if (ops->symbol(ctx, n, static_cast<double>(nx) + c.nxorg, static_cast<double>(ny) + c.nyorg, ctx->plots.nhsym))
+      return;
+  }
   const double s = turned ? std::sin(qqrad(rot)) : 0.0, c = turned ? std::cos(qqrad(rot)) : 1.0;
   const Symbol& sym = kSymbols[n];
   for (int k = 0; k < sym.parts; ++k) draw_shape(ctx, sym.part[k], nx, ny, scale, s, c, sym.filled);
   qqflsh(ctx);
+  shield_symbol(ctx, nx, ny);
 }
 
 }  // namespace talvek

@@ -203,6 +203,20 @@ void Fill::one_level(const Corner* c, const int* b) const {
   }
 }
 
+// A mosaic has sub-cells of about 5 plot units; a cell far larger than the
+// page (coordinates of 10^9 units) would need more sub-cells than can be
+// drawn, so a cell gets at most kMaxSubCells of them, coarser where needed.
+constexpr long long kMaxSubCells = 40000;
+
+void limit_mosaic(long long* ns, long long* nt) {
+  while (*ns * *nt > kMaxSubCells) {
+    if (*ns >= *nt)
+      *ns = (*ns + 1) / 2;
+    else
+      *nt = (*nt + 1) / 2;
+  }
+}
+
 void Fill::mosaic_rect(const Corner* c) const {
   double ax, ay, bx, by;
   pos(c[0].x, c[0].y, &ax, &ay);
@@ -210,7 +224,8 @@ void Fill::mosaic_rect(const Corner* c) const {
   if (!finite(ax, ay) || !finite(bx, by)) return;
   const long long w = std::llabs(static_cast<long long>(std::trunc(std::clamp(bx - ax, -1e9, 1e9))));
   const long long h = std::llabs(static_cast<long long>(std::trunc(std::clamp(by - ay, -1e9, 1e9))));
-  const long long nc = std::max(w / 5, 1LL), nr = std::max(h / 5, 1LL);
+  long long nc = std::max(w / 5, 1LL), nr = std::max(h / 5, 1LL);
+  limit_mosaic(&nc, &nr);
   const double dx = (c[2].x - c[0].x) / nc, dy = (c[2].y - c[0].y) / nr;
   for (long long a = 0; a < nc; ++a) {
     const double u = (a + 0.5) / nc;
@@ -232,8 +247,9 @@ void Fill::mosaic_quad(const Corner* c) const {
   auto span = [](double a, double b) {
     return std::llabs(static_cast<long long>(std::trunc(std::clamp(a - b, -1e9, 1e9))));
   };
-  const long long ns = std::max(std::max(span(xp[1], xp[0]), span(xp[2], xp[3])) / 5, 1LL);
-  const long long nt = std::max(std::max(span(yp[3], yp[0]), span(yp[2], yp[1])) / 5, 1LL);
+  long long ns = std::max(std::max(span(xp[1], xp[0]), span(xp[2], xp[3])) / 5, 1LL);
+  long long nt = std::max(std::max(span(yp[3], yp[0]), span(yp[2], yp[1])) / 5, 1LL);
+  limit_mosaic(&ns, &nt);
   auto lerp = [](const Corner& a, const Corner& b, double s) {
     return Corner{a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s};
   };

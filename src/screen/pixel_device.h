@@ -1,8 +1,16 @@
 // The record of the screen windows and of the in-memory raster picture,
-// hung in PlotContext::ptr.pwin. Created on first need, freed with the
-// context (delglb, thrfin).
+// hung in PlotContext::ptr.pwin. Created on first need (raster open, a
+// driver option, a callback), freed with the context (delglb, thrfin);
+// tlvfin frees only the raster picture and its layer.
+//
+// This header holds the general part of the record: colour and palette,
+// line attributes, clip rectangle, transparency, callbacks, and the
+// window table of the screen windows. The raster part (the picture, the
+// pending raster polyline) is raster/raster_part.h.
 #pragma once
 #include <cstdint>
+
+#include "raster/raster_part.h"
 
 namespace talvek {
 
@@ -23,19 +31,85 @@ using PieCallbackRef = void (*)(int*, double*, double*, int*, int*, double*, int
 using WindowCallback = void (*)(int, int, int, int, int);
 using WindowCallbackRef = void (*)(int*, int*, int*, int*, int*);
 
+// Pen style word of wide screen pens: geometric, end cap and join bits.
+enum : uint32_t {
+  kPenGeometric = 0x10000,
+  kPenCapRound = 0x0000,
+  kPenCapSquare = 0x0100,
+  kPenCapFlat = 0x0200,
+  kPenJoinRound = 0x0000,
+  kPenJoinBevel = 0x1000,
+  kPenJoinMiter = 0x2000,
+  kPenDefault = kPenGeometric | kPenCapSquare | kPenJoinBevel,  // 0x11100
+};
+
+// The window table of the screen windows. It holds what the driver
+// options set for the windows (external window and pixmap, cursor shapes,
+// the pen style); the screen windows keep their handles here.
+struct WindowTable {
+  int64_t hwnd;      // current window, 0 none
+  int64_t bmp;       // backing bitmap of the current window, 0 none
+  int64_t xhwnd;     // external window of setxid
+  int64_t xpixmap;   // external pixmap of setxid (kept, not drawn into)
+  uint32_t penstyle; // style of the next wide pen (kPen...)
+  int32_t ctype;     // cursor shown during cursor input: 0 none, 1 cross, 2 arrow, 3 up-arrow
+  int32_t cshape;    // cursor of the window class: 1 cross, 2 arrow, 3 up-arrow
+  int32_t savedc;    // saved clip state of a metafile
+  uint8_t external;  // an external window is in use
+  uint8_t xpixon;    // an external pixmap was given
+  uint8_t xscroll;   // the external window is a drawing widget with scroll bars
+  uint8_t ready;     // windows were set up (class registered, palette and pen made)
+};
+
 struct PixelDevice {
+  WindowTable* wintab;  // null while only the raster picture, options or callbacks used the record
   ProjectionCallback prjcbk;  // null = none
   PieCallback piecbk;
   WindowCallback wincbk;
-  int32_t cbkref;  // 1: pie and window callbacks get their arguments by address
+  int32_t width, height;  // picture size in pixels (raster picture, or the current window)
+  int32_t clip[4];        // clip rectangle x1, y1, x2, y2 in pixels, inclusive
+  int32_t transp;         // transparent colour of pixel and row writes as a palette index, -1 none
+  int32_t linwid;         // line width in pixels
+  int32_t lincap;         // 0 flat, 1 round, 2 square
+  int32_t linjoin;        // 0 miter, 1 round, 2 bevel
+  int32_t moved;          // window last moved or resized while a window callback is set, 0 none
+  int32_t colour;         // current colour as given (index or 0x01BBGGRR)
+  float ztol;             // z-buffer depth tolerance
+  uint8_t trgb[3];        // R, G, B of transp
+  uint8_t whitebg;        // white background (reverse mode)
+  uint8_t ctkind;         // loaded colour table: 0 nine entries, 7 sixteen, other 256
+  uint8_t red[256], green[256], blue[256];  // the loaded colour table
+  uint8_t onscreen;       // the output is a screen window
+  uint8_t rindex;         // palette index of the current colour
+  uint8_t rgb[3];         // R, G, B of the current colour
+  uint8_t alpha;          // alpha written with true-colour pixels
+  uint8_t opaquebg;       // transparency layers are composited over an opaque background
+  uint8_t cbkref;         // 1: pie and window callbacks get their arguments by address
+  uint8_t clipon;         // clipping of lines and rectangles active
+  uint8_t lighton;        // lighting on
+  uint8_t smooth;         // anti-aliased lines (true-colour pictures)
+  RasterPart ras;         // the raster picture and its pending polyline
 };
 
-// Creates the pixel device of the context (mode 0 with its window table,
-// 1 without, 2 adds the window table to an existing record).
+// Creates the pixel device of the context when it has none (mode 0 with its
+// window table, 1 without) or adds the window table (mode 2); returns the
+// record. Without memory the run ends with a message box.
 PixelDevice* qqwsta(PlotContext* ctx, int mode);
-// Defaults of the pixel device; clears the three user callbacks.
+// Defaults of the pixel device (driver option 99): lighting off, depth
+// tolerance, no transparent colour, alpha 255, the three user callbacks
+// cleared, line width 1, square cap, bevel join.
 void qqwdef(PlotContext* ctx);
-// Frees the pixel device of the context and clears pwin.
+// Frees the pixel device of the context with its picture and window table
+// and clears pwin.
 void qqwfre(PlotContext* ctx);
+// The palette entry nearest to r, g, b in the loaded colour table.
+int qqwnpi(const PixelDevice* dev, int r, int g, int b);
+// Flushes the pending polyline of the pixel device: flag 0 the raster
+// polyline, flag 1 the polyline of the screen window.
+void qqwflb(PixelDevice* dev, int flag);
+
+// The driver-option dispatcher: set = 1 sets option `code` to *value, set
+// = 0 queries it into *value (-1 when the option has no value).
+void qqwopt(PlotContext* ctx, int code, int* value, int set);
 
 }  // namespace talvek

@@ -165,6 +165,26 @@ TEST_F(ContourFillTest, CellsOverTwoLevelsAreMosaics) {
   EXPECT_NEAR(quads.at(60), 300 / 400.0, 0.05);
 }
 
+// A cell whose corners lie 10^9 plot units apart would need 10^16
+// sub-cells of 5 units: it gets at most 40000, coarser ones, and the fill
+// ends (the grids of scripts can hold such coordinates).
+TEST_F(ContourFillTest, MosaicsOfHugeCellsAreBounded) {
+  axes();
+  const double z[4] = {0, 1, 1, 2};
+  const double levels[2] = {0.5, 1.5};
+  const double x[2] = {-3e7, 3e7}, y[2] = {-3e7, 3e7};
+  conshd(x, 2, y, 2, z, levels, 2);
+  qqflsh(ctx);
+  EXPECT_GT(recorded_rects().size(), 0u);
+  EXPECT_LE(recorded_rects().size(), 40000u);
+  areas();
+  const double xm[4] = {-3e7, -3e7, 3e7, 3e7}, ym[4] = {-3e7, 3e7, -3e7, 3e7};
+  conshd2(xm, ym, z, 2, 2, levels, 2);
+  qqflsh(ctx);
+  EXPECT_GT(recorded_fills().size(), 0u);
+  EXPECT_LE(recorded_fills().size(), 40000u);
+}
+
 TEST_F(ContourFillTest, ValuesOnALevelBelongToTheBandBelow) {
   axes();
   const double x[2] = {0, 1}, y[2] = {0, 1};

@@ -31,6 +31,29 @@ class PlotFromPython(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.splitlines()[-1], repr(GOLDEN_VAZAZO))
 
+    def test_raster_picture_in_memory(self):
+        # VIRT draws into a picture in memory: no file, no warning.
+        r = run_python(script("""
+            import os
+            talvek.metafl("VIRT")
+            talvek.tlvini()
+            talvek.linmod("ON", "SMOOTH")
+            talvek.linwid(15)
+            talvek.lncap("ROUND")
+            talvek.line(100, 100, 2000, 1500)
+            talvek.hsymbl(50)
+            talvek.symbol(21, 500, 500)
+            talvek.imgtpr(3)
+            talvek.erase()
+            talvek.recfll(10, 10, 200, 100, 2)
+            talvek.tlvfin()
+            print(sorted(os.listdir(".")))
+            """))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertNotIn("<<<< Warning", r.stdout)
+        self.assertIn("Warnings: 0         Fileformat: VIRT", r.stdout)
+        self.assertEqual(r.stdout.splitlines()[-1], "[]")
+
     def test_protocol_and_warnings_on_stdout(self):
         r = run_python(script("""
             talvek.tlvini()

@@ -1,0 +1,230 @@
+// The raster picture as an output: the plot is drawn into a picture in
+// memory (palette indices, or RGBA for PPM and the RGB image format) by
+// the raster device of src/raster/. Device 603 (VIRT) keeps the picture in
+// memory after the plot; the picture-file codes (TIFF, IMAG, PNG, PPM, BMP,
+// GIF) write it through the picture-file dispatch qqwimg when the plot
+// ends, and take kRasterFileOps once their writer exists.
+#include <algorithm>
+#include <cmath>
+
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "draw/pen.h"
+#include "raster/raster.h"
+#include "screen/pixel_device.h"
+
+namespace talvek {
+
+extern const DeviceOps kRasterOps;
+extern const DeviceOps kRasterFileOps;
+
+namespace {
+
+// Largest marker symbol drawn by the raster device, in pixels; larger ones
+// are drawn by the kernel's polylines.
+constexpr double kMaxSymbolPixels = 1 << 20;
+
+const DeviceClass kRasterClasses[] = {
+    {601, 700, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
+    {},
+};
+
+// A device pixel coordinate kept inside the int range.
+int pixel(double v) {
+  if (!(v > -2e9)) return -2000000000;
+  if (!(v < 2e9)) return 2000000000;
+  return static_cast<int>(v);
+}
+
+// Plot position (origin added) to pixel doubles, turned for portrait pages.
+void to_pixels(const PlotContext* ctx, double x, double y, double* u, double* v) {
+  const CoreArea& c = ctx->core;
+  const double s = c.xscale;
+  if (c.npagmd == 1) {
+    *u = s * y;
+    *v = s * (c.npagx - x);
+  } else {
+    *u = s * x;
+    *v = s * y;
+  }
+}
+
+// The same rounded to integer pixels (add 0.5, cut).
+void to_pixel(const PlotContext* ctx, double x, double y, int* u, int* v) {
+  double a, b;
+  to_pixels(ctx, x, y, &a, &b);
+  *u = pixel(a + 0.5);
+  *v = pixel(b + 0.5);
+}
+
+bool truecolour(const PlotContext* ctx) { return ctx->core.ndev == 605 || ctx->core.nimgfm == 1; }
+
+int raster_open(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  ScreenArea& s = ctx->screen;
+  const bool rgb = truecolour(ctx);
+  if (qqvini(ctx, c.npagx, c.npagy, &s.nwinrc[2], &s.nwinrc[3], s.nwinmd != 0, c.nclrbg, rgb ? 1 : 0) != 0) {
+    qqwarn(ctx, 53);
+    return 53;
+  }
+  c.nbpp = rgb ? 24 : 8;
+  c.xscale = qqfitr(ctx, s.nwinrc[2], s.nwinrc[3]);
+  return 0;
+}
+
+void raster_vector(PlotContext* ctx, double u, double v, int op) {
+  if (op == 2 || op == 3) qqvlin(ctx, pixel(u), pixel(v), op);
+}
+
+void raster_colour(PlotContext* ctx, int value) { qqvcol(ctx, value); }
+
+// Widths, caps and joins are drawn by the raster device when hardware lines
+// and fonts are on; the width in pixels is the width in plot units scaled.
+void raster_width(PlotContext* ctx, int n, double x, int penwid) {
+  const CoreArea& c = ctx->core;
+  int w = 1;
+  if (c.nhwlin && c.nhwfnt) {
+    const double px = (penwid ? x : n) * c.xscale + 0.5;
+    w = std::max(1, static_cast<int>(std::min(px, 1e6)));
+    ctx->draw.nlinwd = -n;
+  }
+  qqswop(ctx, 26, w);
+}
+
+void raster_capjoin(PlotContext* ctx, int join, int value) {
+  if (!ctx->core.nhwfnt) return;
+  qqswop(ctx, join ? 28 : 27, value);
+  // The width drawn by the device is applied again.
+  const int n = ctx->draw.nlinwd;
+  if (n < 0) raster_width(ctx, -n, -n, 0);
+}
+
+int raster_polygon(PlotContext* ctx, double* x, double* y, int n) {
+  for (int i = 0; i < n; ++i) to_pixels(ctx, x[i], y[i], &x[i], &y[i]);
+  if (qqvpfl(ctx, x, y, n) == 1) qqwarn(ctx, 26);
+  return 1;
+}
+
+void raster_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {
+  qqflsh(ctx);
+  int l, t, r, b;
+  if (ctx->core.npagmd == 1) {
+    to_pixel(ctx, x2, y1, &l, &t);
+    to_pixel(ctx, x1, y2, &r, &b);
+  } else {
+    to_pixel(ctx, x1, y1, &l, &t);
+    to_pixel(ctx, x2, y2, &r, &b);
+  }
+  qqvrct(ctx, l, t, r, b, colour);
+}
+
+int raster_close(PlotContext* ctx) {
+  // The picture stays in memory until the next plot or the end of the context.
+  (void)ctx;
+  return 0;
+}
+
+int raster_file_close(PlotContext* ctx) {
+  const CoreArea& c = ctx->core;
+  qqwimg(ctx, c.pplfil, c.cplfil, c.ndev - 600);
+  qqvfin(ctx);
+  return 1;
+}
+
+// The clip rectangle in pixels; the axis area with the default grace moves
+// out by one plot unit less one pixel.
+void raster_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int margin) {
+  const CoreArea& c = ctx->core;
+  const double s = c.xscale;
+  const int m = margin;
+  auto r = [](double v) { return pixel(v + 0.5); };
+  int box[4];
+  if (c.npagmd == 1) {
+    box[0] = r((y1 - m) * s) + m;
+    // The page is turned: its right edge x2 becomes the top of the picture.
+    box[1] = r((c.npagx - x2 - m) * s) + m;
+    box[2] = r((y2 + m) * s) - m;
+    box[3] = r((c.npagx - x1 + m) * s) - m;
+  } else {
+    box[0] = r((x1 - m) * s) + m;
+    box[1] = r((y1 - m) * s) + m;
+    box[2] = r((x2 + m) * s) - m;
+    box[3] = r((y2 + m) * s) - m;
+  }
+  for (int k = 0; k < 4; ++k) qqswop(ctx, 11 + k, box[k]);
+  qqswop(ctx, 33, reset);
+}
+
+void raster_clear(PlotContext* ctx) { qqvclr(ctx); }
+
+void raster_palette(PlotContext* ctx, int kind, const int32_t* table) { qqvpal(ctx, kind, table); }
+
+void raster_pixel(PlotContext* ctx, double x, double y, int colour) {
+  int u, v;
+  to_pixel(ctx, x, y, &u, &v);
+  qqvpix(ctx, u, v, colour);
+}
+
+int raster_symbol(PlotContext* ctx, int n, double x, double y, double size) {
+  const double px = size * ctx->core.xscale + 0.5;
+  if (!(px >= 0.0 && px < kMaxSymbolPixels)) return 0;
+  int u, v;
+  to_pixel(ctx, x, y, &u, &v);
+  qqvsym(ctx, n, u, v, static_cast<int>(px));
+  return 1;
+}
+
+int raster_triangle(PlotContext* ctx, const double* x, const double* y, int colour) {
+  int u[3], v[3];
+  for (int i = 0; i < 3; ++i) to_pixel(ctx, x[i], y[i], &u[i], &v[i]);
+  qqvtri(ctx, u, v, colour);
+  return 1;
+}
+
+void raster_rowput(PlotContext* ctx, const uint8_t* data, int x, int y, int n, int mode) {
+  qqvrww(ctx, data, x, y, n, mode);
+}
+
+int raster_rowget(PlotContext* ctx, uint8_t* dest, int x, int y, int n, int rows, int mode) {
+  return qqvrrw(ctx, dest, x, y, n, rows, mode);
+}
+
+constexpr DeviceOps kRasterOpsInit = {
+    .name = "VIRT",
+    .conv = DevConv::kRounded,
+    .ownfile = 1,
+    .classes = kRasterClasses,
+    .open = raster_open,
+    .vector = raster_vector,
+    .colour = raster_colour,
+    .width = raster_width,
+    .capjoin = raster_capjoin,
+    .polygon = raster_polygon,
+    .rect = raster_rect,
+    .close = raster_close,
+    .clip = raster_clip,
+    .clear = raster_clear,
+    .palette = raster_palette,
+    .pixel = raster_pixel,
+    .symbol = raster_symbol,
+    .triangle = raster_triangle,
+    .rowput = raster_rowput,
+    .rowget = raster_rowget,
+};
+
+// The picture files: a plot file is opened for them, and the picture is
+// written to it when the plot ends.
+constexpr DeviceOps file_ops(DeviceOps ops) {
+  ops.name = "raster picture file";
+  ops.ownfile = 0;
+  ops.binary = 1;
+  ops.close = raster_file_close;
+  return ops;
+}
+
+}  // namespace
+
+const DeviceOps kRasterOps = kRasterOpsInit;
+const DeviceOps kRasterFileOps = file_ops(kRasterOpsInit);
+
+}  // namespace talvek
