@@ -131,8 +131,9 @@ struct DeviceOps {
   // ---- Pixel surfaces -------------------------------------------------------
   // Outputs that draw into a picture of their own (screens, the raster
   // picture) fill these; plot positions have the origin added.
-  // Clears the page to its background (erase). Null: the page keeps what
-  // was drawn.
+  // Clears the page to its background (erase; the Java source, which has
+  // no surface of its own, writes its clearing statement). Null: the page
+  // keeps what was drawn.
   void (*clear)(PlotContext* ctx) = nullptr;
   // The whole colour table (256 entries 0x00RRGGBB) and its kind nvltid.
   // Null: colours reach the output one at a time through `colour`.
