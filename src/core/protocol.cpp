@@ -23,8 +23,8 @@ namespace {
 
 // The patch level after the version number, blank-filled to three.
 std::string version_suffix() {
-  std::string s = "." + std::to_string(qqpatl());
-  if (s.size() < 3) s.resize(3, ' ');
+  char s[16];
+  std::snprintf(s, sizeof s, ".%-2d", qqpatl());
   return s;
 }
 
