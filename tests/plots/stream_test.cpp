@@ -272,7 +272,7 @@ TEST_F(StreamTest, GivenSeeds) {
   EXPECT_NE(captured().find("Warning 180: Starting point is outside in stream!"), std::string::npos);
   // The seed on the border has no backward part; the middle one has both.
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NEAR(lines[0].front().first, 500, 0.5);
+  EXPECT_NEAR(lines[0].front().first, 500, 1.5);  // clipped at the axis border
   EXPECT_NEAR(lines[0].back().first, 1500, 11);
   endgrf();
 }

@@ -54,11 +54,15 @@ class StreamLineTest(unittest.TestCase):
         yp = np.linspace(-0.8, 0.8, 17)
         xv = [[-y for y in yp] for x in xp]
         yv = [[x for y in yp] for x in xp]
-        talvek.stmmod("RK4", "INTE")
-        talvek.stmmod("OFF", "CLOS")
         nmax = 400
         xs, ys = [0.0] * nmax, [0.0] * nmax
+        talvek.metafl("VIRT")
+        talvek.tlvini()
+        talvek.errmod("PROT", "OFF")
+        talvek.stmmod("RK4", "INTE")
+        talvek.stmmod("OFF", "CLOS")
         n = talvek.stmpts(xv, yv, 21, 17, list(xp), list(yp), 0.5, 0.0, xs, ys, nmax)
+        talvek.tlvfin()
         self.assertEqual(n, 399)
         h = 0.01 * 2.0
 
@@ -112,10 +116,10 @@ class PieTest(unittest.TestCase):
         """
 
     def colours_at_bisectors(self, extra, angles):
-        im, out = render(self, self.PIE + textwrap.dedent(extra) + """
+        im, out = render(self, textwrap.dedent(self.PIE) + textwrap.dedent(extra) + textwrap.dedent("""
             talvek.piegrf("", 0, [1.0, 1.0, 1.0, 1.0], 4)
             talvek.endgrf()
-            """)
+            """))
         import math
         got = []
         for a in angles:
