@@ -150,15 +150,6 @@ double norm360(double a) {
   return r;
 }
 
-// A public shield routine called on the way keeps the routine name of the
-// call for later messages.
-struct KeepName {
-  PlotContext* ctx;
-  char name[sizeof(CoreArea::chname)];
-  explicit KeepName(PlotContext* c) : ctx(c) { std::memcpy(name, c->core.chname, sizeof name); }
-  ~KeepName() { std::memcpy(ctx->core.chname, name, sizeof name); }
-};
-
 }  // namespace
 
 int qqpial(PlotContext* ctx, const char* cbuf, int nlin, const double* values, int n, double sum) {

@@ -141,14 +141,6 @@ void radial_walls(PlotContext* ctx, double cx, double cy, double rx, double ry, 
   if (dd >= 90 && dd <= 270) wall(dd);
 }
 
-// A public routine called on the way keeps the routine name of the call.
-struct KeepName {
-  PlotContext* ctx;
-  char name[sizeof(CoreArea::chname)];
-  explicit KeepName(PlotContext* c) : ctx(c) { std::memcpy(name, c->core.chname, sizeof name); }
-  ~KeepName() { std::memcpy(ctx->core.chname, name, sizeof name); }
-};
-
 void render(PlotContext* ctx, const char* cbuf, int nlin, const double* x, int n, double sum, PieWork* w) {
   PlotsArea& p = ctx->plots;
   DrawArea& d = ctx->draw;

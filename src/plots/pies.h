@@ -2,6 +2,8 @@
 // for every segment, and the alignment pass before the first segment.
 #pragma once
 
+#include <cstring>
+
 #include "core/context.h"
 
 namespace talvek {
@@ -24,6 +26,15 @@ struct PieSegment {
   bool three_d;
   bool exploded;     // offset above 0
   int xshift, yshift;
+};
+
+// The shield and callback routines called on the way keep the routine name
+// of the script's call for later messages.
+struct KeepName {
+  PlotContext* ctx;
+  char name[sizeof(CoreArea::chname)];
+  explicit KeepName(PlotContext* c) : ctx(c) { std::memcpy(name, c->core.chname, sizeof name); }
+  ~KeepName() { std::memcpy(ctx->core.chname, name, sizeof name); }
 };
 
 // Width of the widest label box of segments 1..n (ALIG labels share it).
