@@ -263,7 +263,8 @@ void render(PlotContext* ctx, const char* cbuf, int nlin, const double* x, int n
     if (qqshau(ctx, kShieldPies) && rr >= 1) {
       const KeepName keep(ctx);
       d.nshltg = kShieldPies;
-      shlpie(qqtrun(mx), qqtrun(my), rr, g, full ? g + 360.0 : dd);
+      // A full circle: angles more than a turn apart.
+      shlpie(qqtrun(mx), qqtrun(my), rr, g, full ? g + 361.0 : dd);
       d.nshltg = kShieldUser;
     }
     g = dd;

@@ -302,7 +302,7 @@ extern "C" void stream(const double* xv, const double* yv, int nx, int ny, const
   PlotContext* ctx = qqlevl(2, 3, "stream");
   if (!ctx) return;
   if (!grid_ok(ctx, nx, ny, xp, yp)) return;
-  if (n < 0) {
+  if (n < 0 || (n > 0 && (!xs || !ys))) {
     qqwint(ctx, 2, n);
     return;
   }
@@ -338,7 +338,7 @@ extern "C" void stream(const double* xv, const double* yv, int nx, int ny, const
 extern "C" void stmpts(const double* xv, const double* yv, int nx, int ny, const double* xp, const double* yp,
                        double x0, double y0, double* xray, double* yray, int nmax, int* n) {
   PlotContext* ctx = qqlevl(1, 3, "stmpts");
-  if (!ctx) return;
+  if (!ctx || !n) return;
   if (!grid_ok(ctx, nx, ny, xp, yp)) return;
   if (nmax < 4) {
     qqwint(ctx, 2, nmax);

@@ -217,6 +217,27 @@ TEST_F(PiesTest, Warnings) {
   EXPECT_EQ(ctx->plots.npievs, 2301);
 }
 
+// With automatic shielding of pies every segment, a full circle too,
+// keeps later lines off the pie.
+TEST_F(PiesTest, AutomaticShields) {
+  shield("PIE", "ON");
+  for (int n : {1, 2}) {
+    SCOPED_TRACE(n);
+    const double values[2] = {1, 3};
+    piegrf(nullptr, 0, values, n);
+    endgrf();
+    // The pieces of some length (where two sectors meet at the centre the
+    // shield geometry leaves a dot).
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    for (const auto& l : lines_of([] { line(300, 1000, 1700, 1000); }))
+      if (std::fabs(l.back().first - l.front().first) > 1) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[0].back().first, 500, 2);
+    EXPECT_NEAR(lines[1].front().first, 1500, 2);
+    shield("PIE", "DELE");
+  }
+}
+
 // Labels: one value gives an inside label centred on the pie; outside
 // labels get their connecting arrow ending GAP beyond the rim; inside
 // labels shield themselves from the sector fill only while it is drawn.
