@@ -415,6 +415,8 @@ int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int le
   char text[82];
   for (int i = first; i <= last; i += inc) {
     double v = month_steps ? qqdstp(ctx, org, e, i, x.ndtstp[ai]) : org + i * step;
+    // Steps lost in a huge origin give the same label again, at its place.
+    if (!month_steps && i > first && v == org + (i - inc) * step) continue;
     if (exp_type && std::fabs(v) < 1e-7 && std::fabs(step / 2) > std::fabs(v)) v = 0.0;
     if (x.naxcrs == 1 && std::fabs(v) < ctx->core.xeps) continue;
     const int index = (type == kLabMyla && x.nmylab[ai] < 0) ? n - i : i;

@@ -202,10 +202,16 @@ void qqpang(PlotContext* ctx, double a, double e, double org, double step, int c
     const int after = steps((e - org) / d + kTol1e3);
     qqincl(ctx, x.naxclr[1][1], [&] {
       const double first = angle_of(org - before * d);
+      // Steps lost in a huge origin give one angle again: a tick there is
+      // drawn once.
+      double last[2] = {NAN, NAN};
       for (int i = -before; i <= after; ++i) {
         const double t = angle_of(org + i * d);
         if (i > -before && std::fabs(t - first) >= pi2 - kTol1e3) break;
-        qqptic(ctx, cx, cy, r, i % k == 0 ? x.ntcln1 : x.ntcln2, t);
+        const int kind = i % k == 0 ? 0 : 1;
+        if (t == last[kind]) continue;
+        last[kind] = t;
+        qqptic(ctx, cx, cy, r, kind == 0 ? x.ntcln1 : x.ntcln2, t);
       }
     });
   }
@@ -220,6 +226,7 @@ void qqpang(PlotContext* ctx, double a, double e, double org, double step, int c
       const double first = angle_of(org);
       for (int j = 0; j <= m; ++j) {
         const double v = org + j * step;
+        if (j > 0 && v == org + (j - 1) * step) continue;  // the same label again
         const double t = angle_of(v);
         if (j == m && j > 0 && std::fabs(t - first) >= pi2 - kTol1e3) break;
         widest = std::max(widest, qqplab(ctx, cx, cy, r, j, v, t));

@@ -149,6 +149,21 @@ TEST_F(PolarTest, FailuresLeaveLevelOne) {
   EXPECT_EQ(captured(), " <<<< Warning 3: Incorrect level in grafp!   ( 2)\n");
 }
 
+TEST_F(PolarTest, StepsLostInAHugeOriginDrawEachTickAndLabelOnce) {
+  // An angle origin of -1e308: every step of 1 gives the same angle and
+  // the same label. Each is drawn once, not thousands of times over itself.
+  open_polar(-1e308, 1);
+  qqflsh(ctx);
+  const size_t once = recorded_polylines().size();
+  EXPECT_LT(once, 2000u);
+  // The same system with an ordinary origin draws its 360 ticks.
+  recorded().clear();
+  endgrf();
+  open_polar(0, 1);
+  qqflsh(ctx);
+  EXPECT_GT(recorded_polylines().size(), 360u);
+}
+
 TEST_F(PolarTest, AutomaticScalingStartsTheRadiusAtZero) {
   const double r[3] = {2.5, 7.2, 3.0};
   setscl(r, 3, "X");
