@@ -64,20 +64,26 @@ void qqvvln(PixelDevice* dev, int x, int y1, int y2) { run(dev, y1, y2, x, false
 
 namespace {
 
+// A horizontal or vertical step of a polyline as one run; false for others.
+bool straight(PixelDevice* dev, const int* x, const int* y, int i) {
+  if (y[i] == y[i - 1]) {
+    qqvhln(dev, x[i - 1], y[i], x[i]);
+    return true;
+  }
+  if (x[i] == x[i - 1]) {
+    qqvvln(dev, x[i], y[i - 1], y[i]);
+    return true;
+  }
+  return false;
+}
+
 // Thin Bresenham polyline without tests: every point lies in the picture.
 void thin(PixelDevice* dev, const int* x, const int* y, int n) {
   RasterPart& r = dev->ras;
   const int bpp = r.rgba ? 4 : 1;
   const uint8_t px[4] = {dev->rgb[0], dev->rgb[1], dev->rgb[2], dev->alpha};
   for (int i = 1; i < n; ++i) {
-    if (y[i] == y[i - 1]) {
-      qqvhln(dev, x[i - 1], y[i], x[i]);
-      continue;
-    }
-    if (x[i] == x[i - 1]) {
-      qqvvln(dev, x[i], y[i - 1], y[i]);
-      continue;
-    }
+    if (straight(dev, x, y, i)) continue;
     const int dx = x[i] - x[i - 1], dy = y[i] - y[i - 1];
     const int ax = std::abs(dx), ay = std::abs(dy);
     const bool xmajor = ax > ay;
@@ -110,14 +116,7 @@ void clipped(PixelDevice* dev, const int* x, const int* y, int n, const RasterBo
   const int w = dev->linwid;
   const bool rgba = dev->ras.rgba;
   for (int i = 1; i < n; ++i) {
-    if (y[i] == y[i - 1]) {
-      qqvhln(dev, x[i - 1], y[i], x[i]);
-      continue;
-    }
-    if (x[i] == x[i - 1]) {
-      qqvvln(dev, x[i], y[i - 1], y[i]);
-      continue;
-    }
+    if (straight(dev, x, y, i)) continue;
     int x0 = x[i - 1], y0 = y[i - 1], x1 = x[i], y1 = y[i];
     const bool xmajor = std::abs(x1 - x0) > std::abs(y1 - y0);
     // From the end with the smaller major coordinate.
@@ -179,14 +178,7 @@ void diagonal(PixelDevice* dev, int x0, int y0, int x1, int y1, const RasterBox&
 void smooth(PixelDevice* dev, const int* x, const int* y, int n) {
   const RasterBox b = qqvclb(dev);
   for (int i = 1; i < n; ++i) {
-    if (y[i] == y[i - 1]) {
-      qqvhln(dev, x[i - 1], y[i], x[i]);
-      continue;
-    }
-    if (x[i] == x[i - 1]) {
-      qqvvln(dev, x[i], y[i - 1], y[i]);
-      continue;
-    }
+    if (straight(dev, x, y, i)) continue;
     int x0 = x[i - 1], y0 = y[i - 1], x1 = x[i], y1 = y[i];
     const int ax = std::abs(x1 - x0), ay = std::abs(y1 - y0);
     if (ax == ay) {
