@@ -17,6 +17,7 @@ extern const DeviceOps kSvgOps;
 extern const DeviceOps kIpeOps;
 extern const DeviceOps kPostScriptOps;
 extern const DeviceOps kRasterOps;
+extern const DeviceOps kRasterFileOps;
 
 namespace {
 
@@ -60,6 +61,7 @@ const DeviceEntry kDevices[] = {
     {802, 802, &kIpeOps},
     {501, 510, &kPostScriptOps},
     {603, 603, &kRasterOps},
+    {604, 604, &kRasterFileOps},
 };
 
 // The rules of the device codes whose format has no writer yet. A format
