@@ -446,26 +446,45 @@ TEST_F(PngPlotTest, PlotEndsAsPngFile) {
   }
 }
 
-TEST_F(PngPlotTest, CompressionFailureAtTheEndIsWarning126) {
-  capture();
-  plot_png("fail.png", false, false);
-  // The rows and then zlib's first allocation fail.
-  qqafst(2);
-  tlvfin();
-  qqafst(0);
-  const std::string out = captured();
-  EXPECT_NE(out.find("Warning 126: ZLIB error"), std::string::npos) << out;
-  EXPECT_EQ(out.find("Warning 36"), std::string::npos) << out;
-}
-
-TEST_F(PngPlotTest, NoMemoryAtTheEndIsWarning53) {
-  capture();
-  plot_png("nomem.png", false, false);
-  qqafst(1);
-  tlvfin();
-  qqafst(0);
-  const std::string out = captured();
-  EXPECT_NE(out.find("Warning 53: Not enough memory"), std::string::npos) << out;
+// Failures while the picture file is written at the end of the plot: the
+// n-th allocation from tlvfin on fails. A true-colour picture written as a
+// palette image goes through the quantiser, whose nodes come after the
+// rows, the triples and the indices.
+TEST_F(PngPlotTest, FailuresAtTheEndAreWarnings) {
+  struct Case {
+    const char* name;
+    bool quantised;
+    int allocation;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"rows", false, 1, "Warning 53: Not enough memory"},
+      {"compressor state", false, 2, "Warning 126: ZLIB error"},
+      {"quantiser root", true, 4, "Warning 53: Not enough memory"},
+      {"quantiser node", true, 9, "Warning 53: Not enough memory"},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    test::reset_library();
+    capture();
+    plot_png("fail.png", false, cs.quantised);
+    if (cs.quantised) qqgctx()->core.nimgfm = 0;  // a palette image of the true-colour picture
+    qqafst(cs.allocation);
+    tlvfin();
+    qqafst(0);
+    const std::string out = captured();
+    EXPECT_NE(out.find(cs.warning), std::string::npos) << out;
+    EXPECT_EQ(out.find("Warning 36"), std::string::npos) << out;
+    // Without the failure the same plot is written.
+    capture();
+    plot_png("good.png", false, cs.quantised);
+    if (cs.quantised) qqgctx()->core.nimgfm = 0;
+    tlvfin();
+    EXPECT_EQ(captured().find("Warning"), std::string::npos);
+    const Bytes good = read_bytes("good.png");
+    ASSERT_GT(good.size(), 8u);
+    EXPECT_EQ(good[25], 3);  // colour type: palette
+  }
 }
 
 }  // namespace
