@@ -547,6 +547,67 @@ void piebor(int colour);
 /* Neighbourhood (ix, iy grid cells) and distance exponent w of getmat. */
 void mdfmat(int ix, int iy, double w);
 
+/* ---- Arrows, pie charts, stream lines and line integral convolution ---- */
+
+/* Arrow from (nx1, ny1) to (nx2, ny2) in plot coordinates in the arrow
+   style ivec: -1 a simple arrow, or 0..9999, the digits T H D U: head
+   width, head length, head shape (0 filled, 1 open with a shaft between
+   the heads, 2 a V, 3 open, 4 notched and filled, 5 notched) and head
+   positions (0 none, 1 at the end, 2 both outward, 3 both forward). */
+void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
+/* Vector options: "ANGL" (0..90) and "LENG" (0..1) of the simple head,
+   "SCAL" (>= 0, 0 automatic) of vector fields, "SIZE" (> 0) of all heads. */
+void vecopt(double x, const char *copt);
+/* Colour of arrow heads: a colour, -1 the current colour, -2 by length. */
+void vecclr(int colour);
+
+/* Pie chart of the n values xray with nlin legend lines per segment from
+   the legend buffer cbuf (legini, leglin); ends with endgrf. */
+void piegrf(const char *cbuf, int nlin, const double *xray, int n);
+/* Area (ic1) and side-wall (ic2) colours of segments 1..n (n <= 30). */
+void pieclr(const int *ic1, const int *ic2, int n);
+/* Every segment exploded. */
+void pieexp(void);
+/* Thickness xf (a fraction of the radius) and view angle ang (0 < ang <= 90
+   degrees) of pies in 3-D look. */
+void pieopt(double xf, double ang);
+/* Rotation of flat pies in degrees. */
+void pierot(double angle);
+/* Pie type "2D" or "3D". */
+void pietyp(const char *copt);
+/* Text before ("LEFT") or after ("RIGH") each label value. */
+void pielab(const char *ctext, const char *copt);
+/* Label distances: "GAP" in plot units, "DIST" a factor (> 0). */
+void pieval(double x, const char *copt);
+/* Connecting line of outside labels: arrow style ivec (0..9999) and mode
+   "BROK", "STRA" or "NONE". */
+void pievec(int ivec, const char *copt);
+
+/* Stream lines of the field (xv, yv) (nx x ny, element i * ny + j) on the
+   grid xp[nx], yp[ny] from the n seeds (xs, ys); n = 0 fills the domain
+   with evenly spaced lines. */
+void stream(const double *xv, const double *yv, int nx, int ny, const double *xp, const double *yp,
+            const double *xs, const double *ys, int n);
+/* The stream line through (x0, y0) into xray, yray (nmax >= 4 entries) in
+   field direction; *n receives the number of points. */
+void stmpts(const double *xv, const double *yv, int nx, int ny, const double *xp, const double *yp,
+            double x0, double y0, double *xray, double *yray, int nmax, int *n);
+/* Stream-line modes: "INTE" with "EULE", "RK2" or "RK4"; "CLOS" and "ARRO"
+   with "OFF" or "ON". */
+void stmmod(const char *cmode, const char *ckey);
+/* Stream-line options "POIN", "CLOS", "ARRO", "STRE", "HITS", "LICM",
+   "LICL". */
+void stmopt(int n, const char *ckey);
+/* Stream-line values "STEP", "DIST", "TEST", "CLOS", "ARRO", "LICS". */
+void stmval(double x, const char *ckey);
+/* Line integral convolution of the texture itmat along the field (xv, yv)
+   (nx x ny): wmat receives the result, iwmat the hit count of each cell. */
+void licpts(const double *xv, const double *yv, int nx, int ny, const int *itmat, int *iwmat, double *wmat);
+/* LIC modes: "FAST" or "SCAL" with "OFF" or "ON". */
+void licmod(const char *cmode, const char *ckey);
+/* Random texture of values 0..255 (the same for the same size). */
+void txture(int *itmat, int nx, int ny);
+
 /* ---- PDF output -------------------------------------------------------- */
 
 /* PDF options: value "OFF" or "ON" for key "COMP" (compressed streams, on

@@ -384,6 +384,8 @@ void draw_legend(PlotContext* ctx, const char* buf, int npos) {
 
 void qqlgbf(long long size) { t_buffer_size = size; }
 
+int qqlgus(PlotContext* ctx, const char* buf) { return unusable(ctx, buf); }
+
 void qqlgcv(PlotContext* ctx, int n) {
   LegendArea& g = ctx->legend;
   if (n == 1 && qqshau(ctx, kShieldLege)) {

@@ -26,5 +26,9 @@ void qqlgst(PlotContext* ctx);
 // A buffer smaller than the lines it must hold gives warning 17 and the
 // routine leaves it alone.
 void qqlgbf(long long size);
+// 1 after warning 15 (no legini in this plot) or 17 (a buffer too small
+// for the legend lines), else 0: the checks of routines that read the
+// legend buffer.
+int qqlgus(PlotContext* ctx, const char* buf);
 
 }  // namespace talvek

@@ -134,6 +134,7 @@ int legend_after(Frame&) {
 
 extern const Hooks hook_legini = {legini_before, legend_after};
 extern const Hooks hook_legend = {legend_before, legend_after};
+extern const Hooks hook_piegrf = {legend_before, legend_after};
 extern const Hooks hook_leglin = {legend_before, legend_after};
 extern const Hooks hook_nxlegn = {legend_before, legend_after};
 extern const Hooks hook_nylegn = {legend_before, legend_after};

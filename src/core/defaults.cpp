@@ -5,6 +5,7 @@
 
 #include "axes/axes.h"
 #include "axes/legend.h"
+#include "plots/arrows.h"
 #include "plots/curves.h"
 #include "core/constants.h"
 #include "core/core.h"
@@ -274,7 +275,7 @@ const Apply kStoredDefaults[] = {
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
     text_settings,  curve_mode,      spline_mode,     qqaxdf,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
-    qqcvdf,         qqlgdf,          qqshdf,          qq3ddf,
+    qqcvdf,         qqlgdf,          qqshdf,          qq3ddf,          qqvcdf,
 };
 
 struct ResetKey {
@@ -288,6 +289,8 @@ void reset_all(PlotContext* ctx) { qqdflt(ctx); }
 void axis_reset(PlotContext*) {}
 // Marks the keys of the curve, bar and legend settings (qqcvrs).
 void plots_reset(PlotContext*) {}
+// Marks the keys of the pie setters (qqpirs).
+void pie_reset(PlotContext*) {}
 
 // Keys are the first four letters of the setting routines whose defaults
 // they restore, in table order.
@@ -314,8 +317,8 @@ const ResetKey kResetKeys[] = {
     {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", bars_drawn},      {"NOBG", axis_reset},
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
     {"NOHI", hidden_lines},       {"NOLI", axis_reset},     {"NUMF", number_format},      {"NUMO", number_mode},
-    {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", nullptr},      {"PIEE", nullptr},
-    {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", curve_mode},      {"PROJ", axis_reset},
+    {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", pie_reset},      {"PIEE", pie_reset},
+    {"PIEL", pie_reset},       {"PIEV", pie_reset},     {"POLC", curve_mode},      {"PROJ", axis_reset},
     {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
     {"SETB", exponent_shift},       {"SETC", foreground},  {"SETE", exponent_size},      {"SETG", axis_reset},
     {"SETM", mix_characters},       {"SETR", axis_reset},     {"SETS", axis_reset},      {"SHDC", nullptr},
@@ -359,6 +362,8 @@ extern "C" void reset(const char* name) {
       qqaxrs(ctx, r.key);
     else if (r.apply == plots_reset)
       qqcvrs(ctx, r.key);
+    else if (r.apply == pie_reset)
+      qqpirs(ctx, r.key);
     else if (r.apply)
       r.apply(ctx);
     return;

@@ -130,6 +130,49 @@ struct PlotsArea {
   uint8_t ncull;        // culling of shaded 3-D output: 0 OFF, 1 ON, 2 FRON
   uint8_t nsym3m;       // 3-D coloured curve symbols as solids (SYMB 3D)
   uint8_t nshdzs;       // colour scale of shaded 3-D output: 0 ON, 1 OFF
+
+  // ---- Arrows and vector options (arrows.cpp) ----
+  int32_t nvecco;   // colour of arrow heads: >= 0 a colour, -1 current, -2 by length
+  int32_t nvecan;   // half-angle of the simple head in degrees, 0..90
+  double xvecln;    // length of the simple head as a fraction of the arrow, 0..1
+  double xvecsc;    // scaling factor of vector fields, 0 = automatic
+  double xvecsz;    // size factor of all heads, > 0
+
+  // ---- Stream lines and line integral convolution (stream_*.cpp, lic.cpp) ----
+  int32_t nstmit;   // integrator: 0 EULE, 1 RK2, 2 RK4
+  int32_t nstmpt;   // most points of one part of a line, seed included
+  int32_t nstmcl;   // closed-line test 0 OFF, 1 ON
+  int32_t nstmcn;   // points a first part needs before the closed-line test
+  int32_t nstmar;   // arrows along stream lines 0 OFF, 1 ON
+  int32_t nstmas;   // arrow style of those arrows
+  int32_t nstmre;   // 3-D: seed directions around a line
+  double xstmst;    // integration step as a fraction of the x extent
+  double xstmds;    // separating distance of automatic seeding, fraction of the x extent
+  double xstmts;    // test distance of growing lines, fraction of the separating distance
+  double xstmcl;    // closing distance, fraction of the grid's x extent
+  double xstmar;    // spacing of arrows, fraction of the axis length X
+  int32_t nlichi;   // a cell starts a line while its hit count is below this
+  int32_t nlicl;    // half length of the box filter in line points
+  int32_t nlicm;    // filter slides along each direction of a line
+  double xlics;     // integration step in grid cells
+  int32_t nlicfs;   // fast mode (sliding filter) 0 OFF, 1 ON
+  int32_t nlicsc;   // scale the result by the field's length 0 OFF, 1 ON
+
+  // ---- Pie charts and their labels (pies.cpp, pie_labels.cpp) ----
+  int32_t npie3d;      // 0 flat pie, 1 tilted pie
+  int32_t npieex;      // 1 = explode every segment
+  double xpieva;       // view angle of tilted pies in degrees, (0, 90]
+  double xpieth;       // thickness of tilted pies as a fraction of the radius
+  double xpiero;       // rotation of flat pies in degrees
+  int32_t npiecn;      // colours given with pieclr, 0..30
+  int32_t npietc[30];  // area colour of segments 1..30, -1 the colour at the call
+  int32_t npiesc[30];  // side-wall colour of segments 1..30, -1 the area colour
+  char cpiele[21];     // text before each label value
+  char cpieri[21];     // text after each label value
+  int32_t npievm;      // connecting line of outside labels: 0 BROK, 1 STRA, 2 NONE
+  int32_t npievs;      // arrow style of that line
+  double xpiedi[2];    // label distance factors: anchor and gap, horizontal offset
+  double xpiegp;       // gap between the rim and the aim point of connecting lines
 };
 
 // Sizes of the contour work buffers.

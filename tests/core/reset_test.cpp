@@ -34,7 +34,6 @@ const std::set<std::string> kNotBuilt = {
     "MAPD", "MAPM", "MAPP", "MAPR", "MAPS", "PROJ",  // maps and projections
     "MDFM",                                          // mdfmat: gridding
     "NOFI", "ZUKA", "ZUKC", "ZUKS",                  // the logo
-    "PIEC", "PIEE", "PIEL", "PIEV",                  // pie charts (piecbk's flag is reset by tlvini)
     "SHDC",                                          // shading of characters
     "SURC", "SURS", "SURV", "VIEW", "ZSCA",          // 3-D surfaces and views
     "WIND", "WINM", "WINS",                          // screen windows
@@ -42,7 +41,7 @@ const std::set<std::string> kNotBuilt = {
 
 // Keys whose routines exist but whose settings nothing draws yet: the table
 // reads them back from the context until their feature is built.
-//   AXIS3D, FLAB3D: 3-D axis systems; CHNPIE: pie charts; FILBOX, FILCLR:
+//   AXIS3D, FLAB3D: 3-D axis systems; FILBOX, FILCLR:
 //   included files; IMGCLP: image mode; NOBGD: colour-coded plots; NOHIDE,
 //   SHLSUR: surfaces.
 
@@ -109,6 +108,15 @@ class ResetTest : public test::RecordingTest {
       if (before) before();
       graf(0, 10, 0, 2, 0, 10, 0, 2);
       if (inside) inside();
+      endgrf();
+    });
+  }
+  // A pie of three values with outside labels, ended again.
+  std::string pie_chart() {
+    return output_of([] {
+      labpos("EXTE", "PIE");
+      const double v[3] = {1, 2, 3};
+      piegrf(nullptr, 0, v, 3);
       endgrf();
     });
   }
@@ -386,10 +394,21 @@ std::vector<ResetCase> ResetTest::cases() {
        }, [this] { return legend_of("first"); }},
       {"MIXLEG", [] { mixleg(); }, [this] { return legend_of("two/lines"); }},
 
+      // Pie charts: the colours, explosion, label texts and connecting
+      // lines of pieclr, pieexp, pielab and pievec, and the cycling of
+      // chnpie show in a pie with outside labels.
+      {"CHNPIE", [] { chnpie("BOTH"); }, [this] { return pie_chart(); }},
+      {"PIECLR", [] {
+         const int a[3] = {50, 100, 150}, b[3] = {-1, -1, -1};
+         pieclr(a, b, 3);
+       }, [this] { return pie_chart(); }},
+      {"PIEEXP", [] { pieexp(); }, [this] { return pie_chart(); }},
+      {"PIELAB", [] { pielab("n =", "LEFT"); }, [this] { return pie_chart(); }},
+      {"PIEVEC", [] { pievec(1, "STRA"); }, [this] { return pie_chart(); }},
+
       // Settings that nothing draws yet (see above): read from the context.
       {"AXIS3D", [] { axis3d(3, 3, 3); }, [this] { return std::to_string(ctx->g3d.xbox3d[0]); }},
       {"FLAB3D", [] { flab3d(); }, [this] { return str(ctx->g3d.nlb3on); }},
-      {"CHNPIE", [] { chnpie("BOTH"); }, [this] { return str(ctx->plots.nchnpi); }},
       {"FILBOX", [] { filbox(10, 10, 100, 100); }, [this] { return str(ctx->core.nfilbs); }},
       {"FILCLR", [] { filclr("NONE"); }, [this] { return str(ctx->core.nfilcl); }},
       {"IMGCLP", [] { imgclp(10, 10, 100, 100); }, [this] { return str(ctx->core.nimgcs); }},

@@ -4,6 +4,7 @@
 // an SVG picture and xmllint accepts it, ipetoipe compiles the labels of an
 // IPE file; and two small golden files (PostScript and SVG) with text.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -299,6 +300,10 @@ TEST_F(DeviceTextTest, IpeLabelsAreEscapedAndCompile) {
                             ">\\textasciitilde</text>", ">\\rotatebox{90}{U}</text>"})
     EXPECT_NE(file.find(label), std::string::npos) << label;
   if (!test::need_programs({"ipetoipe", "pdflatex", "pdftotext"})) return;
+  // ipetoipe's LaTeX work folder inside the test folder: tests running side
+  // by side must not share one.
+  std::filesystem::create_directories(dir_ / "latexrun");
+  setenv("IPELATEXDIR", (dir_ / "latexrun").c_str(), 1);
   const test::ProgramResult r = run_program({"ipetoipe", "-pdf", "talvek.ipe", "labels.pdf"});
   ASSERT_EQ(r.rc, 0) << r.out << r.err;
   const test::ProgramResult t = run_program({"pdftotext", "labels.pdf", "-"});
