@@ -17,6 +17,8 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
   hp2xx openjdk-17-jdk-headless
 # PDF streams are deflated with libdeflate.
 APT_PACKAGES += libdeflate-dev
+# PNG files are checked by pngcheck.
+APT_PACKAGES += pngcheck
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

@@ -15,7 +15,8 @@ made in, a function that makes its data and one function per side:
     }, notes={...})
 
 A side function of a Python side makes the file `out` in the format `ext`
-("pdf", "svg" or "ps") from the data. A Program wraps an outside program:
+("pdf", "svg", "ps", or "png" for a job whose formats say so) from the
+data. A Program wraps an outside program:
 its function writes the input files and returns the command line. A job
 lists only the sides that can make it; adding a job is a data function,
 the side functions and one entry in JOBS. `notes` says, per side, what that
@@ -154,6 +155,11 @@ def talvek_curve(ext, data, out):
     talvek.tlvfin()
 
 
+# talvek's raster page is 853 x 603 pixels (A4 landscape); matplotlib makes
+# the same size from its A4 figure at 73 dots per inch.
+PNG_DPI = 853 / 11.69
+
+
 def mpl_curve(ext, data, out):
     import matplotlib.pyplot as plt
 
@@ -162,7 +168,7 @@ def mpl_curve(ext, data, out):
     ax.plot(x, y, linewidth=0.5)
     ax.set_xlim(0.0, 10.0)
     ax.set_ylim(-1.5, 1.5)
-    fig.savefig(out, format=ext)
+    fig.savefig(out, format=ext, **({"dpi": PNG_DPI} if ext == "png" else {}))
     plt.close(fig)
 
 
@@ -303,6 +309,15 @@ JOBS = [
         ("gnuplot", "svg"): "drops points",
         ("gnuplot", "ps"): "drops points",
     }),
+    Job("curve 1e6 points", curve_data, {
+        "talvek": talvek_curve,
+        "matplotlib": mpl_curve,
+    }, formats=("png",), notes={
+        "talvek": "PNG: the same plot drawn into the raster picture (853 x 603 pixels, 256 colours) and "
+                  "written as a palette PNG",
+        "matplotlib": "PNG: the same plot through Agg at 853 x 603 pixels (73 dpi), path.simplify off, "
+                      "written as an RGBA PNG",
+    }),
     Job("bars 100 groups", bar_data, {
         "talvek": talvek_bars,
         "matplotlib": mpl_bars,
@@ -367,6 +382,8 @@ def svg_segments(data):
 def segments(path, ext):
     with open(path, "rb") as f:
         data = f.read()
+    if ext == "png":
+        return None  # a picture holds no line operations
     return {"pdf": pdf_segments, "ps": ps_segments, "svg": svg_segments}[ext](data)
 
 
@@ -473,9 +490,10 @@ def report(results, sides_missing, load):
         base = rows.get("talvek")
         for side, r in rows.items():
             label = "%s %s" % (job.name, ext) if side == "talvek" else ""
-            print("%-24s %-11s %9s %9s %8s %11d %10d %8s %8s %7s  %s" % (
+            print("%-24s %-11s %9s %9s %8s %11d %10s %8s %8s %7s  %s" % (
                 label, side, fmt_time(r["in"]), fmt_time(r["whole"]),
-                "-" if r["peak"] is None else "%.0f" % r["peak"], r["bytes"], r["segments"],
+                "-" if r["peak"] is None else "%.0f" % r["peak"], r["bytes"],
+                "-" if r["segments"] is None else r["segments"],
                 fmt_ratio(r["in"], base["in"]) if side != "talvek" else "",
                 fmt_ratio(r["whole"], base["whole"]) if side != "talvek" else "",
                 fmt_ratio(r["bytes"], base["bytes"]) if side != "talvek" else "",
@@ -486,7 +504,7 @@ def report(results, sides_missing, load):
     print("data file); peak MB: largest resident size of the whole-process runs; segments: line-to")
     print("operations in the file; in x, whole x: the side's time / talvek's time (above 1: talvek")
     print("is faster); size x: the side's bytes / talvek's bytes. Targets: matplotlib at least 10x")
-    print("in process on PDF and SVG; PLplot slower than talvek on PDF as whole processes.")
+    print("in process on PDF, SVG and PNG; PLplot slower than talvek on PDF as whole processes.")
     print()
     print("What each side does:")
     for job in JOBS:

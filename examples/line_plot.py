@@ -1,6 +1,7 @@
 """A line plot with a legend: two functions and measured points.
 
-Writes line_plot.pdf, line_plot.svg and line_plot.ps into the current folder.
+Writes line_plot.pdf, line_plot.svg, line_plot.ps and line_plot.png into the
+current folder.
 """
 import math
 import os
@@ -8,7 +9,7 @@ import os
 import talvek
 
 NAME = os.path.splitext(os.path.basename(__file__))[0]
-FORMATS = (("PDF", "pdf"), ("SVG", "svg"), ("PS", "ps"))
+FORMATS = (("PDF", "pdf"), ("SVG", "svg"), ("PS", "ps"), ("PNG", "png"))
 
 
 def page(fmt, ext):

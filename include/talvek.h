@@ -620,6 +620,14 @@ int pdfbuf(char *buffer, int n);
    "SUBP". */
 void pdfmrk(const char *text, const char *level);
 
+/* ---- Raster pictures --------------------------------------------------- */
+
+/* Writes the current raster picture as a PNG image into buffer (n bytes)
+   and returns its length; n = 0 asks for the length. Returns 0 (warning
+   125) when the buffer is too small. Levels 1..3, raster and screen
+   outputs only (else warning 40). */
+int rbfpng(char *buffer, int n);
+
 /* ---- Splines ----------------------------------------------------------- */
 
 /* Spline order m (2..10, the polynomial degree) and number of steps npts

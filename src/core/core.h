@@ -119,8 +119,10 @@ void qqdata(PlotContext* ctx, char* buffer, int size);
 // Next 16-bit big-endian word of a binary CGM file read in blocks of 40
 // words; returns 0 at the end of the file (and gives no word).
 int qqcgmr(PlotContext* ctx, FILE* fp, int* word, int* refill, int* index, uint16_t buffer[40]);
-// Writes a picture file of kind 1..9 (1.109); reports the encoder's status.
+// Writes a picture file of kind 1..9 (see qqwimg); reports the encoder's status.
 void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind);
+// Turns the status of the picture encoder of a kind into its warning.
+void qqwirs(PlotContext* ctx, int kind, int status);
 
 // ---- Dates and the clock --------------------------------------------------
 

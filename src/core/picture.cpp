@@ -1,7 +1,9 @@
 // Picture files of the raster devices and of screen windows: the region,
 // the encoder by kind and how its status is reported.
 #include "core/core.h"
+#include "draw/pdf_writer.h"
 #include "draw/pen.h"
+#include "raster/picture_files.h"
 
 namespace talvek {
 
@@ -10,10 +12,20 @@ namespace {
 // Encoder of a picture kind (1 TIFF, 2 IMAG, 4 PNG, 5 PPM, 6 BMP, 7 GIF,
 // 8 PostScript picture, 9 PDF picture): writes the region of the current
 // picture and answers 0, -1 file error, -2 no memory, or its own codes.
-using Encoder = int (*)(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
+struct EncoderEntry {
+  int kind;
+  PictureEncoder encode;
+};
 
-Encoder encoder(int /*kind*/) {
-  // The picture writers register here as they are added.
+// The picture writers register here as they are added.
+const EncoderEntry kEncoders[] = {
+    {4, qqwpnf},
+    {9, qqwpdi},
+};
+
+PictureEncoder encoder(int kind) {
+  for (const EncoderEntry& e : kEncoders)
+    if (e.kind == kind) return e.encode;
   return nullptr;
 }
 
@@ -44,7 +56,7 @@ void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind) {
   const int clipped = c.nimgcs ? 1 : 0;
   if (clipped)
     for (int i = 0; i < 4; ++i) region[i] = c.nimgcp[i];
-  Encoder enc = encoder(kind);
+  PictureEncoder enc = encoder(kind);
   if (!enc) return;
   qqwirs(ctx, kind, enc(ctx, fp, name, region, clipped));
 }

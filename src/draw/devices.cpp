@@ -21,6 +21,7 @@ extern const DeviceOps kHpglOps;
 extern const DeviceOps kHpglSheetOps;
 extern const DeviceOps kJavaOps;
 extern const DeviceOps kRasterOps;
+extern const DeviceOps kRasterFileOps;
 
 namespace {
 
@@ -68,6 +69,7 @@ const DeviceEntry kDevices[] = {
     {402, 405, &kHpglSheetOps},
     {701, 701, &kJavaOps},
     {603, 603, &kRasterOps},
+    {604, 604, &kRasterFileOps},
 };
 
 // The rules of the device codes whose format has no writer yet. A format

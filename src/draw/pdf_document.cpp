@@ -483,15 +483,15 @@ void qqpdfw(PdfWriter* w, int operation, int mode) {
   }
 }
 
-int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int options, int rotate) {
-  PdfWriter*& w = ctx->ptr.ppdf;
-  if (!w) {
-    w = qqnew<PdfWriter>();
-    if (!w) return -2;
-  }
-  qqfclw(&w->pfile, &w->pfilbf);
+namespace {
+
+// Sets a writer to the start of a document: options bit 0 compression,
+// bit 1 output to memory; rotate gives pages /Rotate 90. Returns 0, or -2
+// when the object tables cannot be had.
+int start_document(PdfWriter* w, int width, int height, int options, int rotate) {
   free_marks(w);
   w->ndocon = 0;
+  w->nkeepf = 0;
   w->ncompr = (options & 1) ? 1 : 0;
   w->nmemon = (options & 2) ? 1 : 0;
   w->nrotat = rotate ? 1 : 0;
@@ -514,7 +514,29 @@ int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int option
   w->nlncap = w->nsvcap = w->nlnjn = w->nsvjn = -1;
   w->npgwid = width;
   w->npghgt = height;
-  if (qqpdfn(w, -1, 0) != 0) return -2;
+  return qqpdfn(w, -1, 0) != 0 ? -2 : 0;
+}
+
+// The head of a document and the start of its first content stream.
+void write_head(PdfWriter* w) {
+  w->ndocon = 1;
+  put(w, "%PDF-1.3\n");
+  start_content(w);
+  put(w, "0.709 w\n");
+  put(w, "2 J\n");
+  put(w, "2 j\n");
+}
+
+}  // namespace
+
+int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int options, int rotate) {
+  PdfWriter*& w = ctx->ptr.ppdf;
+  if (!w) {
+    w = qqnew<PdfWriter>();
+    if (!w) return -2;
+  }
+  qqfclw(&w->pfile, &w->pfilbf);
+  if (start_document(w, width, height, options, rotate) != 0) return -2;
   if (w->nmemon) {
     qqfree(w->pmembf);
     w->nmemln = 0;
@@ -531,12 +553,21 @@ int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int option
       return -1;
     }
   }
-  w->ndocon = 1;
-  put(w, "%PDF-1.3\n");
-  start_content(w);
-  put(w, "0.709 w\n");
-  put(w, "2 J\n");
-  put(w, "2 j\n");
+  write_head(w);
+  return 0;
+}
+
+int qqpdff(PlotContext* ctx, FILE* fp, int width, int height, int options, int rotate) {
+  PdfWriter*& w = ctx->ptr.ppdf;
+  if (!w) {
+    w = qqnew<PdfWriter>();
+    if (!w) return -2;
+  }
+  qqfclw(&w->pfile, &w->pfilbf);
+  if (start_document(w, width, height, options & 1, rotate) != 0) return -2;
+  w->pfile = fp;
+  w->nkeepf = 1;
+  write_head(w);
   return 0;
 }
 
@@ -551,7 +582,12 @@ int qqpdfe(PdfWriter* w) {
   write_page(w);
   write_end(w);
   int status = w->ntaber ? 53 : 0;
-  if (!w->nmemon) {
+  if (w->nkeepf) {
+    // The caller's file stays open; only what was written is checked.
+    if (!w->pfile || std::fflush(w->pfile) != 0 || std::ferror(w->pfile)) status = 36;
+    w->pfile = nullptr;
+    w->nkeepf = 0;
+  } else if (!w->nmemon) {
     if (!qqfclw(&w->pfile, &w->pfilbf)) status = 36;
   } else {
     w->nmemln = w->nmemov ? 0 : w->noffs;

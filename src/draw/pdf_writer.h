@@ -83,6 +83,7 @@ struct PdfWriter {
   uint8_t ndocon;    // 1 from the opening to the finish of a document
   uint8_t nstknd;    // kind of the open stream: kPdfStream or kPdfImage
   uint8_t ntaber;    // 1: an object table could not grow (the document is damaged)
+  uint8_t nkeepf;    // 1: pfile is the caller's open file, left open at the end
   int32_t nlenob;    // length object of the open uncompressed content stream
   int32_t nfntob[kPdfFonts];  // object number of every font written
   int32_t nimgpg;    // nimgct at the start of the current page
@@ -112,6 +113,10 @@ struct PdfWriter {
 // Writes the head and starts the first content stream. Returns 0, -1 when
 // the file cannot be opened, -2 when memory is exhausted.
 int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int options, int rotate);
+// Opens a document that is written into the caller's open file fp, which
+// the end of the document (qqpdfe) leaves open; options bit 0 compression.
+// Returns 0, or -2 when memory is exhausted.
+int qqpdff(PlotContext* ctx, FILE* fp, int width, int height, int options, int rotate);
 // Starts object `number` of a kind (records its offset and kind, writes
 // "n 0 obj"); number -1 creates the object tables (returns -2 when memory
 // is exhausted), -2 frees them. Returns 0.
@@ -134,6 +139,11 @@ void qqpdfw(PdfWriter* w, int operation, int mode);
 int qqpdfe(PdfWriter* w);
 // Frees the writer with its buffers (closing a file still open).
 void qqpdfx(PlotContext* ctx);
+// Writes the region (x, y, width, height in pixels) of the current picture
+// as a one-page PDF document into the open file fp: the image fitted to the
+// paper, turned for a picture wider than high. Returns 0, -1 when the
+// picture cannot be read or the file not written, -2 without memory.
+int qqwpdi(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
 
 // ---- Page content -----------------------------------------------------------
 
