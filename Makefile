@@ -16,6 +16,8 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
   fonts-urw-base35 texlive-latex-base
 # PDF streams are deflated with libdeflate.
 APT_PACKAGES += libdeflate-dev
+# Readers of the WMF and EMF files in the tests.
+APT_PACKAGES += libwmf-bin emf2svg printemf
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/pdf_writer.h"
+#include "draw/wmf_emf.h"
 #include "screen/pixel_device.h"
 #include "widgets/widget_state.h"
 
@@ -14,6 +15,7 @@ void qqsubf(PlotContext* ctx) {
   qqmysf(ctx);
   qqfmtf(ctx);
   qqpdfx(ctx);
+  qqwmfx(ctx);
   qqwfre(ctx);
   qqwgfr(ctx);
 }

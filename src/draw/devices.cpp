@@ -17,6 +17,8 @@ extern const DeviceOps kSvgOps;
 extern const DeviceOps kIpeOps;
 extern const DeviceOps kPostScriptOps;
 extern const DeviceOps kRasterOps;
+extern const DeviceOps kWmfOps;
+extern const DeviceOps kEmfOps;
 
 namespace {
 
@@ -60,6 +62,8 @@ const DeviceEntry kDevices[] = {
     {802, 802, &kIpeOps},
     {501, 510, &kPostScriptOps},
     {603, 603, &kRasterOps},
+    {221, 221, &kWmfOps},
+    {231, 231, &kEmfOps},
 };
 
 // The rules of the device codes whose format has no writer yet. A format
@@ -72,10 +76,6 @@ const DeviceClass kPendingClasses[] = {
     {0, 100, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
     // CGM.
     {211, 211, kDcPaperTable | kDcWhitBlack | kDcWhiteBack | kDcKeepBack, kDrvMain, 0.0},
-    // WMF and EMF, drawn in pixels.
-    {221, 221, kDcPixelUnits | kDcWinFonts | kDcPaperTable | kDcWhitBlack | kDcWhiteBack | kDcKeepBack, kDrvMain,
-     kHatchSpacingWmf},
-    {231, 231, kDcPixelUnits | kDcWinFonts | kDcKeepBack | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
     // HPGL.
     {301, 500, 0, kDrvMain, 0.0},
     // The raster picture written as an image file at the end (the picture
