@@ -43,6 +43,7 @@ enum : uint32_t {
 };
 
 constexpr int kFixedHeader = 108;  // the header with both of its extensions
+constexpr uint32_t kLogFontPanose = 320;  // bytes of a logical font with its names and PANOSE numbers
 constexpr int kDescriptionMax = 64;
 // The reference screen: 1920 x 1080 pixels at 96 per inch.
 constexpr int32_t kScreenPixels[2] = {1920, 1080};
@@ -97,12 +98,16 @@ void create(GdiDc* dc, const GdiObject& o, uint32_t slot) {
       break;
     default: {
       const GdiFont& t = o.font;
-      start(dc, kExtCreateFont, 4 + 92);
+      // The logical font with its full name (the face), no style, and
+      // zeros for the version, sizes, vendor, culture and PANOSE numbers.
+      start(dc, kExtCreateFont, 4 + kLogFontPanose);
       qqgr32(f, slot);
       for (int32_t v : {t.height, t.width, t.escapement, t.orientation, t.weight}) put(f, v);
       for (uint8_t b : {t.italic, t.underline, t.strikeout, t.charset, t.outprec, t.clipprec, t.quality, t.pitch})
         f->rec += static_cast<char>(b);
-      for (int i = 0; i < 32; ++i) qqgr16(f, static_cast<unsigned char>(i < 31 ? t.face[i] : 0));
+      for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < (k ? 64 : 32); ++i) qqgr16(f, static_cast<unsigned char>(i < 31 ? t.face[i] : 0));
+      f->rec.append(kLogFontPanose - 92 - 128, '\0');
       break;
     }
   }
