@@ -52,18 +52,19 @@ int emf_open(PlotContext* ctx) {
 }
 
 // Widths are drawn by the pen when hardware lines and fonts are on (at
-// least one pixel); otherwise every pen is one pixel wide.
+// least one pixel); otherwise every pen is one pixel wide. The colour is
+// set again, which makes the pen of the new width.
 void emf_width(PlotContext* ctx, int n, double x, int penwid) {
   MetafileState* m = ctx->ptr.pwmf;
   if (!m) return;
   const CoreArea& c = ctx->core;
-  if (!(c.nhwlin && c.nhwfnt)) {
+  if (c.nhwlin && c.nhwfnt) {
+    const double p = (penwid ? x : n) * c.xscale;
+    m->nmfpen = std::max(1, static_cast<int>(std::min(p, 1e6)));
+    ctx->draw.nlinwd = -n;
+  } else {
     m->nmfpen = 1;
-    return;
   }
-  const double p = penwid ? x * c.xscale + 0.5 : n * c.xscale;
-  m->nmfpen = std::max(1, static_cast<int>(std::min(p, 1e6)));
-  ctx->draw.nlinwd = -n;
   qqsclr(ctx, ctx->draw.nclr);
 }
 
