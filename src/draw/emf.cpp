@@ -23,30 +23,15 @@ const DeviceClass kEmfClasses[] = {
     {},
 };
 
-int side(double units, double scale) { return static_cast<int>(std::min(units * scale + 0.5, 2e9)); }
-
 int emf_open(PlotContext* ctx) {
   CoreArea& c = ctx->core;
   c.nbpp = 24;
   c.xscale = qqfitr(ctx, ctx->screen.nwinrc[2], ctx->screen.nwinrc[3]);
   double pw = c.npagx, ph = c.npagy;
   if (c.npagmd == 1) std::swap(pw, ph);
-  const int w = side(pw, c.xscale), h = side(ph, c.xscale);
-  int status;
-  {
-    LibraryLock guard;
-    const int refused = qqfvrs(ctx, c.cplfil);
-    if (refused) {
-      qqwarn(ctx, refused);
-      return refused;
-    }
-    status = qqwmfo(ctx, MetafileKind::kEmf, c.ndev, c.cplfil, w, h, 0, 0);
-  }
-  if (status != 0) {
-    const int warning = status == -2 ? 53 : 36;
-    qqwarn(ctx, warning);
-    return warning;
-  }
+  const int w = qqmfsd(pw, c.xscale), h = qqmfsd(ph, c.xscale);
+  const int warning = qqmfop(ctx, MetafileKind::kEmf, w, h, 0, 0);
+  if (warning) return warning;
   if (c.nclrbg != 2) qqwmfb(ctx, 0, 0, w + 1, h + 1, 0, 0, 0);
   return 0;
 }
@@ -73,11 +58,6 @@ int emf_polygon(PlotContext* ctx, double* x, double* y, int n) {
   return 1;
 }
 
-int emf_close(PlotContext* ctx) {
-  qqmfvc(ctx, 0.0, 0.0, 3);
-  return qqwmfc(ctx);
-}
-
 }  // namespace
 
 extern const DeviceOps kEmfOps = {
@@ -91,7 +71,7 @@ extern const DeviceOps kEmfOps = {
     .width = emf_width,
     .polygon = emf_polygon,
     .rect = qqmfrc,
-    .close = emf_close,
+    .close = qqmfcz,
     .clip = qqdcpx,
     .glyph = qqmfgl,
 };

@@ -31,8 +31,6 @@ const DeviceClass kWmfClasses[] = {
     {},
 };
 
-int side(double units, double scale) { return static_cast<int>(std::min(units * scale + 0.5, 2e9)); }
-
 int wmf_open(PlotContext* ctx) {
   CoreArea& c = ctx->core;
   c.nbpp = 24;
@@ -41,25 +39,12 @@ int wmf_open(PlotContext* ctx) {
   if (c.npagmd == 1) std::swap(pw, ph);
   int units = 0;
   c.xscale = f * kTwipsPerUnit;
-  if (side(pw, c.xscale) > kLargest || side(ph, c.xscale) > kLargest) {
+  if (qqmfsd(pw, c.xscale) > kLargest || qqmfsd(ph, c.xscale) > kLargest) {
     c.xscale = f;
     units = 1;
   }
-  const int w = side(pw, c.xscale), h = side(ph, c.xscale);
-  int status;
-  {
-    LibraryLock guard;
-    const int refused = qqfvrs(ctx, c.cplfil);
-    if (refused) {
-      qqwarn(ctx, refused);
-      return refused;
-    }
-    status = qqwmfo(ctx, MetafileKind::kWmf, c.ndev, c.cplfil, w, h, ctx->draw.nwmffm == 1, units);
-  }
-  if (status == 0) return 0;
-  const int warning = status == -2 ? 53 : 36;
-  qqwarn(ctx, warning);
-  return warning;
+  const int w = qqmfsd(pw, c.xscale), h = qqmfsd(ph, c.xscale);
+  return qqmfop(ctx, MetafileKind::kWmf, w, h, ctx->draw.nwmffm == 1, units);
 }
 
 // Pens of at least three units are drawn in their width; thinner lines,
@@ -87,11 +72,6 @@ int wmf_polygon(PlotContext* ctx, double* x, double* y, int n) {
   return 1;
 }
 
-int wmf_close(PlotContext* ctx) {
-  qqmfvc(ctx, 0.0, 0.0, 3);
-  return qqwmfc(ctx);
-}
-
 }  // namespace
 
 extern const DeviceOps kWmfOps = {
@@ -105,7 +85,7 @@ extern const DeviceOps kWmfOps = {
     .width = wmf_width,
     .polygon = wmf_polygon,
     .rect = qqmfrc,
-    .close = wmf_close,
+    .close = qqmfcz,
     .clip = qqdcpx,
     .glyph = qqmfgl,
 };

@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/plotfile.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
@@ -220,6 +221,26 @@ void qqmfpl(PlotContext* ctx, const double* x, const double* y, int n) {
   qqwmff(ctx, 0, 0, 9);
 }
 
+int qqmfop(PlotContext* ctx, MetafileKind kind, int width, int height, int placeable, int units) {
+  CoreArea& c = ctx->core;
+  int status;
+  {
+    LibraryLock guard;
+    const int refused = qqfvrs(ctx, c.cplfil);
+    if (refused) {
+      qqwarn(ctx, refused);
+      return refused;
+    }
+    status = qqwmfo(ctx, kind, c.ndev, c.cplfil, width, height, placeable, units);
+  }
+  if (status == 0) return 0;
+  const int warning = status == -2 ? 53 : 36;
+  qqwarn(ctx, warning);
+  return warning;
+}
+
+int qqmfsd(double units, double scale) { return static_cast<int>(std::min(units * scale + 0.5, 2e9)); }
+
 // ---- Device operations of both formats -----------------------------------------------
 
 void qqmfvc(PlotContext* ctx, double u, double v, int op) { qqwmfl(ctx, device_int(u), device_int(v), op); }
@@ -255,5 +276,10 @@ void qqmfrc(PlotContext* ctx, double x1, double y1, double x2, double y2, int co
 }
 
 void qqmfgl(PlotContext* ctx, int code, double x, double y, double w) { qqwnch(ctx, code, x, y, w); }
+
+int qqmfcz(PlotContext* ctx) {
+  qqmfvc(ctx, 0.0, 0.0, 3);
+  return qqwmfc(ctx);
+}
 
 }  // namespace talvek

@@ -59,10 +59,19 @@ void qqmfpl(PlotContext* ctx, const double* x, const double* y, int n);
 // and the check word (exclusive or of the ten words before it).
 void qqwmfh(int width, int height, int units_per_inch, uint8_t out[kPlaceableHead]);
 
+// Opens the metafile on the plot file under the library lock, after the
+// existing-file policy: 0, or the warning given (36 when the file cannot
+// be made, 53 without memory, or the policy's refusal).
+int qqmfop(PlotContext* ctx, MetafileKind kind, int width, int height, int placeable, int units);
+// A side of the picture in metafile units: units times scale, rounded.
+int qqmfsd(double units, double scale);
+
 // The shared device operations of both formats.
 void qqmfvc(PlotContext* ctx, double u, double v, int op);
 void qqmfcl(PlotContext* ctx, int value);
 void qqmfrc(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour);
 void qqmfgl(PlotContext* ctx, int code, double x, double y, double w);
+// The end of the plot: the pen back at the origin, then qqwmfc.
+int qqmfcz(PlotContext* ctx);
 
 }  // namespace talvek
