@@ -363,6 +363,24 @@ void numode(const char *cdec, const char *cgrp, const char *csign, const char *c
 void number(double x, int ndig, int nx, int ny);
 int nlnumb(double x, int ndig);
 
+/* ---- Formulas ------------------------------------------------------------ */
+
+/* Formula mode "ON" or "OFF": with it on, every string the text routines
+   plot or measure is a formula in a TeX-like syntax ($ math mode, ^ and _
+   exponents and indices, braces, commands after the formula control
+   character of setmix, a backslash by default). */
+void texmod(const char *option);
+/* Formula options: "LIMI" (limits above and below the big operators) and
+   "ITAL" (letters of math mode in italics) take "ON" or "OFF"; "BRAC"
+   (delimiters in the standard or mathematical alphabet) takes "STAN" or
+   "VECT". */
+void texopt(const char *value, const char *option);
+/* Formula values: "EXP" size factor of scripts, "H1BR" and "H2BR" inner and
+   outer space of delimiters (units of a fifth of the height), "VBRA" and
+   "WBRA" height and width factors of delimiters (> 0), "OPER" factor of the
+   space around operator characters. */
+void texval(double x, const char *option);
+
 /* ---- Device fonts -------------------------------------------------------- */
 
 /* Selects one of the 35 standard PostScript fonts by name (any case) for

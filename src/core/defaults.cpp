@@ -16,6 +16,7 @@
 #include "draw/shields.h"
 #include "graph3d/graph3d.h"
 #include "screen/pixel_device.h"
+#include "text/formula.h"
 #include "text/text.h"
 #include "talvek.h"
 
@@ -164,7 +165,7 @@ void text_settings(PlotContext* ctx) {
   t.njustv = 0;
   t.ntxbgd = -1;
   qqscpy(t.cmixch, "[]$/\\", 5);
-  t.ntexmd = 0;
+  qqtxtd(ctx);
   t.nshdch = 0;
 }
 
