@@ -71,6 +71,17 @@ bench: release bench-deps
 	./build/release/bench/talvek_bench
 	PYTHONPATH=build/release/python $(PYTHON) bench/peers.py
 
+# libFuzzer targets of the readers of outside files (clang), each run briefly.
+FUZZ_PACKAGES := clang
+FUZZ_SECONDS := 30
+
+.PHONY: fuzz
+fuzz:
+	@$(MAKE) --no-print-directory deps APT_PACKAGES="$(FUZZ_PACKAGES)"
+	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build/fuzz -j $(JOBS)
+	@for f in build/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$(FUZZ_SECONDS) || exit 1; done
+
 # Regenerates the glyph tables and the character-code test cases.
 glyphs: deps
 	$(PYTHON) tools/make_glyphs.py
