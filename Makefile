@@ -19,6 +19,8 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
 APT_PACKAGES += libdeflate-dev
 # PNG files are checked by pngcheck.
 APT_PACKAGES += pngcheck
+# Readers of the WMF and EMF files in the tests.
+APT_PACKAGES += libwmf-bin emf2svg printemf
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

@@ -1,6 +1,6 @@
 // PDF output: one polyline of 10^6 points drawn through the pen into a PDF
 // file (compressed and uncompressed) and into memory; the same polyline
-// into SVG and PostScript files.
+// into SVG, PostScript, WMF and EMF files.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -89,6 +89,10 @@ void BM_SvgPolyline(benchmark::State& state) { polyline_file(state, "SVG", "benc
 void BM_PsPolyline(benchmark::State& state) { polyline_file(state, "PS", "bench.ps"); }
 BENCHMARK(BM_SvgPolyline)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsPolyline)->Arg(1000000)->Unit(benchmark::kMillisecond);
+void BM_WmfPolyline(benchmark::State& state) { polyline_file(state, "WMF", "bench.wmf"); }
+void BM_EmfPolyline(benchmark::State& state) { polyline_file(state, "EMF", "bench.emf"); }
+BENCHMARK(BM_WmfPolyline)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmfPolyline)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // Ten times the points in ten times the time: no step grows faster.
 BENCHMARK(BM_PdfPolylineCompressed)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfPolylineUncompressed)->Arg(100000)->Unit(benchmark::kMillisecond);

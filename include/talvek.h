@@ -388,8 +388,14 @@ void texval(double x, const char *option);
    the standard alphabet is then drawn by the output device. */
 void psfont(const char *name);
 /* Selects the device's own font: Times-Roman on PostScript, PDF, SVG and
-   IPE output, the stroke font complx elsewhere. */
+   IPE output, the Windows font "Times New Roman" on WMF and EMF output,
+   the stroke font complx elsewhere. */
 void hwfont(void);
+/* Selects a Windows font by name for WMF and EMF output (screen windows
+   too): faces with "Arial", "Courier" or "Times" in their name become that
+   face, "Bold" and "Italic" in the name choose the weight and style. The
+   font is named in the file, which the reader renders. */
+void winfnt(const char *name);
 /* X11 fonts: not available on this platform (a warning, nothing selected). */
 void x11fnt(const char *name, const char *option);
 
@@ -627,6 +633,12 @@ void pdfmrk(const char *text, const char *level);
    125) when the buffer is too small. Levels 1..3, raster and screen
    outputs only (else warning 40). */
 int rbfpng(char *buffer, int n);
+
+/* ---- WMF and EMF output ------------------------------------------------ */
+
+/* WMF options: value "STAN" (the metafile alone, the default) or "PLAC"
+   (the placeable head before it) for key "FORM". */
+void wmfmod(const char *value, const char *key);
 
 /* ---- Splines ----------------------------------------------------------- */
 

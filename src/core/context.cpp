@@ -218,7 +218,6 @@ void qqctxi(PlotContext* ctx) {
   c.nwarnf = 1;
   c.nscrmd = 4;
   c.nlitle = std::endian::native == std::endian::little ? 1 : 0;
-  ctx->draw.nmfpen = 1;
   ctx->draw.xshdfc = 1.0;
   c.nbgfst = -1;
   c.ncgmvr = 1;

@@ -6,6 +6,7 @@
 #include "draw/device_ops.h"
 #include "draw/horizon.h"
 #include "draw/pdf_writer.h"
+#include "draw/wmf_emf.h"
 #include "screen/pixel_device.h"
 #include "widgets/widget_state.h"
 
@@ -15,6 +16,7 @@ void qqsubf(PlotContext* ctx) {
   qqmysf(ctx);
   qqfmtf(ctx);
   qqpdfx(ctx);
+  qqwmfx(ctx);
   qqwfre(ctx);
   qqwgfr(ctx);
   qqhzfr(ctx);

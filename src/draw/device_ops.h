@@ -228,6 +228,12 @@ void qqdspt(int* kind);
 // Does nothing: a single colour-table entry needs no device update.
 void qqnop();
 
+// The clip operation of the outputs that clip in pixels through the driver
+// options: the clip rectangle x1, y1, x2, y2 (plot units; see
+// DeviceOps::clip for the margin) in pixels, turned with a portrait page,
+// as options 11..14, then option 33 with `reset`.
+void qqdcpx(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int margin);
+
 // The fit rule: device units per plot unit for a W x H pixel picture.
 double qqfitr(PlotContext* ctx, int width, int height);
 

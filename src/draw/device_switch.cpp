@@ -206,6 +206,31 @@ void qqdspt(int* kind) { *kind = 2; }
 
 void qqnop() {}
 
+void qqdcpx(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int margin) {
+  int box[4];
+  const CoreArea& c = ctx->core;
+  const double s = c.xscale;
+  const int m = margin;
+  auto r = [](double v) {
+    const double t = std::trunc(v + 0.5);
+    return static_cast<int>(std::clamp(t, -2e9, 2e9));
+  };
+  if (c.npagmd == 1) {
+    box[0] = r((y1 - m) * s) + m;
+    // The page is turned: its right edge x2 becomes the top of the picture.
+    box[1] = r((c.npagx - x2 - m) * s) + m;
+    box[2] = r((y2 + m) * s) - m;
+    box[3] = r((c.npagx - x1 + m) * s) - m;
+  } else {
+    box[0] = r((x1 - m) * s) + m;
+    box[1] = r((y1 - m) * s) + m;
+    box[2] = r((x2 + m) * s) - m;
+    box[3] = r((y2 + m) * s) - m;
+  }
+  for (int k = 0; k < 4; ++k) qqswop(ctx, 11 + k, box[k]);
+  qqswop(ctx, 33, reset);
+}
+
 double qqfitr(PlotContext* ctx, int width, int height) {
   const CoreArea& c = ctx->core;
   double w = c.npagx, h = c.npagy;

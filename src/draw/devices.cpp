@@ -22,6 +22,8 @@ extern const DeviceOps kHpglSheetOps;
 extern const DeviceOps kJavaOps;
 extern const DeviceOps kRasterOps;
 extern const DeviceOps kRasterFileOps;
+extern const DeviceOps kWmfOps;
+extern const DeviceOps kEmfOps;
 
 namespace {
 
@@ -70,6 +72,8 @@ const DeviceEntry kDevices[] = {
     {701, 701, &kJavaOps},
     {603, 603, &kRasterOps},
     {604, 604, &kRasterFileOps},
+    {221, 221, &kWmfOps},
+    {231, 231, &kEmfOps},
 };
 
 // The rules of the device codes whose format has no writer yet. A format
@@ -80,10 +84,6 @@ const DeviceClass kPendingClasses[] = {
     // OpenGL; the rules of the codes below 101 hold for 0 (no output
     // chosen yet) as well.
     {0, 100, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
-    // WMF and EMF, drawn in pixels.
-    {221, 221, kDcPixelUnits | kDcWinFonts | kDcPaperTable | kDcWhitBlack | kDcWhiteBack | kDcKeepBack, kDrvMain,
-     kHatchSpacingWmf},
-    {231, 231, kDcPixelUnits | kDcWinFonts | kDcKeepBack | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
     // The raster picture written as an image file at the end (the picture
     // in memory, 603, has its table; the picture files take kRasterFileOps
     // with their writers).

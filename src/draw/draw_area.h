@@ -11,6 +11,7 @@ struct DrawArea {
   // Output device.
   const DeviceOps* pdops;  // operations of the open output, null outside a plot
   uint8_t nflsh;      // 1 while the pen buffer is being flushed
+  int32_t nwmffm;     // WMF form of wmfmod: 0 STAN, 1 PLAC (the placeable head)
   // State of the open format in a record of its own (qqfmta): the format
   // that created it, and the record. Freed after the end of the plot.
   const DeviceOps* pfmtop;
@@ -62,7 +63,6 @@ struct DrawArea {
   int32_t nlcap;      // 0 cut, 1 round, 2 long
   int32_t nljoin;     // 0 sharp, 1 round, 2 truncated
   double xmiter;      // miter limit
-  int32_t nmfpen;     // pen width of WMF/EMF pens
 
   // Dash state.
   double xdshrm;      // length left of the current element

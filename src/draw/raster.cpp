@@ -131,30 +131,6 @@ int raster_file_close(PlotContext* ctx) {
   return 1;
 }
 
-// The clip rectangle in pixels; the axis area with the default grace moves
-// out by one plot unit less one pixel.
-void raster_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int margin) {
-  const CoreArea& c = ctx->core;
-  const double s = c.xscale;
-  const int m = margin;
-  auto r = [](double v) { return pixel(v + 0.5); };
-  int box[4];
-  if (c.npagmd == 1) {
-    box[0] = r((y1 - m) * s) + m;
-    // The page is turned: its right edge x2 becomes the top of the picture.
-    box[1] = r((c.npagx - x2 - m) * s) + m;
-    box[2] = r((y2 + m) * s) - m;
-    box[3] = r((c.npagx - x1 + m) * s) - m;
-  } else {
-    box[0] = r((x1 - m) * s) + m;
-    box[1] = r((y1 - m) * s) + m;
-    box[2] = r((x2 + m) * s) - m;
-    box[3] = r((y2 + m) * s) - m;
-  }
-  for (int k = 0; k < 4; ++k) qqswop(ctx, 11 + k, box[k]);
-  qqswop(ctx, 33, reset);
-}
-
 void raster_clear(PlotContext* ctx) { qqvclr(ctx); }
 
 void raster_palette(PlotContext* ctx, int kind, const int32_t* table) { qqvpal(ctx, kind, table); }
@@ -202,7 +178,7 @@ constexpr DeviceOps kRasterOpsInit = {
     .polygon = raster_polygon,
     .rect = raster_rect,
     .close = raster_close,
-    .clip = raster_clip,
+    .clip = qqdcpx,
     .clear = raster_clear,
     .palette = raster_palette,
     .pixel = raster_pixel,

@@ -139,6 +139,15 @@ void qqwopt(PlotContext* ctx, int code, int* value, int set) {
       break;
     case 33:
       qqwflb(dev, dev->onscreen ? 1 : 0);
+      // A metafile clips by saved states: the state before the clip comes
+      // back, and a new clip is intersected after a save.
+      if (ctx->ptr.pwmf && tab->dc) {
+        if (dev->clipon) qqgrst(tab->dc, tab->savedc);
+        if (v == 0) {
+          tab->savedc = qqgsav(tab->dc);
+          qqgclp(tab->dc, GdiRect{dev->clip[0], dev->clip[1], dev->clip[2], dev->clip[3]});
+        }
+      }
       dev->clipon = v != 1;
       break;
     case 34:

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/gdi.h"
 #include "raster/raster_part.h"
 
 namespace talvek {
@@ -59,8 +60,19 @@ struct WindowSlot {
 
 // The window table of the screen windows. It holds what the driver
 // options set for the windows (external window and pixmap, cursor shapes,
-// the pen style); the screen windows keep their handles here.
+// the pen style); the screen windows keep their handles here. Its drawing
+// context is the one that the Windows fonts and the device clip draw into:
+// while a WMF or EMF file is written, the metafile's.
 struct WindowTable {
+  GdiDc* dc;         // current drawing context, null none (not owned)
+  uint32_t gdicol;   // current colour as a COLORREF
+  int32_t font;      // the current Windows font in dc, 0 none
+  int32_t oldfont;   // the font it replaced when the first font was selected
+  int32_t leading;   // internal and external leading of the font (pixels)
+  int32_t angle;     // text angle of the font in degrees
+  int32_t fheight;   // font height in pixels
+  int32_t fontenc;   // encoding the font's widths were measured for
+  uint8_t fontsel;   // a Windows font is selected
   WindowSlot slot[8];  // windows 1..8
   int32_t cur;         // slot of the current window
   int32_t devslot;     // slot of the device's own window
@@ -125,6 +137,26 @@ int qqwnpi(const PixelDevice* dev, int r, int g, int b);
 // Flushes the pending polyline of the pixel device: flag 0 the raster
 // polyline, flag 1 the polyline of the screen window.
 void qqwflb(PixelDevice* dev, int flag);
+
+// ---- Windows fonts (screen_text.cpp) ---------------------------------------
+
+// The code that a device font draws for an internal character code:
+// codes below 127, and every code when keep is not 0, unchanged; 127..190
+// their ISO-8859-1 codes; above that for target 1 (Windows fonts) 169 for
+// the copyright sign (264) and a blank for the others, for other targets
+// the Unicode code point of 191..264 and a blank above.
+int qqcmap(int code, int keep, int target);
+// Makes the Windows font `name` of height pixels at angle degrees the font
+// of the drawing context (flag not 0: nothing) and fills widths[code - 32]
+// of the codes 32..264 with ten times their widths in pixels. Returns 0,
+// or 1 when there is no drawing context or the font cannot be made.
+int qqwfnt(PlotContext* ctx, const char* name, int flag, int height, int angle, uint16_t* widths, int encoding);
+// One character of the current Windows font with the upper left corner
+// of its cell at pixel (x, y), advancing by width pixels.
+void qqwchr(PlotContext* ctx, int code, int x, int y, int encoding, int width);
+// Ten times the width in pixels of one character of the current Windows
+// font (0 without a font).
+int qqwchw(PlotContext* ctx, int code, int encoding);
 
 // The driver-option dispatcher: set = 1 sets option `code` to *value, set
 // = 0 queries it into *value (-1 when the option has no value).

@@ -64,6 +64,7 @@ int qqshgt(PlotContext* ctx, int n) {
   ctx->text.nheigh = n;
   ctx->text.nalpld = 0;
   qqpsht(ctx);
+  qqwnrl(ctx);
   return 0;
 }
 

@@ -76,10 +76,9 @@ bool same_name(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Widths of the font's class into nchwid; the letters with accents take the
-// widths of their base letters.
-void load_widths(TextArea& t, int wclass) {
-  uint16_t* w = t.nchwid;
+}  // namespace
+
+void qqpswt(int wclass, uint16_t* w) {
   for (int i = 0; i < 256; ++i) w[i] = 0;
   if (wclass <= 0 || wclass > kPsClasses) {
     for (int i = 0; i < 156; ++i) w[i] = kFixedWidth;
@@ -94,6 +93,8 @@ void load_widths(TextArea& t, int wclass) {
   w[155] = static_cast<uint16_t>(5 * width('C') / 4);                    // copyright sign
 }
 
+namespace {
+
 // Makes font `font` the current device font.
 void select_font(PlotContext* ctx, int font) {
   TextArea& t = ctx->text;
@@ -102,7 +103,7 @@ void select_font(PlotContext* ctx, int font) {
   qqscpy(t.cfntnm, f.name, 80);
   t.npsfnt[0] = font;
   t.npsfnt[1] = f.cap;
-  load_widths(t, f.wclass);
+  qqpswt(f.wclass, t.nchwid);
   t.nfnttp = 1;
   const DeviceOps* ops = ctx->draw.pdops;
   if (!t.nmeasr && ops && ops->font) ops->font(ctx);
@@ -237,9 +238,7 @@ extern "C" void hwfont(void) {
   const bool metafile = (rules & kDcWinFonts) && !screen;
   const int kind = ctx->core.nhwfnt;
   if ((screen || metafile) && kind == 1) {
-    // Windows fonts are not part of this library: the stroke font that
-    // stands in for them is what winfnt would have loaded first.
-    load_complex(ctx);
+    qqwnft(ctx, "Times New Roman");
   } else if ((screen || metafile) && kind == 2) {
     if (screen)
       x11fnt("STAN", "STAN");

@@ -163,6 +163,10 @@ extern const PsFont kPsFontTable[kPsFonts];
 // metric files by tools/make_psfonts.py (psfont_widths.cpp).
 extern const uint8_t kPsWidths[kPsClasses][kPsGlyphs];
 
+// The 256 widths of width class `wclass` (0: every character 84) in the
+// order of nchwid: the letters with accents take the widths of their base
+// letters, the copyright sign is at index 155.
+void qqpswt(int wclass, uint16_t* w);
 // Name of the standard PostScript font 0..34, null outside.
 const char* qqpsnm(int font);
 // Selects a standard PostScript font by name (the work of psfont after its
@@ -203,6 +207,23 @@ int qqdang(const PlotContext* ctx, bool turned);
 // Size in points of the current PostScript font on PostScript output (the
 // capital height is the character height).
 double qqpssz(const PlotContext* ctx);
+
+// ---- Windows fonts (windows_fonts.cpp) --------------------------------------
+
+// Selects the Windows font `name` (the work of winfnt after its level
+// check): message 153 on outputs without Windows fonts, message 154 when
+// the font cannot be made; loads complx, fills nchwid with ten times the
+// widths in pixels and sets the font kind 2. Returns 0 when selected.
+int qqwnft(PlotContext* ctx, const char* name);
+// Makes the current Windows font again when the character height, the
+// text angle or the encoding changed since it was made.
+void qqwnrl(PlotContext* ctx);
+// Ten times the width in pixels of a character of the Windows font, under
+// the current encoding.
+int qqwnwd(PlotContext* ctx, int code);
+// One Windows-font character at the text position (x, y) (the left end of
+// the baseline, plot coordinates with the origin added) of width w.
+void qqwnch(PlotContext* ctx, int code, double x, double y, double w);
 
 // ---- Text output core (text_core.cpp) ----------------------------------
 

@@ -2,6 +2,7 @@
 // stroke fonts and drawn through the pen, or only measured. Justification,
 // exponents and indices of mixed alphabets, background boxes, frames, the
 // continuation point (999, 999), numbers and the page header line.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -270,16 +271,18 @@ bool greek_in_symbol(const PlotContext* ctx) { return ctx->core.npsgrk == 1 || c
 bool italic_fonts(const PlotContext* ctx) { return ctx->core.npsgrk == 2 || ctx->core.npsgrk == 3; }
 
 // Font kind of the next character: the device font serves the standard
-// alphabet, and under psmode Greek and italic text as well; everything else,
-// and every character under a plot transformation, is drawn with the stroke
-// font. The library has PostScript fonts (kind 1) as its only device fonts.
+// alphabet, and under psmode Greek and italic text in PostScript fonts as
+// well; everything else, and every character under a plot transformation,
+// is drawn with the stroke font. The device fonts here are the PostScript
+// fonts (kind 1) and the Windows fonts (kind 2).
 // Outputs with the Times family alone (IPE labels, all set in the
 // document's Times) have neither Greek letters nor a style of their own per
 // label: there Greek and italic text keep the stroke font.
 int font_kind(const PlotContext* ctx) {
   const TextArea& t = ctx->text;
-  if (ctx->draw.ntrfon || t.nfnttp != 1) return 0;
-  if (t.nalph == kAlphStan) return 1;
+  if (ctx->draw.ntrfon || (t.nfnttp != 1 && t.nfnttp != 2)) return 0;
+  if (t.nalph == kAlphStan) return t.nfnttp;
+  if (t.nfnttp != 1) return 0;
   if (qqdflg(ctx, kDcTimesOnly)) return 0;
   if (t.nalph == kAlphGree && greek_in_symbol(ctx)) return 1;
   if (t.nalph == kAlphItal && italic_fonts(ctx)) return 1;
@@ -298,11 +301,14 @@ bool outside_label_circle(const PlotContext* ctx, double w, double h) {
   return std::hypot(x - c[0], y - c[1]) > c[2];
 }
 
-// One character c of alphabet p in the current PostScript font: width from
-// the font's widths, the gap a tenth of the height (plus the spacing), the
-// character written by the output's writer; fixed spacing gives every
+// One character c of alphabet p in the current device font (kind 1
+// PostScript, 2 Windows); u is the code as decoded. The width comes from
+// the font's widths (Windows fonts: ten times pixels; under an encoding
+// other than the standard one the decoded code is drawn and measured), the
+// gap is a tenth of the height (plus the spacing), the character is
+// written by the output's glyph operation; fixed spacing gives every
 // character its cell.
-void device_glyph(PlotContext* ctx, int c, int p) {
+void device_glyph(PlotContext* ctx, int kind, int u, int c, int p) {
   TextArea& t = ctx->text;
   int g = c - 31;
   t.nitslt = 0;
@@ -311,14 +317,25 @@ void device_glyph(PlotContext* ctx, int c, int p) {
     c = 32;
   }
   qqalsw(ctx, p);
-  if (c == 264) {
-    g = 156;
-    c = 187;
-  } else if (c > 186) {
-    g = 1;
-    c = 32;
+  double w;
+  if (kind == 2) {
+    if (t.nchcod != 0) {
+      c = u;
+      w = u >= 256 ? qqwnwd(ctx, u) : t.nchwid[std::max(u, 32) - 32];
+    } else {
+      w = t.nchwid[std::clamp(g, 1, 256) - 1];
+    }
+    w /= ctx->core.xscale * 10;
+  } else {
+    if (c == 264) {
+      g = 156;
+      c = 187;
+    } else if (c > 186) {
+      g = 1;
+      c = 32;
+    }
+    w = qqpsgw(ctx, g);
   }
-  double w = qqpsgw(ctx, g);
   const double h = t.nheigh;
   double gap = (0.1 + t.xspcfc) * h;
   const DeviceOps* ops = ctx->draw.pdops;
@@ -355,9 +372,9 @@ void qqglyp(PlotContext* ctx, int code) {
   // The copyright sign comes from the stroke font where the re-encoded
   // device fonts have no place for it.
   if (kind == 1 && c == 264 && qqdflg(ctx, kDcStrokeCopy)) kind = 0;
-  if (kind == 1) {
-    if (alphabet == kAlphGree && greek_in_symbol(ctx)) c = qqgrsw(c);
-    device_glyph(ctx, c, alphabet);
+  if (kind != 0) {
+    if (kind == 1 && alphabet == kAlphGree && greek_in_symbol(ctx)) c = qqgrsw(c);
+    device_glyph(ctx, kind, code, c, alphabet);
   } else {
     GlyphPath path;
     const double w = qqglph(ctx, c - 31, &path);

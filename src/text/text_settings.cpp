@@ -33,6 +33,7 @@ extern "C" void height(int n) {
 extern "C" void angle(int n) {
   PlotContext* ctx = qqpctx("angle");
   qqsang(ctx, n);
+  qqwnrl(ctx);
 }
 
 extern "C" void txtjus(const char* option) {

@@ -45,7 +45,6 @@ TEST_F(ContextTest, FirstUseConstants) {
   EXPECT_EQ(c.nwarnf, 1);
   EXPECT_EQ(c.nscrmd, 4);
   EXPECT_EQ(c.nlitle, 1);
-  EXPECT_EQ(ctx->draw.nmfpen, 1);
   EXPECT_EQ(c.nbgfst, -1);
   EXPECT_EQ(c.ncgmvr, 1u);
   EXPECT_EQ(c.npdfop, 1u);
