@@ -384,7 +384,8 @@ PyObject* unit_value(const Frame& f, int k) {
       // the buffer.
       const char* buf = static_cast<const char*>(f.owned[k]);
       const long long n = dim_size(f, p, 0) < 0 ? 0 : dim_size(f, p, 0);
-      long long len = f.called && buf ? f.ret.i : 0;
+      // A routine without a value fills the whole buffer.
+      long long len = f.called && buf ? (f.m.routine->sig[0] == 'v' ? n : f.ret.i) : 0;
       len = len < 0 ? 0 : (len > n ? n : len);
       return PyBytes_FromStringAndSize(buf ? buf : "", static_cast<Py_ssize_t>(len));
     }
@@ -556,8 +557,9 @@ PyObject* call_method(const MethodDesc& m, PyObject* args) {
   ReturnedText returned{f};
   if (parse_args(f, args) < 0) return nullptr;
   if (m.family == kFamCallback && keep_callbacks(f) < 0) return nullptr;
-  if (prepare_outputs(f) < 0) return nullptr;
+  // The size hook runs first: a byte result may be sized by it.
   if (m.hooks && m.hooks->size && m.hooks->size(f) < 0) return nullptr;
+  if (prepare_outputs(f) < 0) return nullptr;
   const bool skip = sizes_stop_call(f);
   if (!skip && convert_arrays(f) < 0) return nullptr;
   // No script code runs from here to the routine: the `before` step sees

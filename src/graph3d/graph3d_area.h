@@ -39,6 +39,11 @@ struct Graph3dArea {
   int32_t nsurcc[2];   // top and bottom colours, -1 = nsurcs
   int32_t nsurcs;      // colour saved at the start of the surface
   int32_t nsursd;      // side whose colour is current: 1 top, 2 bottom
+
+  // The depth buffer of the z-buffered routines.
+  int32_t nzbfon;      // 1 while a z-buffer is in use
+  int32_t nzbfsv;      // 1 while the z-buffer renders through image mode
+  int32_t ntrifc;      // 1 while triflc runs
 };
 
 }  // namespace talvek

@@ -164,6 +164,11 @@ void qqvfin(PlotContext* ctx) {
   qqfree(r.base);
   qqfree(r.layer);
   r.base = r.layer = r.pixels = nullptr;
+  // The depth buffer is sized to the picture and goes with it.
+  qqfree(dev->zbuf);
+  dev->zbuf = nullptr;
+  dev->zbufon = 0;
+  dev->blendon = 0;
   r.pixmode = 0;
   r.nr = 0;
   r.rcarry = 0;
