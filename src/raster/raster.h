@@ -23,6 +23,9 @@ int qqvini(PlotContext* ctx, int pagew, int pageh, int* width, int* height, int 
            int truecolour);
 // Clears the picture to its background.
 void qqvclr(PlotContext* ctx);
+// Fills a picture-sized buffer (rowbytes x height) with the empty
+// background: white with alpha 0 on a reverse-mode RGBA picture, else 0.
+void qqvfbg(const PixelDevice* dev, uint8_t* pixels);
 // Makes a colour value current.
 void qqvcol(PlotContext* ctx, int colour);
 // Loads a colour table of 256 entries 0x00RRGGBB of the kind; returns the

@@ -124,8 +124,7 @@ void qqwalp(PlotContext* ctx, int op, int* error) {
         *error = 1;
         return;
       }
-      if (dev->whitebg)
-        for (size_t i = 0; i < bytes; i += 4) r.layer[i] = r.layer[i + 1] = r.layer[i + 2] = 255;
+      qqvfbg(dev, r.layer);
     }
     r.pixels = r.layer;
     r.savemode = r.pixmode;

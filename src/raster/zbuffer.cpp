@@ -285,16 +285,7 @@ void qqwzbf(PlotContext* ctx, int op, int* error) {
   } else if (op == 2) {
     std::fill(dev->zbuf, dev->zbuf + static_cast<int64_t>(dev->zbufw) * dev->zbufh, kCleared);
   } else if (op == 3) {
-    RasterPart& r = dev->ras;
-    const size_t bytes = static_cast<size_t>(r.rowbytes) * static_cast<size_t>(dev->height);
-    if (dev->whitebg && r.rgba) {
-      for (size_t i = 0; i < bytes; i += 4) {
-        r.pixels[i] = r.pixels[i + 1] = r.pixels[i + 2] = 255;
-        r.pixels[i + 3] = 0;
-      }
-    } else {
-      std::memset(r.pixels, 0, bytes);
-    }
+    qqvfbg(dev, dev->ras.pixels);
   }
 }
 
