@@ -16,13 +16,16 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
   fonts-urw-base35 texlive-latex-base
 # PDF streams are deflated with libdeflate.
 APT_PACKAGES += libdeflate-dev
+# libFuzzer targets of the file readers (make fuzz); the map data generator
+# check (gmt dumps the GSHHG shorelines, borders and rivers).
+APT_PACKAGES += clang libclang-rt-14-dev gmt gmt-gshhg-low
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
 
 DEMO_DIR := out/demo
 
-.PHONY: all deps release asan test demo bench clean glyphs
+.PHONY: all deps release asan test fuzz demo bench clean glyphs
 
 all: release
 
@@ -51,6 +54,14 @@ asan: deps
 test: release asan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
+
+# Builds the libFuzzer targets of fuzz/ with clang and runs each briefly on
+# its seeds; any finding fails.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 demo: release
 	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
