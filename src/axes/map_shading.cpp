@@ -10,6 +10,7 @@
 #include "axes/maps.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/numeric.h"
 #include "draw/device_ops.h"
 #include "draw/fill.h"
 #include "draw/mapfile.h"
@@ -192,20 +193,25 @@ int qqmwin(const double* x, const double* y, int n, double xmin, double xmax, do
 
 int qqmclp(PlotContext* ctx, double* lon, double* lat, double* wlon, double* wlat, int* n, int cap) {
   const AxisArea& a = ctx->axes;
-  static const char* const kEdges[4] = {"LEFT", "RIGH", "BOTT", "TOP"};
+  // Edges of the polygon clip: 2 LEFT (x >= v), 4 RIGH (x <= v), 3 BOTT
+  // (y >= v), 1 TOP (y <= v).
+  static const int kEdges[4] = {2, 4, 3, 1};
   const double limits[4] = {a.xaxscx[0], a.xaxscx[1], a.xaxscy[0], a.xaxscy[1]};
-  double* src[2] = {lon, wlon};
-  double* srcy[2] = {lat, wlat};
+  double* bx[2] = {lon, wlon};
+  double* by[2] = {lat, wlat};
   int m = *n, at = 0;
   for (int e = 0; e < 4; ++e) {
-    m = polclp(src[at], srcy[at], m, src[1 - at], srcy[1 - at], cap, limits[e], kEdges[e]);
+    m = qqpcls(bx[at], by[at], m, bx[1 - at], by[1 - at], cap, limits[e], kEdges[e]);
     at = 1 - at;
     if (m <= 2) return 1;
   }
-  // The clipped polygon is in the work buffer (four passes); refine it into
-  // lon, lat, starting with its last point and closing it explicitly.
-  const double* cx = src[at];
-  const double* cy = srcy[at];
+  // Four passes leave the polygon in lon, lat: it moves to the work buffer
+  // and is refined back into lon, lat, starting with its last point and
+  // closed explicitly.
+  std::memcpy(wlon, lon, sizeof(double) * static_cast<size_t>(m));
+  std::memcpy(wlat, lat, sizeof(double) * static_cast<size_t>(m));
+  const double* cx = wlon;
+  const double* cy = wlat;
   int out = 0;
   bool overflow = false;
   auto put = [&](double x, double y) {
@@ -222,9 +228,10 @@ int qqmclp(PlotContext* ctx, double* lon, double* lat, double* wlon, double* wla
     put(cx[i], cy[i]);
     const double dx = cx[j] - cx[i], dy = cy[j] - cy[i];
     const double len = std::sqrt(dx * dx + dy * dy);
-    if (len > 2.0 && k < m - 1) {
-      const int steps = static_cast<int>(5.0 * len);
-      for (int s = 1; s < steps; ++s) put(cx[i] + dx * s / steps, cy[i] + dy * s / steps);
+    if (len > 2.0) {
+      const double steps = std::floor(5.0 * len);
+      const int count = steps < 1e6 ? static_cast<int>(steps) : 1000000;
+      for (int s = 1; s < count && !overflow; ++s) put(cx[i] + dx * s / count, cy[i] + dy * s / count);
     }
   }
   put(cx[m - 1], cy[m - 1]);
