@@ -441,6 +441,50 @@ TEST_F(MapDrawTest, WorldWithoutMapFileOrData) {
   EXPECT_NE(captured().find("Warning 36: File error"), std::string::npos);
 }
 
+TEST_F(MapDrawTest, CurvesOnTheMap) {
+  map("CYLI", -180, 180, -90, 90);
+  // The default mode INTE draws straight lines on CYLI (no projection).
+  const double x[] = {0, 40, 80}, y[] = {0, 30, 0};
+  auto lines = lines_of([&] { curvmp(x, y, 3); });
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].size(), 3u);
+  EXPECT_NEAR(lines[0][1].first, at(40, 30).first, 0.5);
+  EXPECT_NEAR(lines[0][1].second, at(40, 30).second, 0.5);
+  // Great circles shorter than 0.03 radians are one straight segment.
+  mapmod("GREA");
+  const double sx[] = {10, 11}, sy[] = {0, 1};
+  lines = lines_of([&] { curvmp(sx, sy, 2); });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), 2u);
+  // A gap of the curve lifts the pen.
+  gapcrv(20);
+  const double gx[] = {0, 10, 50, 60}, gy[] = {0, 0, 0, 0};
+  mapmod("STRA");
+  lines = lines_of([&] { curvmp(gx, gy, 4); });
+  EXPECT_EQ(lines.size(), 2u);
+  capture();
+  curvmp(x, y, 0);
+  curvmp(x, y, -3);
+  const std::string out = captured();
+  EXPECT_NE(out.find("Warning 2: Incorrect parameter in curvmp!   ( 0)"), std::string::npos) << out;
+  EXPECT_NE(out.find("( -3)"), std::string::npos) << out;
+}
+
+TEST_F(MapDrawTest, AzimuthalSegmentBeyondTheHorizonLeavesThePen) {
+  projct("ORTH");
+  mappol(0, 0);
+  map("ORTH", -180, 180, -90, 90);
+  mapmod("STRA");
+  const double x[] = {0, 150, 160}, y[] = {0, 0, 10};
+  const auto lines = lines_of([&] { curvmp(x, y, 3); });
+  // The first segment ends on the horizon; the second, wholly behind it,
+  // draws nothing.
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].size(), 2u);
+  const auto edge = at(90, 0);
+  EXPECT_NEAR(lines[0][1].first, edge.first, 1.0);
+}
+
 TEST_F(MapDrawTest, RegionsByIdentifierGroupAndAll) {
   // Europe's region file: polygons 15, 34 and 7 (34 belongs to the group
   // of 15); each a small square at its own longitude.

@@ -375,6 +375,18 @@ class Shading(unittest.TestCase):
         self.assertIn("Warning 2: Incorrect parameter in shdusa!   ( 52)", r.stdout)
         self.assertIn("Warning 36: File error in shdafr!", r.stdout)
 
+    def test_every_region_routine_reads_its_file(self):
+        files = {"shdafr": 4, "shdasi": 5, "shdaus": 6, "shdeur": 2, "shdnor": 7, "shdsou": 8, "shdusa": 3}
+        with tempfile.TemporaryDirectory() as tmp:
+            os.makedirs(os.path.join(tmp, "map"))
+            body = "".join("talvek.%s([1], [16], [-1], 1)\n" % name for name in files)
+            r = run_python(script(body, "os.environ['TALVEK'] = %r\n" % tmp + textwrap.dedent(MAP_HEAD)), cwd=tmp)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for name, number in files.items():
+            self.assertIn("Warning 36: File error in %s!" % name, r.stdout)
+            self.assertIn("map%d.dat)" % number, [l.split("/")[-1] for l in r.stdout.splitlines()
+                                                   if "in %s!" % name in l])
+
     def test_world_map_in_three_projections(self):
         """The shipped coastlines, lakes and borders, with land and sea."""
         r, im = self.render({}, """
