@@ -212,25 +212,21 @@ void qqwrld(PlotContext* ctx) {
   if (!fp) return;
   const bool clip = !qqppsd(ctx->axes.nproj);
   if (clip) qqclpa(ctx, 0);
-  double shifts[3], offsets[3], factors[3];
-  int ns = 0, nl = 0;
-  qqmrep(ctx, shifts, offsets, factors, &ns, &nl);
-  for (int i = 0; i < ns; ++i) {
-    for (int j = 0; j < nl; ++j) {
-      std::rewind(fp);
-      MapStream s;
-      qqmsop(&s, fp);
-      MapWalker w{ctx, qqppsd(ctx->axes.nproj)};
-      double lon = 0.0, lat = 0.0;
-      int id = 0, item = 0;
-      while ((item = qqmsnx(ctx, &s, &lon, &lat, &id)) != kMapItemEnd) {
-        if (item == kMapItemSeparator)
-          w.restart();
-        else
-          w.point(lon + shifts[i], lat * factors[j] + offsets[j], false);
-      }
+  qqmeach(ctx, [&](double shift, double offset, double factor) {
+    std::rewind(fp);
+    MapStream s;
+    qqmsop(&s, fp);
+    MapWalker w{ctx, qqppsd(ctx->axes.nproj)};
+    double lon = 0.0, lat = 0.0;
+    int id = 0, item = 0;
+    while ((item = qqmsnx(ctx, &s, &lon, &lat, &id)) != kMapItemEnd) {
+      if (item == kMapItemSeparator)
+        w.restart();
+      else
+        w.point(lon + shift, lat * factor + offset, false);
     }
-  }
+    return true;
+  });
   std::fclose(fp);
   qqflsh(ctx);
   if (clip) qqclpa(ctx, 1);
@@ -267,18 +263,14 @@ extern "C" void world(void) {
       if (!fp) return;
       const bool clip = !qqppsd(a.nproj);
       if (clip) qqclpa(ctx, 0);
-      double shifts[3], offsets[3], factors[3];
-      int ns = 0, nl = 0;
-      qqmrep(ctx, shifts, offsets, factors, &ns, &nl);
-      for (int i = 0; i < ns; ++i) {
-        for (int j = 0; j < nl; ++j) {
-          std::rewind(fp);
-          if (text)
-            world_text(ctx, fp, shifts[i], offsets[j], factors[j]);
-          else
-            world_gshhs(ctx, fp, shifts[i], offsets[j], factors[j]);
-        }
-      }
+      qqmeach(ctx, [&](double shift, double offset, double factor) {
+        std::rewind(fp);
+        if (text)
+          world_text(ctx, fp, shift, offset, factor);
+        else
+          world_gshhs(ctx, fp, shift, offset, factor);
+        return true;
+      });
       std::fclose(fp);
       qqflsh(ctx);
       if (clip) qqclpa(ctx, 1);
@@ -301,18 +293,8 @@ extern "C" void curvmp(const double* x, const double* y, int n) {
   }
   if (qqchlg(ctx, x, y, n)) return;
   const int saved_check = c.nchek;
-  const int saved_colour = dr.nclr;
-  const int cycle = (p.ncvcyc >= 1 && p.ncvcyc <= 30) ? p.ncvcyc - 1 : 0;
-  if (p.nchncv == 1 || p.nchncv == 3) qqsclr(ctx, dr.nclrcy[cycle]);
-  const int saved_style = dr.nlintp;
-  const int saved_dashn = dr.ndashn;
-  int saved_dash[10];
-  std::memcpy(saved_dash, dr.ndash, sizeof saved_dash);
-  if (p.nchncv == 2 || p.nchncv == 3) qqlsty(ctx, dr.nlincy[cycle]);
-  if (p.ncvrst == 1) {
-    qqlgcv(ctx, p.ncvcnt);
-    p.ncvrst = 0;
-  }
+  CurveAttributes attrs;
+  qqcvbg(ctx, &attrs);
   qqrng2(ctx, x, y, n);
   const bool clip = !qqppsd(ctx->axes.nproj);
   if (clip) qqclpa(ctx, 0);
@@ -350,17 +332,7 @@ extern "C" void curvmp(const double* x, const double* y, int n) {
     qqflsh(ctx);
     dr.xsegof = 0.0;
   }
-  if (dr.nclr != saved_colour) qqsclr(ctx, saved_colour);
-  if (p.nchncv == 2 || p.nchncv == 3) {
-    dr.nlintp = saved_style;
-    if (saved_dashn >= 1 && saved_dashn <= 10) qqmyln(ctx, saved_dash, saved_dashn);
-  }
   c.nchek = saved_check;
-  if (p.ncvchg == p.ninccv) {
-    p.ncvchg = 0;
-    qqchna(ctx);
-  } else if (p.ncvchg < INT32_MAX) {
-    ++p.ncvchg;
-  }
+  qqcven(ctx, attrs);
   if (clip) qqclpa(ctx, 1);
 }

@@ -280,36 +280,31 @@ void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* co
     if (d.narlin == 1) qqpoly(ctx, xy, xy + kRegionPoints, poly.n);
     if (d.narfil != 0) qqfpol(ctx, xy, xy + kRegionPoints, poly.n);
   };
-  double shifts[3], offsets[3], factors[3];
-  int ns = 0, nl = 0;
-  qqmrep(ctx, shifts, offsets, factors, &ns, &nl);
-  for (int i = 0; i < ns; ++i) {
-    for (int j = 0; j < nl; ++j) {
-      FILE* fp = qqopmf(ctx, file);
-      if (!fp) goto done;
-      MapStream s;
-      qqmsop(&s, fp);
-      int current = -1, item = 0, id = 0;
-      double lon = 0.0, lat = 0.0;
-      poly.n = 0;
-      poly.overflow = false;
-      while ((item = qqmsnx(ctx, &s, &lon, &lat, &id)) != kMapItemEnd) {
-        if (item == kMapItemPoint) {
-          if (current >= 0) poly.add(lon + shifts[i], lat * factors[j] + offsets[j]);
-          continue;
-        }
-        handle(current);
-        poly.n = 0;
-        poly.overflow = false;
-        current = -1;
-        for (int k = 0; k < n; ++k)
-          if (ids[k] == id || ids[k] == 0 || group_member(set, ids[k], id)) current = k;
+  qqmeach(ctx, [&](double shift, double offset, double factor) {
+    FILE* fp = qqopmf(ctx, file);
+    if (!fp) return false;
+    MapStream s;
+    qqmsop(&s, fp);
+    int current = -1, item = 0, id = 0;
+    double lon = 0.0, lat = 0.0;
+    poly.n = 0;
+    poly.overflow = false;
+    while ((item = qqmsnx(ctx, &s, &lon, &lat, &id)) != kMapItemEnd) {
+      if (item == kMapItemPoint) {
+        if (current >= 0) poly.add(lon + shift, lat * factor + offset);
+        continue;
       }
       handle(current);
-      std::fclose(fp);
+      poly.n = 0;
+      poly.overflow = false;
+      current = -1;
+      for (int k = 0; k < n; ++k)
+        if (ids[k] == id || ids[k] == 0 || group_member(set, ids[k], id)) current = k;
     }
-  }
-done:
+    handle(current);
+    std::fclose(fp);
+    return true;
+  });
   qqflsh(ctx);
   if (clip_on) qqclpa(ctx, 1);
   poly.release();
@@ -406,111 +401,106 @@ void qqmshd(PlotContext* ctx, int kind) {
   int npoly = 0;
   bool overflow = false;
   const bool conic_north = qqpcon(a.nproj) && a.xaxscy[0] > -0.1;
-  double shifts[3], offsets[3], factors[3];
-  int ns = 0, nl = 0;
-  qqmrep(ctx, shifts, offsets, factors, &ns, &nl);
   // The shading reads the shorelines whatever map level is set.
   const int level = a.nmaplv;
-  for (int i = 0; i < ns; ++i) {
-    for (int j = 0; j < nl; ++j) {
-      a.nmaplv = 0;
-      FILE* fp = qqopmf(ctx, file);
-      a.nmaplv = level;
-      if (!fp) goto done;
-      GshhsFile g;
-      qqgsop(&g, fp);
-      GshhsHeader h;
-      const double shift = shifts[i], offset = offsets[j], factor = factors[j];
-      while (qqgshd(ctx, &g, &h) == 1) {
-        if (h.level != 1 && h.level != 2) continue;
-        if (conic_north && h.north < -60.0) continue;
-        const bool antarctic = h.north < -60.0;
-        poly.n = 0;
-        poly.overflow = false;
-        int split1 = -1, split2 = -1, nsplit = 0;
-        int jump1 = -1, jump2 = -1;  // date-line jumps in the Arctic (sea)
-        double lon[256], lat[256];
-        int left = h.n;
-        bool first = true;
-        double prev = 0.0;
-        while (left > 0) {
-          const int want = left < 256 ? left : 256;
-          const int got = qqgspt(&g, lon, lat, want);
-          for (int p = 0; p < got; ++p) {
-            const double x = lon[p] + shift, y = lat[p] * factor + offset;
-            if (!first && std::fabs(x - prev) > 15.0) {
-              if (antarctic) {
-                poly.add(prev, -90.0 * factor + offset);
-                poly.add(x, -90.0 * factor + offset);
-                prev = x;
-                continue;
-              }
-              if (sea && std::fabs(x - prev) > 100.0 && y - offset > 60.0) {
-                if (jump1 < 0)
-                  jump1 = poly.n;
-                else if (jump2 < 0)
-                  jump2 = poly.n;
-              }
-              if (split1 < 0) split1 = poly.n;
-              split2 = poly.n;
-              ++nsplit;
+  bool opened = true;
+  qqmeach(ctx, [&](double shift, double offset, double factor) {
+    a.nmaplv = 0;
+    FILE* fp = qqopmf(ctx, file);
+    a.nmaplv = level;
+    if (!fp) return opened = false;
+    GshhsFile g;
+    qqgsop(&g, fp);
+    GshhsHeader h;
+    while (qqgshd(ctx, &g, &h) == 1) {
+      if (h.level != 1 && h.level != 2) continue;
+      if (conic_north && h.north < -60.0) continue;
+      const bool antarctic = h.north < -60.0;
+      poly.n = 0;
+      poly.overflow = false;
+      int split1 = -1, split2 = -1, nsplit = 0;
+      int jump1 = -1, jump2 = -1;  // date-line jumps in the Arctic (sea)
+      double lon[256], lat[256];
+      int left = h.n;
+      bool first = true;
+      double prev = 0.0;
+      while (left > 0) {
+        const int want = left < 256 ? left : 256;
+        const int got = qqgspt(&g, lon, lat, want);
+        for (int p = 0; p < got; ++p) {
+          const double x = lon[p] + shift, y = lat[p] * factor + offset;
+          if (!first && std::fabs(x - prev) > 15.0) {
+            if (antarctic) {
+              poly.add(prev, -90.0 * factor + offset);
+              poly.add(x, -90.0 * factor + offset);
+              prev = x;
+              continue;
             }
-            poly.add(x, y);
-            first = false;
-            prev = x;
-          }
-          if (got < want) {
-            qqmrer(ctx);
-            left = 0;
-            break;
-          }
-          left -= got;
-        }
-        overflow |= poly.overflow;
-        if (poly.n < 1) continue;
-        if (hemispheric(ctx) && qqmvis(ctx, poly.lon, poly.lat, poly.n) == 1) continue;
-        if ((a.nproj == 0 || qqppsd(a.nproj)) &&
-            qqmwin(poly.lon, poly.lat, poly.n, a.xaxscx[0], a.xaxscx[1], a.xaxscy[0], a.xaxscy[1]) == 1)
-          continue;
-        if (!sea) {
-          project(ctx, poly.lon, poly.lat, xy, xy + k.per_polygon, poly.n);
-          land_polygon(ctx, xy, xy + k.per_polygon, poly.n, split1 < 0 ? 0 : split1, split2 < 0 ? 0 : split2,
-                       nsplit);
-          continue;
-        }
-        if (poly.n <= k.least) continue;
-        auto collect = [&](int from, int to, double west, double east, int a1, int a2) {
-          if (npoly >= k.polygons) {
-            overflow = true;
-            return;
-          }
-          const int start = all.n;
-          for (int p = from; p < to; ++p) {
-            double x = poly.lon[p];
-            if (p >= a1 && p < a2) {
-              if (west > -1e300 && x < shift) x = west;
-              if (east > -1e300 && x > shift) x = east;
+            if (sea && std::fabs(x - prev) > 100.0 && y - offset > 60.0) {
+              if (jump1 < 0)
+                jump1 = poly.n;
+              else if (jump2 < 0)
+                jump2 = poly.n;
             }
-            all.add(x, poly.lat[p]);
+            if (split1 < 0) split1 = poly.n;
+            split2 = poly.n;
+            ++nsplit;
           }
-          overflow |= all.overflow;
-          counts[npoly++] = all.n - start;
-        };
-        if (jump1 >= 0 && jump2 >= 0) {
-          // Across the date line in the Arctic: the polygon is closed at the
-          // east edge, and the stretch beyond the date line is added as a
-          // polygon of its own closed at the west edge.
-          collect(0, poly.n, shift + 180.0, -1e301, jump1, jump2);
-          collect(jump1, jump2, -1e301, shift - 179.99000549316406, jump1, jump2);
-        } else {
-          collect(0, poly.n, -1e301, -1e301, 0, 0);
+          poly.add(x, y);
+          first = false;
+          prev = x;
         }
+        if (got < want) {
+          qqmrer(ctx);
+          left = 0;
+          break;
+        }
+        left -= got;
       }
-      std::fclose(fp);
+      overflow |= poly.overflow;
+      if (poly.n < 1) continue;
+      if (hemispheric(ctx) && qqmvis(ctx, poly.lon, poly.lat, poly.n) == 1) continue;
+      if ((a.nproj == 0 || qqppsd(a.nproj)) &&
+          qqmwin(poly.lon, poly.lat, poly.n, a.xaxscx[0], a.xaxscx[1], a.xaxscy[0], a.xaxscy[1]) == 1)
+        continue;
+      if (!sea) {
+        project(ctx, poly.lon, poly.lat, xy, xy + k.per_polygon, poly.n);
+        land_polygon(ctx, xy, xy + k.per_polygon, poly.n, split1 < 0 ? 0 : split1, split2 < 0 ? 0 : split2,
+                     nsplit);
+        continue;
+      }
+      if (poly.n <= k.least) continue;
+      auto collect = [&](int from, int to, double west, double east, int a1, int a2) {
+        if (npoly >= k.polygons) {
+          overflow = true;
+          return;
+        }
+        const int start = all.n;
+        for (int p = from; p < to; ++p) {
+          double x = poly.lon[p];
+          if (p >= a1 && p < a2) {
+            if (west > -1e300 && x < shift) x = west;
+            if (east > -1e300 && x > shift) x = east;
+          }
+          all.add(x, poly.lat[p]);
+        }
+        overflow |= all.overflow;
+        counts[npoly++] = all.n - start;
+      };
+      if (jump1 >= 0 && jump2 >= 0) {
+        // Across the date line in the Arctic: the polygon is closed at the
+        // east edge, and the stretch beyond the date line is added as a
+        // polygon of its own closed at the west edge.
+        collect(0, poly.n, shift + 180.0, -1e301, jump1, jump2);
+        collect(jump1, jump2, -1e301, shift - 179.99000549316406, jump1, jump2);
+      } else {
+        collect(0, poly.n, -1e301, -1e301, 0, 0);
+      }
     }
-  }
-  if (sea) fill_collected(ctx, all, counts, npoly, true);
-done:
+    std::fclose(fp);
+    return true;
+  });
+  if (opened && sea) fill_collected(ctx, all, counts, npoly, true);
   qqflsh(ctx);
   poly.release();
   all.release();
@@ -544,9 +534,6 @@ void qqshmp(PlotContext* ctx, int key) {
   bool overflow = false;
   int npoly = 0;
   const bool conic_north = qqpcon(a.nproj) && a.xaxscy[0] > -0.1;
-  double shifts[3], offsets[3], factors[3];
-  int ns = 0, nl = 0;
-  qqmrep(ctx, shifts, offsets, factors, &ns, &nl);
   auto handle = [&](int code) {
     if (poly.n < 1) return;
     overflow |= poly.overflow;
@@ -573,35 +560,34 @@ void qqshmp(PlotContext* ctx, int key) {
     }
     if (d.narfil != 0) qqfpol(ctx, x, y, poly.n);
   };
-  for (int i = 0; i < ns; ++i) {
-    for (int j = 0; j < nl; ++j) {
-      FILE* fp = qqopmf(ctx, 1);
-      if (!fp) goto done;
-      MapStream s;
-      qqmsop(&s, fp);
-      int item = 0, id = 0, code = 0;
-      bool selected = false;
-      double lon = 0.0, lat = 0.0;
-      poly.n = 0;
-      while ((item = qqmsnx(ctx, &s, &lon, &lat, &id)) != kMapItemEnd) {
-        if (item == kMapItemPoint) {
-          if (selected) poly.add(lon + shifts[i], lat * factors[j] + offsets[j]);
-          continue;
-        }
-        if (selected) handle(code);
-        poly.n = 0;
-        poly.overflow = false;
-        code = id;
-        selected = code == key || key == 0 || key > 8 || (code == 3 && key == 5);
-        if (code == 1 && conic_north) selected = false;
-        if (key >= 1 && key <= 8 && code > key) break;
+  bool opened = true;
+  qqmeach(ctx, [&](double shift, double offset, double factor) {
+    FILE* fp = qqopmf(ctx, 1);
+    if (!fp) return opened = false;
+    MapStream s;
+    qqmsop(&s, fp);
+    int item = 0, id = 0, code = 0;
+    bool selected = false;
+    double lon = 0.0, lat = 0.0;
+    poly.n = 0;
+    while ((item = qqmsnx(ctx, &s, &lon, &lat, &id)) != kMapItemEnd) {
+      if (item == kMapItemPoint) {
+        if (selected) poly.add(lon + shift, lat * factor + offset);
+        continue;
       }
       if (selected) handle(code);
-      std::fclose(fp);
+      poly.n = 0;
+      poly.overflow = false;
+      code = id;
+      selected = code == key || key == 0 || key > 8 || (code == 3 && key == 5);
+      if (code == 1 && conic_north) selected = false;
+      if (key >= 1 && key <= 8 && code > key) break;
     }
-  }
-  if (sea || (collect && npoly > 0)) fill_collected(ctx, all, counts, npoly, sea);
-done:
+    if (selected) handle(code);
+    std::fclose(fp);
+    return true;
+  });
+  if (opened && (sea || (collect && npoly > 0))) fill_collected(ctx, all, counts, npoly, sea);
   qqflsh(ctx);
   if (clip_on) qqclpa(ctx, 1);
   if (d.nclr != colour) qqsclr(ctx, colour);

@@ -92,6 +92,17 @@ void qqmlin(PlotContext* ctx, double lon, double lat);
 // variants (offset, factor); a point (lon, lat) is drawn for every pair as
 // (lon + shift, lat * factor + offset).
 void qqmrep(PlotContext* ctx, double shifts[3], double offsets[3], double factors[3], int* nshift, int* nlat);
+// Calls draw(shift, offset, factor) for every repetition that qqmrep gives;
+// a draw that returns false ends the loop.
+template <typename Draw>
+void qqmeach(PlotContext* ctx, Draw draw) {
+  double shifts[3], offsets[3], factors[3];
+  int ns = 0, nl = 0;
+  qqmrep(ctx, shifts, offsets, factors, &ns, &nl);
+  for (int i = 0; i < ns; ++i)
+    for (int j = 0; j < nl; ++j)
+      if (!draw(shifts[i], offsets[j], factors[j])) return;
+}
 // National borders from map file 0.
 void qqwrld(PlotContext* ctx);
 // 1 when (lon, lat) lies within the axis limits (the visibility test of
