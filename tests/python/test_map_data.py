@@ -15,8 +15,7 @@ import textwrap
 import unittest
 
 import support
-from support import run_python, script
-import xml.etree.ElementTree as ElementTree
+from support import run_python, script, svg_points
 
 END = -9000
 SKIP = -1000
@@ -40,30 +39,6 @@ def gshhs(ident, level, version, pts):
     elif version >= 7:
         head += struct.pack(">3i", 100, -1, -1)
     return head + b"".join(struct.pack(">2i", round(x * 1e6), round(y * 1e6)) for x, y in pts)
-
-
-def svg_points(text):
-    """The lines of an SVG file read with ElementTree: <line> elements (two
-    points) and <polyline> elements, in document order; a polyline of 100
-    points continued by the next piece that starts at its last point (the
-    file gets long lines in pieces) is joined with it."""
-    lines = []
-    continues = False
-    for el in ElementTree.fromstring(text.encode("iso-8859-1")).iter():
-        tag = el.tag.rsplit("}", 1)[-1]
-        if tag == "line":
-            piece = [(float(el.get("x1")), float(el.get("y1"))), (float(el.get("x2")), float(el.get("y2")))]
-        elif tag == "polyline":
-            values = [float(v) for v in el.get("points").replace(",", " ").split()]
-            piece = list(zip(values[0::2], values[1::2]))
-        else:
-            continue
-        if continues and lines and piece[0] == lines[-1][-1]:
-            lines[-1].extend(piece[1:])
-        else:
-            lines.append(piece)
-        continues = len(piece) == 100
-    return lines
 
 
 # A linear map (no projection) of the whole globe; its plot points are an
