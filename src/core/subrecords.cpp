@@ -4,6 +4,7 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
+#include "draw/horizon.h"
 #include "draw/pdf_writer.h"
 #include "screen/pixel_device.h"
 #include "widgets/widget_state.h"
@@ -16,6 +17,7 @@ void qqsubf(PlotContext* ctx) {
   qqpdfx(ctx);
   qqwfre(ctx);
   qqwgfr(ctx);
+  qqhzfr(ctx);
 }
 
 }  // namespace talvek

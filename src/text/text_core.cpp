@@ -11,6 +11,7 @@
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
 #include "draw/pen.h"
+#include "draw/shields.h"
 #include "talvek.h"
 #include "text/text.h"
 
@@ -354,14 +355,20 @@ void qqtext(PlotContext* ctx, const char* text, int nx, int ny) {
   check_page(ctx, "Endpoint", t.xtxpos[0] - t.xcosan * t.xchgap, t.xtxpos[1] + t.xsinan * t.xchgap);
   end_string(ctx);
 
-  // Automatic shielding of messages registers the same box as the frame
-  // once shielded regions are part of the library.
-  if (t.nfrmes != 0) {
+  // The frame, and with automatic shielding of messages a shield over the
+  // same box, turned with the text.
+  const bool shielded = qqshau(ctx, kShieldMess);
+  if (t.nfrmes != 0 || shielded) {
     const Box b = text_box(ctx, text, lay.exponent, lay.index);
     const double s = t.xsinan, co = t.xcosan;
     const int fx = to_int(sx + b.u * co + b.v * s);
     const int fy = to_int(sy - b.u * s + b.v * co);
-    text_frame(ctx, fx, fy, b.width, b.height, t.nfrmes, s, co);
+    if (t.nfrmes != 0) text_frame(ctx, fx, fy, b.width, b.height, t.nfrmes, s, co);
+    if (shielded) {
+      ctx->draw.nshltg = kShieldMess;
+      qqshrt(ctx, fx, fy, b.width, b.height, t.nangle);
+      ctx->draw.nshltg = kShieldUser;
+    }
   }
 }
 
