@@ -24,6 +24,8 @@ namespace talvek {
 namespace {
 
 constexpr double kRad = 0.017453292519943295;
+// Longest segment, in degrees, that the mode INTE interpolates.
+constexpr double kMaxInterpolated = 3600.0;
 
 // A point of map data drawn as a pen move (`move`) or a draw; the map pen
 // cuts lines at the horizon of azimuthal maps.
@@ -50,8 +52,9 @@ void great_circle(PlotContext* ctx, double lon, double lat) {
   const double s1 = std::sin((p1 - p2) / 2), s2 = std::sin((l1 - l2) / 2);
   const double h = s1 * s1 + std::cos(p1) * std::cos(p2) * s2 * s2;
   const double d = 2.0 * std::asin(std::sqrt(h < 1.0 ? h : 1.0));
-  const double kd = d / 0.01;
-  const long long k = kd < 1e6 ? static_cast<long long>(kd) : 1000000;
+  // At most pi / 0.01 steps; an end that is not a finite number gets none.
+  const bool finite = std::isfinite(p1) && std::isfinite(l1) && std::isfinite(p2) && std::isfinite(l2);
+  const long long k = finite ? static_cast<long long>(d / 0.01) : 0;
   if (k > 2) {
     const double step = static_cast<float>(1.0 / static_cast<double>(k - 1));
     const double sd = std::sin(d);
@@ -91,9 +94,10 @@ void qqmlin(PlotContext* ctx, double lon, double lat) {
   } else if (a.nmapmd == 1) {
     const double dx = lon - a.xmapcr[0], dy = lat - a.xmapcr[1];
     const double len = std::sqrt(dx * dx + dy * dy);
-    // About one point per degree; a segment longer than the whole sphere
-    // many times over gets no more points than a long curve would.
-    const long long k = len < 1e6 ? static_cast<long long>(len) : 1000000;
+    // About one point per degree. A segment longer than ten turns of the
+    // globe (or with an end that is not a finite number) lies off any map
+    // and is drawn straight instead of through millions of points.
+    const long long k = len <= kMaxInterpolated ? static_cast<long long>(len) : 0;
     if (k > 0) {
       const double sx = dx / static_cast<double>(k), sy = dy / static_cast<double>(k);
       double x = a.xmapcr[0], y = a.xmapcr[1];

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -468,6 +469,47 @@ TEST_F(MapDrawTest, CurvesOnTheMap) {
   const std::string out = captured();
   EXPECT_NE(out.find("Warning 2: Incorrect parameter in curvmp!   ( 0)"), std::string::npos) << out;
   EXPECT_NE(out.find("( -3)"), std::string::npos) << out;
+}
+
+// Points projected through the script's own projection, counted.
+long g_projected = 0;
+void count_projection(double* x, double* y) {
+  ++g_projected;
+  *x = 0.1 * *x;
+  *y = 0.1 * *y;
+}
+
+TEST_F(MapDrawTest, SegmentsOffEveryMapAreNotInterpolated) {
+  // INTE draws about one point a degree and GREA one every 0.01 radians; a
+  // segment to a huge or non-finite point gets no intermediate points (it
+  // once got a million, minutes of work on a Mollweide map).
+  setcbk(count_projection, "MYPR");
+  map("MYPR", -180, 180, -90, 90);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char* mode;
+    double lon, lat;
+    long least, most;
+  } cases[] = {
+      {"INTE", 10, 0, 10, 12},      // ten steps of a degree, then the end
+      {"INTE", 3000, 0, 3000, 3002},
+      {"INTE", 1e300, 4, 1, 2},
+      {"INTE", inf, 3, 1, 2},
+      {"INTE", nan, 5, 1, 2},
+      {"INTE", 0, nan, 1, 2},
+      {"GREA", 90, 0, 155, 158},    // pi/2 in steps of 0.01 radians
+      {"GREA", nan, 5, 1, 2},
+      {"GREA", inf, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    mapmod(c.mode);
+    const double x[] = {0, c.lon}, y[] = {0, c.lat};
+    g_projected = 0;
+    curvmp(x, y, 2);
+    // The first point and the end are projected once each besides the steps.
+    EXPECT_GE(g_projected - 1, c.least) << c.mode << " " << c.lon << " " << c.lat;
+    EXPECT_LE(g_projected - 1, c.most) << c.mode << " " << c.lon << " " << c.lat;
+  }
 }
 
 TEST_F(MapDrawTest, AzimuthalSegmentBeyondTheHorizonLeavesThePen) {
