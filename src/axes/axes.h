@@ -12,6 +12,7 @@
 #include "core/constants.h"
 #include "core/context.h"
 #include "draw/device_ops.h"
+#include "draw/geometry.h"
 #include "screen/pixel_device.h"
 
 namespace talvek {
@@ -45,14 +46,6 @@ enum : int { kKindNumber = 0, kKindTime = 1, kKindMap = 2, kKindDate = 3 };
 // beyond the bound are not drawn.
 constexpr int kMaxLabels = 1000;
 constexpr int kMaxTicks = 20000;
-
-// Truncation toward zero into the int range; NaN gives 0.
-inline int qqtrun(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 // A loop count given as a double, bounded to -1 .. limit (NaN gives -1).
 inline int qqcnt(double v, int limit) {
@@ -205,6 +198,9 @@ int qqlbsp(PlotContext* ctx, int side);
 void qqclpa(PlotContext* ctx, int mode);
 // Sets (reset 0) or removes (reset 1) a device clip rectangle.
 void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset);
+// Sets the clipping mode nclpmd; while the whole axis system is clipped
+// (clpbor "AXIS"), its clipping is ended and set up again in the new mode.
+void qqclpm(PlotContext* ctx, int mode);
 // Number of the arrays x and y that hold a non-positive value while their
 // axis is logarithmic (warning 27 for each).
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n);

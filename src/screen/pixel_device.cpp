@@ -24,6 +24,7 @@ WindowTable* new_table() {
   t->ctype = 1;
   t->cshape = 2;
   t->penstyle = kPenDefault;
+  t->prev = -1;
   return t;
 }
 
@@ -69,6 +70,8 @@ void qqwfre(PlotContext* ctx) {
   PixelDevice* dev = ctx->ptr.pwin;
   if (!dev) return;
   qqvfin(ctx);
+  if (WindowTable* t = dev->wintab)
+    for (WindowSlot& s : t->slot) qqfree(s.title);
   delete dev->wintab;
   delete dev;
   ctx->ptr.pwin = nullptr;
