@@ -1008,6 +1008,26 @@ void grafmp(double xa, double xe, double xor_, double xstep, double ya, double y
 /* Meridians (nx per longitude label step) and parallels (ny per latitude
    label step) of the map in force. */
 void gridmp(int nx, int ny);
+/* Curve of n longitudes x and latitudes y on the map in force, its points
+   connected as mapmod says. */
+void curvmp(const double *x, const double *y, int n);
+/* Coastlines, lakes or rivers (mapbas, maplev, mapfil) and national borders
+   (mapopt "WORL") on the map in force. */
+void world(void);
+/* Shaded map: "ALL", "ANTA", "AFRI", "EURA", "AUST", "EURO", "NORT",
+   "SOUT", "LAKE", "LAND", "SEA" from the continent file; "GSHL", "GSHI",
+   "GSHH" land and "LSEA", "ISEA", "HSEA" sea from the shorelines. */
+void shdmap(const char *key);
+/* Regions inray[n] of Africa, Asia, Australia, Europe, North America,
+   South America or of the states of the USA, filled with the patterns
+   ipray and colours icray (-1 the current colour); region 0 selects all. */
+void shdafr(const int *inray, const int *ipray, const int *icray, int n);
+void shdasi(const int *inray, const int *ipray, const int *icray, int n);
+void shdaus(const int *inray, const int *ipray, const int *icray, int n);
+void shdeur(const int *inray, const int *ipray, const int *icray, int n);
+void shdnor(const int *inray, const int *ipray, const int *icray, int n);
+void shdsou(const int *inray, const int *ipray, const int *icray, int n);
+void shdusa(const int *inray, const int *ipray, const int *icray, int n);
 /* Map axes along the rectangle of the map system at height ny or at nx,
    with ticks and labels where meridians and parallels meet them; flip 1
    puts them above or left. */
