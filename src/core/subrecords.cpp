@@ -6,6 +6,7 @@
 #include "draw/device_ops.h"
 #include "draw/pdf_writer.h"
 #include "screen/pixel_device.h"
+#include "text/font_files.h"
 #include "widgets/widget_state.h"
 
 namespace talvek {
@@ -15,6 +16,7 @@ void qqsubf(PlotContext* ctx) {
   qqfmtf(ctx);
   qqpdfx(ctx);
   qqwfre(ctx);
+  qqttfx(ctx);
   qqwgfr(ctx);
 }
 

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "platform/dialogs.h"
 #include "raster/raster.h"
+#include "text/font_files.h"
 
 namespace talvek {
 
@@ -69,6 +70,7 @@ void qqwfre(PlotContext* ctx) {
   PixelDevice* dev = ctx->ptr.pwin;
   if (!dev) return;
   qqvfin(ctx);
+  qqbdfx(dev);
   delete dev->wintab;
   delete dev;
   ctx->ptr.pwin = nullptr;
