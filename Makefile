@@ -16,13 +16,18 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
   fonts-urw-base35 texlive-latex-base
 # PDF streams are deflated with libdeflate.
 APT_PACKAGES += libdeflate-dev
+# Bitmap and TrueType fonts: bdftopcf checks the BDF fixture, FreeType
+# (libfreetype-dev) and fontTools read the TrueType fonts as references,
+# DejaVu is the installed font of the tests and a source of the bitmap
+# fonts; clang and its runtime build the libFuzzer targets (make fuzz).
+APT_PACKAGES += xfonts-utils libfreetype-dev python3-fonttools fonts-dejavu-core clang libclang-rt-14-dev
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
 
 DEMO_DIR := out/demo
 
-.PHONY: all deps release asan test demo bench clean glyphs
+.PHONY: all deps release asan test demo bench clean glyphs fuzz
 
 all: release
 
@@ -51,6 +56,24 @@ asan: deps
 test: release asan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
+
+# The libFuzzer targets of the readers (fuzz/), each run briefly on its seeds;
+# new inputs go to a temporary folder, a finding fails the run and leaves its
+# input in build/fuzz/. Longer runs by hand: FUZZ_RUNS=-1 FUZZ_SECONDS=600.
+FUZZ_RUNS ?= 4000
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@for target in build/fuzz/fuzz/*_fuzz; do \
+	  name=$$(basename $$target _fuzz); \
+	  work=$$(mktemp -d); \
+	  echo "== fuzz $$name"; \
+	  $$target -runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/$$name- \
+	    $$work fuzz/corpus/$$name || { rm -rf $$work; exit 1; }; \
+	  rm -rf $$work; \
+	done
 
 demo: release
 	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)

@@ -118,7 +118,15 @@ def build(cmap_kind):
     fb.setupGlyphOrder(ORDER)
     fb.setupCharacterMap(CMAP)
     fb.setupGlyf(glyphs())
-    fb.setupHorizontalMetrics({name: (800, 0) for name in ORDER})
+    # Left side bearings equal to xMin, as font editors write them: readers
+    # that place the outline by its bearing then leave it where it is.
+    glyf = fb.font["glyf"]
+    metrics = {}
+    for name in ORDER:
+        g = glyf[name]
+        g.recalcBounds(glyf)
+        metrics[name] = (800, getattr(g, "xMin", 0) if g.numberOfContours else 0)
+    fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=800, descent=-200)
     fb.setupNameTable({"familyName": "Talvek Test", "styleName": "Regular"})
     fb.setupOS2()
