@@ -126,12 +126,13 @@ def make_font(family, size):
     y1 = max(g[7] + g[5] for g in glyphs if g[4])
     lines = [
         "STARTFONT 2.1",
-        "COMMENT %s rasterised with FreeType for the talvek data folder (tools/make_bdf.py)" % name,
+        "COMMENT Rasterised with FreeType from %s (%s) by tools/make_bdf.py;" % (os.path.basename(path), name),
+        "COMMENT licence and copyright in data/README of the talvek sources.",
         "FONT -talvek-%s%d-Medium-R-Normal--%d-%d-75-75-P-%d-ISO10646-1" % (family, size, em, em * 10, 10 * em // 2),
         "SIZE %d 75 75" % em,
         "FONTBOUNDINGBOX %d %d %d %d" % (x1 - x0, y1 - y0, x0, y0),
         "STARTPROPERTIES 6",
-        'FAMILY_NAME "%s"' % name,
+        'FAMILY_NAME "talvek %s"' % family,
         "PIXEL_SIZE %d" % em,
         "FONT_ASCENT %d" % ascent,
         "FONT_DESCENT %d" % descent,

@@ -40,10 +40,27 @@ BitmapFont* parse(const std::string& text) {
   return f;
 }
 
-TEST(BdfReaderTest, FixtureIsAValidFontForBdftopcf) {
+// The fixture and the twelve fonts of the data folder are fonts that
+// bdftopcf converts; a truncated copy, which it must refuse, shows that
+// the check can fail.
+class BdfCheckTest : public test::LibraryTest {};
+
+TEST_F(BdfCheckTest, FixtureAndDataFontsAreValidForBdftopcf) {
   if (!test::need_programs({"bdftopcf"})) return;
-  const auto r = test::run_program({"bdftopcf", kFixture.string(), "-o", "/dev/null"});
-  EXPECT_EQ(r.rc, 0) << r.output;
+  std::vector<fs::path> fonts = {kFixture};
+  for (const char* name : {"complx10", "complx12", "complx14", "complx18", "simplx8", "simplx10", "simplx12",
+                           "simplx14", "helve10", "helve12", "helve14", "helve18"})
+    fonts.push_back(kDataFonts / (std::string(name) + ".bdf"));
+  for (const fs::path& font : fonts) {
+    const auto r = test::run_program({"bdftopcf", font.string(), "-o", "/dev/null"});
+    EXPECT_EQ(r.rc, 0) << font << r.output;
+    EXPECT_EQ(r.output.find("Error"), std::string::npos) << font << r.output;
+  }
+  const fs::path cut = dir_ / "tiny_cut.bdf";
+  const std::string text = fixture_text();
+  std::ofstream(cut, std::ios::binary) << text.substr(0, text.find("ENDCHAR") + 3);
+  const auto r = test::run_program({"bdftopcf", cut.string(), "-o", "/dev/null"});
+  EXPECT_NE(r.rc, 0) << r.output;
 }
 
 TEST(BdfReaderTest, ReadsHeaderGlyphsAndBitmaps) {
@@ -116,8 +133,11 @@ TEST(BdfReaderTest, DamagedFilesStayWithinTheArrays) {
     ASSERT_EQ(qqbdfm(text.data(), text.size(), &f), 0) << d.name;
     ASSERT_NE(f, nullptr) << d.name;
     EXPECT_LE(f->nchars, static_cast<int>(text.size() / 8 + 1)) << d.name;
-    for (int i = 0; i < f->nchars; ++i)
-      if (f->glyphs[i].bits) EXPECT_LE(std::strlen(f->glyphs[i].bits), static_cast<size_t>(kBdfBitmapText)) << d.name;
+    for (int i = 0; i < f->nchars; ++i) {
+      if (f->glyphs[i].bits) {
+        EXPECT_LE(std::strlen(f->glyphs[i].bits), static_cast<size_t>(kBdfBitmapText)) << d.name;
+      }
+    }
     qqbdff(f);
   }
 }
@@ -306,7 +326,7 @@ TEST_F(BitmapFontPlotTest, HeightAndScaleChooseTheFile) {
     EXPECT_EQ(ctx->text.nfnttp, 3) << c.family;
     EXPECT_EQ(ctx->text.nchwid['A' - 32], file_width_of_a(c.file)) << c.family << " " << c.width;
     EXPECT_STREQ(ctx->text.cfntnm, c.family);
-    EXPECT_EQ(ctx->text.nchwid[300 - 32], 0);  // no glyph, no width
+    EXPECT_EQ(ctx->text.nchwid[280 - 32], 0);  // beyond the character set: no width
     tlvfin();
   }
 }
