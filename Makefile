@@ -13,7 +13,8 @@ APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev 
   hershey-fonts-data fonts-liberation2 python3-freetype \
   libxml2-utils w3c-sgml-lib librsvg2-bin ipe texlive-latex-recommended texlive-fonts-recommended \
   python3-matplotlib python3-contourpy proj-bin \
-  fonts-urw-base35 texlive-latex-base
+  fonts-urw-base35 texlive-latex-base \
+  hp2xx openjdk-17-jdk-headless
 # PDF streams are deflated with libdeflate.
 APT_PACKAGES += libdeflate-dev
 # Bitmap and TrueType fonts: bdftopcf checks the BDF fixture, FreeType

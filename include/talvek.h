@@ -365,6 +365,24 @@ void numode(const char *cdec, const char *cgrp, const char *csign, const char *c
 void number(double x, int ndig, int nx, int ny);
 int nlnumb(double x, int ndig);
 
+/* ---- Formulas ------------------------------------------------------------ */
+
+/* Formula mode "ON" or "OFF": with it on, every string the text routines
+   plot or measure is a formula in a TeX-like syntax ($ math mode, ^ and _
+   exponents and indices, braces, commands after the formula control
+   character of setmix, a backslash by default). */
+void texmod(const char *option);
+/* Formula options: "LIMI" (limits above and below the big operators) and
+   "ITAL" (letters of math mode in italics) take "ON" or "OFF"; "BRAC"
+   (delimiters in the standard or mathematical alphabet) takes "STAN" or
+   "VECT". */
+void texopt(const char *value, const char *option);
+/* Formula values: "EXP" size factor of scripts, "H1BR" and "H2BR" inner and
+   outer space of delimiters (units of a fifth of the height), "VBRA" and
+   "WBRA" height and width factors of delimiters (> 0), "OPER" factor of the
+   space around operator characters. */
+void texval(double x, const char *option);
+
 /* ---- Device fonts -------------------------------------------------------- */
 
 /* Selects one of the 35 standard PostScript fonts by name (any case) for
@@ -875,6 +893,65 @@ void gridmp(int nx, int ny);
    puts them above or left. */
 void xaxmap(double a, double e, double org, double step, const char *name, int flip, int ny);
 void yaxmap(double a, double e, double org, double step, const char *name, int flip, int nx);
+
+/* ---- Shielded regions ---------------------------------------------------- */
+
+/* Regions of the page that later lines do not draw over (plot units): a
+   rectangle (shlrec takes y as it is, the others by the page origin), a
+   rectangle turned by angle degrees, a circle, an ellipse with half axes
+   na, nb turned by angle degrees, a pie sector from a1 to a2 degrees and a
+   polygon of 3..2000 points. Each region gets an id (1, 2, ... from the
+   first region of an empty list); with frame(n) not 0 the script's regions
+   are outlined. */
+void shlrec(int nx, int ny, int nw, int nh);
+void shlrct(int nx, int ny, int nw, int nh, double angle);
+void shlcir(int nx, int ny, int nr);
+void shlell(int nx, int ny, int na, int nb, double angle);
+void shlpie(int nx, int ny, int nr, double a1, double a2);
+void shlpol(const int *nx, const int *ny, int n);
+/* Removes the regions with the id (0: all regions of the script), or the
+   last n regions of the script. */
+void shldel(int id);
+void shlres(int n);
+/* "ON" or "OFF": the region with the id (0: every region) shields or not. */
+void shlvis(int id, const char *mode);
+/* Number of regions. */
+int shlind(void);
+/* The next surface plot shields its surface. */
+void shlsur(void);
+/* Automatic shielding of "MESS", "SYMB", "BARS", "PIE" or "LEGE": "ON",
+   "OFF", "VIS", "NOVI", "DELE" (removes their regions) or "RESE". */
+void shield(const char *part, const char *mode);
+/* Sorts the pairs (x, y) by x: "A" ascending, "D" descending. */
+void sortr2(double *x, double *y, int n, const char *order);
+
+/* ---- Simple 3-D figures and 3-D settings --------------------------------- */
+
+/* Inside a 3-D axis system: the edges of the axis box, a shaded cuboid
+   centred at a user point with edge lengths in user units, and a shaded
+   pyramid of n = 3 or 4 base corners of side xl with heights h1, h2
+   (cut off at the smaller). */
+void box3d(void);
+void quad3d(double xm, double ym, double zm, double xl, double yl, double zl);
+void pyra3d(double xm, double ym, double zm, double xl, double h1, double h2, int n);
+/* A user point in the coordinates of the axis box, and in plot units. */
+void pos3pt(double x, double y, double z, double *xa, double *ya, double *za);
+void rel3pt(double x, double y, double z, double *xp, double *yp);
+/* Projection "PERS" or "ORTH" (level 1); rotation of 3-D objects about x,
+   y and z in degrees; the face of mesh colours "TOP", "BOTT" or "BOTH";
+   3-D clipping "WORL", "EYE" or "NONE". */
+void proj3d(const char *option);
+void rot3d(double ax, double ay, double az);
+void setfce(const char *option);
+void clip3d(const char *option);
+/* Mesh colour (-1: the current colour), segments of tube curves (below 4:
+   automatic), no hidden-line removal, size of 3-D symbols and of 3-D
+   colour cells in user units. */
+void mshclr(int n);
+void mshcrv(int n);
+void nohide(void);
+void hsym3d(double x);
+void setres3d(double x, double y, double z);
 
 #ifdef __cplusplus
 }

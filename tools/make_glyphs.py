@@ -654,34 +654,190 @@ def build_complex_italic(italic):
     return part
 
 
-# The math set: records 2..89 (keys A..Z, a..z, then codes 127..162).
-MATH_SOURCES = [
-    ("mathupp", "!\"#$&':;?@^_`bcdefghijklmnopqrstuvwxyz|~\x7f",
-     "±∓×·≤≥∏∑≠≡∝∞°√√⊂∪⊃∩∈→↑←↓∂∇√∫∫()[]∃ℵ÷‖⊥∠∴∼"),
-    ("mathlow", "{}", "{}"),
-    ("markers", "ABCDEFGHIJKLMNOP", "○□△◇☆✚+×✳◉■▲◀▼▶▽"),
-    ("symbolic", "ijkmnop`_", "§†‡♠♥♦♣✡☾"),
-    ("astrology", "#$%&'*+-/:;<>?@[]^_`", "☉☿♀⊕♂♃♄♅♆♇☽☄☊☋♈♉♊♋♌♍"),
-]
+# The math set: records 2..89 (keys A..Z, a..z, then codes 127..162). Each
+# key shows the symbol that the formula commands draw with it (the
+# relation "le" at H, the sum at r, "approx" at code 128, ...); keys that
+# no command uses hold further signs. Symbols that the Hershey files lack are built from their
+# glyphs and plain strokes, in the frame of the Hershey math files: the
+# symbols centred on y = 0 (the math axis, 9 units above the baseline),
+# relations about 18 units wide.
+
+def _arc(cx, cy, r, a1, a2, steps=24):
+    """Polyline of a circle arc, angles in degrees (y downwards)."""
+    return [(cx + r * math.cos(math.radians(a1 + (a2 - a1) * k / steps)),
+             cy + r * math.sin(math.radians(a1 + (a2 - a1) * k / steps))) for k in range(steps + 1)]
+
+
+def _glyph(strokes, half=12):
+    return Glyph(strokes, -half, half)
+
+
+def _with(g, strokes):
+    g = g.copy()
+    g.strokes += strokes
+    return g
+
+
+def _mirrored(g):
+    return Glyph([[(-x, y) for x, y in s] for s in g.strokes], -g.right, -g.left)
+
+
+def _shifted(g, dy):
+    return Glyph(moved(g.strokes, 0, dy), g.left, g.right)
+
+
+def _slashed(g):
+    """A negated relation: a slash across the symbol."""
+    b = ink(g.strokes)
+    cx, cy = (b[0] + b[2]) / 2, (b[1] + b[3]) / 2
+    h = (b[3] - b[1]) / 2 + 2
+    return _with(g, [[(cx + 0.4 * h, cy - h), (cx - 0.4 * h, cy + h)]])
+
+
+def _bar_below(g, y=9):
+    """The symbol raised and a bar under it (the ...eq relations)."""
+    b = ink(g.strokes)
+    r = _shifted(g, y - 5 - b[3])
+    return _with(r, [[(b[0], y), (b[2], y)]])
+
+
+def _curly_less():
+    return _glyph([[(8, -9), (5, -6), (1, -3), (-3, -1), (-8, 0), (-3, 1), (1, 3), (5, 6), (8, 9)]])
+
+
+def _less(x0, x1, h=8):
+    return [(x1, -h), (x0, 0), (x1, h)]
+
+
+def _double_arrow(left, right):
+    x0 = -5 if left else -9
+    x1 = 5 if right else 9
+    strokes = [[(x0, -3), (x1, -3)], [(x0, 3), (x1, 3)]]
+    if right:
+        strokes.append([(3, -8), (9, 0), (3, 8)])
+    if left:
+        strokes.append([(-3, -8), (-9, 0), (-3, 8)])
+    return _glyph(strokes, 13)
+
+
+def _square_subset():
+    return _glyph([[(8, -8), (-8, -8), (-8, 8), (8, 8)]])
 
 
 def build_math():
-    glyphs = []
-    names = []
-    for name, keys, symbols in MATH_SOURCES:
-        assert len(keys) == len(symbols), name
-        font = HersheyFont(name)
-        for k, sym in zip(keys, symbols):
-            glyphs.append(font[k])
-            names.append("%s  (Hershey %s %r)" % (sym, name, k))
-    assert len(glyphs) == 88, len(glyphs)
-    part = Part("kMath", 131, PackedCoords(), "shared math set from Hershey mathupp, mathlow, markers, "
-                "symbolic and astrology; the keys:")
-    for g in glyphs:
+    up = HersheyFont("mathupp")
+    markers = HersheyFont("markers")
+    circle = _arc(0, 0, 8, 0, 360, 32)
+    tilde = up["\x7f"]
+    less, greater = up["<"], up[">"]
+    le = _glyph([[(8, -11), (-8, -4), (8, 3)], [(-8, 8), (8, 8)]])
+    ge = _mirrored(le)
+    subset, supset = up["d"], up["f"]
+    element = up["h"]
+    leqslant = _glyph([[(8, -12), (-8, -5), (8, 2)], [(-8, -1), (8, 6)]])
+    prec = _curly_less()
+    preceq = _bar_below(prec)
+    square = _square_subset()
+    angle = up["|"]
+    ab = ink(angle.strokes)
+    keys = [
+        ("A", "\u2234", up["~"]),
+        ("B", "\u2261", up["@"]),
+        ("C", "\u2135", up["w"]),
+        ("D", "\u00d7", up["#"]),
+        ("E", "\u00f7", up["x"]),
+        ("F", "\u00b1", up["!"]),
+        ("G", "\u2213", up['"']),
+        ("H", "\u2264", le),
+        ("I", "\u2260", up["?"]),
+        ("J", "\u2265", ge),
+        ("K", "\u22a5", up["z"]),
+        ("L", "\u2229", up["g"]),
+        ("M", "\u222a", up["e"]),
+        ("N", "\u2282", subset),
+        ("O", "\u2283", supset),
+        ("P", "\u00b0", up["`"]),
+        ("Q", "\u25a1", markers["B"]),
+        ("R", "\u2286", _bar_below(subset)),
+        ("S", "\u2287", _bar_below(supset)),
+        ("T", "\u2016", up["y"]),
+        ("U", "\u2203", up["v"]),
+        ("V", "\u25b3", markers["C"]),
+        ("W", "\u2208", element),
+        ("X", "\u2209", _slashed(element)),
+        ("Y", "\u220b", _mirrored(element)),
+        ("Z", "\u25c7", markers["D"]),
+        ("a", "\u2192", up["i"]),
+        ("b", "\u2191", up["j"]),
+        ("c", "\u2190", up["k"]),
+        ("d", "\u2193", up["l"]),
+        ("e", "\u21d2", _double_arrow(False, True)),
+        ("f", "\u21d0", _double_arrow(True, False)),
+        ("g", "\u21d4", _double_arrow(True, True)),
+        ("h", "\u2295", _glyph([circle, [(0, -8), (0, 8)], [(-8, 0), (8, 0)]])),
+        ("i", "\u2296", _glyph([circle, [(-8, 0), (8, 0)]])),
+        ("j", "\u2299", _glyph([circle, _arc(0, 0, 1, 0, 360, 8)])),
+        ("k", "\u2200", _glyph([[(-7, -12), (0, 9), (7, -12)], [(-4, -3), (4, -3)]])),
+        ("l", "\u221e", up["_"]),
+        ("m", "\u2202", up["m"]),
+        ("n", "\u2207", up["n"]),
+        ("o", "\u25cb", markers["A"]),
+        ("p", "\u2228", _glyph([[(-7, -8), (0, 8), (7, -8)]], 10)),
+        ("q", "\u2227", _glyph([[(-7, 8), (0, -8), (7, 8)]], 10)),
+        ("r", "\u2211", up[";"]),
+        ("s", "\u220f", up[":"]),
+        ("t", "\u2217", up["a"]),
+        ("u", "\u221a", up["o"]),
+        ("v", "\u222b", up["p"]),
+        ("w", "\u222e", _with(up["p"], [_arc(0, 0, 4, 0, 360, 16)])),
+        ("x", "\u221a", up["b"]),
+        ("y", "\u2205", _glyph([_arc(0, 0, 7, 0, 360, 28), [(6, -11), (-6, 11)]])),
+        ("z", "\u2245", _glyph(moved(tilde.strokes, 0, -5) + [[(-9, 2), (9, 2)], [(-9, 7), (9, 7)]])),
+        # The dot lies half a height into its cell, so that a dot accent
+        # placed by the middle of its group stands over that middle.
+        ("code 127", "\u22c5", Glyph([_arc(0, 0, 1, 0, 360, 8)], -21, 21)),
+        ("code 128", "\u2248", _glyph(moved(tilde.strokes, 0, -3) + moved(tilde.strokes, 0, 4))),
+        ("code 129", "\u2a7d", leqslant),
+        ("code 130", "\u2a7e", _mirrored(leqslant)),
+        ("code 131", "\u226e", _slashed(less)),
+        ("code 132", "\u226f", _slashed(greater)),
+        ("code 133", "\u2270", _slashed(le)),
+        ("code 134", "\u2271", _slashed(ge)),
+        ("code 135", "\u2a7d\u0338", _slashed(leqslant)),
+        ("code 136", "\u2a7e\u0338", _slashed(_mirrored(leqslant))),
+        ("code 137", "\u227a", prec),
+        ("code 138", "\u227b", _mirrored(prec)),
+        ("code 139", "\u2280", _slashed(prec)),
+        ("code 140", "\u2281", _slashed(_mirrored(prec))),
+        ("code 141", "\u2aaf", preceq),
+        ("code 142", "\u2ab0", _mirrored(preceq)),
+        ("code 143", "\u2aaf\u0338", _slashed(preceq)),
+        ("code 144", "\u2ab0\u0338", _slashed(_mirrored(preceq))),
+        ("code 145", "\u226a", _glyph([_less(-9, 0), _less(0, 9)])),
+        ("code 146", "\u226b", _glyph([_less(0, -9), _less(9, 0)])),
+        ("code 147", "\u22d8", _glyph([_less(-12, -4), _less(-4, 4), _less(4, 12)], 16)),
+        ("code 148", "\u22d9", _glyph([_less(-4, -12), _less(4, -4), _less(12, 4)], 16)),
+        ("code 149", "/ (negation, overprinted)", Glyph([[(5, -11), (-5, 11)]], -15, 15)),
+        ("code 150", "\u2288", _slashed(_bar_below(subset))),
+        ("code 151", "\u2289", _slashed(_bar_below(supset))),
+        ("code 152", "\u228f", square),
+        ("code 153", "\u2290", _mirrored(square)),
+        ("code 154", "\u2291", _bar_below(square)),
+        ("code 155", "\u2292", _bar_below(_mirrored(square))),
+        ("code 156", "\u2250", _with(up["="], [_arc(0, -8, 1, 0, 360, 8)])),
+        ("code 157", "\u2243", _glyph(moved(tilde.strokes, 0, -3) + [[(-9, 4), (9, 4)]])),
+        ("code 158", "\u221d", up["^"]),
+        ("code 159", "\u2220", angle),
+        ("code 160", "\u2221", _with(angle, [_arc(ab[0], ab[3], 10, -60, 0, 8)])),
+        ("code 161", "\u2222", _glyph([_less(-8, 8, 9), _arc(-8, 0, 11, -30, 30, 8)])),
+        ("code 162", "\u2218", _shifted(up["`"], 8)),
+    ]
+    assert len(keys) == 88, len(keys)
+    part = Part("kMath", 131, PackedCoords(), "shared math set from Hershey mathupp and markers, with "
+                "symbols built from their strokes; the keys:")
+    for _, _, g in keys:
         part.add(to_units(g))
-    keys = [chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in range(ord("a"), ord("z") + 1)]
-    keys += ["code %d" % c for c in range(127, 163)]
-    part.listing = ["%-8s %s" % (k, n) for k, n in zip(keys, names)]
+    part.listing = ["%-8s %s" % (k, sym) for k, sym, _ in keys]
     return part
 
 

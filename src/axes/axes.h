@@ -12,6 +12,7 @@
 #include "core/constants.h"
 #include "core/context.h"
 #include "draw/device_ops.h"
+#include "draw/geometry.h"
 #include "screen/pixel_device.h"
 
 namespace talvek {
@@ -45,14 +46,6 @@ enum : int { kKindNumber = 0, kKindTime = 1, kKindMap = 2, kKindDate = 3 };
 // beyond the bound are not drawn.
 constexpr int kMaxLabels = 1000;
 constexpr int kMaxTicks = 20000;
-
-// Truncation toward zero into the int range; NaN gives 0.
-inline int qqtrun(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 // A loop count given as a double, bounded to -1 .. limit (NaN gives -1).
 inline int qqcnt(double v, int limit) {

@@ -15,6 +15,7 @@
 #include "draw/line_style.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "draw/shields.h"
 #include "talvek.h"
 #include "text/text.h"
 
@@ -301,6 +302,10 @@ void draw_legend(PlotContext* ctx, const char* buf, int npos) {
   const int nx = l.width, ny = l.height;
   int x = 0, y = 0;
   corner(ctx, npos, nx, ny, &x, &y);
+  // The shield that the first curve set where the legend was expected
+  // gives way to the shield of the legend itself (below).
+  const bool shielded = qqshau(ctx, kShieldLege);
+  if (shielded) qqshdl(ctx, kShieldLege);
   const int fr = ctx->axes.nframe;
   int bx = x, by = y, bw = nx, bh = ny;
   if (fr >= 1) {
@@ -368,6 +373,11 @@ void draw_legend(PlotContext* ctx, const char* buf, int npos) {
   }
   qqflsh(ctx);
   if (d.nclr != colour) qqsclr(ctx, colour);
+  if (shielded) {
+    d.nshltg = kShieldLege;
+    qqshrt(ctx, bx, by, bw, bh, 0.0);
+    d.nshltg = kShieldUser;
+  }
 }
 
 }  // namespace
@@ -376,6 +386,20 @@ void qqlgbf(long long size) { t_buffer_size = size; }
 
 void qqlgcv(PlotContext* ctx, int n) {
   LegendArea& g = ctx->legend;
+  if (n == 1 && qqshau(ctx, kShieldLege)) {
+    // The place where a legend of the largest size seen by leglin will go
+    // is kept free from the curves that follow.
+    int x = g.nlgpos[0], y = g.nlgpos[1];
+    if (g.nlgaut == 1) {
+      const double m = ctx->text.nheigh * g.xlgmrg;
+      const AxisArea& a = ctx->axes;
+      x = static_cast<int>(std::clamp(a.naxcrn[0] - g.nlgmxw - std::trunc(m), -1e9, 1e9));
+      y = static_cast<int>(std::clamp(std::trunc(a.naxcrn[1] + m), -1e9, 1e9));
+    }
+    ctx->draw.nshltg = kShieldLege;
+    qqshrt(ctx, x, y, g.nlgmxw, g.nlgmxh, 0.0);
+    ctx->draw.nshltg = kShieldUser;
+  }
   if (g.nlgpat == 1 || n < 1 || n > kLegendEntries) return;
   const DrawArea& d = ctx->draw;
   const PlotsArea& p = ctx->plots;

@@ -13,7 +13,10 @@
 #include "draw/device_ops.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "draw/shields.h"
+#include "graph3d/graph3d.h"
 #include "screen/pixel_device.h"
+#include "text/formula.h"
 #include "text/text.h"
 #include "talvek.h"
 
@@ -162,7 +165,7 @@ void text_settings(PlotContext* ctx) {
   t.njustv = 0;
   t.ntxbgd = -1;
   qqscpy(t.cmixch, "[]$/\\", 5);
-  t.ntexmd = 0;
+  qqtxtd(ctx);
   t.nshdch = 0;
 }
 
@@ -241,6 +244,21 @@ void spline_mode(PlotContext* ctx) {
   ctx->plots.nsplnp = 200;
 }
 
+// Hidden lines, automatic shielding and the surface shield: what nohide,
+// shield and shlsur set; the pen is drawn first.
+void hidden_lines(PlotContext* ctx) {
+  qqflsh(ctx);
+  ctx->g3d.nnohid = 0;
+}
+void automatic_shields(PlotContext* ctx) {
+  qqflsh(ctx);
+  for (int32_t& n : ctx->draw.nshlau) n = 0;
+}
+void surface_shield(PlotContext* ctx) {
+  qqflsh(ctx);
+  ctx->g3d.nshlsf = 0;
+}
+
 // The stored defaults that `tlvini` applies; they are independent of each
 // other and run in this order.
 const Apply kStoredDefaults[] = {
@@ -250,7 +268,7 @@ const Apply kStoredDefaults[] = {
     included_files, image_settings,  cursor_settings, curve_cycling, gridding,
     text_settings,  curve_mode,      spline_mode,     qqaxdf,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
-    qqcvdf,         qqlgdf,
+    qqcvdf,         qqlgdf,          qqshdf,          qq3ddf,
 };
 
 struct ResetKey {
@@ -289,13 +307,13 @@ const ResetKey kResetKeys[] = {
     {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
     {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", bars_drawn},      {"NOBG", axis_reset},
     {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
-    {"NOHI", nullptr},       {"NOLI", axis_reset},     {"NUMF", number_format},      {"NUMO", number_mode},
+    {"NOHI", hidden_lines},       {"NOLI", axis_reset},     {"NUMF", number_format},      {"NUMO", number_mode},
     {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", nullptr},      {"PIEE", nullptr},
     {"PIEL", nullptr},       {"PIEV", nullptr},     {"POLC", curve_mode},      {"PROJ", axis_reset},
     {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
     {"SETB", exponent_shift},       {"SETC", foreground},  {"SETE", exponent_size},      {"SETG", axis_reset},
     {"SETM", mix_characters},       {"SETR", axis_reset},     {"SETS", axis_reset},      {"SHDC", nullptr},
-    {"SHDP", no_pattern},    {"SHIE", nullptr},     {"SHLS", nullptr},      {"SMXA", shifted_alphabets},
+    {"SHDP", no_pattern},    {"SHIE", automatic_shields},     {"SHLS", surface_shield},      {"SMXA", shifted_alphabets},
     {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", plots_reset},     {"TICK", axis_reset},      {"TICL", axis_reset},
     {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", axis_reset},      {"UNIT", messages},

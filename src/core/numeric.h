@@ -38,6 +38,9 @@ void qqlsrt(const double* values, int n, int* link);
 
 // Ascending in-place sort of n doubles; NaNs go to the end.
 void qqsrtd(double* values, int n);
+// Shell sort of the pairs (x, y) by x in place (gaps n/2, n/4, ... 1; not
+// stable), ascending or descending.
+void qqsrt2(double* x, double* y, int n, bool descending);
 
 // ---- Text ----------------------------------------------------------------
 

@@ -70,6 +70,22 @@ void qqsrtd(double* values, int n) {
   std::sort(values, end);
 }
 
+void qqsrt2(double* x, double* y, int n, bool descending) {
+  for (int gap = n / 2; gap > 0; gap /= 2) {
+    for (int i = gap; i < n; ++i) {
+      const double tx = x[i], ty = y[i];
+      int j = i;
+      while (j >= gap && (descending ? x[j - gap] < tx : x[j - gap] > tx)) {
+        x[j] = x[j - gap];
+        y[j] = y[j - gap];
+        j -= gap;
+      }
+      x[j] = tx;
+      y[j] = ty;
+    }
+  }
+}
+
 }  // namespace talvek
 
 using namespace talvek;
@@ -98,4 +114,16 @@ extern "C" void histog(const double* x, int n, double* xh, double* yh, int* nh) 
     }
   }
   if (nh) *nh = m;
+}
+
+extern "C" void sortr2(double* x, double* y, int n, const char* order) {
+  PlotContext* ctx = qqlevl(0, 3, "sortr2");
+  if (!ctx) return;
+  const char o = order ? order[0] : '\0';
+  if (o != 'A' && o != 'a' && o != 'D' && o != 'd') {
+    qqwstr(ctx, 2, order ? order : "");
+    return;
+  }
+  if (n < 2 || !x || !y) return;
+  qqsrt2(x, y, n, o == 'D' || o == 'd');
 }

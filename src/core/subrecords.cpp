@@ -4,6 +4,7 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
+#include "draw/horizon.h"
 #include "draw/pdf_writer.h"
 #include "screen/pixel_device.h"
 #include "text/font_files.h"
@@ -18,6 +19,7 @@ void qqsubf(PlotContext* ctx) {
   qqwfre(ctx);
   qqttfx(ctx);
   qqwgfr(ctx);
+  qqhzfr(ctx);
 }
 
 }  // namespace talvek

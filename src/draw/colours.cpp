@@ -290,20 +290,7 @@ int qqirgb(double r, double g, double b) {
   return 0x01000000 + comp(b) * 65536 + comp(g) * 256 + comp(r);
 }
 
-}  // namespace talvek
-
-using namespace talvek;
-
-extern "C" void setvlt(const char* kind) {
-  PlotContext* ctx = qqlevl(1, 3, "setvlt");
-  if (!ctx) return;
-  const int k = qqkeyw(ctx, "SMAL+RAIN+SPEC+GREY+RRAI+RSPE+RGRE+VGA +TEMP", 9, kind);
-  if (k) qqvltk(ctx, k - 1);
-}
-
-extern "C" void color(const char* name) {
-  PlotContext* ctx = qqlevl(1, 3, "color");
-  if (!ctx) return;
+void qqcnam(PlotContext* ctx, const char* name) {
   const int k = qqkeyw(ctx, "WHIT+RED +GREE+YELL+BLUE+ORAN+CYAN+MAGE+BLAC+FORE+BACK+GRAY+HALF", 13, name);
   if (k == 0) return;
   DrawArea& d = ctx->draw;
@@ -323,6 +310,22 @@ extern "C" void color(const char* name) {
     colour = qqirgb((r1 + r2) / 2, (g1 + g2) / 2, (b1 + b2) / 2);
   }
   qqsclr(ctx, colour);
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void setvlt(const char* kind) {
+  PlotContext* ctx = qqlevl(1, 3, "setvlt");
+  if (!ctx) return;
+  const int k = qqkeyw(ctx, "SMAL+RAIN+SPEC+GREY+RRAI+RSPE+RGRE+VGA +TEMP", 9, kind);
+  if (k) qqvltk(ctx, k - 1);
+}
+
+extern "C" void color(const char* name) {
+  PlotContext* ctx = qqlevl(1, 3, "color");
+  if (ctx) qqcnam(ctx, name);
 }
 
 extern "C" void colran(int first, int last) {

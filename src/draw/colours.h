@@ -26,5 +26,8 @@ void qqipcl(int r, int g, int b, char* text, int size);
 int qqsind(PlotContext* ctx, int i, double r, double g, double b);
 // Explicit colour of three components 0..1, -1 outside the tolerance.
 int qqirgb(double r, double g, double b);
+// Makes the colour of a name the current colour (the work of color after
+// its level check); warning 2 for an unknown name.
+void qqcnam(PlotContext* ctx, const char* name);
 
 }  // namespace talvek

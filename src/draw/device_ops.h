@@ -40,6 +40,7 @@ enum : uint32_t {
   kDcWhiteBack = 1u << 13,  // RAIN, SPEC, GREY and TEMP: background 255, foreground 0
   kDcKeepBack = 1u << 14,   // the reversed kinds keep background 0 at any colour depth
   kDcGreyTable = 1u << 15,  // plots start with the reversed grey table RGRE instead of RAIN
+  kDcPdfDelims = 1u << 16,  // device-font delimiters of formulas as on PDF pages: no room added at the left one
 };
 
 // Driver programs of symfil.
@@ -130,8 +131,9 @@ struct DeviceOps {
   // ---- Pixel surfaces -------------------------------------------------------
   // Outputs that draw into a picture of their own (screens, the raster
   // picture) fill these; plot positions have the origin added.
-  // Clears the page to its background (erase). Null: the page keeps what
-  // was drawn.
+  // Clears the page to its background (erase; the Java source, which has
+  // no surface of its own, writes its clearing statement). Null: the page
+  // keeps what was drawn.
   void (*clear)(PlotContext* ctx) = nullptr;
   // The whole colour table (256 entries 0x00RRGGBB) and its kind nvltid.
   // Null: colours reach the output one at a time through `colour`.

@@ -16,6 +16,10 @@ extern const DeviceOps kPdfOps;
 extern const DeviceOps kSvgOps;
 extern const DeviceOps kIpeOps;
 extern const DeviceOps kPostScriptOps;
+extern const DeviceOps kCgmOps;
+extern const DeviceOps kHpglOps;
+extern const DeviceOps kHpglSheetOps;
+extern const DeviceOps kJavaOps;
 extern const DeviceOps kRasterOps;
 
 namespace {
@@ -59,6 +63,10 @@ const DeviceEntry kDevices[] = {
     {801, 801, &kSvgOps},
     {802, 802, &kIpeOps},
     {501, 510, &kPostScriptOps},
+    {211, 211, &kCgmOps},
+    {401, 401, &kHpglOps},
+    {402, 405, &kHpglSheetOps},
+    {701, 701, &kJavaOps},
     {603, 603, &kRasterOps},
 };
 
@@ -70,20 +78,14 @@ const DeviceClass kPendingClasses[] = {
     // OpenGL; the rules of the codes below 101 hold for 0 (no output
     // chosen yet) as well.
     {0, 100, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
-    // CGM.
-    {211, 211, kDcPaperTable | kDcWhitBlack | kDcWhiteBack | kDcKeepBack, kDrvMain, 0.0},
     // WMF and EMF, drawn in pixels.
     {221, 221, kDcPixelUnits | kDcWinFonts | kDcPaperTable | kDcWhitBlack | kDcWhiteBack | kDcKeepBack, kDrvMain,
      kHatchSpacingWmf},
     {231, 231, kDcPixelUnits | kDcWinFonts | kDcKeepBack | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
-    // HPGL.
-    {301, 500, 0, kDrvMain, 0.0},
     // The raster picture written as an image file at the end (the picture
     // in memory, 603, has its table; the picture files take kRasterFileOps
     // with their writers).
     {601, 700, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
-    // Java applet source.
-    {701, 701, kDcWhiteBack | kDcReverse, kDrvDot, 0.0},
 };
 
 const DeviceClass kNoClass = {0, 0, 0, kDrvNone, 0.0};

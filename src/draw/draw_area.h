@@ -86,6 +86,29 @@ struct DrawArea {
   // 2-D transformation x' = a x + b y + c, y' = d x + e y + f.
   int32_t ntrfon;
   double xtrfmt[6];
+
+  // Shielded regions (shields.cpp): one packed list of 16-bit records,
+  // each a header word (type * 100 + source * 10 + hidden), an id word and
+  // the values of its type.
+  int32_t nshlwd;        // words of nshlbf in use
+  int32_t nshltg;        // source of regions recorded now: 0 script, 1..5 MESS SYMB BARS PIE LEGE
+  int32_t nshlnr;        // number of regions
+  int32_t nshlid;        // id of the last region recorded
+  int32_t nshlus;        // number of regions of the script (source 0)
+  int32_t nshlsv[2];     // transformation flag and plane flag saved while a frame is drawn
+  double xshllp[2];      // last point given to the shielded move and draw
+  int32_t nshlau[5];     // automatic shielding of MESS, SYMB, BARS, PIE, LEGE
+  int16_t nshlbf[1000];  // the region records
+
+  // Horizon of hidden lines (horizon.cpp): per page column the largest and
+  // the smallest y drawn so far, in one allocation of 2 * nhzcol entries.
+  int32_t nhzall;        // 1 while the arrays are allocated
+  int32_t nhzcol;        // columns the arrays hold
+  int32_t* phzmax;       // largest y per column, -1 when empty
+  int32_t* phzmin;       // smallest y per column, 10000 (or the page height) when empty
+  int32_t nhzbeg[2];     // start of the next traced segment
+  int32_t nhorz;         // 1 = the pen flush traces its segments through the horizon
+  int32_t nhorzk;        // 0 test and draw, 1 test, draw and raise, 2 raise only
 };
 
 }  // namespace talvek

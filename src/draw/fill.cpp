@@ -91,7 +91,10 @@ void qqfpol(PlotContext* ctx, double* x, double* y, int n) {
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
   const DrawArea& d = ctx->draw;
   const DeviceOps* ops = d.pdops;
-  const bool device_fill = ctx->core.nhwshd == 1 && d.npat == kSolidPattern && ctx->axes.nproj < 30;
+  // Shielded regions cut the hatch lines of the kernel's fill; a device
+  // fill would cover them.
+  const bool device_fill =
+      ctx->core.nhwshd == 1 && d.npat == kSolidPattern && d.nshlnr == 0 && ctx->axes.nproj < 30;
   if (device_fill && ops && ops->polygon) {
     const int ox = ctx->core.nxorg, oy = ctx->core.nyorg;
     for (int i = 0; i < n; ++i) {

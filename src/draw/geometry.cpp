@@ -19,6 +19,13 @@ int qqnint(double x) {
   return static_cast<int>(r);
 }
 
+int qqtrun(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
 double qqrad(double degrees) { return degrees * kDegToRad; }
 
 double qqnrma(double a) {

@@ -8,6 +8,8 @@ namespace talvek {
 // Rounds halves away from zero; NaN gives 0 and values beyond the int range
 // are clamped, so no caller ever converts an unrepresentable double.
 int qqnint(double x);
+// Truncation toward zero into the int range; NaN gives 0.
+int qqtrun(double v);
 // Degrees to radians with the library's degree factor.
 double qqrad(double degrees);
 // Brings an angle in radians into -1e-5 .. 2 pi + 1e-5.

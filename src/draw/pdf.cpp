@@ -547,7 +547,7 @@ int qqpdfm(PdfWriter* w) {
 namespace {
 
 const DeviceClass kPdfClasses[] = {
-    {511, 511, kDcPsFamily | kDcPsFonts | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
+    {511, 511, kDcPsFamily | kDcPsFonts | kDcWhiteAuto | kDcReverse | kDcPdfDelims, kDrvMain, 0.0},
     {},
 };
 

@@ -1,7 +1,8 @@
 // The pen buffer and the 2-D line pipeline: dashes and parallel offsets at
 // draw-to time, a buffer of 100 points, and a flush that clips the
 // polyline to the clip rectangle or circle, hands the visible pieces to the
-// device switch and draws thick lines as nested outlines.
+// horizon of hidden lines, the shielded regions or the device switch, and
+// draws thick lines as nested outlines.
 #include "draw/pen.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
+#include "draw/horizon.h"
+#include "draw/shields.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -347,8 +350,20 @@ int qqclpt(PlotContext* ctx, double x, double y) {
 
 void qqsegd(PlotContext* ctx, double x1, double y1, double x2, double y2, int mode) {
   if (mode < 0) return;
-  if (mode == 1) qqvect(ctx, x1, y1, 3);
-  qqvect(ctx, x2, y2, 2);
+  DrawArea& d = ctx->draw;
+  if (mode == 1) qqshmv(ctx, x1, y1, 3);
+  if (d.nhorz == 1) {
+    // Hidden lines: the horizon traces the segment from its rounded start.
+    d.nhzbeg[0] = static_cast<int32_t>(std::clamp(std::trunc(x1 + 0.5), -2147483647.0, 2147483646.0));
+    d.nhzbeg[1] = static_cast<int32_t>(std::clamp(std::trunc(y1 + 0.5), -2147483647.0, 2147483646.0));
+    qqhorz(ctx, x2, y2, 2);
+  } else if (d.nshlnr != 0) {
+    qqshln(ctx, x1, y1, x2, y2);
+    d.xshllp[0] = x2;
+    d.xshllp[1] = y2;
+  } else {
+    qqvect(ctx, x2, y2, 2);
+  }
 }
 
 namespace {
@@ -455,7 +470,7 @@ struct Outline {
   double x = 0, y = 0;
   void to(double px, double py) {
     if (!started) {
-      if (qqclpt(ctx, px, py) == 0) qqvect(ctx, px, py, 3);
+      if (qqclpt(ctx, px, py) == 0) qqshmv(ctx, px, py, 3);
       started = true;
     } else {
       qqclsg(ctx, x, y, px, py);
@@ -626,7 +641,7 @@ void qqflsh(PlotContext* ctx) {
   const double* px = d.xpenx;
   const double* py = d.xpeny;
   bool all_inside = qqclpt(ctx, px[0], py[0]) == 0;
-  if (all_inside) qqvect(ctx, px[0], py[0], 3);
+  if (all_inside) qqshmv(ctx, px[0], py[0], 3);
   for (int i = 1; i < n; ++i) {
     if (all_inside) {
       if (qqclpt(ctx, px[i], py[i]) == 0) {

@@ -13,6 +13,7 @@
 #include "draw/fill.h"
 #include "draw/geometry.h"
 #include "draw/patterns.h"
+#include "draw/shields.h"
 #include "draw/pen.h"
 #include "talvek.h"
 
@@ -137,6 +138,18 @@ void user_symbol(PlotContext* ctx, double cx, double cy, double s, double c) {
   qqfree(y);
 }
 
+// With automatic shielding of symbols, a square of 1.2 symbol sizes
+// centred on the symbol shields it from later lines.
+void shield_symbol(PlotContext* ctx, int nx, int ny) {
+  if (!qqshau(ctx, kShieldSymb)) return;
+  const double h = ctx->plots.nhsym;
+  DrawArea& d = ctx->draw;
+  d.nshltg = kShieldSymb;
+  const int side = static_cast<int>(1.2 * h);
+  qqshrt(ctx, static_cast<int>(nx - 0.6 * h), static_cast<int>(ny - 0.6 * h), side, side, 0.0);
+  d.nshltg = kShieldUser;
+}
+
 bool is_user_symbol(const PlotContext* ctx, int n) {
   return ctx->plots.nsymnp > 0 && ctx->plots.pmysbx && ctx->plots.pmysby && n == ctx->plots.nsymus;
 }
@@ -149,6 +162,7 @@ void qqsymb(PlotContext* ctx, int n, int nx, int ny) {
     const bool turned = std::isfinite(rot) && std::fabs(rot) > kTol1e3;
     user_symbol(ctx, nx, ny, turned ? std::sin(qqrad(rot)) : 0.0, turned ? std::cos(qqrad(rot)) : 1.0);
     qqflsh(ctx);
+    shield_symbol(ctx, nx, ny);
     return;
   }
   if (n < 0 || n > 23) return;
@@ -167,6 +181,7 @@ void qqsymb(PlotContext* ctx, int n, int nx, int ny) {
   const Symbol& sym = kSymbols[n];
   for (int k = 0; k < sym.parts; ++k) draw_shape(ctx, sym.part[k], nx, ny, scale, s, c, sym.filled);
   qqflsh(ctx);
+  shield_symbol(ctx, nx, ny);
 }
 
 }  // namespace talvek

@@ -16,6 +16,29 @@ struct Graph3dArea {
   int32_t nlb3on;      // 1 = axes of 3-D planes use their own axis-end options
   int32_t nzscal;      // 1 = the colour range of zscale is in force
   double xzscal[2];    // that range: zmin, zmax
+
+  // How 3-D objects are drawn (settings3d.cpp).
+  uint8_t nprj3d;      // projection: 0 PERS, 1 ORTH
+  double xrot3d[9];    // object rotation about x, y, z in degrees, their sines, their cosines
+  uint8_t nrotfl[3];   // rotation about that axis active
+  uint8_t nface;       // face of materials and mesh colours: 0 TOP, 1 BOTT, 2 BOTH
+  int32_t nclp3d;      // 3-D clipping: 0 WORL, 1 EYE, 2 NONE
+  int32_t nmshcl;      // mesh colour of front faces, -1 = current colour
+  int32_t nmshcb;      // mesh colour of back faces, -1 = current colour
+  int32_t nmshcv;      // segments of tube curves, 0 = automatic
+  int32_t nnohid;      // 1 = surfaces without hidden-line removal
+  double xhsym3;       // size of 3-D symbols
+  double xres3d[3];    // size of 3-D colour cells in user units
+  uint8_t ntr3on;      // the 3-D user transformation is active
+  double xtr3mt[12];   // the 3-D user transformation, 3 x 4, row by row
+  int32_t nshlsf;      // 1 = the next surface shields itself (shlsur)
+
+  // Sides of surfaces, read by the horizon of hidden lines.
+  int32_t nsurvs;      // visible side: 0 AUTO, 1 TOP, 2 BOTT, 3 BOTH
+  int32_t nsurcl;      // 1 = the two sides have colours of their own
+  int32_t nsurcc[2];   // top and bottom colours, -1 = nsurcs
+  int32_t nsurcs;      // colour saved at the start of the surface
+  int32_t nsursd;      // side whose colour is current: 1 top, 2 bottom
 };
 
 }  // namespace talvek

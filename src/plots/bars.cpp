@@ -15,6 +15,7 @@
 #include "draw/geometry.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "draw/shields.h"
 #include "plots/curves.h"
 #include "talvek.h"
 #include "text/text.h"
@@ -90,6 +91,22 @@ void bar_and_gap(const PlotsArea& p, double e, double* b, double* g) {
 struct Quad {
   int x[4], y[4];
 };
+
+// With automatic shielding of bars, the front face (and the side and top
+// faces of a bar with a 3-D look) shield the bar from later lines.
+void shield_bar(PlotContext* ctx, const Quad& front, const Quad* faces, int nfaces) {
+  if (!qqshau(ctx, kShieldBars)) return;
+  ctx->draw.nshltg = kShieldBars;
+  const int x1 = *std::min_element(front.x, front.x + 4), x2 = *std::max_element(front.x, front.x + 4);
+  const int y1 = *std::min_element(front.y, front.y + 4), y2 = *std::max_element(front.y, front.y + 4);
+  qqshrt(ctx, x1, y1, x2 - x1 + 1, y2 - y1 + 1, 0.0);
+  for (int k = 0; k < nfaces; ++k) {
+    const double x[4] = {1.0 * faces[k].x[0], 1.0 * faces[k].x[1], 1.0 * faces[k].x[2], 1.0 * faces[k].x[3]};
+    const double y[4] = {1.0 * faces[k].y[0], 1.0 * faces[k].y[1], 1.0 * faces[k].y[2], 1.0 * faces[k].y[3]};
+    qqshpg(ctx, x, y, 4);
+  }
+  ctx->draw.nshltg = kShieldUser;
+}
 
 void area4(PlotContext* ctx, const Quad& q) {
   const int* ix = q.x;
@@ -296,6 +313,8 @@ void draw_bars(PlotContext* ctx, const BarAxes& ax, const double* pos, const dou
       qqnumt(ctx, v, decimals, rnd(lx + h / 4), rnd(ly + h / 4));
       if (d.nclr != colour) qqsclr(ctx, colour);
     }
+    const Quad faces[2] = {second, third};
+    shield_bar(ctx, front, faces, three_d ? 2 : 0);
   }
 }
 

@@ -13,6 +13,9 @@ constexpr int kShiftSlots = 6;      // shifted-alphabet slots
 constexpr int kTabStops = 20;       // tab stops of the instruction alphabet
 constexpr int kInstrChars = 20;     // characters of one instruction
 constexpr int kGlyphPolygon = 200;  // points of an outline glyph polygon
+constexpr int kTexName = 32;        // characters of a formula command name
+constexpr int kTexLimits = 20;      // limit operators with recorded limit widths
+constexpr int kTexFractions = 20;   // fractions of one formula
 
 struct TextArea {
   // ---- Text settings and per-string state (shared with the text core) ----
@@ -123,6 +126,39 @@ struct TextArea {
   uint8_t npssvi;   // the user's font number saved at the start of a string
   char cpssav[81];  // the user's font name saved at the start of a string
   char cx11op[5];   // option of the last x11fnt call
+
+  // ---- Formulas: options, tokenizer and layout state ----
+  // Options of texopt and texval (ntexmd above is texmod).
+  int32_t ntexlm;   // limits above and below the big operators
+  int32_t ntexit;   // letters of math mode in italics
+  int32_t ntexbr;   // delimiters in the standard (0) or mathematical (1) alphabet
+  double xtexex;    // extra size factor of exponents and indices
+  double xtexh1;    // inner space of delimiters, units of 0.2 of the height
+  double xtexh2;    // outer space of delimiters, same unit
+  double xtexvb;    // height factor of delimiters
+  double xtexop;    // factor of the space around operator characters
+  double xtexwb;    // width factor of delimiters
+  // Tokenizer.
+  int32_t ntexps;   // position of the next code to read
+  int32_t ntexmm;   // math mode
+  int32_t ntexrt;   // 1 while a root index is read: [ and ] are structures
+  int32_t ntextk;   // class of the last token: 256 character, 257 command, 258 structure
+  char ctexnm[kTexName + 1];  // name of the last command
+  // Layout.
+  double xtexyo;    // offset of the formula baseline above the text baseline
+  double xtexmn;    // lowest offset at which a glyph was drawn
+  double xtexmx;    // highest top reached
+  double xtexgm, xtexgx;  // the same two extents since the last \left
+  double xtexsp;    // small space: 0.2 of the height
+  int32_t ntexst;   // style level: 0 display, 1 text, 2 script, 3 scriptscript
+  int32_t ntexdn;   // 1 inside an index or a denominator
+  int32_t ntexbh;   // base height of the formula
+  // Measured in the first pass, read in the second.
+  double xtexlw[kTexLimits], xtexuw[kTexLimits];  // widths of the lower and upper limits
+  double xtexnw[kTexFractions], xtexdw[kTexFractions];  // widths of numerator and denominator
+  double xtexnd[kTexFractions];  // depth of the numerator below its baseline
+  double xtexdx[kTexFractions];  // height of the denominator above its character height
+  double xtexnt[kTexFractions], xtexdt[kTexFractions];  // total heights of numerator and denominator
 };
 
 }  // namespace talvek

@@ -2,7 +2,6 @@
 // stroke fonts and drawn through the pen, or only measured. Justification,
 // exponents and indices of mixed alphabets, background boxes, frames, the
 // continuation point (999, 999), numbers and the page header line.
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -11,21 +10,15 @@
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
 #include "draw/pen.h"
+#include "draw/shields.h"
 #include "talvek.h"
 #include "text/font_files.h"
+#include "text/formula.h"
 #include "text/text.h"
 
 namespace talvek {
 
 namespace {
-
-// Truncation toward zero into the int range; NaN gives 0.
-int to_int(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 void move_along(TextArea& t, double d) {
   t.xtxpos[0] += d * t.xcosan;
@@ -151,6 +144,59 @@ Layout layout(PlotContext* ctx, int n, bool measure) {
   return out;
 }
 
+// The formula state that both passes of a formula start from: the style
+// level, the index state, the baseline offset, the root-index state and the
+// gap of the glyph before the formula (a leading operator or fraction
+// advances by it).
+struct FormulaState {
+  int32_t style, down, root;
+  double offset, gap;
+};
+
+FormulaState formula_state(const TextArea& t) { return {t.ntexst, t.ntexdn, t.ntexrt, t.xtexyo, t.xchgap}; }
+
+void set_formula_state(TextArea& t, const FormulaState& s) {
+  t.ntexst = s.style;
+  t.ntexdn = s.down;
+  t.ntexrt = s.root;
+  t.xtexyo = s.offset;
+  t.xchgap = s.gap;
+}
+
+// Lays the decoded codes out as a formula: the measuring pass, and when it
+// ended without an error the drawing pass from the same start point and
+// the same formula state (measure: the second pass measures too). Shifted
+// alphabets are off meanwhile. Returns the first pass's result.
+int formula(PlotContext* ctx, bool measure) {
+  TextArea& t = ctx->text;
+  const int shifted = t.nsmxal;
+  t.nsmxal = 0;
+  const FormulaState state = formula_state(t);
+  const double x = t.xtxpos[0], y = t.xtxpos[1];
+  const int alphabet = t.nalph;
+  const double width = t.xchwth;
+  t.nmeasr = 1;
+  t.ntexps = 0;
+  const int r = qqtexf(ctx, 1);
+  // Height, width and colour as at the start, before the output hears of it.
+  if (t.xchwth != width) qqtwid(ctx, width);
+  if (t.nheigh != t.nhgtst) qqshgt(ctx, t.nhgtst);
+  if (ctx->draw.nclr != t.nclrst) qqsclr(ctx, t.nclrst);
+  if (!measure) t.nmeasr = 0;
+  t.nalpld = 0;
+  if (r == 0) {
+    set_formula_state(t, state);
+    t.ntexps = 0;
+    t.xtxpos[0] = x;
+    t.xtxpos[1] = y;
+    t.nalph = alphabet;
+    qqtexf(ctx, 0);
+    if (t.xchwth != width) qqtwid(ctx, width);
+  }
+  t.nsmxal = shifted;
+  return r;
+}
+
 // Warning 193 for a point outside the page.
 void check_page(PlotContext* ctx, const char* what, double x, double y) {
   const CoreArea& c = ctx->core;
@@ -179,8 +225,8 @@ Box text_box(PlotContext* ctx, const char* text, bool exponent, bool index) {
   const double s = (t.xexpsz + t.xexpsh - 1.0) * h;
   const int marks = (exponent ? 1 : 0) + (index ? 1 : 0);
   Box b;
-  b.width = to_int(std::trunc(2 * m) + length);
-  b.height = to_int(2 * m + hh + depth + marks * s);
+  b.width = qqtrun(std::trunc(2 * m) + length);
+  b.height = qqtrun(2 * m + hh + depth + marks * s);
   b.u = -m;
   b.v = -m - (hh - h) - marks * s;
   return b;
@@ -372,21 +418,28 @@ void qqtext(PlotContext* ctx, const char* text, int nx, int ny) {
       for (double& tab : t.xtabs) tab = 0.0;
     check_page(ctx, "Startpoint", sx + c.nxorg, sy + c.nyorg);
   }
-  // Formula mode: the formula engine is not part of the library yet, so a
-  // formula is laid out as plain text (with the mixed-alphabet characters
-  // where they are on).
-  const Layout lay = layout(ctx, n, false);
+  Layout lay;
+  if (t.ntexmd == 1)
+    formula(ctx, false);
+  else
+    lay = layout(ctx, n, false);
   check_page(ctx, "Endpoint", t.xtxpos[0] - t.xcosan * t.xchgap, t.xtxpos[1] + t.xsinan * t.xchgap);
   end_string(ctx);
 
-  // Automatic shielding of messages registers the same box as the frame
-  // once shielded regions are part of the library.
-  if (t.nfrmes != 0) {
+  // The frame, and with automatic shielding of messages a shield over the
+  // same box, turned with the text.
+  const bool shielded = qqshau(ctx, kShieldMess);
+  if (t.nfrmes != 0 || shielded) {
     const Box b = text_box(ctx, text, lay.exponent, lay.index);
     const double s = t.xsinan, co = t.xcosan;
-    const int fx = to_int(sx + b.u * co + b.v * s);
-    const int fy = to_int(sy - b.u * s + b.v * co);
-    text_frame(ctx, fx, fy, b.width, b.height, t.nfrmes, s, co);
+    const int fx = qqtrun(sx + b.u * co + b.v * s);
+    const int fy = qqtrun(sy - b.u * s + b.v * co);
+    if (t.nfrmes != 0) text_frame(ctx, fx, fy, b.width, b.height, t.nfrmes, s, co);
+    if (shielded) {
+      ctx->draw.nshltg = kShieldMess;
+      qqshrt(ctx, fx, fy, b.width, b.height, t.nangle);
+      ctx->draw.nshltg = kShieldUser;
+    }
   }
 }
 
@@ -402,7 +455,15 @@ int qqtxln(PlotContext* ctx, const char* text) {
   t.xlnst[0] = t.xlnst[1] = 0.0;
   if (t.nsmxal)
     for (double& tab : t.xtabs) tab = 0.0;
-  const Layout lay = layout(ctx, n, true);
+  Layout lay;
+  if (t.ntexmd == 1) {
+    // Measuring leaves the formula state as it was.
+    const FormulaState state = formula_state(t);
+    if (formula(ctx, true) == 0) lay.length = measured_distance(t);
+    set_formula_state(t, state);
+  } else {
+    lay = layout(ctx, n, true);
+  }
   end_string(ctx);
   t.nmeasr = 0;
   qqpsrs(ctx);
@@ -427,8 +488,8 @@ void qqmsgj(PlotContext* ctx, const char* text, int nx, int ny) {
     qqtext(ctx, text, nx, ny);
     return;
   }
-  const int x = to_int(nx - dx * t.xcosan - dy * t.xsinan + 0.5);
-  const int y = to_int(ny + dx * t.xsinan - dy * t.xcosan + 0.5);
+  const int x = qqtrun(nx - dx * t.xcosan - dy * t.xsinan + 0.5);
+  const int y = qqtrun(ny + dx * t.xsinan - dy * t.xcosan + 0.5);
   qqtext(ctx, text, x, y);
 }
 
@@ -450,11 +511,15 @@ void qqnumt(PlotContext* ctx, double x, int decimals, int nx, int ny) {
 }
 
 void qqtxex(PlotContext* ctx, const char* text, int* height, int* depth, int* length) {
-  // In formula mode the formula's own height and depth take their place
-  // once the formula engine is part of the library.
-  *height = ctx->text.nheigh;
+  const TextArea& t = ctx->text;
+  *height = t.nheigh;
   *depth = 0;
   *length = qqtxln(ctx, text);
+  // A formula has the extents of its layout.
+  if (t.ntexmd == 1 && *length != 0) {
+    *height = qqtrun(t.xtexmx + 0.5);
+    *depth = qqtrun(0.5 - t.xtexmn);
+  }
 }
 
 void qqtxbx(PlotContext* ctx, const char* text, int nx, int ny) {
@@ -556,7 +621,7 @@ extern "C" void paghdr(const char* c1, const char* c2, int iopt, int idir) {
   const int old_angle = t.nangle, old_height = t.nheigh;
   const bool upward = pos == 1 || pos == 4;
   qqsang(ctx, dir == 0 ? 0 : (upward ? 90 : 270));
-  const int h = to_int(0.6 * old_height);
+  const int h = qqtrun(0.6 * old_height);
   qqshgt(ctx, h);
   const int length = qqtxln(ctx, line);
   const int w = ctx->core.npagx, hp = ctx->core.npagy;

@@ -35,7 +35,6 @@ const std::set<std::string> kNotBuilt = {
     "MAPD", "MAPM", "MAPP", "MAPR", "MAPS", "PROJ",  // maps and projections
     "MDFM",                                          // mdfmat: gridding
     "NOFI", "ZUKA", "ZUKC", "ZUKS",                  // the logo
-    "NOHI", "SHIE", "SHLS",                          // shielded regions
     "PIEC", "PIEE", "PIEL", "PIEV",                  // pie charts (piecbk's flag is reset by tlvini)
     "SHDC",                                          // shading of characters
     "SURC", "SURS", "SURV", "VIEW", "ZSCA",          // 3-D surfaces and views
@@ -45,7 +44,8 @@ const std::set<std::string> kNotBuilt = {
 // Keys whose routines exist but whose settings nothing draws yet: the table
 // reads them back from the context until their feature is built.
 //   AXIS3D, FLAB3D: 3-D axis systems; CHNPIE: pie charts; FILBOX, FILCLR:
-//   included files; IMGCLP: image mode; NOBGD: colour-coded plots.
+//   included files; IMGCLP: image mode; NOBGD: colour-coded plots; NOHIDE,
+//   SHLSUR: surfaces.
 
 class ResetTest : public test::RecordingTest {
  protected:
@@ -380,6 +380,18 @@ std::vector<ResetCase> ResetTest::cases() {
       {"FILCLR", [] { filclr("NONE"); }, [this] { return str(ctx->core.nfilcl); }},
       {"IMGCLP", [] { imgclp(10, 10, 100, 100); }, [this] { return str(ctx->core.nimgcs); }},
       {"NOBGD", [] { nobgd(); }, [this] { return str(ctx->axes.nnobgd); }},
+      {"NOHIDE", [] { nohide(); }, [this] { return str(ctx->g3d.nnohid); }},
+      {"SHLSUR", [] { shlsur(); }, [this] { return str(ctx->g3d.nshlsf); }},
+
+      // Shielded regions: a symbol shields itself from a line drawn after
+      // it while automatic shielding of symbols is on.
+      {"SHIELD", [] { shield("SYMB", "ON"); }, [this] {
+         return output_of([] {
+           symbol(3, 300, 300);
+           line(200, 300, 400, 300);
+           shield("SYMB", "DELE");
+         });
+       }},
   };
 }
 

@@ -41,7 +41,7 @@ TEST_F(DeviceRulesTest, RulesOfEachDeviceCode) {
       {502, kPs | kDcReverse, kDrvMain, 0.0},
       {503, kPs | kDcReverse | kDcWhiteAuto, kDrvMain, 0.0},
       {504, kPs | kDcReverse | kDcWhiteAuto, kDrvMain, 0.0},
-      {511, kDcPsFamily | kDcPsFonts | kDcWhiteAuto | kDcReverse, kDrvMain, 0.0},
+      {511, kDcPsFamily | kDcPsFonts | kDcWhiteAuto | kDcReverse | kDcPdfDelims, kDrvMain, 0.0},
       {601, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
       {607, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
       {701, kDcWhiteBack | kDcReverse, kDrvDot, 0.0},

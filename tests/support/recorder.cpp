@@ -38,7 +38,30 @@ const DeviceOps kFillingRecorderOps = {
     .rect = rec_rect,
 };
 
+void rec_glyph(PlotContext* ctx, int code, double x, double y, double w) {
+  recorded_glyphs().push_back({code, x, y, w, ctx->text.nheigh});
+}
+
+const DeviceOps kGlyphRecorderOps = {
+    .name = "glyph recorder",
+    .conv = DevConv::kPlain,
+    .vector = rec_vector,
+    .colour = rec_colour,
+    .glyph = rec_glyph,
+};
+
 }  // namespace
+
+std::vector<RecordedGlyph>& recorded_glyphs() {
+  static std::vector<RecordedGlyph> log;
+  return log;
+}
+
+void install_glyph_recorder(PlotContext* ctx) {
+  install_recorder(ctx, true);
+  ctx->draw.pdops = &kGlyphRecorderOps;
+  recorded_glyphs().clear();
+}
 
 std::vector<RecordedFill>& recorded_fills() {
   static std::vector<RecordedFill> log;

@@ -44,6 +44,20 @@ std::vector<RecordedRect>& recorded_rects();
 // fills rectangles. Clears the fill logs.
 void install_filling_recorder(PlotContext* ctx, int accept = 1);
 
+// Characters of device fonts that reach an output which draws them: the
+// internal code, the text position (plot coordinates, origin added), the
+// glyph width and the character height when it was drawn.
+struct RecordedGlyph {
+  int code;
+  double x, y, w;
+  int height;
+};
+std::vector<RecordedGlyph>& recorded_glyphs();
+
+// As install_recorder (unit scale), with an output that draws the
+// characters of device fonts. Clears the character log.
+void install_glyph_recorder(PlotContext* ctx);
+
 // Polylines of the log: each starts at a move.
 std::vector<std::vector<std::pair<double, double>>> recorded_polylines();
 // The same, a polyline continued by the next one when that starts where it

@@ -242,6 +242,18 @@ int count_pixels(const Picture& pic, int x1, int y1, int x2, int y2, bool (*test
   return n;
 }
 
+int ink_outside(const Picture& pic, const std::vector<PixelRect>& rects) {
+  int n = 0;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      if (!any_ink(pic.at(x, y))) continue;
+      bool inside = false;
+      for (const PixelRect& r : rects) inside = inside || (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2);
+      n += !inside;
+    }
+  return n;
+}
+
 bool dark_ink(const uint8_t* p) { return p[3] > 128 && p[0] < 100 && p[1] < 100 && p[2] < 100; }
 
 bool any_ink(const uint8_t* p) { return p[3] > 128 && (p[0] < 160 || p[1] < 160 || p[2] < 160); }

@@ -67,6 +67,13 @@ Picture read_png(const std::string& path);
 // Pixels of a rectangle of pixels (inclusive, clipped to the picture) whose
 // RGBA value passes the test.
 int count_pixels(const Picture& pic, int x1, int y1, int x2, int y2, bool (*test)(const uint8_t* rgba));
+// A rectangle of pixels, corners included.
+struct PixelRect {
+  int x1, y1, x2, y2;
+};
+// Pixels with ink on a white background (any_ink) that lie in none of the
+// rectangles.
+int ink_outside(const Picture& pic, const std::vector<PixelRect>& rects);
 // Dark ink: opaque, and red, green and blue below 100.
 bool dark_ink(const uint8_t* rgba);
 // Any ink on a white background: opaque and some channel below 160.

@@ -43,15 +43,12 @@ struct TextBox {
 // to_px maps plot units to pixels.
 template <typename ToPixel>
 void expect_ink_only_in(const test::Picture& pic, const std::vector<TextBox>& boxes, ToPixel to_px) {
-  struct PixelBox {
-    int x1, y1, x2, y2;
-  };
-  std::vector<PixelBox> near;
+  std::vector<test::PixelRect> near;
   for (const TextBox& b : boxes) {
     int ax, ay, bx, by;
     to_px(b.x1, b.y1, &ax, &ay);
     to_px(b.x2, b.y2, &bx, &by);
-    const PixelBox p{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    const test::PixelRect p{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
     EXPECT_GT(test::count_pixels(pic, p.x1, p.y1, p.x2, p.y2, b.ink), 20) << "no ink at " << b.text;
     int mx, my, ox, oy;
     to_px(0, 0, &ox, &oy);
@@ -59,14 +56,7 @@ void expect_ink_only_in(const test::Picture& pic, const std::vector<TextBox>& bo
     const int m = std::max(std::abs(mx - ox), std::abs(my - oy));
     near.push_back({p.x1 - m, p.y1 - m, p.x2 + m, p.y2 + m});
   }
-  int stray = 0;
-  for (int y = 0; y < pic.height; ++y)
-    for (int x = 0; x < pic.width; ++x) {
-      if (!test::any_ink(pic.at(x, y))) continue;
-      bool inside = false;
-      for (const PixelBox& p : near) inside = inside || (x >= p.x1 && x <= p.x2 && y >= p.y1 && y <= p.y2);
-      if (!inside) ++stray;
-    }
+  const int stray = test::ink_outside(pic, near);
   EXPECT_EQ(stray, 0) << "ink outside the texts";
 }
 

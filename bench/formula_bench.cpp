@@ -1,0 +1,60 @@
+// Formulas: measuring one (both passes, nothing drawn) and drawing one in a
+// stroke font into a counting output, against the same string laid out as
+// plain text.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "talvek.h"
+
+using namespace talvek;
+
+namespace {
+
+const char kFormula[] =
+    "$\\sum_{i=1}^{n} x_i^2 = \\frac{\\sqrt{a+b}}{\\left( c_1 + \\alpha \\right)} + \\int_0^1 f(x)\\,dx$";
+
+long g_ops = 0;
+void count_vector(PlotContext*, double, double, int) { ++g_ops; }
+const DeviceOps kCounter = {.name = "counter", .conv = DevConv::kFlipY, .vector = count_vector};
+
+PlotContext* start() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "talvek_bench";
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  filmod("DELE");
+  setfil("bench_formula.met");
+  tlvini();
+  errmod("PROT", "OFF");
+  complx();
+  height(20);
+  return qqgctx();
+}
+
+void BM_FormulaLength(benchmark::State& state) {
+  start();
+  texmod(state.range(0) ? "ON" : "OFF");
+  for (auto _ : state) benchmark::DoNotOptimize(nlmess(kFormula));
+  tlvfin();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormulaLength)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_FormulaDrawn(benchmark::State& state) {
+  PlotContext* ctx = start();
+  texmod(state.range(0) ? "ON" : "OFF");
+  ctx->draw.pdops = &kCounter;
+  for (auto _ : state) {
+    g_ops = 0;
+    messag(kFormula, 100, 500);
+    benchmark::DoNotOptimize(g_ops);
+  }
+  ctx->draw.pdops = qqdops(201);
+  tlvfin();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormulaDrawn)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
