@@ -28,8 +28,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import charset  # noqa: E402
+import generated  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT_DIR = "data/fonts"
 
 SOURCES = {
@@ -167,22 +167,9 @@ def main():
             return 77
     status = 0
     for family, size in FILES:
-        text = make_font(family, size)
         rel = os.path.join(OUT_DIR, "%s%d.bdf" % (family, size))
-        path = os.path.join(ROOT, rel)
-        if check:
-            try:
-                with open(path, encoding="ascii") as f:
-                    old = f.read()
-            except OSError:
-                old = ""
-            if old != text:
-                print("%s differs from what the generator makes" % rel)
-                status = 1
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="ascii", newline="\n") as f:
-            f.write(text)
+        if not generated.write_or_check(rel, make_font(family, size), check):
+            status = 1
     return status
 
 

@@ -34,7 +34,9 @@ import io
 import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generated  # noqa: E402
+
 OUT_DIR = "tests/data/fonts"
 TIMESTAMP = 0x7C259DC0  # a fixed date, so that the files are the same every time
 
@@ -159,22 +161,8 @@ def main():
         return 77
     status = 0
     for name, kind in FILES:
-        data = build(kind)
-        rel = os.path.join(OUT_DIR, name)
-        path = os.path.join(ROOT, rel)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    old = f.read()
-            except OSError:
-                old = b""
-            if old != data:
-                print("%s differs from what the generator makes" % rel)
-                status = 1
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
+        if not generated.write_or_check(os.path.join(OUT_DIR, name), build(kind), check):
+            status = 1
     return status
 
 

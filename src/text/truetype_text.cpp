@@ -93,66 +93,54 @@ bool locate(PlotContext* ctx, const char* name, char* path) {
   return false;
 }
 
-// Warning of a load error.
-void load_warning(PlotContext* ctx, int err) {
+// The warning of an error of the reader: of a load (ttfont) or of a
+// character's outline (the glyph routine).
+void tt_warning(PlotContext* ctx, int err) {
   static const char* const kTables[5] = {"cmap", "loca", "head", "maxp", "glyf"};
   char text[81];
   switch (err) {
     case kTtOpen:
       qqwarn(ctx, 36);
-      break;
+      return;
     case kTtMemory:
       qqwarn(ctx, 53);
-      break;
+      return;
     case kTtNoUnicode:
       qqcmsg(ctx, "No Microsoft encoding found in table cmap");
       qqwarn(ctx, 183);
-      break;
+      return;
     case kTtCmapFormat:
       qqcmsg(ctx, "Format should be 4 in table cmap");
       qqwarn(ctx, 184);
-      break;
+      return;
+    case kTtOverflow:
+      qqcmsg(ctx, "Overflow for contour points");
+      qqwarn(ctx, 187);
+      return;
+    case kTtContours:
+      qqcmsg(ctx, "Bad number of contours");
+      qqwarn(ctx, 188);
+      return;
+    case kTtGlyphIndex:
+      qqcmsg(ctx, "Bad glyph index");
+      qqwarn(ctx, 189);
+      return;
     case kTtHeadSize:
     case kTtMaxpSize:
       std::snprintf(text, sizeof text, "Bad size in table %s", err == kTtHeadSize ? "head" : "maxp");
       qqcmsg(ctx, text);
       qqwarn(ctx, 186);
-      break;
+      return;
     default:
-      if (err >= kTtMissing && err < kTtMissing + 5) {
-        std::snprintf(text, sizeof text, "Missing table %s", kTables[err - kTtMissing]);
-        qqcmsg(ctx, text);
-        qqwarn(ctx, 185);
-      } else {
-        qqcmsg(ctx, "Read error");
-        qqwarn(ctx, 119);
-      }
       break;
   }
-}
-
-// Warning of an error met while a character is drawn.
-void glyph_warning(PlotContext* ctx, int err) {
-  switch (err) {
-    case kTtMemory:
-      qqwarn(ctx, 53);
-      break;
-    case kTtOverflow:
-      qqcmsg(ctx, "Overflow for contour points");
-      qqwarn(ctx, 187);
-      break;
-    case kTtContours:
-      qqcmsg(ctx, "Bad number of contours");
-      qqwarn(ctx, 188);
-      break;
-    case kTtGlyphIndex:
-      qqcmsg(ctx, "Bad glyph index");
-      qqwarn(ctx, 189);
-      break;
-    default:
-      qqcmsg(ctx, "Read error");
-      qqwarn(ctx, 119);
-      break;
+  if (err >= kTtMissing && err < kTtMissing + 5) {
+    std::snprintf(text, sizeof text, "Missing table %s", kTables[err - kTtMissing]);
+    qqcmsg(ctx, text);
+    qqwarn(ctx, 185);
+  } else {
+    qqcmsg(ctx, "Read error");
+    qqwarn(ctx, 119);
   }
 }
 
@@ -190,7 +178,7 @@ double qqttch(PlotContext* ctx, int code, double x, double y) {
   int n = 0, nc = 0;
   int err = qqttfg(ctx, code, nullptr, nullptr, 0, &n, nullptr, 0, &nc, h);
   if (err != kTtOk) {
-    glyph_warning(ctx, err);
+    tt_warning(ctx, err);
     return advance;
   }
   if (n == 0) return advance;
@@ -200,7 +188,7 @@ double qqttch(PlotContext* ctx, int code, double x, double y) {
   if (!px || !py || !lengths) {
     qqwarn(ctx, 53);
   } else if ((err = qqttfg(ctx, code, px, py, n, &n, lengths, nc, &nc, h)) != kTtOk) {
-    glyph_warning(ctx, err);
+    tt_warning(ctx, err);
   } else {
     double xmin = px[0], xmax = px[0];
     for (int i = 1; i < n; ++i) {
@@ -261,7 +249,7 @@ void qqttsf(PlotContext* ctx, const char* file) {
   }
   const int err = qqttop(ctx, path);
   if (err != kTtOk) {
-    load_warning(ctx, err);
+    tt_warning(ctx, err);
     return;
   }
   ctx->text.nfnttp = 4;

@@ -561,6 +561,50 @@ TEST_F(TrueTypeTextTest, WarningsOfTheLoadErrors) {
   }
 }
 
+// Damaged glyphs in a font that loads: the character gives its warning
+// and draws nothing, and the characters around it are drawn.
+TEST_F(TrueTypeTextTest, WarningsOfDamagedGlyphs) {
+  const std::string good = bytes_of(kFonts / "outlines.ttf");
+  TrueTypeFont* f = load(good);
+  ASSERT_NE(f, nullptr);
+  const uint32_t glyf = be32(good, record_of(good, "glyf") + 8);
+  const uint32_t d_at = glyf + f->loca[qqttgi(f, 'D')];
+  const int g_id = qqttgi(f, 'G');
+  ASSERT_EQ(f->loca[g_id + 1], f->glyflen);  // G is the last glyph of glyf
+  qqttff(f);
+  struct Case {
+    const char* name;
+    char letter;
+    const char* line;
+    void (*damage)(std::string&, uint32_t d_at);
+  };
+  const Case table[] = {
+      {"component outside the font", 'D', "Warning 189: Bad glyph index",
+       [](std::string& s, uint32_t at) { put16(s, at + 12, 999); }},
+      {"composite containing itself", 'D', "Warning 188: Bad number of contours",
+       [](std::string& s, uint32_t at) { put16(s, at + 12, 5); }},
+      {"glyph past the glyf table", 'G', "Warning 119: Read error",
+       [](std::string& s, uint32_t) {
+         const size_t rec = record_of(s, "glyf");
+         put32(s, rec + 12, be32(s, rec + 12) - 2);
+       }},
+  };
+  for (const Case& c : table) {
+    std::string bad = good;
+    c.damage(bad, d_at);
+    const fs::path file = dir_ / "damaged.ttf";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+    capture();
+    ttfont(file.c_str());
+    ASSERT_EQ(ctx->text.nfnttp, 4) << c.name;
+    const std::string text = std::string("A") + c.letter + "A";
+    const auto lines = lines_of([&] { messag(text.c_str(), 100, 100); });
+    const std::string out = captured();
+    EXPECT_NE(out.find(c.line), std::string::npos) << c.name << ": " << out;
+    EXPECT_EQ(lines.size(), 4u) << c.name;  // the two letters A, two contours each
+  }
+}
+
 TEST_F(TrueTypeTextTest, FailedLoadKeepsTheFontInUse) {
   fs::copy_file(kFonts / "outlines.ttf", dir_ / "good.ttf");
   fs::copy_file(kFonts / "format6.ttf", dir_ / "bad.ttf");
