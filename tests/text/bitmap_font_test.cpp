@@ -94,8 +94,8 @@ TEST(BdfReaderTest, ReadsHeaderGlyphsAndBitmaps) {
 // arrays: each is the fixture with one change.
 struct Damage {
   const char* name;
-  const char* from;
-  const char* to;
+  std::string from;
+  std::string to;
 };
 
 TEST(BdfReaderTest, DamagedFilesStayWithinTheArrays) {
@@ -108,18 +108,19 @@ TEST(BdfReaderTest, DamagedFilesStayWithinTheArrays) {
       {"CHARS negative", "CHARS 4\n", "CHARS -7\n"},
       {"CHARS huge", "CHARS 4\n", "CHARS 2147483647\n"},
       {"CHARS twice", "CHARS 4\n", "CHARS 4\nCHARS 400\n"},
-      {"bitmap longer than its text", "40\nA0\n", ("40\n" + long_row + "\nA0\n").c_str()},
+      {"bitmap longer than its text", "40\nA0\n", "40\n" + long_row + "\nA0\n"},
       {"huge box", "BBX 3 4 1 0", "BBX 2147483647 2147483647 -2147483647 2147483647"},
       {"huge width", "DWIDTH 5 0", "DWIDTH 99999999 0"},
       {"negative width", "DWIDTH 5 0", "DWIDTH -5 0"},
       {"no ENDCHAR", "ENDCHAR\nENDFONT", "ENDFONT"},
       {"BITMAP never ended", "ENDCHAR\nSTARTCHAR b", "STARTCHAR b"},
       {"carriage returns", "\n", "\r\n"},
-      {"NUL bytes", "A0\nE0", std::string("A0\n\0E0", 6).c_str()},
+      {"NUL bytes", "A0\nE0", std::string("A0\n\0E0", 6)},
   };
   for (const Damage& d : table) {
     std::string text = good;
-    const std::string from = d.from, to = d.name == std::string("NUL bytes") ? std::string("A0\n\0E0", 6) : d.to;
+    const std::string& from = d.from;
+    const std::string& to = d.to;
     if (std::string(d.name) == "carriage returns") {
       std::string out;
       for (char ch : text) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
