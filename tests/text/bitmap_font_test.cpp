@@ -210,6 +210,20 @@ TEST_F(BdfGlyphTest, UprightGlyphSitsOnItsOrigin) {
                                 }));
 }
 
+// Rows below the baseline (negative y offsets) and columns left of the
+// origin (negative x offsets) keep their own pixels: each lies one pixel
+// further out, none falls back onto the baseline row or the origin column.
+TEST_F(BdfGlyphTest, DescendersAndNegativeOffsetsKeepTheirRows) {
+  open(20, 20);
+  use("STARTFONT 2.1\nCHARS 2\nSTARTCHAR g\nENCODING 103\nDWIDTH 2 0\nBBX 1 3 0 -2\nBITMAP\n80\n80\n80\n"
+      "ENDCHAR\nSTARTCHAR j\nENCODING 106\nDWIDTH 2 0\nBBX 3 1 -2 -1\nBITMAP\nE0\nENDCHAR\nENDFONT\n");
+  qqbdfd(ctx, 'g', 5, 10, 0);
+  EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{5, 10}, {5, 11}, {5, 12}}));
+  open(20, 20);
+  qqbdfd(ctx, 'j', 5, 10, 0);
+  EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{3, 11}, {4, 11}, {5, 11}}));
+}
+
 TEST_F(BdfGlyphTest, TurnedByNinetyDegrees) {
   open(20, 20);
   use(fixture_text());
