@@ -651,6 +651,55 @@ void getsym(int *nsym, int *nsize);
 void gettcl(int *nmaj, int *nmin);
 /* The stream that receives messages; null for the console or none. */
 FILE *getuni(void);
+/* Bits per pixel of the display (level 0) or of the output; the display's
+   size in pixels; the current screen window's place and client size (all
+   0 without one); the identifier of its window ("WIND"), its backing
+   bitmap ("PIXM") or the display ("SCRE", -1). */
+int getbpp(void);
+void getscr(int *nw, int *nh);
+void getwin(int *nx, int *ny, int *nw, int *nh);
+int getxid(const char *kind);
+/* Colour that the lighting gives the surface point (x, y, z) with the
+   normal (xn, yn, zn); the current colour while no lighting is in force. */
+int getlit(double x, double y, double z, double xn, double yn, double zn);
+
+/* ---- Clipping and screen windows ----------------------------------------- */
+
+/* What lines are clipped to: "PAGE", or "AXIS" (the axis system until
+   endgrf). */
+void clpbor(const char *option);
+/* Clipping of the plotting routines: "AUTO", "NONE", "CIRC" or "RECT". */
+void clpmod(const char *option);
+/* Clipping window of plot units: upper left corner, width and height. */
+void clpwin(int nx, int ny, int width, int height);
+/* Further windows 1..8 of a screen output: open, close, select, hide
+   ("YES") or show ("NO"); the current window's number, title and the
+   windows' icon file; the page of new windows in plot units. */
+void opnwin(int n);
+void clswin(int n);
+void selwin(int n);
+void hidwin(int n, const char *option);
+int winid(void);
+void wintit(const char *title);
+void winico(const char *name);
+void pagwin(int width, int height);
+
+/* ---- User files ---------------------------------------------------------- */
+
+/* Files of raw bytes on units 0..99. openfl opens the file for reading
+   (mode 0), writing (1) or appending (2): 0 opened, 1 not opened, 2 the
+   unit is in use, -1 a wrong unit or mode. readfl and writfl move up to n
+   bytes and return how many moved; skipfl moves the position by n bytes,
+   posifl sets it to byte n (0 done, 1 failed); tellfl returns it; closfl
+   closes the unit (0). Every routine returns -1 for a unit that is not
+   open. */
+int openfl(const char *name, int unit, int mode);
+int closfl(int unit);
+int readfl(int unit, char *buffer, int n);
+int writfl(int unit, const char *buffer, int n);
+int skipfl(int unit, int n);
+int posifl(int unit, int n);
+int tellfl(int unit);
 
 /* ---- Coordinates, transforms and user callbacks -------------------------- */
 

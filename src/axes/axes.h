@@ -198,6 +198,9 @@ int qqlbsp(PlotContext* ctx, int side);
 void qqclpa(PlotContext* ctx, int mode);
 // Sets (reset 0) or removes (reset 1) a device clip rectangle.
 void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset);
+// Sets the clipping mode nclpmd; while the whole axis system is clipped
+// (clpbor "AXIS"), its clipping is ended and set up again in the new mode.
+void qqclpm(PlotContext* ctx, int mode);
 // Number of the arrays x and y that hold a non-positive value while their
 // axis is logarithmic (warning 27 for each).
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n);

@@ -59,18 +59,7 @@ extern "C" void nobgd(void) {
 
 extern "C" void noclip(void) {
   PlotContext* ctx = qqpctx("noclip");
-  DrawArea& d = ctx->draw;
-  if (d.nclpbr != 2) {
-    d.nclpmd = 1;
-    return;
-  }
-  // The whole axis system is clipped: undo its clipping, and set it up again
-  // without clipping, so that endgrf still finds the saved rectangle.
-  d.nclpbr = 0;
-  qqclpa(ctx, 1);
-  d.nclpmd = 1;
-  qqclpa(ctx, 0);
-  d.nclpbr = 2;
+  qqclpm(ctx, 1);
 }
 
 extern "C" void nobar(void) {

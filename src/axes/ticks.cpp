@@ -2,6 +2,7 @@
 // label interval, logarithmic ticks at 2..9 times each power of ten, and
 // ticks at month boundaries, days or hours on date axes; the tick setters.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -29,16 +30,20 @@ struct TickAxis {
   PlotContext* ctx;
   bool y_axis;
   int nx, ny;
+  // The last place of a major and of a minor tick: ticks closer than a plot
+  // unit fall on the same place, and an axis with thousands of them draws
+  // each place once.
+  mutable int last[2] = {INT_MIN, INT_MIN};
   // One tick at distance q from the axis start (plot units along the
-  // axis), from the base across the axis over len.
-  void at(double q, int base, int len) const {
-    if (y_axis) {
-      const int y = qqtrun(ny + 0.5 - q);
-      qqlnal(ctx, base, y, base + len, y);
-    } else {
-      const int x = qqtrun(q + nx + 0.5);
-      qqlnal(ctx, x, base, x, base + len);
-    }
+  // axis), from the base across the axis over len; kind 0 is major, 1 minor.
+  void at(double q, int base, int len, int kind = 0) const {
+    const int pos = y_axis ? qqtrun(ny + 0.5 - q) : qqtrun(q + nx + 0.5);
+    if (pos == last[kind]) return;
+    last[kind] = pos;
+    if (y_axis)
+      qqlnal(ctx, base, pos, base + len, pos);
+    else
+      qqlnal(ctx, pos, base, pos, base + len);
   }
 };
 
@@ -106,13 +111,13 @@ void qqtick(PlotContext* ctx, double a, double e, double org, double step, int l
     const int n = std::min(qqnmon(ctx, org, e, ds), kMaxTicks);
     for (int i = 0; i <= n; ++i) ticks.at((qqdstp(ctx, org, e, i, ds) - a) * f, bM, major);
     if (tm == 1) {
-      for (int k = -kb; k <= ka; ++k) ticks.at((org + k * u - a) * f, bm, minor);
+      for (int k = -kb; k <= ka; ++k) ticks.at((org + k * u - a) * f, bm, minor, 1);
     } else if (tm >= 2 && tm <= 6) {
       kb = std::min(qqnmon(ctx, org, a, tm - 1), kMaxTicks);
       ka = std::min(qqnmon(ctx, org, e, tm - 1), kMaxTicks);
       for (int k = -kb; k <= ka; ++k) {
         const double when = k < 0 ? qqdstp(ctx, org, a, -k, tm - 1) : qqdstp(ctx, org, e, k, tm - 1);
-        ticks.at((when - a) * f, bm, minor);
+        ticks.at((when - a) * f, bm, minor, 1);
       }
     }
     return;
@@ -123,7 +128,7 @@ void qqtick(PlotContext* ctx, double a, double e, double org, double step, int l
     if (k % p == 0)
       ticks.at(q, bM, major);
     else
-      ticks.at(q, bm, minor);
+      ticks.at(q, bm, minor, 1);
   }
 
   if (!log_minor) return;

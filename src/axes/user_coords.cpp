@@ -49,6 +49,21 @@ void qqclpa(PlotContext* ctx, int mode) {
   if (ops && ops->clip) ops->clip(ctx, d.nclpwn[0], d.nclpwn[1], d.nclpwn[2], d.nclpwn[3], mode, margin);
 }
 
+void qqclpm(PlotContext* ctx, int mode) {
+  DrawArea& d = ctx->draw;
+  if (d.nclpbr != 2) {
+    d.nclpmd = mode;
+    return;
+  }
+  // The saved rectangle that endgrf restores stays the one from before
+  // the axis system.
+  d.nclpbr = 0;
+  qqclpa(ctx, 1);
+  d.nclpmd = mode;
+  qqclpa(ctx, 0);
+  d.nclpbr = 2;
+}
+
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n) {
   const AxisArea& a = ctx->axes;
   int count = 0;

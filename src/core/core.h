@@ -108,6 +108,8 @@ int qqypag(PlotContext* ctx, int ny);
 void qqprot(PlotContext* ctx, int k);
 // The protocol as a message box (window applications).
 void qqendw(PlotContext* ctx, int k);
+// Patch level of the library, printed after the version number.
+int qqpatl();
 // The data folder: the variable TALVEK (selector "TLVENV" or "TALVEK") or
 // another variable named by the selector, then the stored path, then the
 // installed data folder. The buffer holds size + 1 bytes.

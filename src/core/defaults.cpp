@@ -56,7 +56,13 @@ void clip_window(PlotContext* ctx) {
   d.nclpcr = 0;
 }
 
-void clip_mode(PlotContext* ctx) { ctx->draw.nclpmd = 0; }
+// reset of clpbor and clpwin inside a plot: the output clips no more either.
+void clip_reset(PlotContext* ctx) {
+  clip_window(ctx);
+  if (ctx->core.nlevel != 0) qqdclp(ctx, 0, 0, ctx->core.npagx, ctx->core.npagy, 1);
+}
+
+void clip_mode(PlotContext* ctx) { qqclpm(ctx, 0); }
 
 void window_modes(PlotContext* ctx) {
   ScreenArea& s = ctx->screen;
@@ -291,8 +297,8 @@ const ResetKey kResetKeys[] = {
     {"AXSP", axis_reset},       {"BARD", nullptr},     {"BARG", plots_reset},      {"BARP", plots_reset},
     {"BART", plots_reset},       {"BARW", plots_reset},     {"BASA", base_alphabet},      {"CENT", axis_reset},
     {"CHAA", text_slant},       {"CHAS", text_spacing},     {"CHAW", text_width},      {"CHNC", plots_reset},
-    {"CHNP", pie_cycle},       {"CIRC", arc_step},    {"CLPB", clip_window},  {"CLPM", clip_mode},
-    {"CLPW", clip_window},   {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
+    {"CHNP", pie_cycle},       {"CIRC", arc_step},    {"CLPB", clip_reset},   {"CLPM", clip_mode},
+    {"CLPW", clip_reset},    {"CLRC", colour_cycle}, {"COLZ", nullptr},     {"COLO", foreground},
     {"COLR", colour_range},  {"CONC", plots_reset},     {"CONG", plots_reset},      {"CONM", plots_reset},
     {"DIGI", axis_reset},       {"EUSH", national_shifts},     {"EXPZ", axis_reset},      {"FILB", included_files},
     {"FILC", included_files}, {"FIXS", text_fixed},    {"FLAB", axis_reset},      {"FRAM", axis_reset},

@@ -21,7 +21,12 @@ namespace talvek {
 
 namespace {
 
-constexpr const char* kVersionSuffix = ".2 ";  // patch level 2, blank-filled to three
+// The patch level after the version number, blank-filled to three.
+std::string version_suffix() {
+  char s[16];
+  std::snprintf(s, sizeof s, ".%-2d", qqpatl());
+  return s;
+}
 
 bool dir_exists(const char* path) {
   struct stat st;
@@ -47,7 +52,7 @@ void qqprot(PlotContext* ctx, int k) {
   if (c.nmsgun == 0 || c.nprot == 0) return;
   const std::string rule = " " + std::string(66, '<');
   std::string text = "\n" + rule;
-  fmt(text, "\n <<                END OF TALVEK / VERSION %4.1f%s               <<", kVersion, kVersionSuffix);
+  fmt(text, "\n <<                END OF TALVEK / VERSION %4.1f%s               <<", kVersion, version_suffix().c_str());
   char date[12], time[10];
   qqscpy(date, qqdate(), 10);
   qqscpy(time, qqtime(), 8);
@@ -85,7 +90,7 @@ void qqendw(PlotContext* ctx, int k) {
   auto add = [&](const char* s) { qqscat(text, s, 300); };
   add("           END OF TALVEK / VERSION ");
   qqcatf(text, kVersion, 1, 300);
-  add(kVersionSuffix);
+  add(version_suffix().c_str());
   add("\n");
   add("\n Date          : ");
   add(qqdate());

@@ -6,6 +6,8 @@
 
 #include "core/core.h"
 #include "draw/colours.h"
+#include "draw/device_ops.h"
+#include "screen/windows.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -29,6 +31,8 @@ const char* slot_text(char slot[2], char c) {
 
 }  // namespace
 
+int qqpatl() { return 2; }
+
 }  // namespace talvek
 
 using namespace talvek;
@@ -46,6 +50,15 @@ extern "C" void getclp(int* nx, int* ny, int* nw, int* nh) {
   *ny = qqypag(ctx, w[1]);
   *nw = w[2] - w[0] + 1;
   *nh = w[3] - w[1] + 1;
+}
+
+extern "C" int getbpp(void) {
+  PlotContext* ctx = qqlevl(0, 3, "getbpp");
+  if (!ctx) return 0;
+  if (ctx->core.nlevel != 0) return ctx->core.nbpp;
+  int w = 0, h = 0, depth = 0;
+  qqwsiz(ctx, &w, &h, &depth, 0);
+  return depth;
 }
 
 extern "C" int getclr(void) {
@@ -143,6 +156,13 @@ extern "C" int getlin(void) {
   return ctx ? std::abs(ctx->draw.nlinwd) : 0;
 }
 
+// The point and its normal choose the lit colour once a lighting model is
+// in force; without one every point of a surface has the current colour.
+extern "C" int getlit(double, double, double, double, double, double) {
+  PlotContext* ctx = qqlevl(1, 3, "getlit");
+  return ctx ? ctx->draw.nclr : 0;
+}
+
 extern "C" const char* getmix(const char* key) {
   PlotContext* ctx = qqlevl(1, 3, "getmix");
   if (!ctx) return kBlank;
@@ -205,6 +225,13 @@ extern "C" void getscl(int* nx, int* ny, int* nz) {
 extern "C" void getscm(int* nx, int* ny, int* nz) {
   PlotContext* ctx = qqlevl(1, 3, "getscm");
   if (ctx) three(ctx->axes.nautsc, nx, ny, nz);
+}
+
+extern "C" void getscr(int* nw, int* nh) {
+  PlotContext* ctx = qqlevl(0, 3, "getscr");
+  if (!ctx) return;
+  int depth = 0;
+  qqwsiz(ctx, nw, nh, &depth, 0);
 }
 
 extern "C" const char* getshf(const char* key) {
@@ -275,4 +302,21 @@ extern "C" const char* getvlt(void) {
   const int id = ctx->draw.nvltid;
   qqscpy(ctx->core.cvltnm, id >= 0 && id <= 8 ? kNames[id] : "", 7);
   return ctx->core.cvltnm;
+}
+
+extern "C" void getwin(int* nx, int* ny, int* nw, int* nh) {
+  PlotContext* ctx = qqlevl(1, 3, "getwin");
+  if (!ctx) return;
+  int depth = 0;
+  qqwsiz(ctx, nx, ny, &depth, 2);
+  qqwsiz(ctx, nw, nh, &depth, 1);
+}
+
+extern "C" int getxid(const char* kind) {
+  PlotContext* ctx = qqlevl(1, 3, "getxid");
+  if (!ctx) return 0;
+  const int k = qqkeyw(ctx, "WIND+SCRE+PIXM", 3, kind);
+  if (k == 0) return -1;
+  // Option 1 has no value to query: the display itself has no identifier.
+  return qqgwop(ctx, k - 1);
 }

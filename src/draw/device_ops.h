@@ -193,6 +193,10 @@ T* qqfmtr(const PlotContext* ctx, const DeviceOps* ops) {
 int qqdevn(PlotContext* ctx, const char* keyword);
 // Default plot-file extension of a device code; returns 4 for "java", else 3.
 int qqdext(int code, char* buffer, int size);
+// The window that a screen device code opens as its own: 1..8 for the
+// window codes 72..79 (clswin cannot close it), 0 for the screen window
+// XWND, the OpenGL window and every other output.
+int qqdwin(int code);
 
 // ---- Device switch --------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "screen/pixel_device.h"
+#include "screen/windows.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -224,10 +225,18 @@ double qqfitr(PlotContext* ctx, int width, int height) {
 
 using namespace talvek;
 
-extern "C" void sendbf(void) {
-  PlotContext* ctx = qqlevl(0, 3, "sendbf");
-  if (!ctx) return;
-  if (ctx->core.nlevel != 0) qqflsh(ctx);
+namespace {
+
+// Draws the pen inside a plot and shows what screen windows received.
+void send_buffer(const char* name) {
+  PlotContext* ctx = qqlevl(0, 3, name);
+  if (!ctx || ctx->core.nlevel == 0) return;
+  qqflsh(ctx);
+  if (qqdflg(ctx, kDcScreen)) qqwupd(ctx);
 }
 
-extern "C" void winupd(void) { qqlevl(0, 3, "winupd"); }
+}  // namespace
+
+extern "C" void sendbf(void) { send_buffer("sendbf"); }
+
+extern "C" void winupd(void) { send_buffer("winupd"); }

@@ -174,6 +174,8 @@ int qqdext(int code, char* buffer, int size) {
   return 3;
 }
 
+int qqdwin(int code) { return code >= 72 && code <= 79 ? code - 71 : 0; }
+
 }  // namespace talvek
 
 using namespace talvek;

@@ -109,6 +109,15 @@ struct DrawArea {
   int32_t nhzbeg[2];     // start of the next traced segment
   int32_t nhorz;         // 1 = the pen flush traces its segments through the horizon
   int32_t nhorzk;        // 0 test and draw, 1 test, draw and raise, 2 raise only
+
+  // Screen windows 1..8 (window_routines.cpp): what the context takes
+  // when a window becomes current.
+  double xwnscl[8];      // scale plot units -> pixels
+  int32_t nwnsav[8][4];  // position and size x, y, width, height in pixels
+  int32_t nwnpgx[8];     // page width minus 1
+  int32_t nwnpgy[8];     // page height minus 1
+  int32_t nwpgon;        // 1: pagwin set the page of new windows
+  int32_t nwpgsz[2];     // that page's width - 1 and height - 1
 };
 
 }  // namespace talvek

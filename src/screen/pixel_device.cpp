@@ -25,6 +25,7 @@ WindowTable* new_table() {
   t->ctype = 1;
   t->cshape = 2;
   t->penstyle = kPenDefault;
+  t->prev = -1;
   return t;
 }
 
@@ -71,6 +72,8 @@ void qqwfre(PlotContext* ctx) {
   if (!dev) return;
   qqvfin(ctx);
   qqbdfx(dev);
+  if (WindowTable* t = dev->wintab)
+    for (WindowSlot& s : t->slot) qqfree(s.title);
   delete dev->wintab;
   delete dev;
   ctx->ptr.pwin = nullptr;

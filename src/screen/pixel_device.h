@@ -44,10 +44,28 @@ enum : uint32_t {
   kPenDefault = kPenGeometric | kPenCapSquare | kPenJoinBevel,  // 0x11100
 };
 
+// One screen window of the window table.
+struct WindowSlot {
+  char* title;          // title given with wintit (owned), null: none
+  int64_t id;           // identifier of the window, 0 none
+  int64_t bmp;          // identifier of its backing bitmap
+  int32_t x, y;         // position of the window's frame on the display
+  int32_t clw, clh;     // client size in pixels
+  int32_t pw, ph;       // picture size in pixels
+  int32_t clip[4];      // the clip rectangle while the window is not current
+  uint8_t open;         // the window is open
+  uint8_t closed;       // closed by the user
+  uint8_t hidden;       // hidden with hidwin
+};
+
 // The window table of the screen windows. It holds what the driver
 // options set for the windows (external window and pixmap, cursor shapes,
 // the pen style); the screen windows keep their handles here.
 struct WindowTable {
+  WindowSlot slot[8];  // windows 1..8
+  int32_t cur;         // slot of the current window
+  int32_t devslot;     // slot of the device's own window
+  int32_t prev;        // slot current before the last open or select, -1 none
   int64_t hwnd;      // current window, 0 none
   int64_t bmp;       // backing bitmap of the current window, 0 none
   int64_t xhwnd;     // external window of setxid

@@ -190,6 +190,14 @@ TEST_F(TickTest, TickLoopsAreBounded) {
   EXPECT_LE(recorded_polylines().size(), static_cast<size_t>(3 * kMaxTicks + 3));
 }
 
+TEST_F(TickTest, TicksOnOnePlaceAreDrawnOnce) {
+  // 20000 steps of 1 on an axis of 10^308 fall on its first plot unit: one
+  // major and one minor tick there, not thousands of lines over each other.
+  EXPECT_EQ(x_ticks(0, 1e308, 0, 1, 2), (std::vector<Tick>{minor(100), major(100)}));
+  // Ticks one unit apart are all drawn.
+  EXPECT_EQ(x_ticks(0, 1000, 0, 2, 2).size(), 1001u);
+}
+
 TEST_F(TickTest, SignsOfTheTickLengths) {
   ticlen(30, 20);
   qqtkdr(ctx, 1, 1);

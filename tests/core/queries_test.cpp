@@ -4,6 +4,7 @@
 // leave the outputs untouched.
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,147 +18,56 @@ namespace {
 
 class QueryTest : public test::RecordingTest {};
 
+// One row per query: a setter (none for the facts of the display and the
+// library), the query, and what it gives back as text.
 struct Row {
-  const char* what;
+  const char* query;
   std::function<void()> set;
-  std::function<std::vector<double>()> get;
-  std::vector<double> want;
+  std::function<std::string()> get;
+  std::string want;
 };
 
-std::vector<double> ints(std::initializer_list<int> v) { return std::vector<double>(v.begin(), v.end()); }
+template <typename... T>
+std::string join(T... v) {
+  std::string out;
+  ((out += (out.empty() ? "" : " ") + std::to_string(v)), ...);
+  return out;
+}
 
-TEST_F(QueryTest, SettersAndTheirQueries) {
-  const std::vector<Row> rows = {
-      {"angle", [] { angle(30); }, [] { return ints({getang()}); }, {30}},
-      {"color", [] { setclr(5); }, [] { return ints({getclr()}); }, {5}},
-      {"setrgb", [] { setrgb(1, 0, 0); }, [] { return ints({getclr()}); }, {0x010000FF}},
-      {"height", [] { height(50); }, [] { return ints({gethgt()}); }, {50}},
-      {"hname", [] { hname(44); }, [] { return ints({gethnm()}); }, {44}},
-      {"linwid", [] { linwid(7); }, [] { return ints({getlin()}); }, {7}},
-      {"shdpat", [] { shdpat(5); }, [] { return ints({getpat()}); }, {5}},
-      {"lintyp", [] { lintyp(3); }, [] { return ints({gettyp()}); }, {3}},
-      {"labdig",
+// A new plot on another output (the loop below starts the next plot on
+// the recording output again).
+void restart_on(const char* device) {
+  tlvfin();
+  metafl(device);
+  tlvini();
+  errmod("PROT", "OFF");
+}
+
+// The query routines: each has its row below.
+const char* const kQueries[] = {
+    "getang", "getbpp", "getclp", "getclr", "getdig", "getdsp", "getfil", "getgrf", "gethgt", "gethnm", "getind",
+    "getlab", "getlen", "getlev", "getlin", "getlit", "getmfl", "getmix", "getor",  "getpag", "getpat", "getpos",
+    "getran", "getres", "getrgb", "getscl", "getscm", "getscr", "getshf", "getsp1", "getsp2", "getsym", "gettcl",
+    "gettic", "gettyp", "getuni", "getvk",  "getvlt", "getwid", "getwin", "getxid"};
+
+std::vector<Row> setter_rows() {
+  return {
+      {"getang", [] { angle(30); }, [] { return join(getang()); }, "30"},
+      {"getbpp", [] { restart_on("PDF"); },
        [] {
-         labdig(3, "X");
-         labdig(-1, "YZ");
+         const int n = getbpp();
+         restart_on("VAZA");
+         return join(n);
        },
+       "24"},
+      {"getclp", [] { clpwin(100, 200, 300, 400); },
        [] {
-         int a = 9, b = 9, c = 9;
-         getdig(&a, &b, &c);
-         return ints({a, b, c});
+         int a = 0, b = 0, c = 0, d = 0;
+         getclp(&a, &b, &c, &d);
+         return join(a, b, c, d);
        },
-       {3, -1, -1}},
-      {"axslen",
-       [] { axslen(1100, 700); },
-       [] {
-         int a = 0, b = 0, c = 0;
-         getlen(&a, &b, &c);
-         return ints({a, b});
-       },
-       {1100, 700}},
-      {"ax3len",
-       [] { ax3len(900, 800, 600); },
-       [] {
-         int a = 0, b = 0, c = 0;
-         getlen(&a, &b, &c);
-         return ints({a, b, c});
-       },
-       {900, 800, 600}},
-      {"scale",
-       [] { scale("LOG", "XZ"); },
-       [] {
-         int a = 9, b = 9, c = 9;
-         getscl(&a, &b, &c);
-         return ints({a, b, c});
-       },
-       {1, 0, 1}},
-      {"setscl",
-       [] {
-         const double v[2] = {1, 5};
-         setscl(v, 2, "Y");
-       },
-       [] {
-         int a = 9, b = 9, c = 9;
-         getscm(&a, &b, &c);
-         return ints({a, b, c});
-       },
-       {0, 1, 0}},
-      {"labdis",
-       [] { labdis(40, "XYZ"); },
-       [] {
-         int a = 0, b = 0, c = 0;
-         getsp1(&a, &b, &c);
-         return ints({a, b, c});
-       },
-       {40, 40, 40}},
-      {"namdis",
-       [] { namdis(55, "Y"); },
-       [] {
-         int a = 0, b = 0, c = 0;
-         getsp2(&a, &b, &c);
-         return ints({a, b, c});
-       },
-       {30, 55, 30}},
-      {"ticks",
-       [] { ticks(5, "X"); },
-       [] {
-         int a = 0, b = 0, c = 0;
-         gettic(&a, &b, &c);
-         return ints({a, b, c});
-       },
-       {5, 2, 2}},
-      {"ticlen",
-       [] { ticlen(30, 12); },
-       [] {
-         int a = 0, b = 0;
-         gettcl(&a, &b);
-         return ints({a, b});
-       },
-       {30, 12}},
-      {"axspos",
-       [] { axspos(250, 1700); },
-       [] {
-         int a = 0, b = 0;
-         getpos(&a, &b);
-         return ints({a, b});
-       },
-       {250, 1700}},
-      {"origin",
-       [] { origin(40, 60); },
-       [] {
-         int a = 0, b = 0;
-         getor(&a, &b);
-         return ints({a, b});
-       },
-       {40, 60}},
-      {"colran",
-       [] { colran(10, 200); },
-       [] {
-         int a = 0, b = 0;
-         getran(&a, &b);
-         return ints({a, b});
-       },
-       {10, 200}},
-      {"setres",
-       [] { setres(4, 6); },
-       [] {
-         int a = 0, b = 0;
-         getres(&a, &b);
-         return ints({a, b});
-       },
-       {4, 6}},
-      {"marker, hsymbl",
-       [] {
-         marker(3);
-         hsymbl(25);
-       },
-       [] {
-         int a = 9, b = 0;
-         getsym(&a, &b);
-         return ints({a, b});
-       },
-       {3, 25}},
-      {"clpwin",  // the clipping window of the axis area
+       "100 200 300 400"},
+      {"getclp",  // the clipping window of the axis area
        [] {
          axspos(300, 1200);
          axslen(900, 900);
@@ -170,16 +80,261 @@ TEST_F(QueryTest, SettersAndTheirQueries) {
          getclp(&a, &b, &c, &d);
          qqclpa(qqgctx(), 1);
          endgrf();
-         return ints({a, b, c, d});
+         return join(a, b, c, d);
        },
-       {301, 302, 898, 898}},
+       "301 302 898 898"},
+      {"getclr", [] { setclr(5); }, [] { return join(getclr()); }, "5"},
+      {"getclr", [] { setrgb(1, 0, 0); }, [] { return join(getclr()); }, join(0x010000FF)},
+      {"getdig",
+       [] {
+         labdig(3, "X");
+         labdig(-1, "YZ");
+       },
+       [] {
+         int a = 9, b = 9, c = 9;
+         getdig(&a, &b, &c);
+         return join(a, b, c);
+       },
+       "3 -1 -1"},
+      {"getdsp", [] {}, [] { return std::string(getdsp()); }, "WIND"},
+      {"getfil",
+       [] {
+         tlvfin();
+         setfil("named.met");
+         tlvini();
+         errmod("PROT", "OFF");
+       },
+       [] { return std::string(getfil()); }, "named.met"},
+      {"getgrf", [] { graf(-2, 8, -2, 2, 10, 50, 10, 10); },
+       [] {
+         double a = 0, e = 0, o = 0, st = 0, ya = 0, ye = 0, yo = 0, ys = 0;
+         getgrf(&a, &e, &o, &st, "x");
+         getgrf(&ya, &ye, &yo, &ys, "Y");
+         return join(a, e, o, st, ya, ye, yo, ys);
+       },
+       join(-2.0, 8.0, -2.0, 2.0, 10.0, 50.0, 10.0, 10.0)},
+      {"getgrf",  // Z: the colour scale of an axis system at level 3
+       [] {
+         nograf();
+         nobar();
+         graf3(0, 10, 0, 2, 0, 10, 0, 2, -5, 15, -5, 5);
+       },
+       [] {
+         double a = 0, e = 0, o = 0, st = 0;
+         getgrf(&a, &e, &o, &st, "Z");
+         endgrf();
+         return join(a, e, o, st);
+       },
+       join(-5.0, 15.0, -5.0, 5.0)},
+      {"gethgt", [] { height(50); }, [] { return join(gethgt()); }, "50"},
+      {"gethnm", [] { hname(44); }, [] { return join(gethnm()); }, "44"},
+      {"getind", [] { setind(7, 0.2, 0.4, 1.0); },
+       [] {
+         double r = 0, g = 0, b = 0;
+         getind(7, &r, &g, &b);
+         return join(r, g, b);
+       },
+       join(51 / 255.0, 102 / 255.0, 1.0)},
+      {"getlab",
+       [] {
+         labels("SECO", "X");
+         labels("XEXP", "Y");
+         labels("NONE", "Z");
+       },
+       [] {
+         char x[16] = "?", y[16] = "?", z[16] = "?";
+         getlab(x, y, z);
+         return std::string(x) + " " + y + " " + z;
+       },
+       "SECONDS XEXP NONE"},
+      {"getlen", [] { axslen(1100, 700); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getlen(&a, &b, &c);
+         return join(a, b);
+       },
+       "1100 700"},
+      {"getlen", [] { ax3len(900, 800, 600); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getlen(&a, &b, &c);
+         return join(a, b, c);
+       },
+       "900 800 600"},
+      {"getlev", [] { graf(0, 1, 0, 1, 0, 1, 0, 1); }, [] { return join(getlev()); }, "2"},
+      {"getlin", [] { linwid(7); }, [] { return join(getlin()); }, "7"},
+      {"getlit", [] { setclr(9); }, [] { return join(getlit(1, 2, 3, 0, 0, 1)); }, "9"},
+      {"getmfl", [] { restart_on("SVG"); },
+       [] {
+         const std::string k = getmfl();
+         restart_on("VAZA");
+         return k;
+       },
+       "SVG"},
+      {"getmix", [] { setmix("^", "EXP"); }, [] { return std::string(getmix("EXP")) + getmix("RES"); }, "^$"},
+      {"getor", [] { origin(40, 60); },
+       [] {
+         int a = 0, b = 0;
+         getor(&a, &b);
+         return join(a, b);
+       },
+       "40 60"},
+      {"getpag",
+       [] {
+         tlvfin();
+         page(1000, 800);
+         tlvini();
+         errmod("PROT", "OFF");
+       },
+       [] {
+         int a = 0, b = 0;
+         getpag(&a, &b);
+         tlvfin();
+         setpag("DA4L");
+         tlvini();
+         return join(a, b);
+       },
+       "1000 800"},
+      {"getpat", [] { shdpat(5); }, [] { return join(getpat()); }, "5"},
+      {"getpos", [] { axspos(250, 1700); },
+       [] {
+         int a = 0, b = 0;
+         getpos(&a, &b);
+         return join(a, b);
+       },
+       "250 1700"},
+      {"getran", [] { colran(10, 200); },
+       [] {
+         int a = 0, b = 0;
+         getran(&a, &b);
+         return join(a, b);
+       },
+       "10 200"},
+      {"getres", [] { setres(4, 6); },
+       [] {
+         int a = 0, b = 0;
+         getres(&a, &b);
+         return join(a, b);
+       },
+       "4 6"},
+      {"getrgb", [] { setrgb(0.2, 0.4, 0.6); },
+       [] {
+         double r = 0, g = 0, b = 0;
+         getrgb(&r, &g, &b);
+         return join(r, g, b);
+       },
+       join(51 / 255.0, 102 / 255.0, 153 / 255.0)},
+      {"getscl", [] { scale("LOG", "XZ"); },
+       [] {
+         int a = 9, b = 9, c = 9;
+         getscl(&a, &b, &c);
+         return join(a, b, c);
+       },
+       "1 0 1"},
+      {"getscm",
+       [] {
+         const double v[2] = {1, 5};
+         setscl(v, 2, "Y");
+       },
+       [] {
+         int a = 9, b = 9, c = 9;
+         getscm(&a, &b, &c);
+         return join(a, b, c);
+       },
+       "0 1 0"},
+      {"getscr", [] {},
+       [] {
+         int w = 0, h = 0;
+         getscr(&w, &h);
+         return join(w, h);
+       },
+       "1920 1080"},
+      {"getshf", [] { eushft("GERM", "!"); }, [] { return std::string(getshf("GERM")); }, "!"},
+      {"getsp1", [] { labdis(40, "XYZ"); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getsp1(&a, &b, &c);
+         return join(a, b, c);
+       },
+       "40 40 40"},
+      {"getsp2", [] { namdis(55, "Y"); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getsp2(&a, &b, &c);
+         return join(a, b, c);
+       },
+       "30 55 30"},
+      {"getsym",
+       [] {
+         marker(3);
+         hsymbl(25);
+       },
+       [] {
+         int a = 9, b = 0;
+         getsym(&a, &b);
+         return join(a, b);
+       },
+       "3 25"},
+      {"gettcl", [] { ticlen(30, 12); },
+       [] {
+         int a = 0, b = 0;
+         gettcl(&a, &b);
+         return join(a, b);
+       },
+       "30 12"},
+      {"gettic", [] { ticks(5, "X"); },
+       [] {
+         int a = 0, b = 0, c = 0;
+         gettic(&a, &b, &c);
+         return join(a, b, c);
+       },
+       "5 2 2"},
+      {"gettyp", [] { lintyp(3); }, [] { return join(gettyp()); }, "3"},
+      {"getuni", [] { unit(stderr); },
+       [] {
+         const bool err = getuni() == stderr;
+         unit(stdout);
+         return std::string(err ? "stderr" : "other");
+       },
+       "stderr"},
+      {"getvk",
+       [] {
+         vkytit(100);
+         vkxbar(-20);
+         vkybar(30);
+       },
+       [] {
+         int a = 0, b = 0, c = 0;
+         getvk(&a, &b, &c);
+         return join(a, b, c);
+       },
+       "100 -20 30"},
+      {"getvlt", [] { setvlt("RGRE"); }, [] { return std::string(getvlt()); }, "RGREY"},
+      {"getwid", [] { widbar(40); }, [] { return join(getwid()); }, "40"},
+      {"getwin", [] {},  // no screen window on this output
+       [] {
+         int a = 9, b = 9, c = 9, d = 9;
+         getwin(&a, &b, &c, &d);
+         return join(a, b, c, d);
+       },
+       "0 0 0 0"},
+      {"getxid", [] {}, [] { return join(getxid("SCRE"), getxid("WIND")); }, "-1 0"},
   };
-  for (const Row& r : rows) {
+}
+
+TEST_F(QueryTest, SettersAndTheirQueries) {
+  for (const Row& r : setter_rows()) {
     tlvfin();
     start_plot();
     r.set();
-    EXPECT_EQ(r.get(), r.want) << r.what;
+    EXPECT_EQ(r.get(), r.want) << r.query;
   }
+}
+
+TEST_F(QueryTest, EveryQueryHasItsRow) {
+  std::set<std::string> covered;
+  for (const Row& r : setter_rows()) covered.insert(r.query);
+  for (const char* q : kQueries) EXPECT_TRUE(covered.count(q)) << q;
 }
 
 TEST_F(QueryTest, PageAndPageOriginAtTheBottom) {
@@ -321,6 +476,21 @@ TEST_F(QueryTest, WrongLevelsLeaveOutputsAlone) {
   EXPECT_EQ(a + b + c + d, 20);
   EXPECT_EQ(r + g + bl, 15);
   EXPECT_STREQ(x, "?");
+  // The window queries need a plot; the display's answer at every level.
+  capture();
+  getwin(&a, &b, &c, &d);
+  EXPECT_EQ(getxid("WIND"), 0);
+  EXPECT_EQ(getlit(0, 0, 0, 0, 0, 1), 0);
+  const std::string win = captured();
+  for (const char* name : {"getwin", "getxid", "getlit"})
+    EXPECT_NE(win.find(std::string("Incorrect level in ") + name + "!"), std::string::npos) << name;
+  EXPECT_EQ(a + b + c + d, 20);
+  capture();
+  int w = 0, h = 0;
+  getscr(&w, &h);
+  EXPECT_EQ(getbpp(), 32);
+  EXPECT_EQ(captured(), "");
+  EXPECT_EQ(w, 1920);
   // getlev works at every level and getdsp without a context.
   capture();
   EXPECT_EQ(getlev(), 0);

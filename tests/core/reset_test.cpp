@@ -29,7 +29,6 @@ struct ResetCase {
 // ResetTest.EveryKeyRestoresWhatItsRoutineSet when its feature is built.
 const std::set<std::string> kNotBuilt = {
     "BARD",                                          // bardig: bar labels
-    "CLPB", "CLPM", "CLPW",                          // clpbor, clpmod, clpwin
     "COLZ",                                          // colour of z values
     "IANG",                                          // italic angle of the stroke fonts
     "MAPD", "MAPM", "MAPP", "MAPR", "MAPS", "PROJ",  // maps and projections
@@ -352,6 +351,21 @@ std::vector<ResetCase> ResetTest::cases() {
            curve(x, y, 2);
          });
        }},
+      {"CLPMOD", [] { clpmod("NONE"); }, [this] {
+         return axes([] {
+           const double x[2] = {1, 9}, y[2] = {1, 20};
+           curve(x, y, 2);
+         });
+       }},
+      // The clipping window and the border of the axis system cut a line
+      // across the page; clpbor needs an axis system, which the plot keeps
+      // until the reset.
+      {"CLPWIN", [] { clpwin(500, 600, 1000, 800); },
+       [this] { return output_of([] { line(0, 1000, 2969, 1000); line(1000, 0, 1000, 2099); }); }},
+      {"CLPBOR", [] {
+         graf(0, 10, 0, 2, 0, 10, 0, 2);
+         clpbor("AXIS");
+       }, [this] { return output_of([] { line(0, 1000, 2969, 1000); line(1000, 0, 1000, 2099); }); }},
 
       // Colour bars and colour cells.
       {"NOBAR", [] { nobar(); }, [this] { return colour_system(); }},

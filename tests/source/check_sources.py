@@ -7,8 +7,9 @@ breaks one.
    DeviceOps table, with their companions (pdf.cpp with pdf_document.cpp);
    the device table is src/draw/devices.cpp. Everywhere else the device
    code `ndev` may only be handed to the device-table queries (qqdcls,
-   qqdops, qqdext), no variable named after a device is compared with a
-   number or switched on, and no format's operations table is named.
+   qqdops, qqdext, qqdwin), no variable named after a device is compared
+   with a number or switched on, and no format's operations table is
+   named.
 
 2. The foundation files of core/ (context, messages, utilities, dates,
    numerics, sort, memory) include no header of a higher subsystem: only
@@ -24,7 +25,7 @@ import pathlib
 import re
 import sys
 
-DEVICE_QUERIES = ("qqdcls", "qqdops", "qqdext")
+DEVICE_QUERIES = ("qqdcls", "qqdops", "qqdext", "qqdwin")
 TABLE_FILE = "draw/devices.cpp"
 
 FOUNDATION = (
