@@ -269,6 +269,8 @@ void shdpat(int n);
 void mypat(int angle, int type, int density, int cross);
 /* Factor of the hatch spacing of patterns (> 0). */
 void shdfac(double factor);
+/* Characters of outline fonts (and TrueType fonts) are drawn filled. */
+void shdcha(void);
 void patcyc(int index, int pattern);
 /* No outlines of filled areas. */
 void noarln(void);
@@ -398,6 +400,14 @@ void hwfont(void);
 void winfnt(const char *name);
 /* X11 fonts: not available on this platform (a warning, nothing selected). */
 void x11fnt(const char *name, const char *option);
+/* Bitmap font of the family "COMP", "SIMP" or "HELV" for raster output: the
+   BDF file of the data folder's fonts folder nearest to the character
+   height in pixels. */
+void bmpfnt(const char *family);
+/* TrueType font file: the name itself, a file of that name in the system's
+   font folders, or in the data folder's fonts folder. The standard
+   alphabet is drawn as glyph outlines (filled after shdcha). */
+void ttfont(const char *file);
 
 /* ---- Axis systems ------------------------------------------------------- */
 
