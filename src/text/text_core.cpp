@@ -278,7 +278,7 @@ bool italic_fonts(const PlotContext* ctx) { return ctx->core.npsgrk == 2 || ctx-
 // label: there Greek and italic text keep the stroke font.
 int font_kind(const PlotContext* ctx) {
   const TextArea& t = ctx->text;
-  if (ctx->draw.ntrfon || t.nfnttp != 1) return 0;
+  if (ctx->draw.ntrfon || ctx->g3d.ngrfin || t.nfnttp != 1) return 0;
   if (t.nalph == kAlphStan) return 1;
   if (qqdflg(ctx, kDcTimesOnly)) return 0;
   if (t.nalph == kAlphGree && greek_in_symbol(ctx)) return 1;
