@@ -8,6 +8,7 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "draw/pen.h"
+#include "graph3d/graph3d.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -67,27 +68,17 @@ void face_grid(PlotContext* ctx, int face, int nx, int ny) {
       break;
     }
   }
-  for (int i = 0; i < 3; ++i) {
-    g.xgrfpl[i] = p[0][i];
-    g.xgrfpl[3 + i] = p[1][i] - p[0][i];
-    g.xgrfpl[6 + i] = p[2][i] - p[1][i];
-  }
-  g.ngrfin = 1;
-  ctx->core.nlevel = 1;
+  qqgrop(ctx, p);
   // Slots: the horizontal axis into X, the vertical one into Y.
   if (h == 1) qqswax(ctx, 1, 2);
   if (v == 2) qqswax(ctx, 2, 3);
-  AxisArea& x = ctx->axes;
   const double* sh = g.xax3d[h];
   const double* sv = g.xax3d[v];
   qqgraf(ctx, sh[0], sh[1], sh[2], sh[3], sv[0], sv[1], sv[2], sv[3]);
   if (ctx->core.nlevel == 2) rectangular_grid(ctx, nx, ny);
   if (v == 2) qqswax(ctx, 2, 3);
   if (h == 1) qqswax(ctx, 1, 2);
-  qqflsh(ctx);
-  g.ngrfin = 0;
-  x.naxtyp = 3;
-  ctx->core.nlevel = 3;
+  qqgrcl(ctx);
 }
 
 }  // namespace

@@ -36,6 +36,25 @@ void qqgrfp(PlotContext* ctx, double* x, double* y) {
   *y = yp + oy;
 }
 
+void qqgrop(PlotContext* ctx, const double p[3][3]) {
+  qqflsh(ctx);
+  Graph3dArea& g = ctx->g3d;
+  for (int i = 0; i < 3; ++i) {
+    g.xgrfpl[i] = p[0][i];
+    g.xgrfpl[3 + i] = p[1][i] - p[0][i];
+    g.xgrfpl[6 + i] = p[2][i] - p[1][i];
+  }
+  g.ngrfin = 1;
+  ctx->core.nlevel = 1;
+}
+
+void qqgrcl(PlotContext* ctx) {
+  qqflsh(ctx);
+  ctx->g3d.ngrfin = 0;
+  ctx->axes.naxtyp = 3;
+  ctx->core.nlevel = 3;
+}
+
 }  // namespace talvek
 
 using namespace talvek;
@@ -48,12 +67,8 @@ extern "C" void grfini(double x1, double y1, double z1, double x2, double y2, do
     qqwarn(ctx, 35);
     return;
   }
-  qqflsh(ctx);
-  Graph3dArea& g = ctx->g3d;
-  const double p[9] = {x1, y1, z1, x2 - x1, y2 - y1, z2 - z1, x3 - x2, y3 - y2, z3 - z2};
-  for (int i = 0; i < 9; ++i) g.xgrfpl[i] = p[i];
-  g.ngrfin = 1;
-  ctx->core.nlevel = 1;
+  const double p[3][3] = {{x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3}};
+  qqgrop(ctx, p);
 }
 
 extern "C" void grffin(void) {

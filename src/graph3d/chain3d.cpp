@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "axes/axes.h"
 #include "core/core.h"
 #include "graph3d/graph3d.h"
 #include "plots/curves.h"
@@ -257,23 +258,11 @@ int qqgap3(const PlotContext* ctx, double x1, double x2, double y1, double y2, d
 
 void qqlim3(PlotContext* ctx, double xa, double xe, double ya, double ye, double za, double ze) {
   Graph3dArea& g = ctx->g3d;
-  const AxisArea& a = ctx->axes;
   const double lim[3][2] = {{xa, xe}, {ya, ye}, {za, ze}};
   for (int i = 0; i < 3; ++i) {
     g.xax3d[i][0] = lim[i][0];
     g.xax3d[i][1] = lim[i][1];
-    double lo = lim[i][0], hi = lim[i][1];
-    if (a.nlog[i] == 1) {
-      if (a.nautsc[i]) {
-        lo = a.xautsc[0][i];
-        hi = a.xautsc[1][i];
-      } else {
-        lo = std::pow(10.0, lo);
-        hi = std::pow(10.0, hi);
-      }
-    }
-    g.xax3us[i][0] = std::min(lo, hi);
-    g.xax3us[i][1] = std::max(lo, hi);
+    qqvrng(ctx, i, lim[i][0], lim[i][1], g.xax3us[i]);
   }
 }
 

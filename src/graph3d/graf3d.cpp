@@ -54,24 +54,10 @@ constexpr AxisPlace kOctant[27][3] = {
 // Opens the plane through three corners of the box (as grfini does).
 void open_plane(PlotContext* ctx, int digits) {
   const int c[3] = {digits / 100 - 1, digits / 10 % 10 - 1, digits % 10 - 1};
-  Graph3dArea& g = ctx->g3d;
   double p[3][3];
   for (int k = 0; k < 3; ++k)
-    for (int i = 0; i < 3; ++i) p[k][i] = kCorner[c[k]][i] * g.xbox3d[i] / 2;
-  for (int i = 0; i < 3; ++i) {
-    g.xgrfpl[i] = p[0][i];
-    g.xgrfpl[3 + i] = p[1][i] - p[0][i];
-    g.xgrfpl[6 + i] = p[2][i] - p[1][i];
-  }
-  g.ngrfin = 1;
-  ctx->core.nlevel = 1;
-}
-
-void close_plane(PlotContext* ctx) {
-  qqflsh(ctx);
-  ctx->g3d.ngrfin = 0;
-  ctx->axes.naxtyp = 3;
-  ctx->core.nlevel = 3;
+    for (int i = 0; i < 3; ++i) p[k][i] = kCorner[c[k]][i] * ctx->g3d.xbox3d[i] / 2;
+  qqgrop(ctx, p);
 }
 
 // One standard axis k (0 X, 1 Y, 2 Z) by its placement.
@@ -115,7 +101,7 @@ void standard_axis(PlotContext* ctx, int k, const AxisPlace& place, const double
   if (place.reverse) x.nmylab[si] = -x.nmylab[si];
   if (k == 1) qqswax(ctx, 1, 2);
   if (k == 2) qqswax(ctx, 2, 3);
-  close_plane(ctx);
+  qqgrcl(ctx);
 }
 
 }  // namespace

@@ -132,6 +132,10 @@ int qqclp1(const double* const in[6], int n, double* const out[6], int cap, doub
 // Maps a plot point (origin included) of the 2-D output onto the open
 // plane and projects it (origin included).
 void qqgrfp(PlotContext* ctx, double* x, double* y);
+// Opens the plane through the box points p[0], p[1], p[2] (level 1), and
+// closes it again (level 3 in the 3-D axis system).
+void qqgrop(PlotContext* ctx, const double p[3][3]);
+void qqgrcl(PlotContext* ctx);
 
 // ---- The 3-D axis system (graf3d.cpp, axes3d.cpp) ---------------------------
 
