@@ -78,8 +78,5 @@ extern "C" void grffin(void) {
     qqwarn(ctx, 34);
     return;
   }
-  qqflsh(ctx);
-  ctx->g3d.ngrfin = 0;
-  ctx->axes.naxtyp = 3;
-  ctx->core.nlevel = 3;
+  qqgrcl(ctx);
 }
