@@ -120,7 +120,6 @@ struct CoreArea {
   int32_t ntprmd;   // automatic groups of figures: 0 NOAU, 1 AUTO
   int32_t ntprbg;   // layer background: 0 OPAQ, 1 NOOP
   int32_t ntpron;   // nesting depth of the open transparency group, 0 none
-  int32_t ntprsv;   // device code saved while a group is open
   uint32_t nbufmd;  // screen buffering
   int32_t nxidtp, nxidid;  // external window kind and identifier
 

@@ -154,7 +154,6 @@ void qqtprs(PlotContext* ctx, int op) {
       return;
     }
     c.ntpron = 1;
-    c.ntprsv = c.ndev;
     return;
   }
   if (c.ntpron == 0) return;
@@ -167,7 +166,6 @@ void qqtprs(PlotContext* ctx, int op) {
   qqwalp(ctx, ctx->g3d.nzbfon ? 4 : 2, &error);
   if (error) qqwarn(ctx, 53);
   c.ntpron = 0;
-  c.ndev = c.ntprsv;
 }
 
 }  // namespace talvek
