@@ -149,9 +149,18 @@ int pixel_bytes(Frame& f, long long w, long long h, const char* method) {
   return 0;
 }
 
+// A read is never larger than the picture: outside image mode, or for a
+// block wider or higher than the picture, the routine gets no buffer and
+// gives its warning (the result is empty).
+int read_bytes(Frame& f, long long w, long long h, const char* method) {
+  const PlotContext* ctx = qqgctx();
+  const bool fits = ctx && ctx->core.nimgon && w <= ctx->screen.nwinrc[2] && h <= ctx->screen.nwinrc[3];
+  return pixel_bytes(f, fits ? w : 0, fits ? h : 0, method);
+}
+
 // (data, x, y, w, h) and (data, x, y, n).
-int rpixls_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, f.slot[4].i, "rpixls"); }
-int rpxrow_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, 1, "rpxrow"); }
+int rpixls_size(Frame& f) { return read_bytes(f, f.slot[3].i, f.slot[4].i, "rpixls"); }
+int rpxrow_size(Frame& f) { return read_bytes(f, f.slot[3].i, 1, "rpxrow"); }
 int wpixls_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, f.slot[4].i, "wpixls"); }
 int wpxrow_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, 1, "wpxrow"); }
 

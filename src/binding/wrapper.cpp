@@ -208,7 +208,10 @@ int prepare_outputs(Frame& f) {
         const int n = dim_size(f, p, 0);
         f.slot[k].t = nullptr;
         if (n > 0) {
-          char* buf = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+          // A routine without a value returns the whole buffer: zeroed, so
+          // that a routine that refused the call returns no stale memory.
+          char* buf = static_cast<char*>(f.m.routine->sig[0] == 'v' ? std::calloc(static_cast<size_t>(n), 1)
+                                                                      : std::malloc(static_cast<size_t>(n)));
           if (!buf) {
             PyErr_Format(PyExc_MemoryError, "out of memory in %s", f.m.name);
             return -1;

@@ -37,7 +37,10 @@ class PixelBytes(unittest.TestCase):
             print(len(talvek.rpixls(3, 2, 2, 3)), len(talvek.rpxrow(0, 0, 4)))
             talvek.imgmod("IND")
             print(talvek.rpixel(4, 4), talvek.rpixel(853, 0))
+            # Wider than the picture, or outside image mode: no bytes.
+            print(len(talvek.rpixls(0, 0, 854, 1)), len(talvek.rpxrow(0, 0, 2147483647)))
             talvek.imgfin()
+            print(len(talvek.rpixls(0, 0, 2, 2)))
             talvek.tlvfin()
             """)
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -47,7 +50,10 @@ class PixelBytes(unittest.TestCase):
         self.assertEqual(lines[2], "18")
         self.assertEqual(lines[3], "18 12")
         self.assertEqual(lines[4], "5 0")
+        self.assertEqual(lines[5], "0 0")
+        self.assertEqual(lines[6], "0")
         self.assertIn("Warning 58", r.stdout)
+        self.assertIn("Warning 55: No call to imgini in rpixls", r.stdout)
 
     def test_short_byte_arguments_are_refused(self):
         r = run("""
