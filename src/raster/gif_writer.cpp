@@ -116,9 +116,10 @@ int qqlzwc(const uint8_t* pixels, int64_t n, FILE* fp) {
     }
   }
   qqwlzw(&bits, s, width, fp);
-  // A decoder adds a string for the code just written; when that string
-  // takes the code at the width limit, it reads the end code one bit wider.
-  if (next == limit && width < 12) ++width;
+  // A decoder that reaches the width limit with the last string reads the
+  // end code one bit wider than it is written here; the bit it reads more
+  // is a zero of the last byte (the flush always writes the byte under
+  // construction), so it still reads 257.
   qqwlzw(&bits, kEndCode, width, fp);
   qqwlzw(&bits, 0, -1, fp);
   qqfree(t.code);

@@ -16,6 +16,7 @@
 #include "draw/pen.h"
 #include "raster/picture_files.h"
 #include "raster_fixture.h"
+#include "support/pillow.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"
 #include "talvek.h"
@@ -71,33 +72,12 @@ void write_bytes(const std::string& path, const Bytes& b) {
 
 // Pillow's reading of a PNG file: its mode and size and every pixel as
 // R, G, B, A.
-struct Decoded {
-  std::string mode;
-  int width = 0, height = 0;
-  Bytes rgba;
-  const uint8_t* at(int x, int y) const { return &rgba[4 * (static_cast<size_t>(y) * width + x)]; }
-};
-
-bool need_pillow() {
-  if (test::run_program({"/usr/bin/python3", "-c", "import PIL"}).rc == 0) return true;
-  return test::missing_reader("the Python module PIL", "python3-pil");
-}
+using Decoded = test::PillowPicture;
+using test::need_pillow;
 
 Decoded pillow(const std::string& png) {
-  static const char* kScript =
-      "import sys\n"
-      "from PIL import Image\n"
-      "im = Image.open(sys.argv[1]); im.load()\n"
-      "open(sys.argv[2], 'wb').write(im.convert('RGBA').tobytes())\n"
-      "print(im.mode, im.size[0], im.size[1])\n";
-  Decoded d;
-  const std::string raw = png + ".rgba";
-  const test::ToolResult r = test::run_program({"/usr/bin/python3", "-c", kScript, png, raw});
-  EXPECT_EQ(r.rc, 0) << r.output;
-  std::istringstream line(r.out);
-  line >> d.mode >> d.width >> d.height;
-  d.rgba = read_bytes(raw);
-  EXPECT_EQ(d.rgba.size(), 4u * d.width * d.height);
+  Decoded d = test::read_pillow(png);
+  EXPECT_TRUE(d.read) << d.output;
   return d;
 }
 
