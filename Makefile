@@ -21,6 +21,8 @@ APT_PACKAGES += libdeflate-dev
 APT_PACKAGES += pngcheck
 # Readers of the WMF and EMF files in the tests.
 APT_PACKAGES += libwmf-bin emf2svg printemf
+# Readers of the GIF, TIFF, BMP and PPM files in the tests.
+APT_PACKAGES += giflib-tools libtiff-tools netpbm
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
