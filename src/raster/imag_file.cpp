@@ -20,8 +20,9 @@ int pixel_bytes(int bpp) { return bpp / 8; }
 // stands for colour 0, any other value v for 2 (v - offset) - 1.
 uint8_t window_index(uint8_t v, int offset) {
   if (v == offset) return 0;
-  const int i = 2 * (v - offset) - 1;
-  return static_cast<uint8_t>(std::clamp(i, 0, 255));
+  // An offset read from the head may be any int: computed in 64 bits.
+  const int64_t i = 2 * (int64_t{v} - offset) - 1;
+  return static_cast<uint8_t>(std::clamp<int64_t>(i, 0, 255));
 }
 
 void window_indices(uint8_t* p, int64_t n, int offset) {

@@ -143,6 +143,18 @@ TEST_F(ImagFileTest, WindowDumpsOfEightAndThirtyTwoBits) {
   greys();
   ASSERT_EQ(read(imag(eight, {10, 11, 12, 20})), 0);
   EXPECT_EQ(Bytes(dev->ras.pixels, dev->ras.pixels + 4), (Bytes{0, 1, 3, 19}));
+  // Bytes below the offset, and offsets far outside the bytes (a head of
+  // words longer than five columns), give some colour of the palette.
+  Bytes head(81, ' ');
+  std::memcpy(head.data(), "!Bitmap TALVEK WIN      4     1     8     4     8    32     0     0 ", 68);
+  for (const char* offset : {"2147483647", "-2147483647", "200"}) {
+    SCOPED_TRACE(offset);
+    Bytes b(head.begin(), head.begin() + 68);
+    b.insert(b.end(), offset, offset + std::strlen(offset));
+    b.resize(80, ' ');
+    b.insert(b.end(), {0, 5, 100, 255});
+    EXPECT_EQ(read(b), 0);
+  }
   // 32 bits: formats 4 and 7 are B, G, R, x; 5 and 6 R, G, B, x; other
   // formats read as 4.
   for (int format : {4, 5, 6, 7, 0}) {
