@@ -15,7 +15,7 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "raster/picture_files.h"
-#include "raster_fixture.h"
+#include "picture_writer_fixture.h"
 #include "support/pillow.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"
@@ -102,34 +102,10 @@ Bytes first_colour(const test::RgbPicture& pic) {
   return Bytes(best, best + 3);
 }
 
-class PngWriterTest : public test::RasterFixture {
+// The picture, its palette and pattern are those of the picture-writer
+// fixture.
+class PngWriterTest : public test::PictureWriterTest {
  protected:
-  int region[4] = {0, 0, 0, 0};
-
-  // A w x h picture with the output's block read in place.
-  void picture(int w, int h, bool rgba) {
-    open(w, h, rgba);
-    qqctxi(ctx);  // the first-use settings: messages on
-    ctx->draw.pdops = qqdops(603);
-    region[2] = w;
-    region[3] = h;
-  }
-  // The colour table of the context as the palette of the picture: entry i
-  // is (i, 255 - i, 3 i).
-  void palette() {
-    for (int i = 0; i < 256; ++i) ctx->draw.nvlt[i] = (i << 16) | ((255 - i) << 8) | ((3 * i) & 255);
-    qqvpal(ctx, 1, ctx->draw.nvlt);
-  }
-  // A pattern of a few colours: index i + 3 y (palette) or the colour
-  // (40 x, 255 - 30 y, 17) (true colour) at pixel (x, y).
-  void pattern() {
-    for (int y = 0; y < dev->height; ++y)
-      for (int x = 0; x < dev->width; ++x) {
-        const int c = dev->ras.rgba ? 0x01000000 | (17 << 16) | ((255 - 30 * (y % 8)) << 8) | ((40 * (x % 6)) & 255)
-                                    : (x + 3 * y) % 256;
-        qqvpxw(ctx, x, y, c);
-      }
-  }
   Bytes buffer_png(int format, int nbpp, int transparent, int64_t capacity, int* status) {
     Bytes out(static_cast<size_t>(std::max<int64_t>(capacity, 0)) + 16, 0xA5);
     *status = qqwpng(ctx, nullptr, out.data(), capacity, region, ctx->draw.nvlt, 256, format, nbpp, transparent, 1);
