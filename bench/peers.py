@@ -174,7 +174,17 @@ def mpl_curve(ext, data, out):
     ax.plot(x, y, linewidth=0.5)
     ax.set_xlim(0.0, 10.0)
     ax.set_ylim(-1.5, 1.5)
-    fig.savefig(out, format=ext, **({"dpi": PNG_DPI} if ext in RASTER_EXTS else {}))
+    if ext == "gif":
+        # Its savefig has no GIF: the Agg picture goes to Pillow, which
+        # quantises it to a palette.
+        from PIL import Image
+
+        fig.set_dpi(PNG_DPI)
+        fig.canvas.draw()
+        picture = Image.frombuffer("RGBA", fig.canvas.get_width_height(), fig.canvas.buffer_rgba())
+        picture.convert("RGB").save(out, format="GIF")
+    else:
+        fig.savefig(out, format=ext, **({"dpi": PNG_DPI} if ext in RASTER_EXTS else {}))
     plt.close(fig)
 
 

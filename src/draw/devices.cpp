@@ -73,7 +73,7 @@ const DeviceEntry kDevices[] = {
     {603, 603, &kRasterOps},
     {604, 604, &kRasterFileOps},
     {601, 602, &kRasterFileOps},
-    {605, 607, &kRasterFileOps},
+    {605, 700, &kRasterFileOps},  // 608..700: unused codes of the raster device
     {221, 221, &kWmfOps},
     {231, 231, &kEmfOps},
 };
