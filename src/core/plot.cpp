@@ -12,6 +12,7 @@
 #include "draw/pen.h"
 #include "platform/dialogs.h"
 #include "screen/pixel_device.h"
+#include "screen/windows.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -135,6 +136,8 @@ extern "C" void tlvfin(void) {
   qqfmtf(ctx);
   c.nlevel = 0;
   c.nplend = 1;
+  // A window resized during the wait hears of it once the plot is over.
+  qqwcbk(ctx);
 
   if (redirected(ctx)) {
     if (c.nerrop) k += 10;
