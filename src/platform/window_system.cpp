@@ -55,6 +55,8 @@ struct System {
   int64_t clock = 0;
   bool script_read = false;
   std::deque<Pending> script;
+  void (*hook)(const WinEvent&) = nullptr;
+  std::string destroyed;  // title of the window destroyed last
 };
 
 System& sys() {
@@ -237,6 +239,7 @@ void qqxrst() {
   s.clock = 0;
   s.script_read = false;
   s.script.clear();
+  s.hook = nullptr;
   configure(s);
 }
 
@@ -275,10 +278,17 @@ void qqxdes(int64_t win) {
   }
   qqxsnd(win, kEvDestroy, 0, 0);
   std::lock_guard<std::mutex> g(s.lock);
+  if (Window* w = find(s, win)) s.destroyed = w->title;
   s.windows.erase(std::remove_if(s.windows.begin(), s.windows.end(), [win](auto& w) { return w->id == win; }),
                   s.windows.end());
   for (auto& [thread, front] : s.front)
     if (front == win) front = 0;
+}
+
+std::string qqxdtt() {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.destroyed;
 }
 
 bool qqxexs(int64_t win) {
@@ -455,7 +465,33 @@ int qqxpek(WinEvent* ev) {
   return 0;
 }
 
+void qqxhok(void (*hook)(const WinEvent& ev)) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.hook = hook;
+}
+
+namespace {
+
+int next_event(WinEvent* ev, void (*say)(const char* line));
+
+}  // namespace
+
 int qqxget(WinEvent* ev, void (*say)(const char* line)) {
+  const int got = next_event(ev, say);
+  void (*hook)(const WinEvent&);
+  {
+    System& s = sys();
+    std::lock_guard<std::mutex> g(s.lock);
+    hook = s.hook;
+  }
+  if (got && hook) hook(*ev);
+  return got;
+}
+
+namespace {
+
+int next_event(WinEvent* ev, void (*say)(const char* line)) {
   System& s = sys();
   std::unique_lock<std::mutex> g(s.lock);
   const auto self = std::this_thread::get_id();
@@ -489,6 +525,8 @@ int qqxget(WinEvent* ev, void (*say)(const char* line)) {
     }
   }
 }
+
+}  // namespace
 
 int qqxdsp(const WinEvent& ev) { return qqxsnd(ev.win, ev.kind, ev.a, ev.b); }
 

@@ -89,6 +89,8 @@ void qqxdes(int64_t win);
 bool qqxexs(int64_t win);
 void qqxtit(int64_t win, const char* title);
 std::string qqxgtt(int64_t win);
+// The title that the window destroyed last had (test interface).
+std::string qqxdtt();
 void qqxshw(int64_t win, int show);
 bool qqxvis(int64_t win);
 // Place of the frame and client size; false for an unknown window.
@@ -139,6 +141,9 @@ void qqxqut();
 int qqxget(WinEvent* ev, void (*say)(const char* line));
 // Takes an event when one is queued (never the script): 1, else 0.
 int qqxpek(WinEvent* ev);
+// Test interface: a routine that sees every event qqxget hands out, just
+// before it is dispatched (null: none).
+void qqxhok(void (*hook)(const WinEvent& ev));
 // Hands an event to its window's procedure.
 int qqxdsp(const WinEvent& ev);
 // Events queued for the calling thread.

@@ -348,6 +348,11 @@ void qqwcls(PlotContext* ctx, int n) {
   qqwatt(dev);
 }
 
+int qqwcur(PlotContext* ctx) {
+  const WindowTable* t = table_of(ctx);
+  return t && t->cur >= 0 && t->cur < 8 && t->slot[t->cur].open ? t->cur + 1 : 0;
+}
+
 void qqwtit(PlotContext* ctx, const char* title) {
   WindowTable* t = table_of(ctx);
   if (!t) return;

@@ -49,6 +49,8 @@ void qqwhid(PlotContext* ctx, int n, int flag);
 // Closes window n and makes the device's own window current; when that is
 // the window closed, another open window, or none.
 void qqwcls(PlotContext* ctx, int n);
+// Number 1..8 of the current window, 0 when no window is current.
+int qqwcur(PlotContext* ctx);
 // Title of the current window.
 void qqwtit(PlotContext* ctx, const char* title);
 // Icon of the windows from an icon file; *error = 1 when it cannot be

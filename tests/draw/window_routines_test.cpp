@@ -139,7 +139,10 @@ TEST_F(WindowRoutinesTest, OwnWindowOfTheLargeScreenWindowCanBeClosed) {
   capture();
   clswin(1);
   EXPECT_EQ(captured(), "");
-  EXPECT_EQ(winid(), 1);
+  // Window 2 is the one left open: it becomes current, and no handle names
+  // the closed window 1.
+  EXPECT_EQ(winid(), 2);
+  EXPECT_EQ(getxid("WIND"), static_cast<int>(slot(2).id));
   capture();
   clswin(1);
   EXPECT_EQ(captured(), " <<<< Warning 135: Window 1 is not open in clswin!\n");
