@@ -488,6 +488,8 @@ void draw_scene() {
 
 TEST_F(ScreenTest, PlotOnScreenEqualsThePlotInARasterPicture) {
   for (const char* scrmode : {"NOER", "REVE"}) {
+    // A true-colour raster picture, as the default display is.
+    imgfmt("RGB");
     scrmod(scrmode);
     winsiz(700, 500);
     start("VIRT");
