@@ -49,6 +49,7 @@ int qqwdld(const uint8_t* file, size_t size, const DumpTarget& target, uint8_t* 
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return 3;
   if (rowbytes < 1 || rowbytes > kMaxRowBytes || static_cast<int64_t>(rowbytes) * 8 < static_cast<int64_t>(width) * bpp)
     return 3;
+  if (offset < 0 || offset > 255) return 3;
   if (bpp != target.bpp && (bpp < 8 || bpp == 16)) return 4;
   if (bpp == 32 && format < 4) format = 4;
   const uint8_t* rows = file + 80;

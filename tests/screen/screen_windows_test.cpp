@@ -637,6 +637,7 @@ TEST_F(ScreenTest, ReloadRefusesBadHeadsAndCutsToTheWindow) {
       {"!Bitmap TALVEK WIN     20    10    24     2    24    32     0     5     0", 600, 3},  // row bytes
       {"!Bitmap TALVEK WIN      0    10    24    60    24    32     0     5     0", 600, 3},  // width
       {"!Bitmap TALVEK WIN     20    10    16    40    16    32     0     0     0", 400, 4},  // 16 on 24
+      {"!Bitmap TALVEK WIN     20    10     8    20     8    32     0     0 99999", 200, 3},  // index offset
       {"!Bitmap TALVEK WIN     20", 0, 3},                                                     // few numbers
       {"!Bitmap TALVEK ABC     20    10    24    60    24    32     0     5     0", 0, 0},    // tag, no rows
   };
