@@ -69,8 +69,12 @@ int qqwbmc(PlotContext* ctx, int64_t win) {
   PixelDevice* dev = ctx->ptr.pwin;
   WindowTable* t = dev->wintab;
   WindowSlot& s = t->slot[t->cur];
-  int x = 0, y = 0, cw = 1, ch = 1;
-  qqxgeo(win, &x, &y, &cw, &ch);
+  int x = 0, y = 0, cw = dev->width, ch = dev->height;
+  if (!qqxgeo(win, &x, &y, &cw, &ch)) {
+    // A window the system does not know: the picture's size.
+    cw = std::max(dev->width, 1);
+    ch = std::max(dev->height, 1);
+  }
   int bw = cw, bh = ch;
   if (s.external && t->xscroll) {
     bw = std::max(cw, dev->width);

@@ -816,6 +816,41 @@ TEST_F(ScreenTest, PixmapModeMakesHiddenWindowsAndEndsAtOnce) {
   EXPECT_FALSE(qqxexs(win));
 }
 
+int g_external_events = 0;
+int count_events(const WinEvent&) {
+  ++g_external_events;
+  return 1;
+}
+
+TEST_F(ScreenTest, ExternalWindowKeepsItsPictureAfterThePlot) {
+  // A window of the caller's: the plot draws into it, ends without a wait,
+  // and its picture is kept and shown again; the next plot into the same
+  // window releases the kept picture first.
+  WindowSpec spec{"mine", "Mine", 0, 0, 200, 100, 0, 1, 0, count_events};
+  const int64_t mine = qqxcrt(spec);
+  ASSERT_NE(mine, 0);
+  for (int plot = 0; plot < 2; ++plot) {
+    setxid(static_cast<int>(mine), "WIND");
+    start("XWIN");
+    EXPECT_EQ(table()->hwnd, mine);
+    EXPECT_EQ(geometry()[2], 200);
+    color("RED");
+    linwid(30);
+    line(0, 1050, 2969, 1050);
+    capture();
+    tlvfin();
+    EXPECT_EQ(captured(), "");
+    PixelDevice* dev = ctx()->ptr.pwin;
+    int kept = 0;
+    for (int i = 0; i < dev->nkept; ++i) kept += dev->kept[i] != nullptr;
+    EXPECT_EQ(kept, 1) << plot;
+    EXPECT_EQ(dev->nkept, 1) << plot;  // the freed entry is taken again
+    EXPECT_TRUE(qqxexs(mine));
+    EXPECT_EQ(qqxrgb(mine, 100, 50), 0xFF0000) << plot;
+  }
+  qqxdes(mine);
+}
+
 TEST_F(ScreenTest, EventScriptEndsTheWait) {
   {
     std::ofstream f("events.txt");
