@@ -541,6 +541,7 @@ TEST_F(ScreenTest, ScreenPictureSavedAsPngThroughThePictureFiles) {
   winsiz(300, 200);
   start("XWIN");
   draw_scene();
+  qqflsh(ctx());
   const std::vector<uint8_t> shown = picture(300, 200);
   std::FILE* fp = std::fopen("screen.png", "wb");
   ASSERT_NE(fp, nullptr);
@@ -577,6 +578,7 @@ TEST_F(ScreenTest, DumpAndReloadRestoreTheWindowAtEachDepth) {
     winsiz(37, 23);  // rows of 3-byte pixels need padding
     start("XWIN");
     draw_scene();
+    qqflsh(ctx());
     qqwwpx(ctx(), 1, 1, intrgb(0.2, 0.4, 0.6));
     const std::vector<uint8_t> before = picture(37, 23);
     int status = -1, error = -1;
