@@ -23,8 +23,6 @@ extern const DeviceOps kOpenGlOps;
 
 namespace {
 
-constexpr double kMaxSymbolPixels = 1 << 20;
-
 const DeviceClass kScreenClasses[] = {
     {72, 81, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
     {},
@@ -34,32 +32,6 @@ const DeviceClass kScreenClasses[] = {
 struct GlLines {
   double u, v;
 };
-
-int pixel(double v) {
-  if (!(v > -2e9)) return -2000000000;
-  if (!(v < 2e9)) return 2000000000;
-  return static_cast<int>(v);
-}
-
-// Plot position (origin added) to pixel doubles, turned for portrait pages.
-void to_pixels(const PlotContext* ctx, double x, double y, double* u, double* v) {
-  const CoreArea& c = ctx->core;
-  const double s = c.xscale;
-  if (c.npagmd == 1) {
-    *u = s * y;
-    *v = s * (c.npagx - x);
-  } else {
-    *u = s * x;
-    *v = s * y;
-  }
-}
-
-void to_pixel(const PlotContext* ctx, double x, double y, int* u, int* v) {
-  double a, b;
-  to_pixels(ctx, x, y, &a, &b);
-  *u = pixel(a + 0.5);
-  *v = pixel(b + 0.5);
-}
 
 // A primitive drawn in a colour of its own leaves the current colour as
 // it was.
@@ -90,7 +62,7 @@ int screen_open(PlotContext* ctx) {
 }
 
 void screen_vector(PlotContext* ctx, double u, double v, int op) {
-  if (op == 2 || op == 3) qqwvec(ctx, pixel(u), pixel(v), op);
+  if (op == 2 || op == 3) qqwvec(ctx, qqdpxn(u), qqdpxn(v), op);
 }
 
 void gl_vector(PlotContext* ctx, double u, double v, int op) {
@@ -106,7 +78,7 @@ void gl_vector(PlotContext* ctx, double u, double v, int op) {
 void screen_colour(PlotContext* ctx, int value) { qqwclr(ctx, value); }
 
 int screen_polygon(PlotContext* ctx, double* x, double* y, int n) {
-  for (int i = 0; i < n; ++i) to_pixels(ctx, x[i], y[i], &x[i], &y[i]);
+  for (int i = 0; i < n; ++i) qqdpxd(ctx, x[i], y[i], &x[i], &y[i]);
   int error = 0;
   qqwpol(ctx, x, y, n, &error);
   if (error == 1) qqwarn(ctx, 26);
@@ -115,17 +87,9 @@ int screen_polygon(PlotContext* ctx, double* x, double* y, int n) {
 
 void screen_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {
   qqflsh(ctx);
-  int l, t, r, b;
-  if (ctx->core.npagmd == 1) {
-    to_pixel(ctx, x2, y1, &l, &t);
-    to_pixel(ctx, x1, y2, &r, &b);
-  } else {
-    to_pixel(ctx, x1, y1, &l, &t);
-    to_pixel(ctx, x2, y2, &r, &b);
-  }
-  if (l > r) std::swap(l, r);
-  if (t > b) std::swap(t, b);
-  in_colour(ctx, [&] { qqwrec(ctx, l, t, r - l + 1, b - t + 1, colour); });
+  int box[4];
+  qqdpxr(ctx, x1, y1, x2, y2, box);
+  in_colour(ctx, [&] { qqwrec(ctx, box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1, colour); });
 }
 
 void screen_page(PlotContext* ctx) {
@@ -150,22 +114,22 @@ void screen_palette(PlotContext* ctx, int kind, const int32_t* table) { qqwvlt(c
 
 void screen_pixel(PlotContext* ctx, double x, double y, int colour) {
   int u, v;
-  to_pixel(ctx, x, y, &u, &v);
+  qqdpxi(ctx, x, y, &u, &v);
   in_colour(ctx, [&] { qqwpnt(ctx, u, v, colour); });
 }
 
 int screen_symbol(PlotContext* ctx, int n, double x, double y, double size) {
-  const double px = size * ctx->core.xscale + 0.5;
-  if (!(px >= 0.0 && px < kMaxSymbolPixels)) return 0;
+  const int px = qqdpxs(ctx, size);
+  if (px < 0) return 0;
   int u, v;
-  to_pixel(ctx, x, y, &u, &v);
-  qqwsym(ctx, n, u, v, static_cast<int>(px));
+  qqdpxi(ctx, x, y, &u, &v);
+  qqwsym(ctx, n, u, v, px);
   return 1;
 }
 
 int screen_triangle(PlotContext* ctx, const double* x, const double* y, int colour) {
   int u[3], v[3];
-  for (int i = 0; i < 3; ++i) to_pixel(ctx, x[i], y[i], &u[i], &v[i]);
+  for (int i = 0; i < 3; ++i) qqdpxi(ctx, x[i], y[i], &u[i], &v[i]);
   in_colour(ctx, [&] { qqwtri(ctx, u, v, colour); });
   return 1;
 }

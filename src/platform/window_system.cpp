@@ -210,6 +210,15 @@ void to_event(System& s, const Pending& p, int64_t win, WinEvent* ev) {
     if (Window* w = find(s, win)) resize_front(s, *w, p.a, p.b);
 }
 
+// Runs f on the window under the lock; `none` for an unknown window.
+template <typename F, typename R>
+R with_window(int64_t win, F f, R none) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  Window* w = find(s, win);
+  return w ? f(*w) : none;
+}
+
 }  // namespace
 
 ScreenMetrics qqxmtg() {
@@ -298,29 +307,19 @@ bool qqxexs(int64_t win) {
 }
 
 void qqxtit(int64_t win, const char* title) {
-  System& s = sys();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (Window* w = find(s, win)) w->title = title ? title : "";
+  with_window(win, [title](Window& w) { return (w.title = title ? title : "", 0); }, 0);
 }
 
 std::string qqxgtt(int64_t win) {
-  System& s = sys();
-  std::lock_guard<std::mutex> g(s.lock);
-  Window* w = find(s, win);
-  return w ? w->title : std::string();
+  return with_window(win, [](Window& w) { return w.title; }, std::string());
 }
 
 void qqxshw(int64_t win, int show) {
-  System& s = sys();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (Window* w = find(s, win)) w->shown = show ? 1 : 0;
+  with_window(win, [show](Window& w) { return w.shown = show ? 1 : 0; }, uint8_t{0});
 }
 
 bool qqxvis(int64_t win) {
-  System& s = sys();
-  std::lock_guard<std::mutex> g(s.lock);
-  Window* w = find(s, win);
-  return w && w->shown;
+  return with_window(win, [](Window& w) { return w.shown != 0; }, false);
 }
 
 bool qqxgeo(int64_t win, int* x, int* y, int* w, int* h) {
@@ -349,16 +348,11 @@ int64_t qqxfrn() {
 }
 
 void qqxcle(int64_t win, int enabled) {
-  System& s = sys();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (Window* w = find(s, win)) w->closeon = enabled ? 1 : 0;
+  with_window(win, [enabled](Window& w) { return w.closeon = enabled ? 1 : 0; }, uint8_t{0});
 }
 
 bool qqxclg(int64_t win) {
-  System& s = sys();
-  std::lock_guard<std::mutex> g(s.lock);
-  Window* w = find(s, win);
-  return w && !w->closeon;
+  return with_window(win, [](Window& w) { return w.closeon == 0; }, false);
 }
 
 void qqxico(const char* cls, const char* file) {

@@ -116,6 +116,18 @@ void fill(PixelDevice* dev, int x, int y, int w, int h) {
   qqgdel(dc, brush);
 }
 
+// Draws the points of the polyline buffer: a polyline, or one dot.
+void draw_buffer(PixelDevice* dev, const WindowTable* t, int n) {
+  GdiDc* dc = window_dc(dev);
+  if (!dc) return;
+  if (n == 1) {
+    qqgmov(dc, t->pts[0].x, t->pts[0].y);
+    qqglin(dc, t->pts[0].x, t->pts[0].y);
+  } else {
+    qqgpln(dc, t->pts, n);
+  }
+}
+
 }  // namespace
 
 GdiDc* qqwgdc(PixelDevice* dev) {
@@ -258,16 +270,7 @@ void qqwvec(PlotContext* ctx, int x, int y, int op) {
   }
   const GdiPoint last = n > 0 ? t->pts[n - 1] : GdiPoint{x, y};
   const bool draw = n > 1 || (n == 1 && !t->pending);
-  if (draw) {
-    if (GdiDc* dc = window_dc(dev)) {
-      if (n == 1) {
-        qqgmov(dc, t->pts[0].x, t->pts[0].y);
-        qqglin(dc, t->pts[0].x, t->pts[0].y);
-      } else {
-        qqgpln(dc, t->pts, n);
-      }
-    }
-  }
+  if (draw) draw_buffer(dev, t, n);
   t->pts[0] = op == 999 && n > 1 ? last : GdiPoint{x, y};
   t->pending = 1;
   n = 1;
@@ -278,14 +281,7 @@ void qqwflg(PixelDevice* dev) {
   if (!t || dev->opengl) return;
   const int n = t->npts;
   if (n == 0 || (n == 1 && t->pending)) return;
-  if (GdiDc* dc = window_dc(dev)) {
-    if (n == 1) {
-      qqgmov(dc, t->pts[0].x, t->pts[0].y);
-      qqglin(dc, t->pts[0].x, t->pts[0].y);
-    } else {
-      qqgpln(dc, t->pts, n);
-    }
-  }
+  draw_buffer(dev, t, n);
   t->pts[0] = t->pts[n - 1];
   t->npts = 1;
   t->pending = 1;
