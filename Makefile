@@ -21,13 +21,21 @@ APT_PACKAGES += libdeflate-dev
 APT_PACKAGES += pngcheck
 # Readers of the WMF and EMF files in the tests.
 APT_PACKAGES += libwmf-bin emf2svg printemf
+# libFuzzer targets of the file readers (make fuzz); the map data generator
+# check (gmt dumps the GSHHG shorelines, borders and rivers).
+APT_PACKAGES += clang libclang-rt-14-dev gmt gmt-gshhg-low
+# Bitmap and TrueType fonts: bdftopcf checks the BDF fixture, FreeType
+# (libfreetype-dev) and fontTools read the TrueType fonts as references,
+# DejaVu is the installed font of the tests and a source of the bitmap
+# fonts; clang and its runtime build the libFuzzer targets (make fuzz).
+APT_PACKAGES += xfonts-utils libfreetype-dev python3-fonttools fonts-dejavu-core
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
 
 DEMO_DIR := out/demo
 
-.PHONY: all deps release asan test demo bench clean glyphs
+.PHONY: all deps release asan test fuzz demo bench clean glyphs
 
 all: release
 
@@ -56,6 +64,14 @@ asan: deps
 test: release asan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
+
+# Builds the libFuzzer targets of fuzz/ with clang and runs each briefly on
+# its seeds; any finding fails.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 demo: release
 	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
@@ -72,17 +88,6 @@ demo: release
 bench: release bench-deps
 	./build/release/bench/talvek_bench
 	PYTHONPATH=build/release/python $(PYTHON) bench/peers.py
-
-# libFuzzer targets of the readers of outside files (clang), each run briefly.
-FUZZ_PACKAGES := clang
-FUZZ_SECONDS := 30
-
-.PHONY: fuzz
-fuzz:
-	@$(MAKE) --no-print-directory deps APT_PACKAGES="$(FUZZ_PACKAGES)"
-	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++
-	cmake --build build/fuzz -j $(JOBS)
-	@for f in build/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$(FUZZ_SECONDS) || exit 1; done
 
 # Regenerates the glyph tables and the character-code test cases.
 glyphs: deps

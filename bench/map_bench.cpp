@@ -1,6 +1,7 @@
 // Map projections: 10^6 longitude/latitude points through the position
-// transform of a map in four projections (one per class), and a map axis
-// system with its full grid into a counting output.
+// transform of a map in four projections (one per class), a map axis
+// system with its full grid, the shipped coastlines and borders (world) and
+// the shaded land and sea (shdmap) into a counting output.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -87,5 +88,40 @@ void BM_MapGrid(benchmark::State& state) {
   state.SetLabel(kKeys[key]);
 }
 BENCHMARK(BM_MapGrid)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The low-resolution coastlines, lakes and national borders of the data
+// folder: about 92,000 shoreline points and 7,600 border points a call.
+void BM_World(benchmark::State& state) {
+  const int key = static_cast<int>(state.range(0));
+  PlotContext* ctx = start_map(key);
+  mapopt("BOTH", "WORL");
+  for (auto _ : state) {
+    g_ops = 0;
+    world();
+    benchmark::DoNotOptimize(g_ops);
+  }
+  state.counters["vectors"] = static_cast<double>(g_ops);
+  finish(ctx);
+  state.SetLabel(kKeys[key]);
+}
+BENCHMARK(BM_World)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Land from the continent file, land and sea from the shorelines: each a
+// scan-line fill of every polygon at once.
+void BM_ShadeMap(benchmark::State& state) {
+  static const char* const kShades[] = {"LAND", "SEA", "GSHL", "LSEA"};
+  const int shade = static_cast<int>(state.range(0));
+  PlotContext* ctx = start_map(1);
+  shdpat(16);
+  for (auto _ : state) {
+    g_ops = 0;
+    shdmap(kShades[shade]);
+    benchmark::DoNotOptimize(g_ops);
+  }
+  state.counters["vectors"] = static_cast<double>(g_ops);
+  finish(ctx);
+  state.SetLabel(kShades[shade]);
+}
+BENCHMARK(BM_ShadeMap)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,13 +8,6 @@
 
 #include "screen/windows.h"
 
-// The word reader of the head shares its file with a routine that warns;
-// warnings do not occur here.
-namespace talvek {
-struct PlotContext;
-void qqwstr(PlotContext*, int, const char*) {}
-}  // namespace talvek
-
 namespace {
 
 struct Window {

@@ -523,6 +523,39 @@ void qqmfrm(PlotContext* ctx) {
   if (d.nclr != saved) qqsclr(ctx, saved);
 }
 
+double* qqmout(PlotContext* ctx, int* count) {
+  const AxisArea& a = ctx->axes;
+  const int code = a.nproj;
+  *count = 0;
+  if (qqppsd(code)) return pseudo_outline(ctx, count);
+  const bool hemisphere = qqpazi(code) && a.nmapfr == 1;
+  const int n = hemisphere ? 720 : 4;
+  double* x = static_cast<double*>(qqcall(2 * static_cast<size_t>(n), sizeof(double)));
+  if (!x) {
+    qqwarn(ctx, 53);
+    return nullptr;
+  }
+  double* y = x + n;
+  if (hemisphere) {
+    const double r = std::min(a.naxlnx, a.naxlny) / 2.0;
+    for (int i = 0; i < n; ++i) {
+      const double t = i * (2.0 * 3.141592653589793 / n);
+      x[i] = a.xaxofs[0] + r * std::cos(t);
+      y[i] = a.xaxofs[1] - r * std::sin(t);
+    }
+  } else {
+    const double x0 = a.naxpos[0], y0 = a.naxpos[1];
+    const double x1 = x0 + a.naxlnx - 1, y1 = y0 - a.naxlny + 1;
+    const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 4; ++i) {
+      x[i] = xs[i];
+      y[i] = ys[i];
+    }
+  }
+  *count = n;
+  return x;
+}
+
 void qqmpbg(PlotContext* ctx) {
   AxisArea& a = ctx->axes;
   if (a.naxbgc == -1) return;

@@ -81,6 +81,57 @@ void qqmmov(PlotContext* ctx, double lon, double lat);
 // xmapsp (and the point stored), elsewhere the point is projected and drawn.
 void qqmdrw(PlotContext* ctx, double lon, double lat);
 
+// ---- Map lines and map data (map_data.cpp) -------------------------------------
+
+// Draws from the map pen position to (lon, lat) by the connection mode
+// nmapmd: straight, interpolated in steps of about a degree, or along the
+// great circle.
+void qqmlin(PlotContext* ctx, double lon, double lat);
+// Repetitions of map data for limits beyond +-180 degrees of longitude or
+// +-90 of latitude: up to three longitude shifts and up to three latitude
+// variants (offset, factor); a point (lon, lat) is drawn for every pair as
+// (lon + shift, lat * factor + offset).
+void qqmrep(PlotContext* ctx, double shifts[3], double offsets[3], double factors[3], int* nshift, int* nlat);
+// Calls draw(shift, offset, factor) for every repetition that qqmrep gives;
+// a draw that returns false ends the loop.
+template <typename Draw>
+void qqmeach(PlotContext* ctx, Draw draw) {
+  double shifts[3], offsets[3], factors[3];
+  int ns = 0, nl = 0;
+  qqmrep(ctx, shifts, offsets, factors, &ns, &nl);
+  for (int i = 0; i < ns; ++i)
+    for (int j = 0; j < nl; ++j)
+      if (!draw(shifts[i], offsets[j], factors[j])) return;
+}
+// National borders from map file 0.
+void qqwrld(PlotContext* ctx);
+// 1 when (lon, lat) lies within the axis limits (the visibility test of
+// pseudo-cylindrical maps), else 0.
+int qqmlmt(const PlotContext* ctx, double lon, double lat);
+
+// ---- Map shading (map_shading.cpp) -------------------------------------------
+
+// Shades the n regions ids[k] of a region file with patterns[k] and
+// colours[k] (-1 the current colour); identifier 0 selects every polygon.
+void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* colours, int n, int set, int highest,
+            int file);
+// Land (kinds 11..13) or sea (14..16) from the shoreline files in the
+// current pattern and colour.
+void qqmshd(PlotContext* ctx, int kind);
+// The continents of map file 1 (shdmap keys ALL .. SEA, key number 0..10).
+void qqshmp(PlotContext* ctx, int key);
+// 0 every point within the visible radius of an azimuthal map, 1 all beyond
+// it, 2 mixed (also for n <= 0).
+int qqmvis(PlotContext* ctx, const double* lon, const double* lat, int n);
+// 0 every point inside the window, 1 all beyond the same side, -1 otherwise.
+int qqmwin(const double* x, const double* y, int n, double xmin, double xmax, double ymin, double ymax);
+// Clips the polygon lon[], lat[] (n points, room for cap) to the axis limits
+// and adds points every 0.2 degrees along edges longer than 2 degrees. 1 when
+// fewer than 3 points remain, else 0 with the new polygon and count.
+int qqmclp(PlotContext* ctx, double* lon, double* lat, double* wlon, double* wlat, int* n, int cap);
+// Message 114 "Internal error: Overflow of map coordinates".
+void qqmovf(PlotContext* ctx);
+
 // ---- Map axis systems (map_axes.cpp) ------------------------------------------
 
 // The map scaling of grafmp: the linear scaling of the limits, then the
@@ -107,6 +158,11 @@ int qqmlab(PlotContext* ctx, double a, double e, double org, double step, int le
 // The frame of a map bounded by a curve: a circle around an azimuthal
 // hemisphere, the projected outline of a pseudo-cylindrical map.
 void qqmfrm(PlotContext* ctx);
+// The outline of the map in plot coordinates (without the origin): the
+// projected outline of a pseudo-cylindrical map, the circle of a
+// hemispheric azimuthal map, else the axis rectangle. Returns one block of
+// 2 * count doubles (x then y; free with qqfree), null after warning 53.
+double* qqmout(PlotContext* ctx, int* count);
 // Latitude labels beside pseudo-cylindrical (qqmlbl) and hemispheric
 // azimuthal maps (qqmlbp), by maplab.
 void qqmlbl(PlotContext* ctx, double xa, double xe, double xor_, double xstep, double ya, double ye, double yor,

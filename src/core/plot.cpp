@@ -14,6 +14,7 @@
 #include "screen/pixel_device.h"
 #include "screen/windows.h"
 #include "talvek.h"
+#include "text/font_files.h"
 
 namespace talvek {
 
@@ -134,6 +135,7 @@ extern "C" void tlvfin(void) {
   c.nrecps = 0;
   ctx->draw.pdops = nullptr;
   qqfmtf(ctx);
+  qqttfx(ctx);
   c.nlevel = 0;
   c.nplend = 1;
   // A window resized during the wait hears of it once the plot is over.

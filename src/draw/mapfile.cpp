@@ -1,7 +1,9 @@
-// Map data files: the built-in map files and shorelines of the data folder,
-// and the user map file.
+// Map data files: the built-in map files, shorelines and rivers of the data
+// folder and the user map file, and the readers of their three forms.
 #include "draw/mapfile.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -42,6 +44,181 @@ int qqrdi4(PlotContext* /*ctx*/, void* buffer, int n, FILE* fp) {
   if (n <= 0) return std::feof(fp) ? 1 : 0;
   const size_t got = std::fread(buffer, 4, static_cast<size_t>(n), fp);
   return (got < static_cast<size_t>(n) || std::feof(fp)) ? 1 : 0;
+}
+
+void qqmrer(PlotContext* ctx) {
+  qqcmsg(ctx, "Read error");
+  qqwarn(ctx, 119);
+}
+
+namespace {
+
+int32_t little32(const unsigned char* b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+}
+
+int32_t big32(const unsigned char* b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                              static_cast<uint32_t>(b[2]) << 8 | static_cast<uint32_t>(b[3]));
+}
+
+// The map files are little-endian whatever the host.
+bool read_block(PlotContext* ctx, MapStream* s) {
+  unsigned char raw[kMapBlock * 4];
+  if (qqrdi4(ctx, raw, kMapBlock, s->fp) != 0) return false;
+  for (int i = 0; i < kMapBlock; ++i) s->block[i] = little32(raw + 4 * i);
+  s->pos = 0;
+  return true;
+}
+
+}  // namespace
+
+void qqmsop(MapStream* s, FILE* fp) {
+  *s = MapStream{};
+  s->fp = fp;
+}
+
+int qqmsnx(PlotContext* ctx, MapStream* s, double* lon, double* lat, int* id) {
+  while (!s->done) {
+    if (s->pos >= kMapBlock && !read_block(ctx, s)) {
+      s->done = true;
+      qqmrer(ctx);
+      break;
+    }
+    const int32_t v = s->block[s->pos++];
+    if (v >= 0) {
+      if (!s->half) {
+        s->first = v;
+        s->half = true;
+        continue;
+      }
+      s->half = false;
+      *lon = s->first / 1000.0 - 180.0;
+      *lat = v / 1000.0 - 90.0;
+      return kMapItemPoint;
+    }
+    if (v == kMapSkip) continue;
+    if (v == kMapEnd) {
+      s->done = true;
+      break;
+    }
+    s->half = false;
+    *id = static_cast<int>(std::floor(s->first / 1000.0 + 0.5));
+    return kMapItemSeparator;
+  }
+  return kMapItemEnd;
+}
+
+void qqgsop(GshhsFile* g, FILE* fp) {
+  *g = GshhsFile{};
+  g->fp = fp;
+  const long at = std::ftell(fp);
+  if (at >= 0 && std::fseek(fp, 0, SEEK_END) == 0) {
+    const long end = std::ftell(fp);
+    if (end >= at) g->left = end - at;
+    std::fseek(fp, at, SEEK_SET);
+  }
+}
+
+int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h) {
+  if (g->points > 0) {
+    const long long skip = 8LL * g->points;
+    if (std::fseek(g->fp, static_cast<long>(skip), SEEK_CUR) != 0) {
+      qqmrer(ctx);
+      return -1;
+    }
+    g->left -= skip;
+    g->points = 0;
+  }
+  if (g->left <= 0) return 0;
+  unsigned char raw[32];
+  if (g->left < 32 || std::fread(raw, 1, 32, g->fp) != 32) {
+    qqmrer(ctx);
+    g->left = 0;
+    return -1;
+  }
+  g->left -= 32;
+  int32_t w[8];
+  for (int i = 0; i < 8; ++i) w[i] = big32(raw + 4 * i);
+  h->id = w[0];
+  h->n = w[1];
+  h->level = w[2] & 0xff;
+  h->version = (w[2] >> 8) & 0xff;
+  h->west = w[3] * 1e-6;
+  h->east = w[4] * 1e-6;
+  h->south = w[5] * 1e-6;
+  h->north = w[6] * 1e-6;
+  // Version 0 has two 16-bit values after the header, versions 7 and later
+  // three 32-bit values, versions 1..6 nothing.
+  const long long extra = h->version == 0 ? 4 : (h->version >= 7 ? 12 : 0);
+  if (h->n < 0 || extra > g->left || 8LL * h->n > g->left - extra ||
+      std::fseek(g->fp, static_cast<long>(extra), SEEK_CUR) != 0) {
+    qqmrer(ctx);
+    g->left = 0;
+    return -1;
+  }
+  g->left -= extra;
+  g->points = h->n;
+  return 1;
+}
+
+int qqgspt(GshhsFile* g, double* lon, double* lat, int n) {
+  if (n > g->points) n = g->points;
+  int done = 0;
+  unsigned char raw[8 * 256];
+  while (done < n) {
+    const int k = n - done < 256 ? n - done : 256;
+    const size_t got = std::fread(raw, 8, static_cast<size_t>(k), g->fp) ;
+    for (size_t i = 0; i < got; ++i) {
+      double x = big32(raw + 8 * i) * 1e-6;
+      if (x > 180.0) x -= 360.0;
+      lon[done + i] = x;
+      lat[done + i] = big32(raw + 8 * i + 4) * 1e-6;
+    }
+    done += static_cast<int>(got);
+    g->points -= static_cast<int>(got);
+    g->left -= 8LL * static_cast<long long>(got);
+    if (got < static_cast<size_t>(k)) {
+      g->points = 0;
+      g->left = 0;
+      break;
+    }
+  }
+  return done;
+}
+
+int qqmgnx(FILE* fp, double* lon, double* lat) {
+  for (;;) {
+    char line[kMapgLine + 1];
+    int len = 0, c = 0;
+    bool any = false;
+    while ((c = std::getc(fp)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      if (len < kMapgLine) line[len++] = static_cast<char>(c);
+    }
+    if (!any) return kMapgEnd;
+    line[len] = '\0';
+    if (line[0] == '#') return kMapgBreak;
+    const char* p = line;
+    while (*p == ' ') ++p;
+    const char* sep = std::strchr(p, ' ');
+    if (!sep) sep = std::strchr(p, '\t');
+    if (!sep) {
+      *lon = *lat = 0.0;
+      return kMapgPoint;
+    }
+    char first[kMapgLine + 1];
+    std::memcpy(first, p, static_cast<size_t>(sep - p));
+    first[sep - p] = '\0';
+    const double x = std::strtod(first, nullptr);
+    const double y = std::strtod(sep + 1, nullptr);
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    *lon = x;
+    *lat = y;
+    return kMapgPoint;
+  }
 }
 
 }  // namespace talvek

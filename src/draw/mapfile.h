@@ -1,5 +1,10 @@
-// Map data files.
+// Map data files: the opener of the data sets and the readers of the three
+// forms of map data (the little-endian value stream of the built-in files,
+// shoreline and river polygons, and text map files). Every reader checks
+// counts and lengths against what the file holds, so a truncated or corrupt
+// file ends with message 119 instead of a read beyond its end.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 #include "core/context.h"
@@ -11,5 +16,74 @@ namespace talvek {
 FILE* qqopmf(PlotContext* ctx, int number);
 // Reads up to n items of 4 bytes; 1 when the end of the file was reached.
 int qqrdi4(PlotContext* ctx, void* buffer, int n, FILE* fp);
+// Message 119 "Read error" (a map file that ends early or is corrupt).
+void qqmrer(PlotContext* ctx);
+
+// ---- Built-in map files: 32-bit little-endian values in blocks of 20 ------
+
+// Values of the stream: >= 0 halves of coordinate pairs (thousandths of a
+// degree, longitude + 180 and latitude + 90), -1000 skipped, -9000 the end,
+// other negative values separators.
+constexpr int kMapBlock = 20;
+constexpr int32_t kMapSkip = -1000;
+constexpr int32_t kMapEnd = -9000;
+
+struct MapStream {
+  FILE* fp = nullptr;
+  int32_t block[kMapBlock] = {};
+  int pos = kMapBlock;    // next value of the block
+  int32_t first = 0;      // value held in the first coordinate slot
+  bool half = false;      // a first half is pending
+  bool done = false;
+};
+
+// What qqmsnx found.
+enum MapStreamItem : int { kMapItemEnd = 0, kMapItemPoint = 1, kMapItemSeparator = 2 };
+
+// Starts reading the stream of an open file.
+void qqmsop(MapStream* s, FILE* fp);
+// Next item: a point (lon, lat in degrees), a separator with the identifier
+// of the polygon that follows it (the value in the first coordinate slot
+// divided by 1000 and rounded), or the end. A block that the end of the file
+// cuts short is not used; a stream that ends without the end mark gives
+// message 119.
+int qqmsnx(PlotContext* ctx, MapStream* s, double* lon, double* lat, int* id);
+
+// ---- Shoreline and river files: big-endian polygon records ---------------
+
+struct GshhsFile {
+  FILE* fp = nullptr;
+  long long left = 0;  // bytes not yet read
+  int points = 0;      // points of the current polygon not yet read
+};
+
+struct GshhsHeader {
+  int id = 0, n = 0, level = 0, version = 0;
+  double west = 0, east = 0, south = 0, north = 0;  // degrees
+};
+
+// Starts reading an open file (its size is taken from the file).
+void qqgsop(GshhsFile* g, FILE* fp);
+// Next polygon header; skips the unread points of the previous one. 1 with
+// the header, 0 at the end of the file, -1 after message 119 when the header
+// is cut short or its point count, flag version or length does not fit the
+// bytes left.
+int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h);
+// Up to n points of the current polygon into lon[], lat[] (degrees, a
+// longitude above 180 has 360 subtracted); returns the number read.
+int qqgspt(GshhsFile* g, double* lon, double* lat, int n);
+
+// ---- Text map files --------------------------------------------------------
+
+constexpr int kMapgLine = 131;  // longest line; the rest of a line is skipped
+
+enum MapgItem : int { kMapgEnd = 0, kMapgPoint = 1, kMapgBreak = 2 };
+
+// Next item of a text map file: a point (lon, lat), a break (a line
+// beginning with "#": the next point starts a new line) or the end. Lines
+// are read in pieces of at most kMapgLine characters; a line without a
+// blank or tab after its leading blanks is the point (0, 0); a point whose
+// numbers are not finite is skipped.
+int qqmgnx(FILE* fp, double* lon, double* lat);
 
 }  // namespace talvek

@@ -398,19 +398,8 @@ void qqcurv(PlotContext* ctx, const double* x, const double* y, int n) {
   const uint8_t saved_noflp = c.nnoflp;
   c.nnoflp = 1;
   const int saved_pattern = dr.npat;
-  const int saved_colour = dr.nclr;
-  const int cycle = (p.ncvcyc >= 1 && p.ncvcyc <= 30) ? p.ncvcyc - 1 : 0;
-  if (p.nchncv == 1 || p.nchncv == 3) qqsclr(ctx, dr.nclrcy[cycle]);
-  const int saved_style = dr.nlintp;
-  const int saved_dashn = dr.ndashn;
-  int saved_dash[10];
-  std::memcpy(saved_dash, dr.ndash, sizeof saved_dash);
-  if (p.nchncv == 2 || p.nchncv == 3) qqlsty(ctx, dr.nlincy[cycle]);
-
-  if (p.ncvrst == 1) {
-    qqlgcv(ctx, p.ncvcnt);
-    p.ncvrst = 0;
-  }
+  CurveAttributes attrs;
+  qqcvbg(ctx, &attrs);
   const int nan_before = c.nnan;
   qqrng2(ctx, x, y, n);
   if (ctx->text.nnanck == 1 && c.nnan > nan_before && (mode == kCurveSpli || mode == kCurvePspl)) {
@@ -475,14 +464,35 @@ void qqcurv(PlotContext* ctx, const double* x, const double* y, int n) {
   a.naxsym = saved_sym;
 
   if (dr.npat != saved_pattern) qqpatn(ctx, saved_pattern);
-  if (dr.nclr != saved_colour) qqsclr(ctx, saved_colour);
-  if (p.nchncv == 2 || p.nchncv == 3) {
-    dr.nlintp = saved_style;
-    if (saved_dashn >= 1 && saved_dashn <= 10) qqmyln(ctx, saved_dash, saved_dashn);
-  }
   c.nnoflp = saved_noflp;
   c.nchek = saved_check;
+  qqcven(ctx, attrs);
+}
 
+void qqcvbg(PlotContext* ctx, CurveAttributes* attrs) {
+  PlotsArea& p = ctx->plots;
+  DrawArea& dr = ctx->draw;
+  attrs->colour = dr.nclr;
+  const int cycle = (p.ncvcyc >= 1 && p.ncvcyc <= 30) ? p.ncvcyc - 1 : 0;
+  if (p.nchncv == 1 || p.nchncv == 3) qqsclr(ctx, dr.nclrcy[cycle]);
+  attrs->style = dr.nlintp;
+  attrs->dashn = dr.ndashn;
+  std::memcpy(attrs->dash, dr.ndash, sizeof attrs->dash);
+  if (p.nchncv == 2 || p.nchncv == 3) qqlsty(ctx, dr.nlincy[cycle]);
+  if (p.ncvrst == 1) {
+    qqlgcv(ctx, p.ncvcnt);
+    p.ncvrst = 0;
+  }
+}
+
+void qqcven(PlotContext* ctx, const CurveAttributes& attrs) {
+  PlotsArea& p = ctx->plots;
+  DrawArea& dr = ctx->draw;
+  if (dr.nclr != attrs.colour) qqsclr(ctx, attrs.colour);
+  if (p.nchncv == 2 || p.nchncv == 3) {
+    dr.nlintp = attrs.style;
+    if (attrs.dashn >= 1 && attrs.dashn <= 10) qqmyln(ctx, attrs.dash, attrs.dashn);
+  }
   if (p.ncvchg == p.ninccv) {
     p.ncvchg = 0;
     qqchna(ctx);

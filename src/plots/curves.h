@@ -29,6 +29,17 @@ void qqcurv(PlotContext* ctx, const double* x, const double* y, int n);
 // Advances the attribute cycle of curves (the work of `chnatt`).
 void qqchna(PlotContext* ctx);
 
+// The attributes of one curve (curve, curvmp): qqcvbg saves the colour and
+// line style, selects those of the curve cycle (chncrv) and records the
+// legend entry after a reset; qqcven restores them and counts the curve in
+// the cycle of inccrv.
+struct CurveAttributes {
+  int colour = 0, style = 0, dashn = 0;
+  int dash[10] = {};
+};
+void qqcvbg(PlotContext* ctx, CurveAttributes* attrs);
+void qqcven(PlotContext* ctx, const CurveAttributes& attrs);
+
 // Fills the polygon (x, y)[n] (plot coordinates without the origin) in the
 // current colour and pattern, clipped to the clip rectangle first: a bar
 // that reaches beyond the axis area is still filled by the output as one

@@ -8,6 +8,7 @@
 #include "core/memory.h"
 #include "raster/raster.h"
 #include "screen/windows.h"
+#include "text/font_files.h"
 
 namespace talvek {
 
@@ -82,6 +83,7 @@ void qqwfre(PlotContext* ctx) {
   if (dev->wintab) qqwend(dev);
   qqvfin(ctx);
   qqfree(dev->glrow);
+  qqbdfx(dev);
   if (WindowTable* t = dev->wintab)
     for (WindowSlot& s : t->slot) qqfree(s.title);
   delete dev->wintab;

@@ -16,6 +16,7 @@
 namespace talvek {
 
 struct PlotContext;
+struct BitmapFontSlots;
 
 // User callbacks kept by the pixel device (projection, pie, window resize).
 // The projection callback always gets the addresses of x and y. The pie
@@ -178,6 +179,7 @@ struct PixelDevice {
   uint8_t windex;         // palette entry of the current colour on palette displays
   uint8_t direct;         // direct access to the window's bytes is open
   uint8_t opengl;         // the current device is an OpenGL window
+  BitmapFontSlots* bdf;   // bitmap fonts loaded for the device (text/font_files.h), null none
 };
 
 // Creates the pixel device of the context when it has none (mode 0 with its

@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import xml.etree.ElementTree as ElementTree
 
 PYTHON = sys.executable
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -118,3 +119,27 @@ def script(body, head=""):
         import math, os, talvek
         os.environ["SOURCE_DATE_EPOCH"] = "931147500"
         """) + textwrap.dedent(head) + textwrap.dedent(body)
+
+
+def svg_points(text):
+    """The lines of an SVG file read with ElementTree: <line> elements (two
+    points) and <polyline> elements, in document order; a polyline of 100
+    points continued by the next piece that starts at its last point (the
+    file gets long lines in pieces) is joined with it."""
+    lines = []
+    continues = False
+    for el in ElementTree.fromstring(text.encode("iso-8859-1")).iter():
+        tag = el.tag.rsplit("}", 1)[-1]
+        if tag == "line":
+            piece = [(float(el.get("x1")), float(el.get("y1"))), (float(el.get("x2")), float(el.get("y2")))]
+        elif tag == "polyline":
+            values = [float(v) for v in el.get("points").replace(",", " ").split()]
+            piece = list(zip(values[0::2], values[1::2]))
+        else:
+            continue
+        if continues and lines and piece[0] == lines[-1][-1]:
+            lines[-1].extend(piece[1:])
+        else:
+            lines.append(piece)
+        continues = len(piece) == 100
+    return lines

@@ -6,7 +6,7 @@ projection (MYPR) that draws a real curve through its callback."""
 import re
 import unittest
 
-from support import run_python, script
+from support import run_python, script, svg_points
 
 
 def warnings(r):
@@ -15,23 +15,6 @@ def warnings(r):
 
 def results(r):
     return [line for line in r.stdout.splitlines() if not line.startswith(" <<<<")]
-
-
-def svg_points(text):
-    """The points of the polylines of an SVG file, one list per line: the
-    library hands a long line to the file in pieces of 100 points, each
-    starting at the last point of the one before, and they are joined."""
-    lines = []
-    continues = False
-    for body in re.findall(r'<polyline points="([^"]*)"', text):
-        values = [float(v) for v in body.replace(",", " ").split()]
-        piece = list(zip(values[0::2], values[1::2]))
-        if continues and lines and piece[0] == lines[-1][-1]:
-            lines[-1].extend(piece[1:])
-        else:
-            lines.append(piece)
-        continues = len(piece) == 100
-    return lines
 
 
 class MapSetters(unittest.TestCase):

@@ -1,0 +1,342 @@
+// Map lines and map data: the connection modes of map points (straight,
+// interpolated, great circle), curves in longitude and latitude, and the
+// coastlines, lakes, rivers and borders of world, read from the map files of
+// the data folder or the script's own map file and repeated where the
+// limits pass +-180 degrees of longitude or +-90 of latitude.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "axes/axes.h"
+#include "axes/legend.h"
+#include "axes/maps.h"
+#include "core/core.h"
+#include "core/memory.h"
+#include "draw/device_ops.h"
+#include "draw/figures.h"
+#include "draw/line_style.h"
+#include "draw/mapfile.h"
+#include "draw/pen.h"
+#include "plots/curves.h"
+
+namespace talvek {
+
+namespace {
+
+constexpr double kRad = 0.017453292519943295;
+// Longest segment, in degrees, that the mode INTE interpolates.
+constexpr double kMaxInterpolated = 3600.0;
+
+// A point of map data drawn as a pen move (`move`) or a draw; the map pen
+// cuts lines at the horizon of azimuthal maps.
+void pen_to(PlotContext* ctx, double lon, double lat, bool move) {
+  if (move)
+    qqmmov(ctx, lon, lat);
+  else
+    qqmdrw(ctx, lon, lat);
+}
+
+void draw_stored(PlotContext* ctx, double lon, double lat) {
+  qqmdrw(ctx, lon, lat);
+  // The map pen stores the point only on azimuthal maps.
+  ctx->axes.xmapcr[0] = lon;
+  ctx->axes.xmapcr[1] = lat;
+}
+
+// Great-circle segment from the map pen position to (lon, lat).
+void great_circle(PlotContext* ctx, double lon, double lat) {
+  AxisArea& a = ctx->axes;
+  const double lon0 = a.xmapcr[0];
+  const double p1 = a.xmapcr[1] * kRad, l1 = lon0 * kRad;
+  const double p2 = lat * kRad, l2 = lon * kRad;
+  const double s1 = std::sin((p1 - p2) / 2), s2 = std::sin((l1 - l2) / 2);
+  const double h = s1 * s1 + std::cos(p1) * std::cos(p2) * s2 * s2;
+  const double d = 2.0 * std::asin(std::sqrt(h < 1.0 ? h : 1.0));
+  // At most pi / 0.01 steps; an end that is not a finite number gets none.
+  const bool finite = std::isfinite(p1) && std::isfinite(l1) && std::isfinite(p2) && std::isfinite(l2);
+  const long long k = finite ? static_cast<long long>(d / 0.01) : 0;
+  if (k > 2) {
+    const double step = static_cast<float>(1.0 / static_cast<double>(k - 1));
+    const double sd = std::sin(d);
+    for (long long i = 1; i <= k - 2; ++i) {
+      const double t = static_cast<double>(i) * step;
+      const double fa = std::sin((1.0 - t) * d) / sd, fb = std::sin(t * d) / sd;
+      const double x = fa * std::cos(p1) * std::cos(l1) + fb * std::cos(p2) * std::cos(l2);
+      const double y = fa * std::cos(p1) * std::sin(l1) + fb * std::cos(p2) * std::sin(l2);
+      const double z = fa * std::sin(p1) + fb * std::sin(p2);
+      double lo = std::atan2(y, x) / kRad;
+      const double la = std::atan2(z, std::sqrt(x * x + y * y)) / kRad;
+      // Longitudes run on from the start across the date line.
+      if (lo < lon0 - 180.0)
+        lo += 360.0;
+      else if (lo > lon0 + 180.0)
+        lo -= 360.0;
+      qqmdrw(ctx, lo, la);
+    }
+  }
+  draw_stored(ctx, lon, lat);
+}
+
+}  // namespace
+
+void qqmlin(PlotContext* ctx, double lon, double lat) {
+  AxisArea& a = ctx->axes;
+  if (a.nproj == 0 && a.nmapmd != 2) {
+    double xp = 0.0, yp = 0.0;
+    qqpos2(ctx, lon, lat, &xp, &yp);
+    qqdraw(ctx, xp, yp);
+    a.xmapcr[0] = lon;
+    a.xmapcr[1] = lat;
+    return;
+  }
+  if (a.nmapmd == 2) {
+    great_circle(ctx, lon, lat);
+  } else if (a.nmapmd == 1) {
+    const double dx = lon - a.xmapcr[0], dy = lat - a.xmapcr[1];
+    const double len = std::sqrt(dx * dx + dy * dy);
+    // About one point per degree. A segment longer than ten turns of the
+    // globe (or with an end that is not a finite number) lies off any map
+    // and is drawn straight instead of through millions of points.
+    const long long k = len <= kMaxInterpolated ? static_cast<long long>(len) : 0;
+    if (k > 0) {
+      const double sx = dx / static_cast<double>(k), sy = dy / static_cast<double>(k);
+      double x = a.xmapcr[0], y = a.xmapcr[1];
+      for (long long j = 1; j <= k; ++j) {
+        x += sx;
+        y += sy;
+        qqmdrw(ctx, x, y);
+      }
+    }
+    draw_stored(ctx, lon, lat);
+  } else {
+    draw_stored(ctx, lon, lat);
+  }
+}
+
+void qqmrep(PlotContext* ctx, double shifts[3], double offsets[3], double factors[3], int* nshift, int* nlat) {
+  const AxisArea& a = ctx->axes;
+  const double xa = a.xaxscx[0], xe = a.xaxscx[1], ya = a.xaxscy[0], ye = a.xaxscy[1];
+  const bool flat = a.nproj < 20;
+  int ns = 0, nl = 0;
+  if (xa < -180.1 && flat) shifts[ns++] = -360.0;
+  if (xe > 180.1 && flat) shifts[ns++] = 360.0;
+  if (xa <= 179.9 && xe >= -179.9) shifts[ns++] = 0.0;
+  if (ya < -90.1 && flat) {
+    offsets[nl] = -180.0;
+    factors[nl++] = -1.0;
+  }
+  if (ye > 90.1 && flat) {
+    offsets[nl] = 180.0;
+    factors[nl++] = -1.0;
+  }
+  if (ya <= 89.9 && ye >= -89.9) {
+    offsets[nl] = 0.0;
+    factors[nl++] = 1.0;
+  }
+  *nshift = ns;
+  *nlat = nl;
+}
+
+int qqmlmt(const PlotContext* ctx, double lon, double lat) {
+  const AxisArea& a = ctx->axes;
+  return lon >= a.xaxscx[0] && lon <= a.xaxscx[1] && lat >= a.xaxscy[0] && lat <= a.xaxscy[1] ? 1 : 0;
+}
+
+namespace {
+
+// Walks map points with the visibility rule of pseudo-cylindrical maps: a
+// point outside the limits is not drawn and makes the next visible point a
+// move.
+struct MapWalker {
+  PlotContext* ctx;
+  bool pseudo;
+  bool lift = true;  // the next visible point is a move
+  void restart() { lift = true; }
+  void point(double lon, double lat, bool move) {
+    if (pseudo && !qqmlmt(ctx, lon, lat)) {
+      lift = true;
+      return;
+    }
+    pen_to(ctx, lon, lat, move || lift);
+    lift = false;
+  }
+};
+
+// Coastlines, lakes or rivers of a shoreline file for one repetition.
+void world_gshhs(PlotContext* ctx, FILE* fp, double shift, double offset, double factor) {
+  const int level = ctx->axes.nmaplv;
+  GshhsFile g;
+  qqgsop(&g, fp);
+  GshhsHeader h;
+  MapWalker w{ctx, qqppsd(ctx->axes.nproj)};
+  double lon[256], lat[256];
+  while (qqgshd(ctx, &g, &h) == 1) {
+    if ((level == 1 || level == 2) && h.level != level) continue;
+    w.restart();
+    double prev = 0.0;
+    bool first = true;
+    int left = h.n;
+    while (left > 0) {
+      const int want = left < 256 ? left : 256;
+      const int got = qqgspt(&g, lon, lat, want);
+      for (int i = 0; i < got; ++i) {
+        const double x = lon[i] + shift, y = lat[i] * factor + offset;
+        w.point(x, y, first || std::fabs(x - prev) > 15.0);
+        first = false;
+        prev = x;
+      }
+      if (got < want) {
+        qqmrer(ctx);
+        return;
+      }
+      left -= got;
+    }
+  }
+}
+
+void world_text(PlotContext* ctx, FILE* fp, double shift, double offset, double factor) {
+  MapWalker w{ctx, qqppsd(ctx->axes.nproj)};
+  double lon = 0.0, lat = 0.0;
+  for (;;) {
+    const int item = qqmgnx(fp, &lon, &lat);
+    if (item == kMapgEnd) break;
+    if (item == kMapgBreak) {
+      w.restart();
+      continue;
+    }
+    w.point(lon + shift, lat * factor + offset, false);
+  }
+}
+
+}  // namespace
+
+void qqwrld(PlotContext* ctx) {
+  const int colour = ctx->draw.nclr;
+  FILE* fp = qqopmf(ctx, 0);
+  if (!fp) return;
+  const bool clip = !qqppsd(ctx->axes.nproj);
+  if (clip) qqclpa(ctx, 0);
+  qqmeach(ctx, [&](double shift, double offset, double factor) {
+    std::rewind(fp);
+    MapStream s;
+    qqmsop(&s, fp);
+    MapWalker w{ctx, qqppsd(ctx->axes.nproj)};
+    double lon = 0.0, lat = 0.0;
+    int id = 0, item = 0;
+    while ((item = qqmsnx(ctx, &s, &lon, &lat, &id)) != kMapItemEnd) {
+      if (item == kMapItemSeparator)
+        w.restart();
+      else
+        w.point(lon + shift, lat * factor + offset, false);
+    }
+    return true;
+  });
+  std::fclose(fp);
+  qqflsh(ctx);
+  if (clip) qqclpa(ctx, 1);
+  if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void world(void) {
+  PlotContext* ctx = qqlevl(2, 3, "world");
+  if (!ctx) return;
+  AxisArea& a = ctx->axes;
+  DrawArea& d = ctx->draw;
+  const int colour = d.nclr;
+  if (a.nmapwo != 1) {
+    if (a.nmapbs == 0) {
+      const int lines = d.narlin, fill = d.narfil;
+      d.narlin = 1;
+      d.narfil = 0;
+      qqshmp(ctx, 0);
+      d.narlin = lines;
+      d.narfil = fill;
+    } else {
+      if (a.nmapbs == 5 && a.nmapft == 0) {
+        qqcmsg(ctx, "No call to MAPFIL before");
+        qqwarn(ctx, 118);
+        return;
+      }
+      const int number = a.nmapbs == 5 ? 25 : 20 + a.nmapbs;
+      const bool text = a.nmapbs == 5 && a.nmapft == 2;
+      FILE* fp = qqopmf(ctx, number);
+      if (!fp) return;
+      const bool clip = !qqppsd(a.nproj);
+      if (clip) qqclpa(ctx, 0);
+      qqmeach(ctx, [&](double shift, double offset, double factor) {
+        std::rewind(fp);
+        if (text)
+          world_text(ctx, fp, shift, offset, factor);
+        else
+          world_gshhs(ctx, fp, shift, offset, factor);
+        return true;
+      });
+      std::fclose(fp);
+      qqflsh(ctx);
+      if (clip) qqclpa(ctx, 1);
+    }
+  }
+  if (a.nmapwo != 0) qqwrld(ctx);
+  if (d.nclr != colour) qqsclr(ctx, colour);
+}
+
+extern "C" void curvmp(const double* x, const double* y, int n) {
+  PlotContext* ctx = qqlevl(2, 3, "curvmp");
+  if (!ctx) return;
+  PlotsArea& p = ctx->plots;
+  DrawArea& dr = ctx->draw;
+  CoreArea& c = ctx->core;
+  p.nshdon = 0;
+  if (n <= 0 || !x || !y) {
+    qqwint(ctx, 2, n);
+    return;
+  }
+  if (qqchlg(ctx, x, y, n)) return;
+  const int saved_check = c.nchek;
+  CurveAttributes attrs;
+  qqcvbg(ctx, &attrs);
+  qqrng2(ctx, x, y, n);
+  const bool clip = !qqppsd(ctx->axes.nproj);
+  if (clip) qqclpa(ctx, 0);
+  c.nchek = 0;
+
+  if (p.nincmk != 0) {
+    const int colour = dr.nclr;
+    if (p.nsymcl != -1) qqsclr(ctx, p.nsymcl);
+    const long long k = p.nincmk < 0 ? -static_cast<long long>(p.nincmk) : p.nincmk;
+    for (long long i = 0; i < n; i += k) {
+      double xp = 0.0, yp = 0.0;
+      qqpos2(ctx, x[i], y[i], &xp, &yp);
+      if (!std::isfinite(xp) || !std::isfinite(yp) || std::fabs(xp) > 1e9 || std::fabs(yp) > 1e9) continue;
+      qqsymb(ctx, p.nsymb, qqtrun(xp + 0.5), qqtrun(yp + 0.5));
+    }
+    if (p.nsymcl != -1) qqsclr(ctx, colour);
+  }
+  if (p.nincmk >= 0) {
+    const double passes_d = std::floor(p.nthkcv * c.xunit + 0.5);
+    const int passes = passes_d >= 1.0 ? (passes_d > 10000.0 ? 10000 : static_cast<int>(passes_d)) : 1;
+    for (int t = 1; t <= passes; ++t) {
+      const int o = (t % 2 == 0) ? t / 2 : -(t / 2);
+      qqflsh(ctx);
+      dr.xsegof = o / c.xunit;
+      qqltrs(ctx);
+      if (p.npolcv != 0) qqwarn(ctx, 14);
+      qqmmov(ctx, x[0], y[0]);
+      for (int i = 1; i < n; ++i) {
+        if (qqgap2(ctx, x[i - 1], x[i], y[i - 1], y[i]))
+          qqmmov(ctx, x[i], y[i]);
+        else
+          qqmlin(ctx, x[i], y[i]);
+      }
+    }
+    qqflsh(ctx);
+    dr.xsegof = 0.0;
+  }
+  c.nchek = saved_check;
+  qqcven(ctx, attrs);
+  if (clip) qqclpa(ctx, 1);
+}

@@ -1,0 +1,573 @@
+// Map data: the readers of the value stream of the built-in map files, of
+// shoreline polygon files of every header version and of text map files,
+// each on whole, truncated and corrupt input; the repetition of map data
+// beyond +-180 and +-90 degrees; the polygon tests and the clipping to the
+// limits of pseudo-cylindrical maps; region shading with identifiers and
+// group identifiers; borders and world from a data folder of fixtures.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "axes/axes.h"
+#include "axes/maps.h"
+#include "core/core.h"
+#include "draw/mapfile.h"
+#include "support/recording_test.h"
+#include "talvek.h"
+
+namespace talvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string little(const std::vector<int32_t>& v) {
+  std::string s;
+  for (int32_t x : v) {
+    const uint32_t u = static_cast<uint32_t>(x);
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
+  }
+  return s;
+}
+
+std::string big(const std::vector<int32_t>& v) {
+  std::string s;
+  for (int32_t x : v) {
+    const uint32_t u = static_cast<uint32_t>(x);
+    for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
+  }
+  return s;
+}
+
+// A stream of the built-in files: the values, the end mark, padding with
+// skipped values to whole blocks of 20.
+std::string stream(std::vector<int32_t> v, bool end = true) {
+  if (end) v.push_back(kMapEnd);
+  while (v.size() % kMapBlock) v.push_back(kMapSkip);
+  return little(v);
+}
+
+// A shoreline polygon record of the given header version with points in
+// degrees.
+std::string gshhs(int id, int level, int version, const std::vector<std::pair<double, double>>& pts) {
+  std::vector<int32_t> head = {id, static_cast<int32_t>(pts.size()), level | (version << 8), 0, 0, 0, 0, 0};
+  double w = 1e9, e = -1e9, s = 1e9, n = -1e9;
+  for (auto [x, y] : pts) {
+    w = std::min(w, x), e = std::max(e, x), s = std::min(s, y), n = std::max(n, y);
+  }
+  head[3] = static_cast<int32_t>(std::lround(w * 1e6));
+  head[4] = static_cast<int32_t>(std::lround(e * 1e6));
+  head[5] = static_cast<int32_t>(std::lround(s * 1e6));
+  head[6] = static_cast<int32_t>(std::lround(n * 1e6));
+  std::string out = big(head);
+  if (version == 0) out += std::string("\x00\x01\x00\x02", 4);
+  if (version >= 7) out += big({1, -1, -1});
+  std::vector<int32_t> p;
+  for (auto [x, y] : pts) {
+    p.push_back(static_cast<int32_t>(std::lround(x * 1e6)));
+    p.push_back(static_cast<int32_t>(std::lround(y * 1e6)));
+  }
+  return out + big(p);
+}
+
+FILE* memory(const std::string& bytes) {
+  return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+}
+
+class MapReaderTest : public test::LibraryTest {
+ protected:
+  PlotContext* ctx = nullptr;
+  void SetUp() override {
+    LibraryTest::SetUp();
+    ctx = qqlevl(0, 3, "test");
+  }
+  struct Item {
+    int kind;
+    double lon, lat;
+    int id;
+  };
+  std::vector<Item> read_stream(const std::string& bytes) {
+    std::vector<Item> out;
+    FILE* fp = memory(bytes);
+    MapStream s;
+    qqmsop(&s, fp);
+    double lon = 0, lat = 0;
+    int id = 0, k = 0;
+    while ((k = qqmsnx(ctx, &s, &lon, &lat, &id)) != kMapItemEnd) {
+      out.push_back({k, k == kMapItemPoint ? lon : 0, k == kMapItemPoint ? lat : 0, k == kMapItemSeparator ? id : 0});
+      if (out.size() > 100000) break;
+    }
+    std::fclose(fp);
+    return out;
+  }
+  struct Polygon {
+    GshhsHeader h;
+    std::vector<std::pair<double, double>> pts;
+  };
+  // Polygons of a shoreline file; `status` is the last header result.
+  std::vector<Polygon> read_gshhs(const std::string& bytes, int* status) {
+    std::vector<Polygon> out;
+    FILE* fp = memory(bytes);
+    GshhsFile g;
+    qqgsop(&g, fp);
+    Polygon p;
+    while ((*status = qqgshd(ctx, &g, &p.h)) == 1) {
+      p.pts.clear();
+      double lon[3], lat[3];
+      int got = 0;
+      while ((got = qqgspt(&g, lon, lat, 3)) > 0)
+        for (int i = 0; i < got; ++i) p.pts.push_back({lon[i], lat[i]});
+      out.push_back(p);
+    }
+    std::fclose(fp);
+    return out;
+  }
+};
+
+TEST_F(MapReaderTest, StreamPointsSeparatorsIdentifiersAndEnd) {
+  // Polygon 3 of two points, then polygon 12 (value 11600 rounds to 12)
+  // with a skipped value between the halves of a pair.
+  const auto items = read_stream(stream({3000, -1, 180000, 90000, 181500, 89000, 11600, -7, 0, kMapSkip, 180000}));
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0].kind, kMapItemSeparator);
+  EXPECT_EQ(items[0].id, 3);
+  EXPECT_EQ(items[1].kind, kMapItemPoint);
+  EXPECT_DOUBLE_EQ(items[1].lon, 0.0);
+  EXPECT_DOUBLE_EQ(items[1].lat, 0.0);
+  EXPECT_DOUBLE_EQ(items[2].lon, 1.5);
+  EXPECT_DOUBLE_EQ(items[2].lat, -1.0);
+  EXPECT_EQ(items[3].kind, kMapItemSeparator);
+  EXPECT_EQ(items[3].id, 12);
+  EXPECT_DOUBLE_EQ(items[4].lon, -180.0);
+  EXPECT_DOUBLE_EQ(items[4].lat, 90.0);
+}
+
+TEST_F(MapReaderTest, StreamWithoutEndMarkOrCutShortEndsWithReadError) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t items;
+    bool error;
+  };
+  const std::string whole = stream({1000, -1, 180000, 90000, 181000, 91000});
+  const std::vector<Case> cases = {
+      {"whole", whole, 3, false},
+      {"no end mark", stream({1000, -1, 180000, 90000}, false), 2, true},
+      // The block that the end of the file cuts short is not used.
+      {"cut in the block", whole.substr(0, 70), 0, true},
+      {"second block cut", whole + little({1000, -1, 180000}), 3, false},
+      {"empty", std::string(), 0, true},
+  };
+  for (const Case& c : cases) {
+    capture();
+    const auto items = c.bytes.empty() ? std::vector<Item>{} : read_stream(c.bytes);
+    const std::string out = captured();
+    EXPECT_EQ(items.size(), c.items) << c.what;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(out.find("Warning 119: Read error") != std::string::npos, c.error) << c.what << out;
+    }
+  }
+}
+
+TEST_F(MapReaderTest, ShorelineHeadersOfEveryVersion) {
+  const std::vector<std::pair<double, double>> square = {{10, 20}, {11, 20}, {11, 21}, {10, 20}};
+  for (int version : {0, 1, 3, 6, 7, 12, 255}) {
+    const std::string bytes = gshhs(5, 2, version, square) + gshhs(6, 1, version, {{200, -5}, {190.5, 1}});
+    int status = 0;
+    capture();
+    const auto polys = read_gshhs(bytes, &status);
+    EXPECT_EQ(captured(), "") << version;
+    ASSERT_EQ(polys.size(), 2u) << version;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(polys[0].h.id, 5);
+    EXPECT_EQ(polys[0].h.level, 2);
+    EXPECT_EQ(polys[0].h.version, version);
+    EXPECT_EQ(polys[0].pts, square) << version;
+    // Longitudes above 180 have 360 subtracted.
+    ASSERT_EQ(polys[1].pts.size(), 2u);
+    EXPECT_NEAR(polys[1].pts[0].first, -160.0, 1e-9);
+    EXPECT_NEAR(polys[1].pts[1].first, -169.5, 1e-9);
+    EXPECT_NEAR(polys[1].pts[1].second, 1.0, 1e-9);
+  }
+}
+
+TEST_F(MapReaderTest, TruncatedShorelineFilesGiveReadErrorAtEveryLength) {
+  const std::string whole = gshhs(1, 1, 12, {{0, 0}, {1, 0}, {1, 1}}) + gshhs(2, 1, 0, {{5, 5}, {6, 6}});
+  const size_t first = 32 + 12 + 3 * 8;  // the end of the first record
+  for (size_t len = 1; len < whole.size(); ++len) {
+    if (len == first) continue;
+    int status = 0;
+    capture();
+    const auto polys = read_gshhs(whole.substr(0, len), &status);
+    const std::string out = captured();
+    EXPECT_EQ(status, -1) << len;
+    EXPECT_NE(out.find("Warning 119: Read error"), std::string::npos) << len;
+    EXPECT_LE(polys.size(), 1u) << len;
+  }
+}
+
+TEST_F(MapReaderTest, CorruptPointCountsAreRefused) {
+  for (int32_t n : {-1, 4, 0x7fffffff, static_cast<int32_t>(0x80000000)}) {
+    std::string bytes = gshhs(1, 1, 3, {{0, 0}, {1, 0}, {1, 1}});
+    const std::string count = big({n});
+    bytes.replace(4, 4, count);
+    int status = 0;
+    capture();
+    const auto polys = read_gshhs(bytes, &status);
+    EXPECT_NE(captured().find("Warning 119"), std::string::npos) << n;
+    EXPECT_EQ(status, -1) << n;
+    EXPECT_TRUE(polys.empty()) << n;
+  }
+}
+
+TEST_F(MapReaderTest, TextMapLines) {
+  // A "#" line, a tab as separator, an empty line (the point 0, 0), a line
+  // longer than 131 characters read as its first 131, numbers that are not
+  // finite (skipped) and a last line without a newline.
+  const std::string longline = std::string(125, ' ') + "7 8" + std::string(40, '9') + " 5\n";
+  const std::string text = "#head\n1.5 2.5\n  3\t4\n\n#\n" + longline + "nan 1\n-10 -20";
+  FILE* fp = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  std::string got;
+  double lon = 0, lat = 0;
+  int k = 0;
+  char buf[64];
+  while ((k = qqmgnx(fp, &lon, &lat)) != kMapgEnd) {
+    if (k == kMapgBreak)
+      got += "# ";
+    else {
+      std::snprintf(buf, sizeof buf, "%g,%g ", lon, lat);
+      got += buf;
+    }
+  }
+  std::fclose(fp);
+  // The long line keeps "7 8" and the first three 9s: 131 characters.
+  EXPECT_EQ(got, "# 1.5,2.5 3,4 0,0 # 7,8999 -10,-20 ");
+}
+
+TEST(MapRepetition, ShiftsAndMirrorsByLimits) {
+  struct Case {
+    int proj;
+    double xa, xe, ya, ye;
+    std::vector<double> shifts;
+    std::vector<std::pair<double, double>> lat;  // offset, factor
+  };
+  const std::vector<Case> cases = {
+      {0, -180, 180, -90, 90, {0}, {{0, 1}}},
+      {1, -270, 90, -90, 90, {-360, 0}, {{0, 1}}},
+      {1, 100, 400, -90, 90, {360, 0}, {{0, 1}}},
+      {1, 190, 400, -90, 90, {360}, {{0, 1}}},
+      {1, -180, 180, 0, 100, {0}, {{180, -1}, {0, 1}}},
+      {1, -180, 180, -120, 120, {0}, {{-180, -1}, {180, -1}, {0, 1}}},
+      // Conic and azimuthal maps are never repeated.
+      {21, -270, 90, -120, 60, {0}, {{0, 1}}},
+  };
+  PlotContext* ctx = qqlevl(0, 3, "test");
+  for (const Case& c : cases) {
+    ctx->axes.nproj = c.proj;
+    ctx->axes.xaxscx[0] = c.xa;
+    ctx->axes.xaxscx[1] = c.xe;
+    ctx->axes.xaxscy[0] = c.ya;
+    ctx->axes.xaxscy[1] = c.ye;
+    double s[3], o[3], f[3];
+    int ns = 0, nl = 0;
+    qqmrep(ctx, s, o, f, &ns, &nl);
+    EXPECT_EQ(std::vector<double>(s, s + ns), c.shifts) << c.xa << " " << c.xe;
+    std::vector<std::pair<double, double>> lat;
+    for (int i = 0; i < nl; ++i) lat.push_back({o[i], f[i]});
+    EXPECT_EQ(lat, c.lat) << c.ya << " " << c.ye;
+  }
+}
+
+TEST(MapPolygonTests, WindowTest) {
+  struct Case {
+    std::vector<double> x, y;
+    int want;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, 0},
+      {{0, 1, 1}, {0, 0, 1}, 0},
+      {{-5, -6, -7}, {0, 50, -50}, 1},   // all left
+      {{5, 60, 70}, {-20, -30, -40}, 1},  // all below
+      {{-5, 5, 5}, {0, 0, 1}, -1},       // cut
+      {{-5, 15, 5}, {0, 0, 20}, -1},     // around the window
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qqmwin(c.x.data(), c.y.data(), static_cast<int>(c.x.size()), -1, 10, -10, 10), c.want);
+}
+
+class MapDrawTest : public test::RecordingTest {
+ protected:
+  void map(const char* key, double xa, double xe, double ya, double ye) {
+    axspos(300, 1700);
+    axslen(1600, 1200);
+    projct(key);
+    grafmp(xa, xe, xa, 30, ya, ye, ya, 30);
+    ASSERT_EQ(ctx->core.nlevel, 2) << key;
+  }
+  std::pair<double, double> at(double lon, double lat) {
+    double xp = 0, yp = 0;
+    qqpos2(ctx, lon, lat, &xp, &yp);
+    return {xp, yp};
+  }
+  // A data folder of fixture map files.
+  void data_folder(const std::vector<std::pair<std::string, std::string>>& files) {
+    fs::create_directories(dir_ / "data" / "map");
+    for (const auto& [name, bytes] : files) {
+      std::ofstream f(dir_ / "data" / "map" / name, std::ios::binary);
+      f << bytes;
+    }
+    setenv("TALVEK", (dir_ / "data").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TALVEK");
+    RecordingTest::TearDown();
+  }
+};
+
+TEST_F(MapDrawTest, VisibilityOnAHemisphere) {
+  projct("ORTH");
+  mappol(0, 0);
+  map("ORTH", -180, 180, -90, 90);
+  const double lon1[] = {0, 10, -30}, lat1[] = {0, 20, 40};
+  const double lon2[] = {150, 170, -120}, lat2[] = {0, 10, 5};
+  const double lon3[] = {0, 150}, lat3[] = {0, 0};
+  EXPECT_EQ(qqmvis(ctx, lon1, lat1, 3), 0);
+  EXPECT_EQ(qqmvis(ctx, lon2, lat2, 3), 1);
+  EXPECT_EQ(qqmvis(ctx, lon3, lat3, 2), 2);
+  EXPECT_EQ(qqmvis(ctx, lon3, lat3, 0), 2);
+}
+
+TEST_F(MapDrawTest, ClippingToPseudoCylindricalLimits) {
+  map("MOLL", -60, 60, -50, 50);
+  // A square from 50 to 70 degrees of longitude: its part beyond 60 is cut
+  // off, and the cut edge (10 degrees long) gets points every 0.2 degrees.
+  const int cap = 400;
+  std::vector<double> lon(cap), lat(cap), wl(cap), wb(cap);
+  const double sx[] = {50, 70, 70, 50}, sy[] = {-5, -5, 5, 5};
+  for (int i = 0; i < 4; ++i) lon[i] = sx[i], lat[i] = sy[i];
+  int n = 4;
+  ASSERT_EQ(qqmclp(ctx, lon.data(), lat.data(), wl.data(), wb.data(), &n, cap), 0);
+  int on_cut = 0;
+  for (int i = 0; i < n; ++i) {
+    EXPECT_LE(lon[i], 60.0 + 1e-9);
+    EXPECT_GE(lon[i], 50.0 - 1e-9);
+    if (std::fabs(lon[i] - 60.0) < 1e-9) ++on_cut;
+  }
+  // Four edges of 10 degrees, 50 steps each, closed by the last point again.
+  EXPECT_EQ(n, 4 * 50 + 1);
+  EXPECT_EQ(on_cut, 51);
+  EXPECT_EQ(lon[0], lon[n - 1]);
+  EXPECT_EQ(lat[0], lat[n - 1]);
+  // Wholly beyond the limits: nothing is left.
+  const double ox[] = {70, 80, 80}, oy[] = {0, 0, 5};
+  for (int i = 0; i < 3; ++i) lon[i] = ox[i], lat[i] = oy[i];
+  n = 3;
+  EXPECT_EQ(qqmclp(ctx, lon.data(), lat.data(), wl.data(), wb.data(), &n, cap), 1);
+  // A buffer too small for the refined polygon: message 114.
+  for (int i = 0; i < 4; ++i) lon[i] = sx[i], lat[i] = sy[i];
+  n = 4;
+  capture();
+  qqmclp(ctx, lon.data(), lat.data(), wl.data(), wb.data(), &n, 20);
+  EXPECT_NE(captured().find("Warning 114: Internal error: Overflow of map coordinates"), std::string::npos);
+  EXPECT_EQ(n, 20);
+}
+
+TEST_F(MapDrawTest, BordersRepeatBeyondTheDateLine) {
+  // One border line from (170, 10) to (175, 12); the limits -270..90 draw
+  // every point twice, shifted by -360 and unshifted, and the unshifted copy
+  // lies beyond the right limit.
+  data_folder({{"map0.dat", stream({1000, -1, 350000, 100000, 355000, 102000})}});
+  map("CYLI", -270, 190, -90, 90);
+  const auto lines = lines_of([&] { qqwrld(ctx); });
+  ASSERT_EQ(lines.size(), 2u);
+  const auto a = at(-190, 10), b = at(-185, 12), c = at(170, 10), d = at(175, 12);
+  EXPECT_NEAR(lines[0].front().first, a.first, 0.5);
+  EXPECT_NEAR(lines[0].back().first, b.first, 0.5);
+  EXPECT_NEAR(lines[0].back().second, b.second, 0.5);
+  EXPECT_NEAR(lines[1].front().first, c.first, 0.5);
+  EXPECT_NEAR(lines[1].back().second, d.second, 0.5);
+}
+
+TEST_F(MapDrawTest, LatitudesMirroredAboveThePole) {
+  // A latitude limit of 100 draws the data mirrored above the north pole.
+  data_folder({{"map0.dat", stream({1000, -1, 180000, 170000, 190000, 175000})}});
+  map("CYLI", -180, 180, -90, 100);
+  const auto lines = lines_of([&] { qqwrld(ctx); });
+  ASSERT_EQ(lines.size(), 2u);
+  const auto m = at(10, 180 - 85);
+  EXPECT_NEAR(lines[0].back().first, m.first, 0.5);
+  EXPECT_NEAR(lines[0].back().second, m.second, 0.5);
+  EXPECT_NEAR(lines[1].back().second, at(10, 85).second, 0.5);
+}
+
+TEST_F(MapDrawTest, ShorelinesLiftThePenAtJumpsAndFilterLevels) {
+  const std::string file = gshhs(0, 1, 12, {{170, 0}, {179, 1}, {-179, 2}, {-170, 3}}) +
+                           gshhs(1, 2, 12, {{0, 0}, {5, 5}, {10, 0}});
+  data_folder({{"gshhs_l.b", file}});
+  map("CYLI", -180, 180, -90, 90);
+  mapbas("GSHL");
+  auto lines = lines_of([&] { world(); });
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 2u);  // 170 .. 179, then a lift across the date line
+  EXPECT_EQ(lines[1].size(), 2u);
+  EXPECT_EQ(lines[2].size(), 3u);
+  maplev("LAKE");
+  lines = lines_of([&] { world(); });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), 3u);
+  // A file cut inside the points of its second polygon.
+  data_folder({{"gshhs_l.b", file.substr(0, file.size() - 5)}});
+  maplev("ALL");
+  capture();
+  lines = lines_of([&] { world(); });
+  EXPECT_NE(captured().find("Warning 119: Read error"), std::string::npos);
+  EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(MapDrawTest, WorldWithoutMapFileOrData) {
+  map("CYLI", -180, 180, -90, 90);
+  mapbas("MAPF");
+  capture();
+  world();
+  EXPECT_NE(captured().find("Warning 118: No call to MAPFIL before"), std::string::npos);
+  data_folder({});
+  mapbas("GSHL");
+  capture();
+  world();
+  EXPECT_NE(captured().find("Warning 36: File error"), std::string::npos);
+}
+
+TEST_F(MapDrawTest, CurvesOnTheMap) {
+  map("CYLI", -180, 180, -90, 90);
+  // The default mode INTE draws straight lines on CYLI (no projection).
+  const double x[] = {0, 40, 80}, y[] = {0, 30, 0};
+  auto lines = lines_of([&] { curvmp(x, y, 3); });
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].size(), 3u);
+  EXPECT_NEAR(lines[0][1].first, at(40, 30).first, 0.5);
+  EXPECT_NEAR(lines[0][1].second, at(40, 30).second, 0.5);
+  // Great circles shorter than 0.03 radians are one straight segment.
+  mapmod("GREA");
+  const double sx[] = {10, 11}, sy[] = {0, 1};
+  lines = lines_of([&] { curvmp(sx, sy, 2); });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), 2u);
+  // A gap of the curve lifts the pen.
+  gapcrv(20);
+  const double gx[] = {0, 10, 50, 60}, gy[] = {0, 0, 0, 0};
+  mapmod("STRA");
+  lines = lines_of([&] { curvmp(gx, gy, 4); });
+  EXPECT_EQ(lines.size(), 2u);
+  capture();
+  curvmp(x, y, 0);
+  curvmp(x, y, -3);
+  const std::string out = captured();
+  EXPECT_NE(out.find("Warning 2: Incorrect parameter in curvmp!   ( 0)"), std::string::npos) << out;
+  EXPECT_NE(out.find("( -3)"), std::string::npos) << out;
+}
+
+// Points projected through the script's own projection, counted.
+long g_projected = 0;
+void count_projection(double* x, double* y) {
+  ++g_projected;
+  *x = 0.1 * *x;
+  *y = 0.1 * *y;
+}
+
+TEST_F(MapDrawTest, SegmentsOffEveryMapAreNotInterpolated) {
+  // INTE draws about one point a degree and GREA one every 0.01 radians; a
+  // segment to a huge or non-finite point gets no intermediate points (it
+  // once got a million, minutes of work on a Mollweide map).
+  setcbk(count_projection, "MYPR");
+  map("MYPR", -180, 180, -90, 90);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char* mode;
+    double lon, lat;
+    long least, most;
+  } cases[] = {
+      {"INTE", 10, 0, 10, 12},      // ten steps of a degree, then the end
+      {"INTE", 3000, 0, 3000, 3002},
+      {"INTE", 1e300, 4, 1, 2},
+      {"INTE", inf, 3, 1, 2},
+      {"INTE", nan, 5, 1, 2},
+      {"INTE", 0, nan, 1, 2},
+      {"GREA", 90, 0, 155, 158},    // pi/2 in steps of 0.01 radians
+      {"GREA", nan, 5, 1, 2},
+      {"GREA", inf, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    mapmod(c.mode);
+    const double x[] = {0, c.lon}, y[] = {0, c.lat};
+    g_projected = 0;
+    curvmp(x, y, 2);
+    // The first point and the end are projected once each besides the steps.
+    EXPECT_GE(g_projected - 1, c.least) << c.mode << " " << c.lon << " " << c.lat;
+    EXPECT_LE(g_projected - 1, c.most) << c.mode << " " << c.lon << " " << c.lat;
+  }
+}
+
+TEST_F(MapDrawTest, AzimuthalSegmentBeyondTheHorizonLeavesThePen) {
+  projct("ORTH");
+  mappol(0, 0);
+  map("ORTH", -180, 180, -90, 90);
+  mapmod("STRA");
+  const double x[] = {0, 150, 160}, y[] = {0, 0, 10};
+  const auto lines = lines_of([&] { curvmp(x, y, 3); });
+  // The first segment ends on the horizon; the second, wholly behind it,
+  // draws nothing.
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].size(), 2u);
+  const auto edge = at(90, 0);
+  EXPECT_NEAR(lines[0][1].first, edge.first, 1.0);
+}
+
+TEST_F(MapDrawTest, RegionsByIdentifierGroupAndAll) {
+  // Europe's region file: polygons 15, 34 and 7 (34 belongs to the group
+  // of 15); each a small square at its own longitude.
+  auto square = [](int lon) {
+    const int x = (lon + 180) * 1000, y = 90000;
+    return std::vector<int32_t>{x, y, x + 1000, y, x + 1000, y + 1000, x, y + 1000};
+  };
+  std::vector<int32_t> v;
+  for (int id : {15, 34, 7}) {
+    v.push_back(id * 1000);
+    v.push_back(-1);
+    const auto s = square(id);
+    v.insert(v.end(), s.begin(), s.end());
+  }
+  data_folder({{"map2.dat", stream(v)}});
+  test::install_filling_recorder(ctx, 1);
+  map("CYLI", -180, 180, -90, 90);
+  auto filled = [&](std::vector<int> ids, std::vector<int> colours) {
+    test::recorded_fills().clear();
+    const std::vector<int> pats(ids.size(), 16);
+    shdeur(ids.data(), pats.data(), colours.data(), static_cast<int>(ids.size()));
+    qqflsh(ctx);
+    std::vector<std::pair<int, int>> out;  // longitude of the left edge, colour
+    for (const auto& f : test::recorded_fills()) {
+      double lon = 0, lat = 0;
+      qqpt2p(ctx, f.points[0].first - ctx->core.nxorg, f.points[0].second - ctx->core.nyorg, &lon, &lat);
+      out.push_back({static_cast<int>(std::lround(lon)), f.colour});
+    }
+    return out;
+  };
+  using V = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(filled({15}, {3}), (V{{15, 3}, {34, 3}}));
+  EXPECT_EQ(filled({7, 15}, {5, 4}), (V{{15, 4}, {34, 4}, {7, 5}}));
+  EXPECT_EQ(filled({34}, {6}), (V{{34, 6}}));
+  EXPECT_EQ(filled({0}, {2}), (V{{15, 2}, {34, 2}, {7, 2}}));
+  capture();
+  const V got = filled({53, 7}, {1, 1});
+  const std::string out = captured();
+  EXPECT_EQ(got, (V{{7, 1}}));
+  EXPECT_NE(out.find("Warning 2: Incorrect parameter in shdeur!   ( 53)"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace talvek
