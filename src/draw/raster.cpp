@@ -137,7 +137,7 @@ void raster_glyph(PlotContext* ctx, int code, double x, double y, double w) {
   double px, py;
   qqdgps(ctx, x, y, w, &px, &py);
   int u, v;
-  to_pixel(ctx, px, py, &u, &v);
+  qqdpxi(ctx, px, py, &u, &v);
   qqbdfd(ctx, code, u, v, qqdang(ctx, ctx->core.npagmd == 1));
 }
 

@@ -160,6 +160,8 @@ DeviceOps screen_ops(const char* name, DevConv conv, void (*vector)(PlotContext*
   ops.page = screen_page;
   ops.close = screen_close;
   ops.clip = qqdcpx;
+  // Characters of the bitmap fonts are pixels of the window's surface.
+  ops.glyph = kRasterOps.glyph;
   ops.clear = screen_clear;
   ops.palette = screen_palette;
   ops.pixel = screen_pixel;
