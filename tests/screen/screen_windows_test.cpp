@@ -484,6 +484,10 @@ void draw_scene() {
   point(2500, 1500, 50, 50, intrgb(0.0, 1.0, 1.0));
   shdpat(0);
   rectan(100, 100, 400, 300);
+  // Text in a bitmap font: its pixels come from the font, not from lines.
+  bmpfnt("HELV");
+  height(60);
+  messag("Screen 1", 1500, 1000);
 }
 
 TEST_F(ScreenTest, PlotOnScreenEqualsThePlotInARasterPicture) {
