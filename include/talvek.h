@@ -808,6 +808,23 @@ int winid(void);
 void wintit(const char *title);
 void winico(const char *name);
 void pagwin(int width, int height);
+/* Screen windows: application type ("CONS" or "WIND"), place and size of
+   the window in screen pixels, size only, justification ("RBOT", "RTOP",
+   "LTOP", "LBOT", "CENT"), window type ("STAN" or "POPU"), backing store
+   ("STOR", "NOST", "AUTO", "PIXM"), the end-of-plot mode ("FULL", "NOER",
+   "NONE", "NOHO", "DELA", "NOMB"), the key that ends the wait ("NONE",
+   "RETU", "ESCA"), the delay of DELA (n seconds "DELA" or milliseconds
+   "MDEL"), and a right-button click that ends a wait. */
+void winapp(const char *kind);
+void window(int nx, int ny, int nw, int nh);
+void winsiz(int nw, int nh);
+void winjus(const char *kind);
+void wintyp(const char *kind);
+void x11mod(const char *mode);
+void winmod(const char *mode);
+void winkey(const char *key);
+void winopt(int n, const char *option);
+void sendmb(void);
 
 /* ---- User files ---------------------------------------------------------- */
 
