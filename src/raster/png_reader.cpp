@@ -78,6 +78,10 @@ void unfilter(uint8_t* row, const uint8_t* prev, int64_t n, int bpp, int type) {
 // Converts n pixels of an unfiltered row to R, G, B and alpha.
 void convert(PngHeader& h, const uint8_t* src, int64_t n, uint8_t* rgb, uint8_t* alpha) {
   const int d = h.depth;
+  if (h.type == 2 && d == 8 && h.ntrns == 0) {  // the common case: bytes as stored, opaque
+    std::memcpy(rgb, src, 3 * static_cast<size_t>(n));
+    return;
+  }
   for (int64_t i = 0; i < n; ++i, rgb += 3) {
     int a = 255;
     switch (h.type) {

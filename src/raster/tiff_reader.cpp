@@ -330,6 +330,10 @@ float as_float(uint32_t v) {
 // Converts n pixels of a row to R, G, B in t.rgb.
 void convert_row(TiffDirectory& t, const uint8_t* row, int64_t n) {
   uint8_t* d = t.rgb;
+  if (t.photometric == 2 && t.bps == 8) {  // the common case: bytes as stored
+    std::memcpy(d, row, 3 * static_cast<size_t>(n));
+    return;
+  }
   for (int64_t i = 0; i < n; ++i, d += 3) {
     if (t.photometric == 2) {
       for (int s = 0; s < 3; ++s) d[s] = grey8(t, sample(t, row, i, s));

@@ -441,15 +441,21 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
     EXPECT_EQ(decode(c.bytes), c.status);
     EXPECT_EQ(ctx->ptr.pimage, nullptr);
   }
-  // A PNG stream cut after its first rows keeps them and succeeds.
-  Bytes png = file("rgb8.png");
+  // A PNG stream cut after its first rows keeps them and succeeds; the
+  // rows it does not reach stay black.
+  Bytes raw;
+  uint32_t seed = 12345;
+  for (int y = 0; y < 16; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < 64; ++x) raw.push_back(static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24));
+  }
+  const Bytes png = png_file(64, 16, 8, 0, 0, raw);
   const size_t at = chunk_at(png, "IDAT");
-  const Bytes want = file("rgb8.png.rgba");
-  Bytes cut(png.begin(), png.begin() + at + 8 + 120);
+  Bytes cut(png.begin(), png.begin() + static_cast<long>(at + 8 + 600));
   ASSERT_EQ(decode(cut), 0);
   const DecodedImage* im = ctx->ptr.pimage;
-  for (int x = 0; x < 13; ++x)
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(im->rgb[3 * x + k], want[4 * x + k]);
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(im->rgb[3 * x], raw[1 + x]) << x;
+  EXPECT_EQ(im->rgb[3 * (64 * 15)], 0);
   // The reader of a missing file.
   EXPECT_EQ(qqrpng(ctx, "missing.png", 0, 10, 10, 0, 0), kImgOpen);
   EXPECT_EQ(qqrtif(ctx, "missing.tif", 0, 10, 10, 0, 0), kImgOpen);
