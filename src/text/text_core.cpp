@@ -281,7 +281,7 @@ bool italic_fonts(const PlotContext* ctx) { return ctx->core.npsgrk == 2 || ctx-
 int font_kind(const PlotContext* ctx) {
   const TextArea& t = ctx->text;
   const int k = t.nfnttp;
-  if (ctx->draw.ntrfon || k < 1 || k > 4) return 0;
+  if (ctx->draw.ntrfon || ctx->g3d.ngrfin || k < 1 || k > 4) return 0;
   if (t.nalph == kAlphStan) return k;
   if (k != 1 || qqdflg(ctx, kDcTimesOnly)) return 0;
   if (t.nalph == kAlphGree && greek_in_symbol(ctx)) return 1;
