@@ -468,6 +468,9 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
 // leaves no picture.
 TEST_F(ImageReadersTest, EveryPrefixAndFlippedByteIsSafe) {
   const std::vector<Case> cases = make_cases();
+  // Sizes made large by a changed byte are refused early (-2), as the
+  // default limit refuses larger ones.
+  const int64_t old = qqimlm(int64_t{1} << 16);
   for (const Case& c : cases) {
     const Bytes b = read_bytes("cases/" + c.name);
     if (b.size() > 4000) continue;
@@ -481,10 +484,11 @@ TEST_F(ImageReadersTest, EveryPrefixAndFlippedByteIsSafe) {
     for (size_t i = 0; i < b.size(); i += 1 + i / 32) {
       Bytes f = b;
       f[i] ^= 0xA5;
-      ImageOutput out;
-      decode(f, out);
+      const int st = decode(f);
+      if (st == kImgMemory) EXPECT_EQ(ctx->ptr.pimage, nullptr);
     }
   }
+  qqimlm(old);
 }
 
 // ---- Row routines -----------------------------------------------------------------
