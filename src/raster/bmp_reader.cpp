@@ -99,7 +99,7 @@ int read_runs(BmpReader& r) {
 }  // namespace
 
 int qqrbmm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out) {
-  if (out.device == 0) qqimfr(ctx);
+  if (out.memory()) qqimfr(ctx);
   BmpReader r{};
   r.ctx = ctx;
   r.out = &out;
@@ -140,10 +140,10 @@ int qqrbmm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   if (offset >= r.in.pos && offset < size) r.in.seek(offset);
   r.row = static_cast<uint8_t*>(qqmall(static_cast<size_t>(r.width) * 3));
   if (!r.row) return kImgMemory;
-  int status = out.device == 0 ? qqimak(ctx, r.width, r.height, false, out) : kImgOk;
+  int status = out.memory() ? qqimak(ctx, r.width, r.height, false, out) : kImgOk;
   if (status == kImgOk) status = r.compression == 0 ? read_rows(r) : read_runs(r);
   qqfree(r.row);
-  if (status != kImgOk && out.device == 0) qqimfr(ctx);
+  if (status != kImgOk && out.memory()) qqimfr(ctx);
   return status;
 }
 

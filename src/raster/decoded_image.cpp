@@ -179,7 +179,7 @@ void qqidev(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, uint8_t*
 
 void qqiout(PlotContext* ctx, const ImageOutput& out, const uint8_t* rgb, const uint8_t* alpha, uint8_t* bg,
             int column, int row, int count) {
-  if (out.device == 0) {
+  if (out.memory()) {
     qqiput(ctx, rgb, alpha, column, row, count);
     return;
   }
@@ -208,7 +208,7 @@ int qqrimm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   if (type) *type = t;
   const ImageReader reader = reader_of(t);
   if (reader) return reader(ctx, data, size, out);
-  if (out.device == 0) qqimfr(ctx);
+  if (out.memory()) qqimfr(ctx);
   return kImgLayout;
 }
 

@@ -44,6 +44,8 @@ struct ImageOutput {
   int device = 0;
   int clipw = 0, cliph = 0;
   int x = 0, y = 0;
+  // Decoding into pimage (no device code given).
+  bool memory() const { return !device; }
 };
 
 // The readers on a file's bytes.

@@ -103,7 +103,7 @@ void put_pixel(GifDecoder& g, int index) {
     std::memset(px, 0, 3);
   if (++g.fill < g.framew) return;
   g.fill = 0;
-  if (g.out->device != 0) {
+  if (!g.out->memory()) {
     qqiout(g.ctx, *g.out, g.rowbuf, nullptr, nullptr, 0, g.row, g.framew);
   } else if (g.row < g.screenh) {
     qqiput(g.ctx, g.rowbuf, nullptr, 0, g.row, std::min(g.screenw, g.framew));
@@ -208,7 +208,7 @@ int read_gif(GifDecoder& g) {
   g.frameh = static_cast<int>(qqle16(desc + 6));
   g.interlaced = (desc[8] & 0x40) != 0;
   if ((desc[8] & 0x80) && !read_table(g, desc[8] & 7)) return kImgLayout;
-  if (g.out->device == 0) {
+  if (g.out->memory()) {
     if (g.screenw < 1 || g.screenh < 1) return kImgLayout;
     const int status = qqimak(g.ctx, g.screenw, g.screenh, false, *g.out);
     if (status != kImgOk) return status;
@@ -222,7 +222,7 @@ int read_gif(GifDecoder& g) {
 }  // namespace
 
 int qqrgim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out) {
-  if (out.device == 0) qqimfr(ctx);
+  if (out.memory()) qqimfr(ctx);
   GifDecoder* g = qqnew<GifDecoder>();
   if (!g) return kImgMemory;
   g->ctx = ctx;
@@ -231,7 +231,7 @@ int qqrgim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   const int status = read_gif(*g);
   qqfree(g->rowbuf);
   delete g;
-  if (status != kImgOk && out.device == 0) qqimfr(ctx);
+  if (status != kImgOk && out.memory()) qqimfr(ctx);
   return status;
 }
 

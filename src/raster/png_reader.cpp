@@ -299,14 +299,14 @@ int read_chunks(const uint8_t* data, size_t size, PngHeader& h, uint8_t** idat, 
 }  // namespace
 
 int qqrpnm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out) {
-  if (out.device == 0) qqimfr(ctx);
+  if (out.memory()) qqimfr(ctx);
   PngDecoder* d = qqnew<PngDecoder>();
   if (!d) return kImgMemory;
   uint8_t* idat = nullptr;
   size_t nidat = 0;
   int status = read_chunks(data, size, d->h, &idat, &nidat);
   const PngHeader& h = d->h;
-  const bool memory = out.device == 0 || h.interlace;
+  const bool memory = out.memory() || h.interlace;
   if (status == kImgOk) {
     // Rows of the widest pass, with their filter byte.
     const size_t bytes = static_cast<size_t>(row_bytes(h, h.width)) + 1, w = static_cast<size_t>(h.width);
@@ -340,7 +340,7 @@ int qqrpnm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
     if (status == kImgOk && d->h.bad_index) status = kImgPalette;
   }
   // An interlaced picture for the output is drawn once it is complete.
-  if (out.device != 0 && ctx->ptr.pimage && (status == kImgOk || status == kImgPalette)) {
+  if (!out.memory() && ctx->ptr.pimage && (status == kImgOk || status == kImgPalette)) {
     DecodedImage* im = ctx->ptr.pimage;
     for (int y = 0; y < im->height; ++y) {
       const int64_t at = static_cast<int64_t>(y) * im->width;
@@ -348,7 +348,7 @@ int qqrpnm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
     }
   }
   // Device mode keeps no picture; memory mode keeps it only on success.
-  if (memory && (status != kImgOk || out.device != 0)) qqimfr(ctx);
+  if (memory && (status != kImgOk || !out.memory())) qqimfr(ctx);
   qqfree(idat);
   qqfree(d->cur);
   qqfree(d->prev);

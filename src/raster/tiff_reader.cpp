@@ -458,17 +458,17 @@ int decode(TiffDirectory& t) {
 }  // namespace
 
 int qqrtim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out) {
-  if (out.device == 0) qqimfr(ctx);
+  if (out.memory()) qqimfr(ctx);
   TiffDirectory* t = qqnew<TiffDirectory>();
   if (!t) return kImgMemory;
   t->ctx = ctx;
   t->out = &out;
   t->in = ByteCursor{data, size};
   int status = parse_directory(*t);
-  if (status == kImgOk && out.device == 0)
+  if (status == kImgOk && out.memory())
     status = qqimak(ctx, static_cast<int>(t->width), static_cast<int>(t->height), false, out);
   if (status == kImgOk) status = decode(*t);
-  if (status != kImgOk && out.device == 0) qqimfr(ctx);
+  if (status != kImgOk && out.memory()) qqimfr(ctx);
   free_array(t->strip_offsets);
   free_array(t->strip_counts);
   free_array(t->tile_offsets);
