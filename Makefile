@@ -24,6 +24,11 @@ APT_PACKAGES += libwmf-bin emf2svg printemf
 # libFuzzer targets of the file readers (make fuzz); the map data generator
 # check (gmt dumps the GSHHG shorelines, borders and rivers).
 APT_PACKAGES += clang libclang-rt-14-dev gmt gmt-gshhg-low
+# Bitmap and TrueType fonts: bdftopcf checks the BDF fixture, FreeType
+# (libfreetype-dev) and fontTools read the TrueType fonts as references,
+# DejaVu is the installed font of the tests and a source of the bitmap
+# fonts; clang and its runtime build the libFuzzer targets (make fuzz).
+APT_PACKAGES += xfonts-utils libfreetype-dev python3-fonttools fonts-dejavu-core
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

@@ -269,6 +269,8 @@ void shdpat(int n);
 void mypat(int angle, int type, int density, int cross);
 /* Factor of the hatch spacing of patterns (> 0). */
 void shdfac(double factor);
+/* Characters of outline fonts (and TrueType fonts) are drawn filled. */
+void shdcha(void);
 void patcyc(int index, int pattern);
 /* No outlines of filled areas. */
 void noarln(void);
@@ -398,6 +400,14 @@ void hwfont(void);
 void winfnt(const char *name);
 /* X11 fonts: not available on this platform (a warning, nothing selected). */
 void x11fnt(const char *name, const char *option);
+/* Bitmap font of the family "COMP", "SIMP" or "HELV" for raster output: the
+   BDF file of the data folder's fonts folder nearest to the character
+   height in pixels. */
+void bmpfnt(const char *family);
+/* TrueType font file: the name itself, a file of that name in the system's
+   font folders, or in the data folder's fonts folder. The standard
+   alphabet is drawn as glyph outlines (filled after shdcha). */
+void ttfont(const char *file);
 
 /* ---- Axis systems ------------------------------------------------------- */
 
@@ -1163,6 +1173,40 @@ void mshcrv(int n);
 void nohide(void);
 void hsym3d(double x);
 void setres3d(double x, double y, double z);
+
+/* ---- 3-D axis system, view and 3-D pen ---------------------------------- */
+
+/* Opens a 3-D axis system (level 1 -> 3): for X, Y and Z the lower and
+   upper limit, the first label and the label step (exponents of ten on
+   logarithmic axes). */
+void graf3d(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep,
+            double za, double ze, double zor, double zstep);
+/* Viewpoint of the next graf3d, as "ABS" box coordinates, "USER" values
+   or "ANGL" (two angles in degrees and a distance); focus point "ABS" or
+   "USER"; up angle and full view angle in degrees; front and back
+   clipping distance (back <= 0: no back plane). */
+void view3d(double x, double y, double z, const char *kind);
+void vfoc3d(double x, double y, double z, const char *kind);
+void vup3d(double angle);
+void vang3d(double angle);
+void vclp3d(double front, double back);
+/* The user transformation of 3-D objects (level 3): rotations about x, y,
+   z in degrees, scaling, a shift in axis units, a rotation about an axis;
+   tr3res switches it off. */
+void tr3rot(double ax, double ay, double az);
+void tr3scl(double sx, double sy, double sz);
+void tr3shf(double dx, double dy, double dz);
+void tr3axs(double x, double y, double z, double angle);
+void tr3res(void);
+/* Plot coordinates of a point in box coordinates under the current view. */
+void abs3pt(double x, double y, double z, double *xp, double *yp);
+/* 3-D move and draw in box coordinates (level 3). */
+void strt3d(double x, double y, double z);
+void conn3d(double x, double y, double z);
+/* A plane of the 3-D box through three box points: the 2-D axis system
+   and plots drawn until grffin are mapped onto it. */
+void grfini(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3);
+void grffin(void);
 
 #ifdef __cplusplus
 }

@@ -130,6 +130,10 @@ void qqsclx(PlotContext* ctx, double* a, double* e, double* org, double* step, i
 // (relative to the plot origin). Returns 1 when it is unusable (after
 // warning 10, 9 or 11), else 0; warnings 4, 5, 12 and 50 only report.
 int qqchax(PlotContext* ctx, double a, double e, double org, double step, int length, int nx, int ny);
+// The ascending range of user values of axis i (0 X, 1 Y, 2 Z) scaled from
+// a to e: on a logarithmic axis the collected data range under automatic
+// scaling, else 10 to the limits.
+void qqvrng(const PlotContext* ctx, int i, double a, double e, double range[2]);
 // Stores a 2-D scaling: xaxscx, xaxscy, the factors, offsets and ranges.
 void qqscal(PlotContext* ctx, double xa, double xe, double xor_, double xstp, double ya, double ye,
             double yor, double ystp);

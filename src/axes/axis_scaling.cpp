@@ -287,21 +287,24 @@ void qqscal(PlotContext* ctx, double xa, double xe, double xor_, double xstp, do
   x.xaxfac[1] = (x.naxlny - 1) / (ye - ya);
   x.xaxofs[0] = x.naxpos[0];
   x.xaxofs[1] = x.naxpos[1];
-  const double lims[2][2] = {{xa, xe}, {ya, ye}};
-  for (int i = 0; i < 2; ++i) {
-    double lo = lims[i][0], hi = lims[i][1];
-    if (x.nlog[i]) {
-      if (x.nautsc[i]) {
-        lo = x.xautsc[0][i];
-        hi = x.xautsc[1][i];
-      } else {
-        lo = std::pow(10.0, lo);
-        hi = std::pow(10.0, hi);
-      }
+  qqvrng(ctx, 0, xa, xe, x.xvalrg[0]);
+  qqvrng(ctx, 1, ya, ye, x.xvalrg[1]);
+}
+
+void qqvrng(const PlotContext* ctx, int i, double a, double e, double range[2]) {
+  const AxisArea& x = ctx->axes;
+  double lo = a, hi = e;
+  if (x.nlog[i]) {
+    if (x.nautsc[i]) {
+      lo = x.xautsc[0][i];
+      hi = x.xautsc[1][i];
+    } else {
+      lo = std::pow(10.0, lo);
+      hi = std::pow(10.0, hi);
     }
-    x.xvalrg[i][0] = std::min(lo, hi);
-    x.xvalrg[i][1] = std::max(lo, hi);
   }
+  range[0] = std::min(lo, hi);
+  range[1] = std::max(lo, hi);
 }
 
 }  // namespace talvek

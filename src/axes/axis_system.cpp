@@ -288,7 +288,7 @@ void qqgraf(PlotContext* ctx, double xa, double xe, double xor_, double xstp, do
     }
   }
 
-  if (x.ncentr == 1) {
+  if (x.ncentr == 1 && ctx->g3d.ngrfin != 1) {
     qqaxft(ctx);
     x.ncentr = 2;
   }

@@ -7,6 +7,8 @@
 
 #include "axes/axes.h"
 #include "core/core.h"
+#include "draw/pen.h"
+#include "graph3d/graph3d.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -18,6 +20,65 @@ int line_count(PlotContext* ctx, int n) {
   if (n >= 0) return n;
   qqwint(ctx, 2, n);
   return 0;
+}
+
+// Ticks that span the axis system: X lines run up over its height, Y
+// lines right over its width, at every major and minor tick position.
+void rectangular_grid(PlotContext* ctx, int nx, int ny) {
+  const AxisArea& x = ctx->axes;
+  qqclpa(ctx, 0);
+  const int px = x.naxpos[0], py = x.naxpos[1];
+  const int up = 1 - x.naxlny, right = x.naxlnx - 1;
+  qqtick(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, up, up, nx, px, py, x.nlog[0], 0, 1);
+  qqtick(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, right, right, ny, px, py, x.nlog[1],
+         0, 2);
+  qqclpa(ctx, 1);
+}
+
+// The grid on one face of the 3-D box: the face as a plane, a 2-D system of
+// the two axes that span it (their settings moved into the X and Y slots),
+// the grid lines, and the plane closed again.
+void face_grid(PlotContext* ctx, int face, int nx, int ny) {
+  Graph3dArea& g = ctx->g3d;
+  const double hx = g.xbox3d[0] / 2, hy = g.xbox3d[1] / 2, hz = g.xbox3d[2] / 2;
+  double p[3][3];
+  int h = 0, v = 1;  // the axes along the face's horizontal and vertical edge
+  switch (face) {
+    case kFaceBottom:
+      p[0][0] = -hx, p[0][1] = -hy, p[0][2] = -hz;
+      p[1][0] = hx, p[1][1] = -hy, p[1][2] = -hz;
+      p[2][0] = hx, p[2][1] = hy, p[2][2] = -hz;
+      break;
+    case kFaceXLow:
+    case kFaceXHigh: {
+      const double c = face == kFaceXLow ? -hx : hx;
+      p[0][0] = c, p[0][1] = -hy, p[0][2] = -hz;
+      p[1][0] = c, p[1][1] = hy, p[1][2] = -hz;
+      p[2][0] = c, p[2][1] = hy, p[2][2] = hz;
+      h = 1;
+      v = 2;
+      break;
+    }
+    default: {
+      const double c = face == kFaceYLow ? -hy : hy;
+      p[0][0] = -hx, p[0][1] = c, p[0][2] = -hz;
+      p[1][0] = hx, p[1][1] = c, p[1][2] = -hz;
+      p[2][0] = hx, p[2][1] = c, p[2][2] = hz;
+      v = 2;
+      break;
+    }
+  }
+  qqgrop(ctx, p);
+  // Slots: the horizontal axis into X, the vertical one into Y.
+  if (h == 1) qqswax(ctx, 1, 2);
+  if (v == 2) qqswax(ctx, 2, 3);
+  const double* sh = g.xax3d[h];
+  const double* sv = g.xax3d[v];
+  qqgraf(ctx, sh[0], sh[1], sh[2], sh[3], sv[0], sv[1], sv[2], sv[3]);
+  if (ctx->core.nlevel == 2) rectangular_grid(ctx, nx, ny);
+  if (v == 2) qqswax(ctx, 2, 3);
+  if (h == 1) qqswax(ctx, 1, 2);
+  qqgrcl(ctx);
 }
 
 }  // namespace
@@ -63,15 +124,7 @@ extern "C" void grid(int nx, int ny) {
     qqwmsg(ctx, 35, "Routine does not work for GRAFR");
     return;
   }
-  // Ticks that span the axis system: X lines run up over its height, Y
-  // lines right over its width, at every major and minor tick position.
-  qqclpa(ctx, 0);
-  const int px = x.naxpos[0], py = x.naxpos[1];
-  const int up = 1 - x.naxlny, right = x.naxlnx - 1;
-  qqtick(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, up, up, nx, px, py, x.nlog[0], 0, 1);
-  qqtick(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, right, right, ny, px, py, x.nlog[1],
-         0, 2);
-  qqclpa(ctx, 1);
+  rectangular_grid(ctx, nx, ny);
 }
 
 extern "C" void grid3d(int nx, int ny, const char* option) {
@@ -83,10 +136,23 @@ extern "C" void grid3d(int nx, int ny, const char* option) {
   }
   // No matching option counts as ALL (after the keyword parser's warning).
   const int k = qqkeyw(ctx, "ALL +BACK+BOTT", 3, option);
-  [[maybe_unused]] const int faces = k == 0 ? 1 : k;
-  [[maybe_unused]] const int per_x = line_count(ctx, nx), per_y = line_count(ctx, ny);
-  // The grids are drawn by the plane mapping of the 3-D axis systems: for
-  // each face of qqg3fc (the viewpoint's x and y, the option `faces`) a 2-D
-  // system of the two axes spanning it is opened on the face without
-  // drawing axes, and grid(per_x, per_y) draws into it.
+  const int option_kind = k == 0 ? 1 : k;
+  const int per_x = line_count(ctx, nx), per_y = line_count(ctx, ny);
+  AxisArea& x = ctx->axes;
+  int faces[3];
+  const int n = qqg3fc(ctx->g3d.xview[0], ctx->g3d.xview[1], option_kind, faces);
+  // The 2-D systems on the faces are scaled, not drawn, and take the
+  // scalings of the 3-D axes as they stand.
+  const int32_t nogrf = x.nnogrf;
+  int32_t automatic[3];
+  std::copy(x.nautsc, x.nautsc + 3, automatic);
+  const double saved_x[4] = {x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3]};
+  const double saved_y[4] = {x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3]};
+  x.nnogrf = 1;
+  std::fill(x.nautsc, x.nautsc + 3, 0);
+  for (int i = 0; i < n; ++i) face_grid(ctx, faces[i], per_x, per_y);
+  x.nnogrf = nogrf;
+  std::copy(automatic, automatic + 3, x.nautsc);
+  std::copy(saved_x, saved_x + 4, x.xaxscx);
+  std::copy(saved_y, saved_y + 4, x.xaxscy);
 }

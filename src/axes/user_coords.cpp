@@ -22,7 +22,9 @@ void qqclpa(PlotContext* ctx, int mode) {
   qqflsh(ctx);
   DrawArea& d = ctx->draw;
   AxisArea& x = ctx->axes;
-  if (d.nclpbr == 2) return;
+  // The axis area of a system on a plane of the 3-D box is not where its
+  // output lands on the page: nothing is clipped to it.
+  if (d.nclpbr == 2 || ctx->g3d.ngrfin == 1) return;
   if (mode == 1) {
     if (d.nclpmd == 1) return;
     d.nclpcr = 0;

@@ -116,6 +116,10 @@ int qqpatl();
 void qqinst(const char* selector, char* buffer, int size);
 // The data folder as the map, font and logo readers use it.
 void qqdata(PlotContext* ctx, char* buffer, int size);
+// The data folder without the stored path: the variable TALVEK, else the
+// folder given with tlvenv, else the installed data folder (the search of
+// TrueType files).
+void qqdatn(PlotContext* ctx, char* buffer, int size);
 // Next 16-bit big-endian word of a binary CGM file read in blocks of 40
 // words; returns 0 at the end of the file (and gives no word).
 int qqcgmr(PlotContext* ctx, FILE* fp, int* word, int* refill, int* index, uint16_t buffer[40]);

@@ -254,6 +254,8 @@ void spline_mode(PlotContext* ctx) {
 
 // Hidden lines, automatic shielding and the surface shield: what nohide,
 // shield and shlsur set; the pen is drawn first.
+// view3d: the viewpoint of the next 3-D axis system is the default one.
+void view_point(PlotContext* ctx) { ctx->g3d.nvwmod = 0; }
 void hidden_lines(PlotContext* ctx) {
   qqflsh(ctx);
   ctx->g3d.nnohid = 0;
@@ -328,7 +330,7 @@ const ResetKey kResetKeys[] = {
     {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", plots_reset},     {"TICK", axis_reset},      {"TICL", axis_reset},
     {"TICP", axis_reset},       {"TIMO", axis_reset},     {"TITL", axis_reset},      {"UNIT", messages},
-    {"VIEW", nullptr},       {"VKXB", axis_reset},     {"VKYB", axis_reset},      {"VKYT", axis_reset},
+    {"VIEW", view_point},           {"VKXB", axis_reset},     {"VKYB", axis_reset},      {"VKYT", axis_reset},
     {"WIDB", axis_reset},       {"WIND", nullptr},     {"WINM", window_modes}, {"WINS", nullptr},
     {"ZSCA", nullptr},
 };

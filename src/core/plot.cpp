@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "screen/pixel_device.h"
 #include "talvek.h"
+#include "text/font_files.h"
 
 namespace talvek {
 
@@ -133,6 +134,7 @@ extern "C" void tlvfin(void) {
   c.nrecps = 0;
   ctx->draw.pdops = nullptr;
   qqfmtf(ctx);
+  qqttfx(ctx);
   c.nlevel = 0;
   c.nplend = 1;
 

@@ -148,6 +148,16 @@ void qqdata(PlotContext* ctx, char* buffer, int size) {
   }
 }
 
+void qqdatn(PlotContext* ctx, char* buffer, int size) {
+  if (const char* value = std::getenv("TALVEK")) {
+    qqscpy(buffer, value, size);
+  } else if (ctx->core.nenvfl == 1) {
+    qqscpy(buffer, ctx->core.cenvnm, size);
+  } else {
+    qqscpy(buffer, dir_exists(TALVEK_INSTALL_DATA_DIR) ? TALVEK_INSTALL_DATA_DIR : TALVEK_BUILD_DATA_DIR, size);
+  }
+}
+
 }  // namespace talvek
 
 using namespace talvek;

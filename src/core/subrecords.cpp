@@ -8,6 +8,7 @@
 #include "draw/pdf_writer.h"
 #include "draw/wmf_emf.h"
 #include "screen/pixel_device.h"
+#include "text/font_files.h"
 #include "widgets/widget_state.h"
 
 namespace talvek {
@@ -18,6 +19,7 @@ void qqsubf(PlotContext* ctx) {
   qqpdfx(ctx);
   qqwmfx(ctx);
   qqwfre(ctx);
+  qqttfx(ctx);
   qqwgfr(ctx);
   qqhzfr(ctx);
 }

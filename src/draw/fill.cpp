@@ -12,6 +12,7 @@
 #include "draw/line_style.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "graph3d/graph3d.h"
 
 namespace talvek {
 
@@ -81,6 +82,25 @@ void turn(PlotContext* ctx, int a, const double* x, const double* y, double* xr,
   }
 }
 
+// Maps the polygon onto the open plane of the 3-D box (origin added and
+// taken off again), marks it as mapped (ngrfin 2) and fills it; 3 marks a
+// mapped corner outside the clip window.
+void fill_on_plane(PlotContext* ctx, double* x, double* y, int n) {
+  const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  int& plane = ctx->g3d.ngrfin;
+  plane = 2;
+  const int* w = ctx->draw.nclpwn;
+  for (int i = 0; i < n; ++i) {
+    double px = x[i] + ox, py = y[i] + oy;
+    qqgrfp(ctx, &px, &py);
+    if (px < w[0] || px > w[2] || py < w[1] || py > w[3]) plane = 3;
+    x[i] = px - ox;
+    y[i] = py - oy;
+  }
+  qqfpol(ctx, x, y, n);
+  plane = 1;
+}
+
 }  // namespace
 
 void qqfpol(PlotContext* ctx, double* x, double* y, int n) {
@@ -89,12 +109,16 @@ void qqfpol(PlotContext* ctx, double* x, double* y, int n) {
   // A polygon with a point that is not a number cannot be filled.
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
+  if (ctx->g3d.ngrfin == 1) {
+    fill_on_plane(ctx, x, y, n);
+    return;
+  }
   const DrawArea& d = ctx->draw;
   const DeviceOps* ops = d.pdops;
   // Shielded regions cut the hatch lines of the kernel's fill; a device
   // fill would cover them.
-  const bool device_fill =
-      ctx->core.nhwshd == 1 && d.npat == kSolidPattern && d.nshlnr == 0 && ctx->axes.nproj < 30;
+  const bool device_fill = ctx->core.nhwshd == 1 && d.npat == kSolidPattern && d.nshlnr == 0 &&
+                           ctx->g3d.ngrfin == 0 && ctx->axes.nproj < 30;
   if (device_fill && ops && ops->polygon) {
     const int ox = ctx->core.nxorg, oy = ctx->core.nyorg;
     for (int i = 0; i < n; ++i) {
@@ -152,6 +176,17 @@ void qqhfil(PlotContext* ctx, double* x, double* y, int n) {
 }
 
 void qqfrec(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {
+  if (ctx->g3d.ngrfin == 1) {
+    // On a plane of the 3-D box the rectangle is a polygon in solid fill.
+    double px[4] = {x1, x2, x2, x1}, py[4] = {y1, y1, y2, y2};
+    const int pattern = ctx->draw.npat, saved = ctx->draw.nclr;
+    if (pattern != kSolidPattern) qqpatn(ctx, kSolidPattern);
+    qqsclr(ctx, colour);
+    qqfpol(ctx, px, py, 4);
+    if (pattern != kSolidPattern) qqpatn(ctx, pattern);
+    if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
+    return;
+  }
   x1 += ctx->core.nxorg;
   x2 += ctx->core.nxorg;
   y1 += ctx->core.nyorg;
@@ -170,7 +205,12 @@ void qqpixl(PlotContext* ctx, int x, int y, int colour) {
   const DeviceOps* ops = ctx->draw.pdops;
   if (!ops || !ops->pixel) return;
   qqflsh(ctx);
-  ops->pixel(ctx, static_cast<double>(x) + ctx->core.nxorg, static_cast<double>(y) + ctx->core.nyorg, colour);
+  double px = static_cast<double>(x) + ctx->core.nxorg, py = static_cast<double>(y) + ctx->core.nyorg;
+  if (ctx->g3d.ngrfin == 1) {
+    qqgrfp(ctx, &px, &py);
+    if (!std::isfinite(px) || !std::isfinite(py)) return;
+  }
+  ops->pixel(ctx, px, py, colour);
 }
 
 void qqtri(PlotContext* ctx, const double* x, const double* y, int colour) {
@@ -180,7 +220,7 @@ void qqtri(PlotContext* ctx, const double* x, const double* y, int colour) {
     px[i] = x[i];
     py[i] = y[i];
   }
-  if (ctx->core.nhwshd == 1 && ctx->axes.nproj < 30 && ops && ops->triangle) {
+  if (ctx->core.nhwshd == 1 && ctx->axes.nproj < 30 && ctx->g3d.ngrfin == 0 && ops && ops->triangle) {
     qqflsh(ctx);
     const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
     const double tx[3] = {px[0] + ox, px[1] + ox, px[2] + ox}, ty[3] = {py[0] + oy, py[1] + oy, py[2] + oy};

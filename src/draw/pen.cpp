@@ -15,6 +15,7 @@
 #include "draw/geometry.h"
 #include "draw/horizon.h"
 #include "draw/shields.h"
+#include "graph3d/graph3d.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -34,12 +35,13 @@ double clampc(double v) { return std::clamp(v, -kCoordMax, kCoordMax); }
 
 // Plane mapping and 2-D transformation of a buffered point.
 void map_point(PlotContext* ctx, double* x, double* y) {
+  if (ctx->g3d.ngrfin == 1) qqgrfp(ctx, x, y);
   if (ctx->draw.ntrfon == 1) qqtrf2(ctx, x, y);
   *x = clampc(*x);
   *y = clampc(*y);
 }
 
-bool mapping_active(const PlotContext* ctx) { return ctx->draw.ntrfon == 1; }
+bool mapping_active(const PlotContext* ctx) { return ctx->draw.ntrfon == 1 || ctx->g3d.ngrfin == 1; }
 
 void select_dash_colour(PlotContext* ctx) {
   DrawArea& d = ctx->draw;

@@ -12,6 +12,8 @@
 #include "draw/pen.h"
 #include "raster/raster.h"
 #include "screen/pixel_device.h"
+#include "text/font_files.h"
+#include "text/text.h"
 
 namespace talvek {
 
@@ -165,6 +167,18 @@ int raster_rowget(PlotContext* ctx, uint8_t* dest, int x, int y, int n, int rows
   return qqvrrw(ctx, dest, x, y, n, rows, mode);
 }
 
+// A character of the bitmap font: its origin on the baseline, moved into
+// its cell under fixed spacing and raised by the baseline offsets, and the
+// text turned with a turned page.
+void raster_glyph(PlotContext* ctx, int code, double x, double y, double w) {
+  if (ctx->text.nfnttp != 3) return;
+  double px, py;
+  qqdgps(ctx, x, y, w, &px, &py);
+  int u, v;
+  to_pixel(ctx, px, py, &u, &v);
+  qqbdfd(ctx, code, u, v, qqdang(ctx, ctx->core.npagmd == 1));
+}
+
 constexpr DeviceOps kRasterOpsInit = {
     .name = "VIRT",
     .conv = DevConv::kRounded,
@@ -179,6 +193,7 @@ constexpr DeviceOps kRasterOpsInit = {
     .rect = raster_rect,
     .close = raster_close,
     .clip = qqdcpx,
+    .glyph = raster_glyph,
     .clear = raster_clear,
     .palette = raster_palette,
     .pixel = raster_pixel,

@@ -253,10 +253,13 @@ void qqshsv(PlotContext* ctx, int mode) {
   if (mode == 1) {
     qqflsh(ctx);
     d.nshlsv[0] = d.ntrfon;
+    d.nshlsv[1] = ctx->g3d.ngrfin;
     d.ntrfon = 0;
+    ctx->g3d.ngrfin = 0;
   } else {
     qqflsh(ctx);
     d.ntrfon = d.nshlsv[0];
+    ctx->g3d.ngrfin = d.nshlsv[1];
   }
 }
 

@@ -171,7 +171,7 @@ void qqsymb(PlotContext* ctx, int n, int nx, int ny) {
   const bool turned = std::isfinite(rot) && std::fabs(rot) > kTol1e3;
   // Outputs with their own symbols draw upright symbols themselves.
   const DeviceOps* ops = ctx->draw.pdops;
-  if (!turned && !ctx->draw.ntrfon && ops && ops->symbol) {
+  if (!turned && !ctx->draw.ntrfon && !ctx->g3d.ngrfin && ops && ops->symbol) {
     qqflsh(ctx);
     const CoreArea& c = ctx->core;
     if (ops->symbol(ctx, n, static_cast<double>(nx) + c.nxorg, static_cast<double>(ny) + c.nyorg, ctx->plots.nhsym))

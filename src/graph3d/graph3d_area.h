@@ -39,6 +39,29 @@ struct Graph3dArea {
   int32_t nsurcc[2];   // top and bottom colours, -1 = nsurcs
   int32_t nsurcs;      // colour saved at the start of the surface
   int32_t nsursd;      // side whose colour is current: 1 top, 2 bottom
+
+  // The view of the 3-D axis system (view.cpp, chain3d.cpp).
+  double xax3us[3][2];  // per axis the smallest and largest user value inside the scaling
+  double xview[3];     // viewpoint: as given to view3d, box coordinates after graf3d
+  int32_t nvwmod;      // how xview is given: 0 not set, 1 ABS, 2 USER, 3 ANGL
+  double xfoc3d[3];    // focus point as given to vfoc3d
+  int32_t nfcmod;      // how xfoc3d is given: 0 not set (box centre), 1 ABS, 2 USER
+  double xfocbx[3];    // focus point in box coordinates
+  double xvup3d;       // up angle of the view in radians
+  double xvang;        // half of the view angle in radians
+  double xvclp[2];     // front and back clipping distance (back < 0: no back plane)
+  double xortsc;       // orthographic scale term: the w row of a parallel view is 2 / xortsc
+  double x3dscl;       // projection scale in plot units per view unit
+  double x3dcen[2];    // projection centre on the page
+  double x3dmat[4][4];  // view matrix, rows x, y, z, w applied to (x, y, z, 1)
+
+  // The 3-D pen (pen3d.cpp).
+  double xpen3d[4];    // last point: box coordinates, or homogeneous ones under EYE clipping
+  int32_t nout3d;      // that point is outside: axes outside the box (WORL), 1 outside the view (EYE)
+
+  // The plane of the 3-D box that 2-D output is mapped onto (box_planes.cpp).
+  int32_t ngrfin;      // 1 while a plane is open; 2, 3 while a fill maps its own points
+  double xgrfpl[9];    // P1, P2 - P1, P3 - P2 in box coordinates
 };
 
 }  // namespace talvek

@@ -1,5 +1,5 @@
 // User points to the coordinates of the 3-D axis box, the 3-D user
-// transformation, and the defaults of the 3-D drawing settings.
+// transformation, and the defaults of the 3-D drawing and view settings.
 #include <cmath>
 #include <cstring>
 
@@ -60,6 +60,15 @@ void qq3ddf(PlotContext* ctx) {
   g.nshlsf = 0;
   g.nsurvs = 0;
   g.nsurcl = 0;
+  // The view settings of the next 3-D axis system.
+  g.nvwmod = 0;
+  g.nfcmod = 0;
+  g.xvup3d = 0.0;
+  g.xvang = f32(0.2449787);
+  g.xvclp[0] = 1.0;
+  g.xvclp[1] = -1.0;
+  g.xortsc = 1.0;
+  g.ngrfin = 0;
 }
 
 }  // namespace talvek

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "platform/dialogs.h"
 #include "raster/raster.h"
+#include "text/font_files.h"
 
 namespace talvek {
 
@@ -70,6 +71,7 @@ void qqwfre(PlotContext* ctx) {
   PixelDevice* dev = ctx->ptr.pwin;
   if (!dev) return;
   qqvfin(ctx);
+  qqbdfx(dev);
   if (WindowTable* t = dev->wintab)
     for (WindowSlot& s : t->slot) qqfree(s.title);
   delete dev->wintab;

@@ -16,6 +16,7 @@
 namespace talvek {
 
 struct PlotContext;
+struct BitmapFontSlots;
 
 // User callbacks kept by the pixel device (projection, pie, window resize).
 // The projection callback always gets the addresses of x and y. The pie
@@ -119,6 +120,7 @@ struct PixelDevice {
   uint8_t lighton;        // lighting on
   uint8_t smooth;         // anti-aliased lines (true-colour pictures)
   RasterPart ras;         // the raster picture and its pending polyline
+  BitmapFontSlots* bdf;   // bitmap fonts loaded for the device (text/font_files.h), null none
 };
 
 // Creates the pixel device of the context when it has none (mode 0 with its

@@ -10,6 +10,7 @@
 #include "draw/geometry.h"
 #include "draw/pen.h"
 #include "talvek.h"
+#include "text/font_files.h"
 #include "text/text.h"
 
 namespace talvek {
@@ -65,6 +66,7 @@ int qqshgt(PlotContext* ctx, int n) {
   ctx->text.nalpld = 0;
   qqpsht(ctx);
   qqwnrl(ctx);
+  qqbdht(ctx);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "draw/pen.h"
 #include "draw/shields.h"
 #include "talvek.h"
+#include "text/font_files.h"
 #include "text/formula.h"
 #include "text/text.h"
 
@@ -270,20 +271,19 @@ bool greek_in_symbol(const PlotContext* ctx) { return ctx->core.npsgrk == 1 || c
 // psmode ITAL or BOTH: italic text in the italic fonts.
 bool italic_fonts(const PlotContext* ctx) { return ctx->core.npsgrk == 2 || ctx->core.npsgrk == 3; }
 
-// Font kind of the next character: the device font serves the standard
-// alphabet, and under psmode Greek and italic text in PostScript fonts as
-// well; everything else, and every character under a plot transformation,
-// is drawn with the stroke font. The device fonts here are the PostScript
-// fonts (kind 1) and the Windows fonts (kind 2).
+// Font kind of the next character: a device font (1 PostScript, 2 Windows,
+// 3 bitmap, 4 TrueType) serves the standard alphabet, and a PostScript font
+// under psmode Greek and italic text as well; everything else, and every
+// character under a plot transformation, is drawn with the stroke font.
 // Outputs with the Times family alone (IPE labels, all set in the
 // document's Times) have neither Greek letters nor a style of their own per
 // label: there Greek and italic text keep the stroke font.
 int font_kind(const PlotContext* ctx) {
   const TextArea& t = ctx->text;
-  if (ctx->draw.ntrfon || (t.nfnttp != 1 && t.nfnttp != 2)) return 0;
-  if (t.nalph == kAlphStan) return t.nfnttp;
-  if (t.nfnttp != 1) return 0;
-  if (qqdflg(ctx, kDcTimesOnly)) return 0;
+  const int k = t.nfnttp;
+  if (ctx->draw.ntrfon || ctx->g3d.ngrfin || k < 1 || k > 4) return 0;
+  if (t.nalph == kAlphStan) return k;
+  if (k != 1 || qqdflg(ctx, kDcTimesOnly)) return 0;
   if (t.nalph == kAlphGree && greek_in_symbol(ctx)) return 1;
   if (t.nalph == kAlphItal && italic_fonts(ctx)) return 1;
   return 0;
@@ -301,13 +301,13 @@ bool outside_label_circle(const PlotContext* ctx, double w, double h) {
   return std::hypot(x - c[0], y - c[1]) > c[2];
 }
 
-// One character c of alphabet p in the current device font (kind 1
-// PostScript, 2 Windows); u is the code as decoded. The width comes from
-// the font's widths (Windows fonts: ten times pixels; under an encoding
-// other than the standard one the decoded code is drawn and measured), the
-// gap is a tenth of the height (plus the spacing), the character is
-// written by the output's glyph operation; fixed spacing gives every
-// character its cell.
+// One character c of alphabet p in the current PostScript, Windows or
+// bitmap font (kind 1, 2 or 3); u is the code as decoded. The width comes
+// from the font's widths (Windows and bitmap fonts: tenths of a pixel;
+// Windows fonts under an encoding other than the standard one draw and
+// measure the decoded code), the gap is a share of the height (plus the
+// spacing), the character is written by the output's glyph operation;
+// fixed spacing gives every character its cell.
 void device_glyph(PlotContext* ctx, int kind, int u, int c, int p) {
   TextArea& t = ctx->text;
   int g = c - 31;
@@ -317,16 +317,9 @@ void device_glyph(PlotContext* ctx, int kind, int u, int c, int p) {
     c = 32;
   }
   qqalsw(ctx, p);
-  double w;
-  if (kind == 2) {
-    if (t.nchcod != 0) {
-      c = u;
-      w = u >= 256 ? qqwnwd(ctx, u) : t.nchwid[std::max(u, 32) - 32];
-    } else {
-      w = t.nchwid[std::clamp(g, 1, 256) - 1];
-    }
-    w /= ctx->core.xscale * 10;
-  } else {
+  const double h = t.nheigh;
+  double w, gap;
+  if (kind == 1) {
     if (c == 264) {
       g = 156;
       c = 187;
@@ -335,15 +328,41 @@ void device_glyph(PlotContext* ctx, int kind, int u, int c, int p) {
       c = 32;
     }
     w = qqpsgw(ctx, g);
+    gap = (0.1 + t.xspcfc) * h;
+  } else if (kind == 2) {
+    if (t.nchcod != 0) {
+      c = u;
+      w = u >= 256 ? qqwnwd(ctx, u) : t.nchwid[std::max(u, 32) - 32];
+    } else {
+      w = t.nchwid[std::clamp(g, 1, 256) - 1];
+    }
+    w /= ctx->core.xscale * 10;
+    gap = (0.1 + t.xspcfc) * h;
+  } else {
+    // Bitmap fonts: widths in tenths of a pixel.
+    const double scale = ctx->core.xscale;
+    w = (g >= 1 && g <= 256 && scale > 0.0) ? t.nchwid[g - 1] / (scale * 10.0) : 0.0;
+    gap = std::trunc((t.xspcfc + (scale < 0.3 ? 0.18 : 0.15)) * h);
   }
-  const double h = t.nheigh;
-  double gap = (0.1 + t.xspcfc) * h;
   const DeviceOps* ops = ctx->draw.pdops;
   if (!t.nmeasr && ops && ops->glyph && !outside_label_circle(ctx, w, h)) ops->glyph(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
   if (t.nfixon) {
     w = t.xfixfc * t.xfixbs * t.xwdfac * (h - 1);
     gap = t.xspcfc * h;
   }
+  t.xchgap = gap;
+  move_along(t, w + gap);
+}
+
+// One character of the TrueType font: the decoded code under an encoding,
+// else the library code; the gap a share of the height (plus the spacing).
+void truetype_glyph(PlotContext* ctx, int code, int c, int p) {
+  TextArea& t = ctx->text;
+  t.nitslt = 0;
+  if (p >= 1 && p <= kFontParts) qqalsw(ctx, p);
+  const double h = t.nheigh;
+  const double gap = t.nfixon ? t.xspcfc * h : (0.18 + t.xspcfc) * h;
+  const double w = qqttch(ctx, t.nchcod != 0 ? code : c, t.xtxpos[0], t.xtxpos[1]);
   t.xchgap = gap;
   move_along(t, w + gap);
 }
@@ -366,15 +385,17 @@ void qqglyp(PlotContext* ctx, int code) {
   int alphabet = t.nalph;
   int c = qqcode(ctx, code, &alphabet);
   // A character that the mapping moved into another alphabet keeps a
-  // PostScript font only when it landed in the standard alphabet.
-  if (alphabet != saved && alphabet != kAlphStan) kind = 0;
+  // PostScript or bitmap font only when it landed in the standard alphabet.
+  if (alphabet != saved && alphabet != kAlphStan && kind != 4) kind = 0;
   t.nalph = alphabet;
   // The copyright sign comes from the stroke font where the re-encoded
   // device fonts have no place for it.
   if (kind == 1 && c == 264 && qqdflg(ctx, kDcStrokeCopy)) kind = 0;
-  if (kind != 0) {
+  if (kind >= 1 && kind <= 3) {
     if (kind == 1 && alphabet == kAlphGree && greek_in_symbol(ctx)) c = qqgrsw(c);
     device_glyph(ctx, kind, code, c, alphabet);
+  } else if (kind == 4) {
+    truetype_glyph(ctx, code, c, alphabet);
   } else {
     GlyphPath path;
     const double w = qqglph(ctx, c - 31, &path);

@@ -92,3 +92,8 @@ extern "C" void frmess(int n) {
   PlotContext* ctx = qqpctx("frmess");
   ctx->text.nfrmes = n;
 }
+
+extern "C" void shdcha(void) {
+  PlotContext* ctx = qqpctx("shdcha");
+  ctx->text.nshdch = 1;
+}

@@ -10,6 +10,7 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "draw/pen.h"
+#include "graph3d/graph3d.h"
 #include "support/recorder.h"
 #include "support/recording_test.h"
 #include "talvek.h"
@@ -124,7 +125,9 @@ TEST_F(GridTest, LevelsAndTheThreeDimensionalGrid) {
   grid3d(1, 1, "ALL");
   EXPECT_EQ(captured(), " <<<< Warning 35: Confusion of graf3d and graf3 in grid3d!\n");
   // Inside a 3-D system the option and the counts are checked.
-  ctx->axes.naxtyp = 3;
+  endgrf();
+  nograf();
+  graf3d(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1);
   capture();
   grid3d(-2, 1, "SIDE");
   grid3d(1, -3, "back");
@@ -132,7 +135,48 @@ TEST_F(GridTest, LevelsAndTheThreeDimensionalGrid) {
             " <<<< Warning 2: Incorrect parameter in grid3d!   (SIDE)\n"
             " <<<< Warning 2: Incorrect parameter in grid3d!   ( -2)\n"
             " <<<< Warning 2: Incorrect parameter in grid3d!   ( -3)\n");
-  ctx->axes.naxtyp = 0;
+  endgrf();
+}
+
+TEST_F(GridTest, ThreeDimensionalGridLiesOnTheFaces) {
+  nograf();
+  graf3d(0, 10, 0, 2, 0, 10, 0, 2, 0, 10, 0, 5);
+  ctx->axes.nnogrf = 0;
+  // The bottom face: six lines across X and six across Y, each from one
+  // edge of the face to the opposite one.
+  auto lines = lines_of([] { grid3d(1, 1, "BOTT"); });
+  ASSERT_EQ(lines.size(), 12u);
+  auto near = [&](std::pair<double, double> p, double bx, double by, double bz) {
+    double x, y;
+    qqabs3(ctx, bx, by, bz, &x, &y);
+    // Tick positions are whole plot units on the face: within a unit.
+    return std::hypot(p.first - x, p.second - y) < 1.0;
+  };
+  int across_x = 0, across_y = 0;
+  for (const Polyline& l : lines) {
+    ASSERT_GE(l.size(), 2u);
+    for (int k = 0; k <= 5; ++k) {
+      const double b = -1 + 0.4 * k;
+      if ((near(l.front(), b, -1, -1) && near(l.back(), b, 1, -1)) ||
+          (near(l.back(), b, -1, -1) && near(l.front(), b, 1, -1)))
+        ++across_x;
+      if ((near(l.front(), -1, b, -1) && near(l.back(), 1, b, -1)) ||
+          (near(l.back(), -1, b, -1) && near(l.front(), 1, b, -1)))
+        ++across_y;
+    }
+  }
+  EXPECT_EQ(across_x, 6);
+  EXPECT_EQ(across_y, 6);
+  // The back faces of the default view (x > 0, y < 0): x = -1 and y = +1,
+  // each with lines of its horizontal axis and of Z (three Z lines).
+  // The line on the edge the two faces share may join into one polyline.
+  lines = lines_of([] { grid3d(1, 1, "BACK"); });
+  size_t segments = 0;
+  for (const Polyline& l : lines) segments += l.size() - 1;
+  EXPECT_EQ(segments, 2u * (6 + 3));
+  EXPECT_EQ(ctx->core.nlevel, 3);
+  EXPECT_EQ(ctx->axes.naxtyp, 3);
+  endgrf();
 }
 
 TEST_F(GridTest, FacesOfTheBoxForEachViewpoint) {

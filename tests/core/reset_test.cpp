@@ -33,13 +33,13 @@ const std::set<std::string> kNotBuilt = {
     "IANG",                                          // italic angle of the stroke fonts
     "MAPD", "MAPM", "MAPP", "MAPR", "MAPS", "PROJ",  // maps and projections
     "MDFM",                                          // mdfmat: gridding
-    "SURC", "SURS", "SURV", "VIEW", "ZSCA",          // 3-D surfaces and views
+    "SURC", "SURS", "SURV", "ZSCA",                  // 3-D surfaces
     "WIND", "WINM", "WINS",                          // screen windows
 };
 
 // Keys whose routines exist but whose settings nothing draws yet: the table
 // reads them back from the context until their feature is built.
-//   AXIS3D, FLAB3D: 3-D axis systems; FILBOX, FILCLR:
+//   FILBOX, FILCLR:
 //   included files; IMGCLP: image mode; NOBGD: colour-coded plots; NOHIDE,
 //   SHLSUR: surfaces.
 
@@ -415,6 +415,7 @@ std::vector<ResetCase> ResetTest::cases() {
       // Settings that nothing draws yet (see above): read from the context.
       {"AXIS3D", [] { axis3d(3, 3, 3); }, [this] { return std::to_string(ctx->g3d.xbox3d[0]); }},
       {"FLAB3D", [] { flab3d(); }, [this] { return str(ctx->g3d.nlb3on); }},
+      {"VIEW3D", [] { view3d(3, -4, 5, "ABS"); }, [this] { return str(ctx->g3d.nvwmod); }},
       {"FILBOX", [] { filbox(10, 10, 100, 100); }, [this] { return str(ctx->core.nfilbs); }},
       {"FILCLR", [] { filclr("NONE"); }, [this] { return str(ctx->core.nfilcl); }},
       {"IMGCLP", [] { imgclp(10, 10, 100, 100); }, [this] { return str(ctx->core.nimgcs); }},

@@ -26,7 +26,8 @@ def run(argv, cwd):
 class Examples(unittest.TestCase):
     def test_the_examples(self):
         self.assertEqual([os.path.basename(s) for s in SCRIPTS],
-                         ["bar_chart.py", "contour_plot.py", "filled_contours.py", "line_plot.py", "log_plot.py"])
+                         ["axis_box_3d.py", "bar_chart.py", "contour_plot.py", "filled_contours.py", "line_plot.py",
+                          "log_plot.py"])
 
     def test_every_file_passes_its_reader(self):
         support.need_programs(self, *TOOLS)
