@@ -1012,8 +1012,6 @@ int conpts(const double *x, int n, const double *y, int m, const double *z, doub
    first curve and the second reversed make one polygon; every call takes
    the next pattern of the cycle for the next. */
 void shdcrv(const double *x1, const double *y1, int n1, const double *x2, const double *y2, int n2);
-/* Characters of outline fonts are drawn filled. */
-void shdcha(void);
 /* Figures at user coordinates of the axis system in force, lengths in its
    units: arc (half axes a, b, angles alpha..beta, turned by theta), area,
    circle, pen draw-to and move-to, ellipse, line, text and number (the

@@ -1,5 +1,4 @@
-// Shading between two curves (`shdcrv`) and filled outline characters
-// (`shdcha`).
+// Shading between two curves (`shdcrv`).
 #include <cmath>
 
 #include "axes/axes.h"
@@ -69,9 +68,4 @@ extern "C" void shdcrv(const double* x1, const double* y1, int n1, const double*
   int k = (p.nshdcs + 1) % kPatternCycle;
   if (k == 0) k = kPatternCycle;
   qqpatn(ctx, d.npatcy[k - 1]);
-}
-
-extern "C" void shdcha(void) {
-  PlotContext* ctx = qqpctx("shdcha");
-  ctx->text.nshdch = 1;
 }
