@@ -179,6 +179,46 @@ void imgsiz(int nw, int nh);
 void imgtpr(int colour);
 void setxid(int id, const char *kind);
 
+/* ---- Image mode, picture export and transparency ------------------------ */
+
+/* Image mode: between imgini and imgfin single pixels, rows and blocks of
+   the picture are read and written in pixel coordinates (origin top left).
+   On PostScript and PDF pages imgini makes a true-colour picture that
+   imgfin places on the page as one image. Data is one colour index per
+   pixel, or R, G, B bytes after imgmod("RGB"); blocks go downwards, or
+   upwards after imgmod("BOT"). */
+void imgini(void);
+void imgfin(void);
+void wpixel(int nx, int ny, int colour);
+void wpixls(const unsigned char *data, int nx, int ny, int nw, int nh);
+void wpxrow(const unsigned char *data, int nx, int ny, int n);
+/* The colour of a pixel: an index, or 0x01BBGGRR after imgmod("RGB");
+   left unset outside the picture (warning 58). */
+void rpixel(int nx, int ny, int *colour);
+void rpixls(char *data, int nx, int ny, int nw, int nh);
+void rpxrow(char *data, int nx, int ny, int n);
+/* The picture of a raster output written while the plot goes on: expimg
+   with "TIFF", "IMAG", "PDF", "PNG", "PPM", "BMP", "GIF" or "PS". */
+void expimg(const char *file, const char *format);
+void rtiff(const char *file);
+void rpng(const char *file);
+void rppm(const char *file);
+void rbmp(const char *file);
+void rgif(const char *file);
+/* TIFF resolution ("RESO", unit "INCH" or "CM"); origin and part of a TIFF
+   file shown by wtiff. */
+void tifmod(int n, const char *unit, const char *key);
+void tiforg(int nx, int ny);
+void tifwin(int nx, int ny, int nw, int nh);
+/* Transparency of true-colour raster output: tprval sets the opacity
+   (0..1), tprini ... tprfin draw a group into a layer that is composited
+   onto the picture at its end, tprmod sets "NOAU"/"AUTO" ("FIGU") and
+   "OPAQ"/"NOOP" ("BACK"). */
+void tprini(void);
+void tprfin(void);
+void tprmod(const char *mode, const char *key);
+void tprval(double x);
+
 /* ---- Lines ------------------------------------------------------------- */
 
 /* Line between two points of the page (plot units). */

@@ -281,7 +281,10 @@ def plan_row(row, routine):
         elif code == "t" and note.get("bytes"):
             # A byte result: a buffer of the size of its int parameter,
             # returned as bytes of the length the routine's value gives.
-            if routine["ret"] != "i":
+            # A routine without a value fills the whole buffer, which its
+            # row's hook sizes (P[hook]).
+            sized = per.get(pname, {}).get("dims") == [HOOK_SIZE]
+            if routine["ret"] != "i" and not (routine["ret"] == "v" and sized):
                 raise TableError("byte result '%s' needs a routine that returns its length as int"
                                  % pname)
             p["role"] = "kBytesOut"
@@ -365,9 +368,11 @@ def plan_row(row, routine):
         for d in dims:
             if d == HOOK_SIZE and "hook" not in index:
                 # A size that the row's `before` hook computes.
-                if row["family"] != "own" or p["role"] not in ("kArrayIn", "kArrayBack"):
-                    raise TableError("size '%s' of '%s' needs an array of an 'own' row, whose "
-                                     "hook sets it" % (d, p["name"]))
+                own_array = row["family"] == "own" and p["role"] in ("kArrayIn", "kArrayBack")
+                byte_buffer = row["family"] == "bytes" and p["role"] in ("kBytesIn", "kBytesOut")
+                if not (own_array or byte_buffer):
+                    raise TableError("size '%s' of '%s' needs an array of an 'own' row, or a byte "
+                                     "buffer of a 'bytes' row, whose hook sets it" % (d, p["name"]))
                 continue
             if d not in index or plan[index[d]]["code"] != "i" or plan[index[d]]["role"] != "kIn":
                 raise TableError("size '%s' of array '%s' is no int input parameter"
@@ -444,6 +449,11 @@ def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def has_hooks(row, plans):
+    """Rows of family `own`, and rows whose byte buffer a hook sizes."""
+    return row["family"] == "own" or any(HOOK_DIM in p["dims"] for p in plans[row["method"]][0])
+
+
 def emit(routines, rows, plans, include):
     out = []
     w = out.append
@@ -494,7 +504,7 @@ def emit(routines, rows, plans, include):
     w("};")
     w("const int kRoutineCount = %d;" % len(supported))
     w("")
-    own = [row for row in rows if row["family"] == "own"]
+    own = [row for row in rows if has_hooks(row, plans)]
     for row in own:
         w("extern const Hooks hook_%s;" % row["method"])
     if own:
@@ -534,7 +544,7 @@ def emit(routines, rows, plans, include):
              "true" if "skip_none" in flags else "false",
              "true" if ret_in_result else "false", routine_index[row["routine"]],
              ("p_" + row["method"]) if plan else "nullptr", len(plan),
-             ("&hook_" + row["method"]) if row["family"] == "own" else "nullptr"))
+             ("&hook_" + row["method"]) if has_hooks(row, plans) else "nullptr"))
     if not rows:
         w("    {},")
     w("};")

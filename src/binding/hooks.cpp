@@ -130,8 +130,46 @@ int legend_after(Frame&) {
   return 0;
 }
 
+// The pixel routines of image mode read and write w x h pixels of one
+// byte (an index), or three (R, G, B) while the library's image mode is
+// RGB. The byte count follows the mode of the calling thread's plot, which
+// imgmod keys other than IND and RGB (TOP, BOT) and every tlvini leave or
+// reset without the binding seeing it, so that a buffer is never shorter
+// than the routine reads or writes. No script code runs between this step
+// and the call (these rows take no sequences).
+int pixel_bytes(Frame& f, long long w, long long h, const char* method) {
+  const PlotContext* ctx = qqgctx();
+  const long long per = ctx && ctx->core.nimgmd == 1 ? 3 : 1;
+  const long long n = (w < 1 || h < 1) ? 0 : w * h * per;
+  if (n > 0x7FFFFFFFLL) {
+    PyErr_Format(PyExc_MemoryError, "out of memory in %s", method);
+    return -1;
+  }
+  f.hook_size = static_cast<int>(n);
+  return 0;
+}
+
+// A read is never larger than the picture: outside image mode, or for a
+// block wider or higher than the picture, the routine gets no buffer and
+// gives its warning (the result is empty).
+int read_bytes(Frame& f, long long w, long long h, const char* method) {
+  const PlotContext* ctx = qqgctx();
+  const bool fits = ctx && ctx->core.nimgon && w <= ctx->screen.nwinrc[2] && h <= ctx->screen.nwinrc[3];
+  return pixel_bytes(f, fits ? w : 0, fits ? h : 0, method);
+}
+
+// (data, x, y, w, h) and (data, x, y, n).
+int rpixls_size(Frame& f) { return read_bytes(f, f.slot[3].i, f.slot[4].i, "rpixls"); }
+int rpxrow_size(Frame& f) { return read_bytes(f, f.slot[3].i, 1, "rpxrow"); }
+int wpixls_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, f.slot[4].i, "wpixls"); }
+int wpxrow_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, 1, "wpxrow"); }
+
 }  // namespace
 
+extern const Hooks hook_rpixls = {nullptr, nullptr, rpixls_size};
+extern const Hooks hook_rpxrow = {nullptr, nullptr, rpxrow_size};
+extern const Hooks hook_wpixls = {nullptr, nullptr, wpixls_size};
+extern const Hooks hook_wpxrow = {nullptr, nullptr, wpxrow_size};
 extern const Hooks hook_legini = {legini_before, legend_after};
 extern const Hooks hook_legend = {legend_before, legend_after};
 extern const Hooks hook_piegrf = {legend_before, legend_after};

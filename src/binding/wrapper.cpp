@@ -208,7 +208,10 @@ int prepare_outputs(Frame& f) {
         const int n = dim_size(f, p, 0);
         f.slot[k].t = nullptr;
         if (n > 0) {
-          char* buf = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+          // A routine without a value returns the whole buffer: zeroed, so
+          // that a routine that refused the call returns no stale memory.
+          char* buf = static_cast<char*>(f.m.routine->sig[0] == 'v' ? std::calloc(static_cast<size_t>(n), 1)
+                                                                      : std::malloc(static_cast<size_t>(n)));
           if (!buf) {
             PyErr_Format(PyExc_MemoryError, "out of memory in %s", f.m.name);
             return -1;
@@ -384,7 +387,8 @@ PyObject* unit_value(const Frame& f, int k) {
       // the buffer.
       const char* buf = static_cast<const char*>(f.owned[k]);
       const long long n = dim_size(f, p, 0) < 0 ? 0 : dim_size(f, p, 0);
-      long long len = f.called && buf ? f.ret.i : 0;
+      // A routine without a value fills the whole buffer.
+      long long len = f.called && buf ? (f.m.routine->sig[0] == 'v' ? n : f.ret.i) : 0;
       len = len < 0 ? 0 : (len > n ? n : len);
       return PyBytes_FromStringAndSize(buf ? buf : "", static_cast<Py_ssize_t>(len));
     }
@@ -556,8 +560,9 @@ PyObject* call_method(const MethodDesc& m, PyObject* args) {
   ReturnedText returned{f};
   if (parse_args(f, args) < 0) return nullptr;
   if (m.family == kFamCallback && keep_callbacks(f) < 0) return nullptr;
-  if (prepare_outputs(f) < 0) return nullptr;
+  // The size hook runs first: a byte result may be sized by it.
   if (m.hooks && m.hooks->size && m.hooks->size(f) < 0) return nullptr;
+  if (prepare_outputs(f) < 0) return nullptr;
   const bool skip = sizes_stop_call(f);
   if (!skip && convert_arrays(f) < 0) return nullptr;
   // No script code runs from here to the routine: the `before` step sees

@@ -125,6 +125,9 @@ void qqdatn(PlotContext* ctx, char* buffer, int size);
 int qqcgmr(PlotContext* ctx, FILE* fp, int* word, int* refill, int* index, uint16_t buffer[40]);
 // Writes a picture file of kind 1..9 (see qqwimg); reports the encoder's status.
 void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind);
+// 1 when a picture kind has an encoder; else gives the warning of an
+// output without a writer (240) and returns 0.
+int qqwenc(PlotContext* ctx, int kind);
 // Turns the status of the picture encoder of a kind into its warning.
 void qqwirs(PlotContext* ctx, int kind, int status);
 

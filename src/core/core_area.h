@@ -113,6 +113,13 @@ struct CoreArea {
   int32_t nimgsz[2], nimgss;  // image size and its flag
   int32_t nimgtp;   // transparent image colour, -1 none
   int32_t nimgon;   // image mode active
+  // TIFF display and transparency groups.
+  int32_t ntifor[2];  // origin of wtiff
+  int32_t ntifwn[4], ntifws;  // part of the file that wtiff shows, and its flag
+  int32_t ntpral;   // opacity 0..255 of tprval
+  int32_t ntprmd;   // automatic groups of figures: 0 NOAU, 1 AUTO
+  int32_t ntprbg;   // layer background: 0 OPAQ, 1 NOOP
+  int32_t ntpron;   // nesting depth of the open transparency group, 0 none
   uint32_t nbufmd;  // screen buffering
   int32_t nxidtp, nxidid;  // external window kind and identifier
 

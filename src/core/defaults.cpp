@@ -144,6 +144,8 @@ void image_settings(PlotContext* ctx) {
   c.nimgss = 0;
   c.nimgbs = 0;
   c.nimgtp = -1;
+  c.ntpral = 255;
+  c.ntprmd = 0;
 }
 
 void cursor_settings(PlotContext* ctx) {

@@ -49,7 +49,17 @@ void qqwirs(PlotContext* ctx, int kind, int status) {
   }
 }
 
+int qqwenc(PlotContext* ctx, int kind) {
+  if (encoder(kind)) return 1;
+  // The same warning as a plot on an output without a writer.
+  const char* names[] = {"", "TIFF", "IMAG", "", "PNG", "PPM", "BMP", "GIF", "PS", "PDF"};
+  qqcmsg(ctx, "Output format is not available");
+  qqwstr(ctx, 240, kind >= 1 && kind <= 9 ? names[kind] : "");
+  return 0;
+}
+
 void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind) {
+  if (!qqwenc(ctx, kind)) return;
   qqflsh(ctx);
   const CoreArea& c = ctx->core;
   int region[4] = {0, 0, ctx->screen.nwinrc[2], ctx->screen.nwinrc[3]};
@@ -57,7 +67,6 @@ void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind) {
   if (clipped)
     for (int i = 0; i < 4; ++i) region[i] = c.nimgcp[i];
   PictureEncoder enc = encoder(kind);
-  if (!enc) return;
   qqwirs(ctx, kind, enc(ctx, fp, name, region, clipped));
 }
 

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
+#include "raster/raster.h"
 #include "platform/dialogs.h"
 #include "screen/pixel_device.h"
 #include "talvek.h"
@@ -123,6 +124,12 @@ extern "C" void tlvfin(void) {
   if (!ctx) return;
   CoreArea& c = ctx->core;
   qqflsh(ctx);
+  // A plot that ends in image mode or inside a transparency group ends them.
+  qqimfn(ctx);
+  if (c.ntpron > 0) {
+    c.ntpron = 1;
+    qqtprs(ctx, 2);
+  }
 
   int k = 1;
   const DeviceOps* ops = ctx->draw.pdops;

@@ -155,6 +155,16 @@ struct DeviceOps {
   // mode 0 one index. Returns 0, or -3 when the block is not inside the
   // surface (nothing read). Null: no surface.
   int (*rowget)(PlotContext* ctx, uint8_t* dest, int x, int y, int n, int rows, int mode) = nullptr;
+
+  // ---- Pictures embedded in a page ------------------------------------------
+  // Image mode on a page format: imgini opens a true-colour raster picture,
+  // the pixel routines draw into it, and imgfin hands it here to be placed
+  // on the page as one image. box: the pixels x1, y1, x2, y2 of the picture
+  // to embed (read with qqvrrw); place: the translation x, y and the size
+  // w, h of the image in plot units (the format applies its own scale);
+  // rotate 1: turned by 90 degrees after the translation. Null: the format
+  // has no image mode.
+  void (*image)(PlotContext* ctx, const int box[4], const double place[4], int rotate) = nullptr;
 };
 
 // Operations of a device code; null when the code has no output here.

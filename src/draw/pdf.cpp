@@ -17,6 +17,7 @@
 #include "draw/geometry.h"
 #include "draw/pdf_writer.h"
 #include "draw/pen.h"
+#include "raster/raster.h"
 #include "talvek.h"
 #include "text/text.h"
 
@@ -735,6 +736,32 @@ void pdf_glyph(PlotContext* ctx, int code, double x, double y, double w) {
 
 }  // namespace
 
+// The picture of image mode as one image XObject at its place on the
+// page; a transparent image colour makes white see-through.
+void pdf_image(PlotContext* ctx, const int box[4], const double place[4], int rotate) {
+  const int w = box[2] - box[0] + 1, h = box[3] - box[1] + 1;
+  if (w < 1 || h < 1) return;
+  auto* row = static_cast<uint8_t*>(qqcall(static_cast<size_t>(w) * 3, 1));
+  if (!row) {
+    qqwarn(ctx, 53);
+    return;
+  }
+  const double s = ctx->core.xscale;
+  const bool mask = ctx->core.nimgtp != -1;
+  if (mask) qqpdfp(ctx, 1.0, 0.0, 15);
+  qqpdfp(ctx, w, h, 10);
+  for (int y = box[1]; y <= box[3]; ++y) {
+    if (qqvrrw(ctx, row, box[0], y, w, 1, 1) != 0) std::memset(row, 0, static_cast<size_t>(w) * 3);
+    qqpdfa(ctx, row, 3 * w);
+  }
+  qqpdfp(ctx, 0.0, 0.0, 11);
+  qqpdfp(ctx, place[0] * s, place[1] * s, 12);
+  if (rotate) qqpdfp(ctx, 0.0, 0.0, 13);
+  qqpdfp(ctx, place[2] * s, place[3] * s, 14);
+  if (mask) qqpdfp(ctx, 0.0, 0.0, 15);
+  qqfree(row);
+}
+
 extern const DeviceOps kPdfOps = {
     .name = "PDF",
     .conv = DevConv::kPostScript,
@@ -752,6 +779,7 @@ extern const DeviceOps kPdfOps = {
     .close = pdf_close,
     .clip = pdf_clip,
     .glyph = pdf_glyph,
+    .image = pdf_image,
 };
 
 }  // namespace talvek

@@ -13,10 +13,12 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "core/memory.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
 #include "draw/pen.h"
+#include "raster/raster.h"
 #include "text/text.h"
 
 namespace talvek {
@@ -423,6 +425,65 @@ void ps_glyph(PlotContext* ctx, int code, double x, double y, double w) {
   qqpsco(ctx, code, ix, iy, qqdang(ctx, qqpstn(ctx)));
 }
 
+// The picture of image mode as one image at its place on the page: an
+// image dictionary and the rows as hexadecimal digits, broken into lines
+// of the record length by the record writer.
+void ps_image(PlotContext* ctx, const int box[4], const double place[4], int rotate) {
+  const int w = box[2] - box[0] + 1, h = box[3] - box[1] + 1;
+  if (w < 1 || h < 1) return;
+  auto* row = static_cast<uint8_t*>(qqcall(static_cast<size_t>(w) * 3, 1));
+  if (!row) {
+    qqwarn(ctx, 53);
+    return;
+  }
+  qqpsln(ctx, 9, 0, 0);
+  const double s = ctx->core.xscale * kPsCm;
+  auto line = [ctx](const char* text) {
+    qqpswd(ctx, text);
+    qqpswd(ctx, nullptr);
+  };
+  char text[96];
+  qqpswd(ctx, "/DeviceRGB setcolorspace ");
+  qqpswd(ctx, "gsave ");
+  put_fixed(ctx, place[0] * s, 3);
+  put_fixed(ctx, place[1] * s, 3);
+  qqpswd(ctx, "translate ");
+  if (rotate) qqpswd(ctx, "90 rotate ");
+  put_fixed(ctx, place[2] * s, 3);
+  put_fixed(ctx, place[3] * s, 3);
+  line("scale ");
+  line("<< ");
+  // White is see-through for the parts a z-buffer left empty (unless
+  // triflc fills the whole picture) and for a transparent image colour.
+  if ((ctx->g3d.nzbfsv && !ctx->g3d.ntrifc) || ctx->core.nimgtp != -1) {
+    line("/ImageType 4 ");
+    line("/MaskColor [255 255 255] ");
+  } else {
+    line("/ImageType 1 ");
+  }
+  std::snprintf(text, sizeof text, "/Width %d ", w);
+  line(text);
+  std::snprintf(text, sizeof text, "/Height %d ", h);
+  line(text);
+  line("/BitsPerComponent 8 ");
+  line("/Decode [0 1 0 1 0 1] ");
+  std::snprintf(text, sizeof text, "/ImageMatrix [%d 0 0 %d 0 %d] ", w, -h, h);
+  line(text);
+  line("/DataSource currentfile /ASCIIHexDecode filter ");
+  line(">> image ");
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int y = box[1]; y <= box[3]; ++y) {
+    if (qqvrrw(ctx, row, box[0], y, w, 1, 1) != 0) std::memset(row, 0, static_cast<size_t>(w) * 3);
+    for (int i = 0; i < 3 * w; ++i) {
+      const char pair[2] = {kHex[row[i] >> 4], kHex[row[i] & 15]};
+      qqsbuf(ctx, pair, 2);
+    }
+  }
+  qqpswd(ctx, nullptr);
+  qqpswd(ctx, "> grestore ");
+  qqfree(row);
+}
+
 }  // namespace
 
 bool qqpstn(const PlotContext* ctx) {
@@ -607,6 +668,7 @@ extern const DeviceOps kPostScriptOps = {
     .font = ps_font,
     .fontsize = ps_fontsize,
     .glyph = ps_glyph,
+    .image = ps_image,
 };
 
 }  // namespace talvek

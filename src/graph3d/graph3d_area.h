@@ -62,6 +62,11 @@ struct Graph3dArea {
   // The plane of the 3-D box that 2-D output is mapped onto (box_planes.cpp).
   int32_t ngrfin;      // 1 while a plane is open; 2, 3 while a fill maps its own points
   double xgrfpl[9];    // P1, P2 - P1, P3 - P2 in box coordinates
+
+  // The depth buffer of the z-buffered routines.
+  int32_t nzbfon;      // 1 while a z-buffer is in use
+  int32_t nzbfsv;      // 1 while the z-buffer renders through image mode
+  int32_t ntrifc;      // 1 while triflc runs
 };
 
 }  // namespace talvek

@@ -23,6 +23,9 @@ int qqvini(PlotContext* ctx, int pagew, int pageh, int* width, int* height, int 
            int truecolour);
 // Clears the picture to its background.
 void qqvclr(PlotContext* ctx);
+// Fills a picture-sized buffer (rowbytes x height) with the empty
+// background: white with alpha 0 on a reverse-mode RGBA picture, else 0.
+void qqvfbg(const PixelDevice* dev, uint8_t* pixels);
 // Makes a colour value current.
 void qqvcol(PlotContext* ctx, int colour);
 // Loads a colour table of 256 entries 0x00RRGGBB of the kind; returns the
@@ -92,6 +95,51 @@ void qqvsym(PlotContext* ctx, int symbol, int x, int y, int size);
 void qqvtri(PlotContext* ctx, const int x[3], const int y[3], int colour);
 // Circle outline of radius r; half = 1 only the upper half.
 void qqvcir(PixelDevice* dev, int cx, int cy, int r, int half);
+
+// ---- Image mode, transparency groups ---------------------------------------------
+
+// Ends image mode as imgfin does (tlvfin calls it for a plot that ends in
+// image mode); nothing when image mode is off.
+void qqimfn(PlotContext* ctx);
+// Transparency group bracket: op 1 begins, 2 ends. Inner begins and ends
+// only count the nesting depth (ntpron). The outermost begin opens the
+// layer (or, while a z-buffer is in use, switches blending on); the
+// outermost end composites it (or switches blending off).
+void qqtprs(PlotContext* ctx, int op);
+// Layer and blending switches: op 1 begin a layer, 2 end and composite it,
+// 3 blending on, 4 blending off. *error: 0, or 1 when the layer cannot be
+// allocated (op 1) or the compositing failed (op 2).
+void qqwalp(PlotContext* ctx, int op, int* error);
+// Composites the layer onto the picture; 0, or 1 without memory.
+int qqwcmp(PixelDevice* dev);
+// Bounding box of the layer pixels with alpha not 0; (width, height, -1,
+// -1) when there is none.
+void qqlbox(const PixelDevice* dev, int* x1, int* y1, int* x2, int* y2);
+
+// ---- Depth buffer and shaded primitives --------------------------------------------
+// Pixel coordinates of the picture; smaller depth is nearer.
+
+// Depth-buffer control: op 0 create (cleared to 2.0), 1 free, 2 clear,
+// 3 erase the picture. *error: 0, 1 no memory, 2 wrong state (a second
+// buffer, or none to use).
+void qqwzbf(PlotContext* ctx, int op, int* error);
+// Depth-tested line in a colour value.
+void qqwzln(PlotContext* ctx, const double x[2], const double y[2], int colour, const double z[2]);
+// Depth-tested triangle with a colour per vertex (red, green, blue 0..1).
+void qqwgtr(PlotContext* ctx, const double x[3], const double y[3], const double z[3], const double r[3],
+            const double g[3], const double b[3]);
+// Triangle whose vertices carry colour numbers, interpolated per pixel.
+void qqwtrc(PlotContext* ctx, const int x[3], const int y[3], const int colour[3]);
+// One half of a quadrilateral with colour numbers at its corners: part 1
+// the triangle of corners 0, 1, 2, part 2 that of corners 0, 3, 2; every
+// pixel takes the colour number of the whole quadrilateral at its place.
+void qqwqdc(PlotContext* ctx, const int x[4], const int y[4], const int colour[4], int part);
+// Colour number at (px, py) of the bilinear patch of four corners with
+// colour numbers c, or -1 outside it.
+int qqbilc(const double x[4], const double y[4], const double c[4], double px, double py);
+// Indices of the smallest, middle and largest of three values.
+void qqsrt3(const int v[3], int order[3]);
+void qqsrtd(const double v[3], int order[3]);
 
 // ---- Internal helpers shared by the raster files ----------------------------------
 

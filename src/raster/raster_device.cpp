@@ -13,18 +13,7 @@ namespace {
 
 bool explicit_colour(int colour) { return ((static_cast<uint32_t>(colour) >> 24) & 0xFF) == 1; }
 
-void fill_background(PixelDevice* dev) {
-  RasterPart& r = dev->ras;
-  const size_t bytes = static_cast<size_t>(r.rowbytes) * static_cast<size_t>(dev->height);
-  if (dev->whitebg && r.rgba) {
-    for (size_t i = 0; i < bytes; i += 4) {
-      r.base[i] = r.base[i + 1] = r.base[i + 2] = 255;
-      r.base[i + 3] = 0;
-    }
-  } else {
-    std::memset(r.base, 0, bytes);
-  }
-}
+void fill_background(PixelDevice* dev) { qqvfbg(dev, dev->ras.base); }
 
 // Writes one pixel given as R, G, B (true colour) or palette index,
 // honouring nothing but the picture's kind.
@@ -55,6 +44,19 @@ inline void put_index(PixelDevice* dev, uint8_t* row, int x, int i) {
 uint8_t* row_at(const PixelDevice* dev, int y) { return dev->ras.pixels + static_cast<int64_t>(y) * dev->ras.rowbytes; }
 
 }  // namespace
+
+void qqvfbg(const PixelDevice* dev, uint8_t* pixels) {
+  const RasterPart& r = dev->ras;
+  const size_t bytes = static_cast<size_t>(r.rowbytes) * static_cast<size_t>(dev->height);
+  if (dev->whitebg && r.rgba) {
+    for (size_t i = 0; i < bytes; i += 4) {
+      pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+      pixels[i + 3] = 0;
+    }
+  } else {
+    std::memset(pixels, 0, bytes);
+  }
+}
 
 PixelDevice* qqvdev(PlotContext* ctx) {
   PixelDevice* dev = ctx->ptr.pwin;
@@ -164,6 +166,11 @@ void qqvfin(PlotContext* ctx) {
   qqfree(r.base);
   qqfree(r.layer);
   r.base = r.layer = r.pixels = nullptr;
+  // The depth buffer is sized to the picture and goes with it.
+  qqfree(dev->zbuf);
+  dev->zbuf = nullptr;
+  dev->zbufon = 0;
+  dev->blendon = 0;
   r.pixmode = 0;
   r.nr = 0;
   r.rcarry = 0;

@@ -121,6 +121,10 @@ struct PixelDevice {
   uint8_t smooth;         // anti-aliased lines (true-colour pictures)
   RasterPart ras;         // the raster picture and its pending polyline
   BitmapFontSlots* bdf;   // bitmap fonts loaded for the device (text/font_files.h), null none
+  float* zbuf;            // depth buffer, one float per picture pixel (x + y * zbufw), null none
+  int32_t zbufw, zbufh;   // its size, the picture's when it was made
+  uint8_t zbufon;         // the depth buffer exists
+  uint8_t blendon;        // smooth spans blend with the alpha of the pixel device
 };
 
 // Creates the pixel device of the context when it has none (mode 0 with its
