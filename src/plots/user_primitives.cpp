@@ -19,6 +19,7 @@
 #include "draw/geometry.h"
 #include "draw/pen.h"
 #include "plots/arrows.h"
+#include "raster/raster.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -29,6 +30,16 @@ constexpr int kRoundSides = 32000;  // largest side of a rounded rectangle
 constexpr int kArcSteps = 400;      // most steps per quarter of its corners
 
 inline int rnd(double v) { return qqtrun(v + 0.5); }
+
+// The arc generator inside a transparency group while figures are grouped
+// automatically and the alpha is below 255.
+void arc(PlotContext* ctx, double xm, double ym, double r1, double r2, double a, double b, double t, int close) {
+  const CoreArea& c = ctx->core;
+  const bool group = c.ntprmd == 1 && c.ntpral != 255;
+  if (group) qqtprs(ctx, 1);
+  qqarcp(ctx, xm, ym, r1, r2, a, b, t, 1, close);
+  if (group) qqtprs(ctx, 2);
+}
 
 // Level check and the logarithmic check of n points: the context, or null.
 PlotContext* enter(const char* name, const double* x, const double* y, int n) {
@@ -78,7 +89,7 @@ void user_arc(PlotContext* ctx, double xm, double ym, double a, double b, bool a
     rb = radial(ctx) ? qqrlen(ctx, b) : std::fabs(y2 - yp);
   }
   if (std::isfinite(xp) && std::isfinite(yp) && std::isfinite(ra) && std::isfinite(rb))
-    qqarcp(ctx, xp, yp, ra, rb, alpha, beta, theta, 1, close);
+    arc(ctx, xp, yp, ra, rb, alpha, beta, theta, close);
   qqclpa(ctx, 1);
 }
 
@@ -136,8 +147,12 @@ void round_rect(PlotContext* ctx, int nx, int ny, int nw, int nh, int iopt) {
   px[n] = px[0];
   py[n++] = py[0];
   const DrawArea& d = ctx->draw;
+  const CoreArea& c = ctx->core;
+  const bool group = c.ntprmd == 1 && c.ntpral != 255;
+  if (group) qqtprs(ctx, 1);
   if (d.narlin == 1) qqpoly(ctx, px, py, n);
   if (d.narfil != 0) qqfpol(ctx, px, py, n);
+  if (group) qqtprs(ctx, 2);
   qqfree(px);
 }
 
@@ -197,7 +212,7 @@ extern "C" void rlcirc(double xm, double ym, double r) {
   double xp, yp;
   qqpos2(ctx, xm, ym, &xp, &yp);
   const double rp = length_x(ctx, xm, ym, r, xp);
-  if (std::isfinite(xp) && std::isfinite(yp) && std::isfinite(rp)) qqarcp(ctx, xp, yp, rp, rp, 0.0, 360.0, 0.0, 1, 0);
+  if (std::isfinite(xp) && std::isfinite(yp) && std::isfinite(rp)) arc(ctx, xp, yp, rp, rp, 0.0, 360.0, 0.0, 0);
   qqclpa(ctx, 1);
 }
 
@@ -217,7 +232,7 @@ extern "C" void rlpie(double xm, double ym, double r, double alpha, double beta)
   double xp, yp;
   qqpos2(ctx, xm, ym, &xp, &yp);
   const double rp = length_x(ctx, xm, ym, r, xp);
-  if (std::isfinite(xp) && std::isfinite(yp) && std::isfinite(rp)) qqarcp(ctx, xp, yp, rp, rp, alpha, beta, 0.0, 1, 1);
+  if (std::isfinite(xp) && std::isfinite(yp) && std::isfinite(rp)) arc(ctx, xp, yp, rp, rp, alpha, beta, 0.0, 1);
   qqclpa(ctx, 1);
 }
 
@@ -406,7 +421,7 @@ extern "C" void rndrec(int nx, int ny, int nw, int nh, int iopt) {
 
 extern "C" void ellips(int nx, int ny, int na, int nb) {
   PlotContext* ctx = qqlevl(1, 3, "ellips");
-  if (ctx) qqarcp(ctx, nx, qqypag(ctx, ny), na, nb, 0.0, 360.0, 0.0, 1, 0);
+  if (ctx) arc(ctx, nx, qqypag(ctx, ny), na, nb, 0.0, 360.0, 0.0, 0);
 }
 
 namespace {
