@@ -21,6 +21,8 @@ APT_PACKAGES += libdeflate-dev
 APT_PACKAGES += pngcheck
 # Readers of the WMF and EMF files in the tests.
 APT_PACKAGES += libwmf-bin emf2svg printemf
+# Readers of the GIF, TIFF, BMP and PPM files in the tests.
+APT_PACKAGES += giflib-tools libtiff-tools netpbm
 # libFuzzer targets of the file readers (make fuzz); the map data generator
 # check (gmt dumps the GSHHG shorelines, borders and rivers).
 APT_PACKAGES += clang libclang-rt-14-dev gmt gmt-gshhg-low

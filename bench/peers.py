@@ -15,7 +15,7 @@ made in, a function that makes its data and one function per side:
     }, notes={...})
 
 A side function of a Python side makes the file `out` in the format `ext`
-("pdf", "svg", "ps", or "png" for a job whose formats say so) from the
+("pdf", "svg", "ps", or "png", "gif", "tif" for a job whose formats say so) from the
 data. A Program wraps an outside program:
 its function writes the input files and returns the command line. A job
 lists only the sides that can make it; adding a job is a data function,
@@ -135,11 +135,15 @@ def curve_data():
     return np.ascontiguousarray(x), np.ascontiguousarray(y)
 
 
+# metafl keywords that are not the extension in capitals.
+TALVEK_KEYWORDS = {"tif": "TIFF"}
+
+
 def talvek_start(ext, out):
     """Starts a talvek plot into the file out, without the protocol."""
     import talvek
 
-    talvek.metafl(ext.upper())
+    talvek.metafl(TALVEK_KEYWORDS.get(ext, ext.upper()))
     talvek.setfil(out)
     talvek.filmod("DELE")
     talvek.tlvini()
@@ -159,6 +163,8 @@ def talvek_curve(ext, data, out):
 # talvek's raster page is 853 x 603 pixels (A4 landscape); matplotlib makes
 # the same size from its A4 figure at 73 dots per inch.
 PNG_DPI = 853 / 11.69
+# Picture formats: made at that size, and holding no line operations.
+RASTER_EXTS = ("png", "gif", "tif")
 
 
 def mpl_curve(ext, data, out):
@@ -169,7 +175,17 @@ def mpl_curve(ext, data, out):
     ax.plot(x, y, linewidth=0.5)
     ax.set_xlim(0.0, 10.0)
     ax.set_ylim(-1.5, 1.5)
-    fig.savefig(out, format=ext, **({"dpi": PNG_DPI} if ext == "png" else {}))
+    if ext == "gif":
+        # Its savefig has no GIF: the Agg picture goes to Pillow, which
+        # quantises it to a palette.
+        from PIL import Image
+
+        fig.set_dpi(PNG_DPI)
+        fig.canvas.draw()
+        picture = Image.frombuffer("RGBA", fig.canvas.get_width_height(), fig.canvas.buffer_rgba())
+        picture.convert("RGB").save(out, format="GIF")
+    else:
+        fig.savefig(out, format=ext, **({"dpi": PNG_DPI} if ext in RASTER_EXTS else {}))
     plt.close(fig)
 
 
@@ -319,6 +335,15 @@ JOBS = [
         "matplotlib": "PNG: the same plot through Agg at 853 x 603 pixels (73 dpi), path.simplify off, "
                       "written as an RGBA PNG",
     }),
+    Job("curve 1e6 points", curve_data, {
+        "talvek": talvek_curve,
+        "matplotlib": mpl_curve,
+    }, formats=("gif", "tif"), notes={
+        "talvek": "GIF and TIFF: the same plot drawn into the raster picture (853 x 603 pixels, 256 "
+                  "colours) and written as an LZW-coded GIF and an uncompressed palette TIFF",
+        "matplotlib": "GIF and TIFF: the same plot through Agg at 853 x 603 pixels (73 dpi), path.simplify "
+                      "off, written by Pillow (GIF quantised to a palette, TIFF as uncompressed RGBA)",
+    }),
     Job("bars 100 groups", bar_data, {
         "talvek": talvek_bars,
         "matplotlib": mpl_bars,
@@ -383,7 +408,7 @@ def svg_segments(data):
 def segments(path, ext):
     with open(path, "rb") as f:
         data = f.read()
-    if ext == "png":
+    if ext in RASTER_EXTS:
         return None  # a picture holds no line operations
     return {"pdf": pdf_segments, "ps": ps_segments, "svg": svg_segments}[ext](data)
 

@@ -205,6 +205,10 @@ void rpng(const char *file);
 void rppm(const char *file);
 void rbmp(const char *file);
 void rgif(const char *file);
+/* The whole picture of a raster output saved as an IMAG file, and loaded
+   back into the picture. */
+void rimage(const char *file);
+void wimage(const char *file);
 /* TIFF resolution ("RESO", unit "INCH" or "CM"); origin and part of a TIFF
    file shown by wtiff. */
 void tifmod(int n, const char *unit, const char *key);

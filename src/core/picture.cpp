@@ -21,6 +21,12 @@ struct EncoderEntry {
 const EncoderEntry kEncoders[] = {
     {4, qqwpnf},
     {9, qqwpdi},
+    {1, qqwtif},
+    {2, qqvimf},
+    {5, qqwppm},
+    {6, qqwdib},
+    {7, qqwgif},
+    {8, qqwpsi},
 };
 
 PictureEncoder encoder(int kind) {

@@ -72,6 +72,8 @@ const DeviceEntry kDevices[] = {
     {701, 701, &kJavaOps},
     {603, 603, &kRasterOps},
     {604, 604, &kRasterFileOps},
+    {601, 602, &kRasterFileOps},
+    {605, 700, &kRasterFileOps},  // 608..700: unused codes of the raster device
     {221, 221, &kWmfOps},
     {231, 231, &kEmfOps},
 };
@@ -84,10 +86,6 @@ const DeviceClass kPendingClasses[] = {
     // OpenGL; the rules of the codes below 101 hold for 0 (no output
     // chosen yet) as well.
     {0, 100, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
-    // The raster picture written as an image file at the end (the picture
-    // in memory, 603, has its table; the picture files take kRasterFileOps
-    // with their writers).
-    {601, 700, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
 };
 
 const DeviceClass kNoClass = {0, 0, 0, kDrvNone, 0.0};

@@ -2,8 +2,8 @@
 // memory (palette indices, or RGBA for PPM and the RGB image format) by
 // the raster device of src/raster/. Device 603 (VIRT) keeps the picture in
 // memory after the plot; the picture-file codes (TIFF, IMAG, PNG, PPM, BMP,
-// GIF) write it through the picture-file dispatch qqwimg when the plot
-// ends, and take kRasterFileOps once their writer exists.
+// GIF) take kRasterFileOps and write it through the picture-file dispatch
+// qqwimg when the plot ends.
 #include <algorithm>
 #include <cmath>
 

@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "core/plotfile.h"
 #include "draw/device_ops.h"
+#include "raster/picture_files.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -18,19 +19,14 @@ namespace {
 // name of another file.
 constexpr size_t kNameMax = 256;
 
-// Writes the picture of the current output as a file of the kind.
-void export_picture(PlotContext* ctx, const char* file, int kind) {
-  if (!qqdflg(ctx, kDcPixels)) {
-    qqwarn(ctx, 40);
-    return;
-  }
+// Checks the name, applies the existing-file policy and opens the file
+// for writing (as text for mode "w"); null after the warning when the
+// name is too long, the policy refuses or the file cannot be opened.
+FILE* open_picture_file(PlotContext* ctx, const char* file, const char* mode, char (&name)[kNameMax + 1]) {
   if (!file || std::strlen(file) > kNameMax) {
     qqwarn(ctx, 36);
-    return;
+    return nullptr;
   }
-  // A kind without an encoder creates no file.
-  if (!qqwenc(ctx, kind)) return;
-  char name[kNameMax + 1];
   qqscpy(name, file, static_cast<int>(kNameMax));
   FILE* fp = nullptr;
   int refused = 0;
@@ -38,21 +34,42 @@ void export_picture(PlotContext* ctx, const char* file, int kind) {
     // Two threads cannot claim the same name between check and open.
     LibraryLock guard;
     refused = qqfvrs(ctx, name);
-    if (!refused) fp = std::fopen(name, kind == 8 ? "w" : "wb");
+    if (!refused) fp = std::fopen(name, mode);
   }
   if (refused) {
     qqwarn(ctx, refused);
+    return nullptr;
+  }
+  if (!fp) qqwarn(ctx, 36);
+  return fp;
+}
+
+// Closes a written picture file; a write error that the writer did not
+// report is still a file error.
+void close_picture_file(PlotContext* ctx, FILE* fp, int warned) {
+  const bool failed = std::ferror(fp) != 0;
+  if ((std::fclose(fp) != 0 || failed) && static_cast<int>(ctx->core.nwarn) == warned) qqwarn(ctx, 36);
+}
+
+// Writes the picture of the current output as a file of the kind.
+void export_picture(PlotContext* ctx, const char* file, int kind) {
+  if (!qqdflg(ctx, kDcPixels)) {
+    qqwarn(ctx, 40);
     return;
   }
-  if (!fp) {
-    qqwarn(ctx, 36);
-    return;
-  }
+  if (file && std::strlen(file) <= kNameMax && !qqwenc(ctx, kind)) return;  // no encoder: no file
+  char name[kNameMax + 1];
+  FILE* fp = open_picture_file(ctx, file, kind == 8 ? "w" : "wb", name);
+  if (!fp) return;
   const int warned = static_cast<int>(ctx->core.nwarn);
   qqwimg(ctx, fp, name, kind);
-  const bool failed = std::ferror(fp) != 0;
-  // A write error that the encoder did not see is still a file error.
-  if ((std::fclose(fp) != 0 || failed) && static_cast<int>(ctx->core.nwarn) == warned) qqwarn(ctx, 36);
+  close_picture_file(ctx, fp, warned);
+}
+
+// The warnings of the IMAG transfer statuses.
+void imag_status(PlotContext* ctx, int status) {
+  static const int kWarnings[] = {0, 36, 53, 56, 40};
+  if (status > 0 && status <= 4) qqwarn(ctx, kWarnings[status]);
 }
 
 void export_routine(const char* name, const char* file, int kind) {
@@ -84,6 +101,36 @@ extern "C" void rpng(const char* file) { export_routine("rpng", file, 4); }
 extern "C" void rppm(const char* file) { export_routine("rppm", file, 5); }
 extern "C" void rbmp(const char* file) { export_routine("rbmp", file, 6); }
 extern "C" void rgif(const char* file) { export_routine("rgif", file, 7); }
+
+// The whole picture of a raster output as an IMAG file, and back.
+extern "C" void rimage(const char* file) {
+  PlotContext* ctx = qqlevl(1, 3, "rimage");
+  if (!ctx) return;
+  if (!qqdflg(ctx, kDcPixels) || qqdflg(ctx, kDcScreen)) {
+    qqwarn(ctx, 40);
+    return;
+  }
+  char name[kNameMax + 1];
+  FILE* fp = open_picture_file(ctx, file, "wb", name);
+  if (!fp) return;
+  const int warned = static_cast<int>(ctx->core.nwarn);
+  imag_status(ctx, qqvimg(ctx, fp, name, 0));
+  close_picture_file(ctx, fp, warned);
+}
+
+extern "C" void wimage(const char* file) {
+  PlotContext* ctx = qqlevl(1, 3, "wimage");
+  if (!ctx) return;
+  if (!qqdflg(ctx, kDcPixels) || qqdflg(ctx, kDcScreen)) {
+    qqwarn(ctx, 40);
+    return;
+  }
+  if (!file || std::strlen(file) > kNameMax) {
+    qqwarn(ctx, 36);
+    return;
+  }
+  imag_status(ctx, qqvimg(ctx, nullptr, file, 1));
+}
 
 extern "C" void tifmod(int n, const char* unit, const char* key) {
   PlotContext* ctx = qqlevl(0, 0, "tifmod");

@@ -1,7 +1,8 @@
 // Picture files written from the raster picture (or a screen window): the
 // pixels of a region prepared for a writer, the octree colour quantiser
 // that palette formats use for true-colour pictures, the chunk CRC and the
-// PNG writer. The writers are called by the picture-file dispatch qqwimg
+// PNG, GIF, TIFF, BMP, PPM, PostScript-image and IMAG writers, and the
+// IMAG reader. The writers are called by the picture-file dispatch qqwimg
 // (core/picture.cpp) through the encoder signature below.
 #pragma once
 #include <cstdint>
@@ -16,6 +17,17 @@ namespace talvek {
 // its name, for messages) and returns 0, -1 file error, -2 no memory, or a
 // code of its own. clipped is 1 when the region was set with imgclp.
 using PictureEncoder = int (*)(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
+
+// Little-endian 16- and 32-bit fields of the GIF, TIFF and BMP heads,
+// assembled byte by byte whatever the host's order.
+inline void qqle16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void qqle32(uint8_t* p, uint32_t v) {
+  qqle16(p, v);
+  qqle16(p + 2, v >> 16);
+}
 
 // ---- Pixels of a region ------------------------------------------------------
 
@@ -77,6 +89,49 @@ int qqwpng(PlotContext* ctx, FILE* fp, uint8_t* buffer, int64_t capacity, const 
 // colour table, image format, bits per pixel and transparency.
 int qqwpnf(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
 
+// ---- GIF -----------------------------------------------------------------------
+
+// The bit packer of the LZW codes: complete bytes and the byte under
+// construction (buffer[length]) with its count of free high bits.
+struct GifBits {
+  uint8_t buffer[256];
+  int length;  // complete bytes, at most 254 between calls
+  int free;    // free bits of the byte under construction, 1..8
+};
+// Appends a code of width bits, lowest bit first; a buffer of 255 complete
+// bytes is written to fp as a data sub-block (length byte 255 first).
+// Width -1 writes the rest, including the byte under construction, as the
+// last sub-block.
+void qqwlzw(GifBits* bits, int code, int width, FILE* fp);
+// LZW-codes n palette indices (minimum code size 8: clear code 256, end
+// code 257, codes of 9 to 12 bits, a clear code after code 4094 is given)
+// into data sub-blocks on fp, the block terminator not included. Returns 0,
+// or -2 when the string table cannot be allocated (nothing is written).
+int qqlzwc(const uint8_t* pixels, int64_t n, FILE* fp);
+// The GIF encoder: one image with a global table of 256 colours (the
+// colour table for pictures of 8 bits or less, else the quantiser's),
+// "GIF89a" with the background index nclrbk transparent when gifmod set
+// transparency (ngiftr), else "GIF87a".
+int qqwgif(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
+
+// ---- TIFF, BMP, PPM and PostScript images ------------------------------------------
+
+// TIFF (little-endian, uncompressed, one row a strip): a palette image
+// with its colour map for nimgfm IND, R, G, B for RGB, one bit a pixel for
+// BIL (pixels of the background grey of nclrbg against all others); the
+// resolution ntifre in the unit ntifun (2 inch, 3 centimetre).
+int qqwtif(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
+// BMP: 24 bits B, G, R for nimgfm RGB, else 8 bits with a palette of 256
+// entries; rows from the bottom, padded to four bytes; resolution nbmpre
+// dots per metre.
+int qqwdib(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
+// Binary PPM (P6) of R, G, B triples.
+int qqwppm(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
+// A PostScript file that shows the region as one image fitted to the page
+// of hwpage (nhwpag) at the origin of hworig (nhworg), turned by 90
+// degrees when the region is wider than high.
+int qqwpsi(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
+
 // ---- IMAG heads ----------------------------------------------------------------
 
 // The 80-byte head of an IMAG file: "!Bitmap TALVEK ", the 5-character tag
@@ -99,5 +154,33 @@ void qqrgbc(const uint8_t* source, uint8_t* dest, int64_t n, int format);
 // Exchanges the first and third byte of n four-byte pixels in place for
 // the formats 4 and 7; other formats leave them.
 void qqswrb(uint8_t* pixels, int64_t n, int format);
+
+// ---- IMAG files of the raster picture ----------------------------------------------
+
+// Largest width and height of an IMAG file (the head's five columns).
+constexpr int kImagMaxSide = 99999;
+
+// Checks the values of a head against what a reader can take: width and
+// height 1..kImagMaxSide, bits per pixel 8, 24 or 32, row bytes at least
+// width times the bytes of a pixel and at most 4 kImagMaxSide + 3. Returns
+// 0, or 3 when the file must be refused.
+int qqimgv(const int values[9]);
+// The raster picture and IMAG files: mode 0 writes the whole picture to the
+// open file fp (qqvimw), mode 1 reads the file name into the picture
+// (qqvimr); the pending raster polyline is drawn first. Status 0, 1 the
+// file cannot be opened (or written), 2 no memory, 3 not an IMAG file this
+// reader can take (qqimgv), or no picture.
+int qqvimg(PlotContext* ctx, FILE* fp, const char* name, int mode);
+// Writes the head (tag "VIRT ") and the picture's rows from the top: the
+// indices of a palette picture, R, G, B of a true-colour one.
+int qqvimw(PlotContext* ctx, FILE* fp);
+// Reads an IMAG file into the picture: the upper-left part that both
+// share; rows the file lacks stay as they were.
+int qqvimr(PlotContext* ctx, const char* name);
+// The same from an open stream into the picture of dev (status 3 for a
+// device without a picture).
+int qqvimd(PixelDevice* dev, FILE* fp);
+// The IMAG encoder of the picture-file dispatch (always the whole picture).
+int qqvimf(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
 
 }  // namespace talvek

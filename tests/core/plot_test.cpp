@@ -97,12 +97,12 @@ TEST_F(PlotTest, WrongLevels) {
 }
 
 TEST_F(PlotTest, UnavailableFormatWritesNoFile) {
-  metafl("GIF");
+  metafl("XWIN");
   capture();
   tlvini();
-  EXPECT_EQ(captured(), " <<<< Warning 240: Output format is not available in tlvini!   (GIF)\n");
+  EXPECT_EQ(captured(), " <<<< Warning 240: Output format is not available in tlvini!   (XWIN)\n");
   EXPECT_EQ(qqgctx()->core.nlevel, 0);
-  EXPECT_FALSE(fs::exists(dir_ / "talvek.gif"));
+  EXPECT_TRUE(fs::is_empty(dir_));
   capture();
   line(0, 0, 1, 1);
   EXPECT_EQ(captured(), " <<<< Warning 3: Incorrect level in line!   ( 0)\n");

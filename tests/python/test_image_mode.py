@@ -237,6 +237,44 @@ class PictureExport(unittest.TestCase):
             check = subprocess.run(["qpdf", "--check", os.path.join(tmp, "c.pdf")], capture_output=True)
             self.assertEqual(check.returncode, 0)
 
+    def test_rimage_then_wimage_restores_the_picture(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            r = run("""
+                talvek.metafl("VIRT")
+                talvek.imgfmt("RGB")
+                talvek.tlvini()
+                talvek.errmod("PROT", "OFF")
+                talvek.recfll(100, 100, 500, 300, talvek.intrgb(0.2, 0.4, 0.9))
+                talvek.rimage("saved.img")
+                talvek.imgini()
+                talvek.imgmod("RGB")
+                before = talvek.rpixls(0, 0, 853, 603)
+                talvek.imgfin()
+                talvek.erase()
+                talvek.wimage("saved.img")
+                talvek.imgini()
+                talvek.imgmod("RGB")
+                after = talvek.rpixls(0, 0, 853, 603)
+                talvek.imgfin()
+                open("pixels", "wb").write(before)
+                print(before == after)
+                talvek.wimage("missing.img")
+                talvek.tlvfin()
+                """, cwd=tmp)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn("True", r.stdout)
+            self.assertIn("Warning 36: File error in wimage", r.stdout)
+            # The file read by its layout: the 80-byte head, then R, G, B
+            # rows from the top.
+            with open(os.path.join(tmp, "saved.img"), "rb") as f:
+                data = f.read()
+            head = data[:80].decode("ascii")
+            self.assertTrue(head.startswith("!Bitmap TALVEK VIRT "))
+            self.assertEqual([int(v) for v in head[20:].split()],
+                             [853, 603, 24, 2559, 24, 32, 0, 5, 0])
+            with open(os.path.join(tmp, "pixels"), "rb") as f:
+                self.assertEqual(data[80:], f.read())
+
     def test_refusals_give_their_warnings_and_no_file(self):
         with tempfile.TemporaryDirectory() as tmp:
             r = run("""

@@ -82,11 +82,11 @@ class PlotFromPython(unittest.TestCase):
 
     def test_unavailable_output(self):
         r = run_python(script("""
-            talvek.metafl("gif")
+            talvek.metafl("xwin")
             talvek.tlvini()
             print(os.listdir("."))
             """))
-        self.assertIn("Warning 240: Output format is not available in tlvini!   (GIF)", r.stdout)
+        self.assertIn("Warning 240: Output format is not available in tlvini!   (XWIN)", r.stdout)
         self.assertIn("[]", r.stdout)
 
     def test_getmfl_and_version(self):

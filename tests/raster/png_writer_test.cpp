@@ -15,7 +15,8 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "raster/picture_files.h"
-#include "raster_fixture.h"
+#include "picture_writer_fixture.h"
+#include "support/pillow.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"
 #include "talvek.h"
@@ -71,33 +72,12 @@ void write_bytes(const std::string& path, const Bytes& b) {
 
 // Pillow's reading of a PNG file: its mode and size and every pixel as
 // R, G, B, A.
-struct Decoded {
-  std::string mode;
-  int width = 0, height = 0;
-  Bytes rgba;
-  const uint8_t* at(int x, int y) const { return &rgba[4 * (static_cast<size_t>(y) * width + x)]; }
-};
-
-bool need_pillow() {
-  if (test::run_program({"/usr/bin/python3", "-c", "import PIL"}).rc == 0) return true;
-  return test::missing_reader("the Python module PIL", "python3-pil");
-}
+using Decoded = test::PillowPicture;
+using test::need_pillow;
 
 Decoded pillow(const std::string& png) {
-  static const char* kScript =
-      "import sys\n"
-      "from PIL import Image\n"
-      "im = Image.open(sys.argv[1]); im.load()\n"
-      "open(sys.argv[2], 'wb').write(im.convert('RGBA').tobytes())\n"
-      "print(im.mode, im.size[0], im.size[1])\n";
-  Decoded d;
-  const std::string raw = png + ".rgba";
-  const test::ToolResult r = test::run_program({"/usr/bin/python3", "-c", kScript, png, raw});
-  EXPECT_EQ(r.rc, 0) << r.output;
-  std::istringstream line(r.out);
-  line >> d.mode >> d.width >> d.height;
-  d.rgba = read_bytes(raw);
-  EXPECT_EQ(d.rgba.size(), 4u * d.width * d.height);
+  Decoded d = test::read_pillow(png);
+  EXPECT_TRUE(d.read) << d.output;
   return d;
 }
 
@@ -122,34 +102,10 @@ Bytes first_colour(const test::RgbPicture& pic) {
   return Bytes(best, best + 3);
 }
 
-class PngWriterTest : public test::RasterFixture {
+// The picture, its palette and pattern are those of the picture-writer
+// fixture.
+class PngWriterTest : public test::PictureWriterTest {
  protected:
-  int region[4] = {0, 0, 0, 0};
-
-  // A w x h picture with the output's block read in place.
-  void picture(int w, int h, bool rgba) {
-    open(w, h, rgba);
-    qqctxi(ctx);  // the first-use settings: messages on
-    ctx->draw.pdops = qqdops(603);
-    region[2] = w;
-    region[3] = h;
-  }
-  // The colour table of the context as the palette of the picture: entry i
-  // is (i, 255 - i, 3 i).
-  void palette() {
-    for (int i = 0; i < 256; ++i) ctx->draw.nvlt[i] = (i << 16) | ((255 - i) << 8) | ((3 * i) & 255);
-    qqvpal(ctx, 1, ctx->draw.nvlt);
-  }
-  // A pattern of a few colours: index i + 3 y (palette) or the colour
-  // (40 x, 255 - 30 y, 17) (true colour) at pixel (x, y).
-  void pattern() {
-    for (int y = 0; y < dev->height; ++y)
-      for (int x = 0; x < dev->width; ++x) {
-        const int c = dev->ras.rgba ? 0x01000000 | (17 << 16) | ((255 - 30 * (y % 8)) << 8) | ((40 * (x % 6)) & 255)
-                                    : (x + 3 * y) % 256;
-        qqvpxw(ctx, x, y, c);
-      }
-  }
   Bytes buffer_png(int format, int nbpp, int transparent, int64_t capacity, int* status) {
     Bytes out(static_cast<size_t>(std::max<int64_t>(capacity, 0)) + 16, 0xA5);
     *status = qqwpng(ctx, nullptr, out.data(), capacity, region, ctx->draw.nvlt, 256, format, nbpp, transparent, 1);
