@@ -1096,6 +1096,8 @@ void rlsec(double xm, double ym, double r1, double r2, double alpha, double beta
 void rlstrt(double x, double y);
 void rlsymb(int nsym, double x, double y);
 void rlvec(double x1, double y1, double x2, double y2, int ivec);
+void rlwind(double speed, double x, double y, int nw, double angle);
+void windbr(double xvel, int nx, int ny, int nw, double angle);
 /* Rectangle from the page point (nx, ny) with corners rounded by iopt / 18
    of the shorter side (iopt 0..9); ellipse outline of half axes na, nb;
    pen move-to and draw-to at floating page points. */

@@ -414,6 +414,20 @@ extern "C" void rlvec(double x1, double y1, double x2, double y2, int ivec) {
   c.nnoflp = 0;
 }
 
+extern "C" void rlwind(double speed, double x, double y, int nw, double angle) {
+  PlotContext* ctx = enter("rlwind", &x, &y, 1);
+  if (!ctx) return;
+  qqrng2(ctx, &x, &y, 1);
+  CoreArea& c = ctx->core;
+  c.nnoflp = 1;
+  qqclpa(ctx, 0);
+  double xp, yp;
+  qqpos2(ctx, x, y, &xp, &yp);
+  if (std::isfinite(xp) && std::isfinite(yp)) qqwind(ctx, speed, rnd(xp), rnd(yp), nw, angle);
+  qqclpa(ctx, 1);
+  c.nnoflp = 0;
+}
+
 extern "C" void rndrec(int nx, int ny, int nw, int nh, int iopt) {
   PlotContext* ctx = qqlevl(1, 3, "rndrec");
   if (ctx) round_rect(ctx, nx, ny, nw, nh, iopt);

@@ -238,6 +238,8 @@ class UserCoordinateRoutinesTest(unittest.TestCase):
         "talvek.rlsec(2, 2, 0.5, 1, 30, 120, 4)",
         "talvek.rlsymb(5, 2, 2)",
         "talvek.rlvec(1, 1, 3, 2, 1421)",
+        "talvek.rlwind(65, 2, 2, 100, 30)",
+        "talvek.windbr(12.5, 500, 500, 200, 45)",
         "talvek.rndrec(500, 500, 300, 200, 7)",
         "talvek.ellips(500, 500, 300, 200)",
         "talvek.strtpt(100.5, 100.5); talvek.connpt(900.25, 700.75)",
