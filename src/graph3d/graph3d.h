@@ -212,6 +212,8 @@ int qqdbco(const PlotContext* ctx);
 // its mean depth, colour and second value; *status 1: no memory.
 void qqdsad(PlotContext* ctx, const double* u, const double* v, int n, double depth, int colour, int second,
             int* status);
+// Frees the depth list without drawing it (the context is freed).
+void qqdsfr(PlotContext* ctx);
 // Sorts index so that keys[index[i]] ascends; among equal keys the larger
 // index value comes first. NaN keys sort after every number (farthest).
 void qqisrt(const double* keys, int* index, int n);
@@ -224,6 +226,12 @@ void qqplyb(PlotContext* ctx, const double* x, const double* y, const double* z,
 // Writes the collected faces to file (unless skip) and frees the buffer;
 // *status 1 when the file cannot be opened.
 void qqplyw(PlotContext* ctx, const char* file, const char* object, int skip, int* status);
+
+// Frees the PLY buffer without writing it.
+void qqplyf(PlotContext* ctx);
+// End of a plot: draws an open depth list, ends the z-buffer and discards
+// the faces of a PLY export that plyfin did not write.
+void qq3dfn(PlotContext* ctx);
 
 // ---- 3-D solids (solids.cpp) ------------------------------------------------------
 
@@ -242,6 +250,11 @@ void qqtor3(PlotContext* ctx, double xc, double yc, double zc, double r1, double
             int n1, int n2, int side);
 // Regular polyhedron of edge s: 1 TETR, 2 OCTA, 3 DODE, 4 ICOS.
 void qqplt3(PlotContext* ctx, double xc, double yc, double zc, double s, int type, int side);
+// The common facet processing of count faces given as vertex numbers into
+// the placed vertices vx, vy, vz: each face is a row of width numbers,
+// ended early by -1.
+void qqfacl(PlotContext* ctx, const double* vx, const double* vy, const double* vz, const int* list, int width,
+            int count, int side);
 // 3-D symbol nsym at a box point.
 void qqsym3(PlotContext* ctx, int nsym, double xc, double yc, double zc);
 

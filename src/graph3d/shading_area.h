@@ -31,7 +31,7 @@ struct ShadingArea {
   double xzbscl;      // resolution factor of the z-buffer picture of page formats, 1..10
   double xrasfc;      // device units to picture pixels while a page format's z-buffer renders, else 1
   int32_t nzbsiz[2];  // picture size that a page format's z-buffer replaced
-  uint8_t nzbdep;     // a depth buffer of an earlier start is still held (zbfmod OFF at its end)
+  uint8_t nzbimg;     // the z-buffer started image mode (and ends it)
 
   // ---- Depth list (depth_sort.cpp) ----
   uint8_t ndbfon;  // 1 while a depth list is open
