@@ -7,10 +7,10 @@
 
 #include "core/constants.h"
 #include "core/core.h"
-#include "graph3d/graph3d.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
+#include "graph3d/graph3d.h"
 #include "raster/raster.h"
 #include "platform/dialogs.h"
 #include "screen/pixel_device.h"

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/fill.h"
+#include "draw/patterns.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
 #include "talvek.h"
@@ -157,6 +158,10 @@ void qqdpth(PlotContext* ctx, int op, int capacity, int* status) {
   if (!l) return;
   ctx->ptr.pdsort = nullptr;
   const int saved = ctx->draw.nclr;
+  // The polygons are filled solid, as their routines would have drawn
+  // them (the pattern in force now may be any).
+  const int pattern = ctx->draw.npat;
+  if (pattern != kSolidPattern) qqpatn(ctx, kSolidPattern);
   for (int i = 0; i < l->count; ++i) l->order[i] = i;
   qqisrt(l->depths, l->order, l->count);
   qqflsh(ctx);
@@ -200,6 +205,7 @@ void qqdpth(PlotContext* ctx, int op, int capacity, int* status) {
     qqflsh(ctx);
   }
   free_list(l);
+  if (ctx->draw.npat != pattern) qqpatn(ctx, pattern);
   if (ctx->draw.nclr != saved) qqsclr(ctx, saved);
 }
 

@@ -97,7 +97,9 @@ class ShadedTest(unittest.TestCase):
         self.assertLess(differ, 40, "the nearer triangle wins wherever they overlap")
         # Without the depth test the later triangle covers the earlier one.
         c, _ = self.render_png([NEAR, FAR], mode="OFF")
-        self.assertLess(self.count(c, RED, 0), self.count(a, RED, 0) // 4)
+        d, _ = self.render_png([FAR, NEAR], mode="OFF")
+        self.assertGreater(int((c != d).any(axis=2).sum()), 500)
+        self.assertGreater(self.count(c, BLUE, 0), self.count(a, BLUE, 0) + 500)
 
     def test_pdf_picture_is_placed_with_white_see_through(self):
         # A green page-wide rectangle under the z-buffer's picture must stay
@@ -213,6 +215,61 @@ class ShadedTest(unittest.TestCase):
         left = img[:, x0:x0 + w // 3]
         ink = left[(left != 255).any(axis=2)]
         self.assertGreater(int((ink.min(axis=1) > 150).sum()), 0)
+
+    def svg_polygons(self, body, name):
+        path = os.path.join(self.tmp.name, name)
+        out = self.run_ok(textwrap.dedent("""\
+            import talvek
+            talvek.metafl("SVG")
+            talvek.setfil(%r)
+            talvek.filmod("DELETE")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.nograf()
+            talvek.graf3d(0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0)
+            %s
+            talvek.endgrf()
+            talvek.tlvfin()
+            """) % (path, body))
+        import re
+        text = open(path, encoding="latin-1").read()
+        return re.findall(r'<polygon fill="(#[0-9a-fA-F]{6})"', text), out
+
+    def test_depth_list_draws_the_farther_solid_first_on_svg(self):
+        near = 'talvek.setrgb(1.0, 0.0, 0.0)\ntalvek.plat3d(8.0, 2.0, 8.0, 2.0, "CUBE")'
+        far = 'talvek.setrgb(0.0, 0.0, 1.0)\ntalvek.plat3d(2.0, 8.0, 2.0, 2.0, "CUBE")'
+        fills, out = self.svg_polygons("print(talvek.dbfini())\n%s\n%s\ntalvek.dbffin()" % (near, far), "d.svg")
+        self.assertIn("0", out.split())
+        self.assertEqual(fills, ["#0000ff"] * 6 + ["#ff0000"] * 6)
+        # Mode OFF: drawn at once in the order of the calls.
+        fills, _ = self.svg_polygons('talvek.dbfmod("OFF")\ntalvek.dbfini()\n%s\n%s\ntalvek.dbffin()' % (near, far),
+                                     "o.svg")
+        self.assertEqual(fills, ["#ff0000"] * 6 + ["#0000ff"] * 6)
+        # A list left open is drawn by tlvfin.
+        fills, _ = self.svg_polygons("talvek.dbfini()\n%s\n%s" % (near, far), "t.svg")
+        self.assertEqual(fills, ["#0000ff"] * 6 + ["#ff0000"] * 6)
+
+    def test_every_solid_routine_draws_on_a_vector_output(self):
+        calls = {
+            "cyli3d": "talvek.cyli3d(5.0, 5.0, 2.0, 2.0, 5.0, 12, 2)",
+            "tube3d": "talvek.tube3d(1.0, 1.0, 1.0, 9.0, 9.0, 9.0, 1.0, 10, 1)",
+            "pike3d": "talvek.pike3d(1.0, 1.0, 1.0, 9.0, 9.0, 9.0, 1.0, 10, 2)",
+            "disk3d": "talvek.disk3d(5.0, 5.0, 5.0, 1.0, 4.0, 16, 2)",
+            "plat3d": "\n".join('talvek.plat3d(5.0, 5.0, 5.0, 2.0, "%s")' % k
+                                 for k in ("CUBE", "TETR", "OCTA", "DODE", "ICOS")),
+            "symb3d": "talvek.hsym3d(0.5)\n" + "\n".join("talvek.symb3d(%d, 5.0, 5.0, 5.0)" % k for k in range(6)),
+            "sphe3d": "talvek.sphe3d(5.0, 5.0, 5.0, 3.0, 16, 8)",
+            "cone3d": "talvek.cone3d(5.0, 5.0, 2.0, 3.0, 6.0, 3.0, 16, 3)",
+            "torus3d": "talvek.torus3d(5.0, 5.0, 5.0, 1.0, 3.0, 1.0, 0.0, 270.0, 12, 8)",
+        }
+        for name, body in calls.items():
+            with self.subTest(routine=name):
+                fills, out = self.svg_polygons(body, name + ".svg")
+                self.assertGreater(len(fills), 5, out)
+                self.assertNotIn("Warning", out)
+        _, out = self.svg_polygons("talvek.symb3d(6, 5.0, 5.0, 5.0)\ntalvek.plat3d(5.0, 5.0, 5.0, 2.0, \"BALL\")",
+                                   "bad.svg")
+        self.assertEqual(out.count("Warning 2"), 2, out)
 
 
 if __name__ == "__main__":
