@@ -8,6 +8,7 @@
 #include "draw/pdf_writer.h"
 #include "draw/wmf_emf.h"
 #include "graph3d/graph3d.h"
+#include "raster/decoded_image.h"
 #include "screen/pixel_device.h"
 #include "text/font_files.h"
 #include "widgets/widget_state.h"
@@ -25,6 +26,7 @@ void qqsubf(PlotContext* ctx) {
   qqhzfr(ctx);
   qqdsfr(ctx);
   qqplyf(ctx);
+  qqimfr(ctx);
 }
 
 }  // namespace talvek
