@@ -1269,6 +1269,59 @@ void conn3d(double x, double y, double z);
 void grfini(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3);
 void grffin(void);
 
+/* Lighting and materials: lighting on or off, lights 1..8 on or off, their
+   position ("ABS" box coordinates, "USER" axis values, "ANGL" angles in
+   degrees and a distance), intensities ("AMBI", "DIFF", "SPEC") and
+   attenuation ("CONS", "LINE", "QUAD"), and the front and back materials
+   ("AMBI", "DIFF", "SPEC", "EXPO"; matop3 follows setfce). */
+void light(const char *mode);
+void litmod(int id, const char *mode);
+void litpos(int id, double x, double y, double z, const char *kind);
+void litopt(int id, double value, const char *key);
+void litop3(int id, double r, double g, double b, const char *key);
+void matopt(double value, const char *key);
+void matop3(double r, double g, double b, const char *key);
+
+/* The z-buffer of shaded 3-D output: start (0 started, 1 failed, 2 an old
+   depth buffer reused) and end, reset of the depths, erase of the picture,
+   "ON"/"OFF" depth test, resolution factor 1..10 of the picture on
+   PostScript and PDF pages; one z-buffered line and triangle (user
+   coordinates, a colour value per corner); the colour range of shaded
+   surfaces. */
+int zbfini(void);
+void zbffin(void);
+void zbfres(void);
+void zbfers(void);
+void zbfmod(const char *mode);
+void zbfscl(double factor);
+void zbflin(double x1, double y1, double z1, double x2, double y2, double z2);
+void zbftri(const double *xray, const double *yray, const double *zray, const int *iray);
+void zscale(double zmin, double zmax);
+/* The depth list (painter's method) for outputs without a z-buffer: open
+   (0 opened, 1 failed), draw and close, "ON"/"OFF" collecting. */
+int dbfini(void);
+void dbffin(void);
+void dbfmod(const char *mode);
+/* PLY export of shaded 3-D polygons: "STAN" starts collecting, plyfin
+   writes the file with an object name. */
+void plyini(const char *option);
+void plyfin(const char *file, const char *object);
+
+/* 3-D solids (level 3, user coordinates): sphere, cone (the larger height
+   the apex, the smaller where it is cut), cylinder, tube and pike between
+   two points, flat ring, torus from angle a1 to a2 in degrees, a regular
+   polyhedron ("CUBE", "TETR", "OCTA", "DODE", "ICOS") and the 3-D symbols
+   0..5; n1 and n2 are the numbers of sectors and bands. */
+void sphe3d(double xm, double ym, double zm, double r, int n1, int n2);
+void cone3d(double xm, double ym, double zm, double r, double h1, double h2, int n1, int n2);
+void cyli3d(double xm, double ym, double zm, double r, double h, int n1, int n2);
+void tube3d(double x1, double y1, double z1, double x2, double y2, double z2, double r, int n1, int n2);
+void pike3d(double x1, double y1, double z1, double x2, double y2, double z2, double r, int n1, int n2);
+void disk3d(double xm, double ym, double zm, double r1, double r2, int n1, int n2);
+void torus3d(double xm, double ym, double zm, double r1, double r2, double h, double a1, double a2, int n1, int n2);
+void plat3d(double xm, double ym, double zm, double xl, const char *type);
+void symb3d(int nsym, double xm, double ym, double zm);
+
 #ifdef __cplusplus
 }
 #endif

@@ -182,6 +182,11 @@ extern const Hooks hook_metafl = {nullptr, metafl_after};
 extern const Hooks hook_imgmod = {nullptr, imgmod_after};
 extern const Hooks hook_unit = {unit_before, nullptr};
 extern const Hooks hook_tlvini = {nullptr, tlvini_after};
+// zbftri takes one triangle: each of its four lists holds three corners.
+extern const Hooks hook_zbftri = {nullptr, nullptr, [](Frame& f) {
+                                    f.hook_size = 3;
+                                    return 0;
+                                  }};
 // getrgb runs as it is: its three outputs are the result.
 extern const Hooks hook_getrgb = {nullptr, nullptr};
 

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
+#include "graph3d/graph3d.h"
 #include "raster/raster.h"
 #include "platform/dialogs.h"
 #include "screen/pixel_device.h"
@@ -125,7 +126,9 @@ extern "C" void tlvfin(void) {
   if (!ctx) return;
   CoreArea& c = ctx->core;
   qqflsh(ctx);
-  // A plot that ends in image mode or inside a transparency group ends them.
+  // A plot ends an open depth list, its z-buffer, image mode and a
+  // transparency group, and discards faces that PLY export did not write.
+  qq3dfn(ctx);
   qqimfn(ctx);
   if (c.ntpron > 0) {
     c.ntpron = 1;

@@ -7,6 +7,7 @@
 #include "draw/horizon.h"
 #include "draw/pdf_writer.h"
 #include "draw/wmf_emf.h"
+#include "graph3d/graph3d.h"
 #include "raster/decoded_image.h"
 #include "screen/pixel_device.h"
 #include "text/font_files.h"
@@ -23,6 +24,8 @@ void qqsubf(PlotContext* ctx) {
   qqttfx(ctx);
   qqwgfr(ctx);
   qqhzfr(ctx);
+  qqdsfr(ctx);
+  qqplyf(ctx);
   qqimfr(ctx);
 }
 

@@ -165,6 +165,10 @@ struct DeviceOps {
   // rotate 1: turned by 90 degrees after the translation. Null: the format
   // has no image mode.
   void (*image)(PlotContext* ctx, const int box[4], const double place[4], int rotate) = nullptr;
+  // Pixels per device unit of the picture that a z-buffer renders into on
+  // a page format with `image`, at resolution factor 1 (zbfscl). 0: the
+  // format holds no z-buffer.
+  double zbfk = 0.0;
 };
 
 // Operations of a device code; null when the code has no output here.

@@ -737,7 +737,8 @@ void pdf_glyph(PlotContext* ctx, int code, double x, double y, double w) {
 }  // namespace
 
 // The picture of image mode as one image XObject at its place on the
-// page; a transparent image colour makes white see-through.
+// page; a transparent image colour, and a z-buffer's picture (unless
+// triflc fills all of it), make white see-through.
 void pdf_image(PlotContext* ctx, const int box[4], const double place[4], int rotate) {
   const int w = box[2] - box[0] + 1, h = box[3] - box[1] + 1;
   if (w < 1 || h < 1) return;
@@ -747,7 +748,7 @@ void pdf_image(PlotContext* ctx, const int box[4], const double place[4], int ro
     return;
   }
   const double s = ctx->core.xscale;
-  const bool mask = ctx->core.nimgtp != -1;
+  const bool mask = (ctx->g3d.nzbfsv && !ctx->g3d.ntrifc) || ctx->core.nimgtp != -1;
   if (mask) qqpdfp(ctx, 1.0, 0.0, 15);
   qqpdfp(ctx, w, h, 10);
   for (int y = box[1]; y <= box[3]; ++y) {
@@ -780,6 +781,7 @@ extern const DeviceOps kPdfOps = {
     .clip = pdf_clip,
     .glyph = pdf_glyph,
     .image = pdf_image,
+    .zbfk = 1.0,
 };
 
 }  // namespace talvek

@@ -669,6 +669,7 @@ extern const DeviceOps kPostScriptOps = {
     .fontsize = ps_fontsize,
     .glyph = ps_glyph,
     .image = ps_image,
+    .zbfk = 36.0 / 254.0,
 };
 
 }  // namespace talvek

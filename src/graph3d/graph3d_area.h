@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graph3d/shading_area.h"
+
 namespace talvek {
 
 struct Graph3dArea {
@@ -67,6 +69,9 @@ struct Graph3dArea {
   int32_t nzbfon;      // 1 while a z-buffer is in use
   int32_t nzbfsv;      // 1 while the z-buffer renders through image mode
   int32_t ntrifc;      // 1 while triflc runs
+
+  // Lighting, materials and the shaded output (shading_area.h).
+  ShadingArea shd;
 };
 
 }  // namespace talvek

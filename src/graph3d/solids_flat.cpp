@@ -1,8 +1,7 @@
-// The shaded cuboid and pyramid of the simple 3-D figures, drawn flat
-// through the drawing kernel: each face in the current colour and pattern,
-// the faces turned towards the viewer on the front pass and those turned
-// away on the back pass, clipped to the axis box under WORL clipping.
-// Lighting and a z-buffer are not part of this output.
+// The shaded cuboid and pyramid of the simple 3-D figures: their vertices
+// from fixed tables, placed and handed face by face to the common facet
+// processing of the solids (culling, mesh modes, lighting, the polygon
+// output with its z-buffer, depth list and flat paths).
 #include <algorithm>
 #include <cmath>
 
@@ -19,93 +18,15 @@ namespace {
 constexpr double kSqrt12 = 3.4641016151377544;  // sqrt(12)
 constexpr double kSqrt3 = 1.7320508075688772;
 
-// Twice the signed area of the polygon on the page. The outward corner
-// order of a face turns counter-clockwise seen from outside, which is
-// clockwise on the page (y grows downwards): negative for a face turned
-// towards the viewer.
-double page_area(const double* x, const double* y, int n) {
-  double a = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    a += x[i] * y[j] - x[j] * y[i];
-  }
-  return a;
-}
-
-// One face of n corners (box coordinates, outward order) on pass 0 (front)
-// or 1 (back).
-void face(PlotContext* ctx, const double* fx, const double* fy, const double* fz, int n, int pass) {
-  double px[kClipPolyMax], py[kClipPolyMax];
-  for (int i = 0; i < n; ++i) {
-    double h[4];
-    qqmatv(ctx, fx[i], fy[i], fz[i], h);
-    if (!qqprj3(ctx, h, &px[i], &py[i])) return;  // a corner at or behind the eye
-  }
-  const double area = page_area(px, py, n);
-  const bool front = area < 0;
-  if (area == 0.0 || front != (pass == 0)) return;
-  double x[kClipPolyMax], y[kClipPolyMax], z[kClipPolyMax];
-  std::copy(fx, fx + n, x);
-  std::copy(fy, fy + n, y);
-  std::copy(fz, fz + n, z);
-  int m = n;
-  if (ctx->g3d.nclp3d == 0) {
-    m = qqclpp(ctx, x, y, z, nullptr, nullptr, nullptr, n);
-    for (int i = 0; i < m; ++i) {
-      double h[4];
-      qqmatv(ctx, x[i], y[i], z[i], h);
-      if (!qqprj3(ctx, h, &px[i], &py[i])) return;
-    }
-  }
-  if (m < 3) return;
-  // The kernel adds the plot origin to what it fills.
-  for (int i = 0; i < m; ++i) {
-    px[i] -= ctx->core.nxorg;
-    py[i] -= ctx->core.nyorg;
-  }
-  qqfpol(ctx, px, py, m);
-  const int mesh = pass == 0 ? ctx->g3d.nmshcl : ctx->g3d.nmshcb;
-  if (mesh >= 0) {
-    const int colour = ctx->draw.nclr;
-    qqsclr(ctx, mesh);
-    qqpoly(ctx, px, py, m);
-    qqflsh(ctx);
-    if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
-  }
-}
-
-// The faces of a solid: vertex arrays and faces given as lists of up to
-// four vertex numbers (-1 ends a shorter face).
+// The faces of a solid: placed vertices and faces given as lists of up to
+// four vertex numbers (-1 ends a shorter face), through the common facet
+// processing of the solids.
 void faces(PlotContext* ctx, const double* vx, const double* vy, const double* vz, const int (*list)[4], int count,
            int pass) {
-  const int colour = ctx->draw.nclr;
-  for (int f = 0; f < count; ++f) {
-    double x[4], y[4], z[4];
-    int n = 0;
-    for (int k = 0; k < 4 && list[f][k] >= 0; ++k, ++n) {
-      x[n] = vx[list[f][k]];
-      y[n] = vy[list[f][k]];
-      z[n] = vz[list[f][k]];
-    }
-    face(ctx, x, y, z, n, pass);
-  }
-  if (ctx->draw.nclr != colour) qqsclr(ctx, colour);
+  qqfacl(ctx, vx, vy, vz, &list[0][0], 4, count, pass);
 }
 
 }  // namespace
-
-int qqzbck(PlotContext* ctx, int /*mode*/) {
-  if (ctx->axes.naxtyp != 3) {
-    qqwarn(ctx, 35);
-    return 1;
-  }
-  if (ctx->draw.npen > 0) qqflsh(ctx);
-  return 0;
-}
-
-// The front and back attributes are the mesh colours while this output
-// has no materials of its own.
-void qqswfb(PlotContext* ctx) { std::swap(ctx->g3d.nmshcl, ctx->g3d.nmshcb); }
 
 void qqbox3(PlotContext* ctx, double xc, double yc, double zc, double lx, double ly, double lz, int pass) {
   const double hx = lx / 2, hy = ly / 2, hz = lz / 2;

@@ -69,6 +69,8 @@ void qq3ddf(PlotContext* ctx) {
   g.xvclp[1] = -1.0;
   g.xortsc = 1.0;
   g.ngrfin = 0;
+  qqlidf(ctx);
+  qqzbdf(ctx);
 }
 
 }  // namespace talvek

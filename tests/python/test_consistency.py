@@ -14,6 +14,9 @@ DEVIATIONS = {
     # The UTF-8 text the routine writes is returned before its byte count;
     # the script's own text argument is never written.
     "intutf": ("Oisi", "si", "arrays"),
+    # One triangle: the four lists are converted with three elements each
+    # (a size hook), since the routine has no count to size them by.
+    "zbftri": ("OOOO", "", "own"),
 }
 
 
