@@ -386,9 +386,14 @@ void qqxwpt(int64_t frame) {
   p.w = w;
   p.h = h;
   p.px = &px;
+  p.cx1 = w;
+  p.cy1 = h;
   p.fill(0, 0, w, h, kFace);
   for (const Placed& c : all) {
     paint_control(p, c.ctl, c.x, c.y);
+    p.cx0 = p.cy0 = 0;
+    p.cx1 = w;
+    p.cy1 = h;
     if (c.ctl.kind == kWcDraw && c.ctl.sysid) {
       for (int j = 0; j < c.ctl.h; ++j)
         for (int i = 0; i < c.ctl.w; ++i) {

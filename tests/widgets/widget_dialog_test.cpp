@@ -254,7 +254,9 @@ TEST_F(WidgetTest, TextConversionByEncoding) {
     EXPECT_EQ(std::u16string(out), c.want) << c.coding << " " << c.in;
     // And back.
     char* back = qqwgsa(ws(), out, c.coding);
-    if (c.coding != 3) EXPECT_STREQ(back, c.in) << c.coding;
+    if (c.coding != 3) {
+      EXPECT_STREQ(back, c.in) << c.coding;
+    }
     qqfree(back);
     qqfree(out);
   }
