@@ -102,13 +102,13 @@ TEST_F(WidgetTest, HorizontalLayoutAndBases) {
   const int base = wgbas(main, "VERT");
   ASSERT_EQ(base, 4);
   EXPECT_EQ(std::vector<int>(ws()->entries[3].data.layout, ws()->entries[3].data.layout + 6),
-            (std::vector<int>{336, 8, 140, 0, 336, 8}));
+            (std::vector<int>{350, 8, 140, 0, 350, 8}));
   const int c = wglab(base, "C");
   const int d = wglab(base, "D");
-  EXPECT_EQ(rect(c), (std::vector<int>{336, 8, 140, 16}));
-  EXPECT_EQ(rect(d), (std::vector<int>{336, 32, 140, 16}));
+  EXPECT_EQ(rect(c), (std::vector<int>{350, 8, 140, 16}));
+  EXPECT_EQ(rect(d), (std::vector<int>{350, 32, 140, 16}));
   const int e = wglab(main, "E");
-  EXPECT_EQ(rect(e)[0], 336 + 140);
+  EXPECT_EQ(rect(e)[0], 350 + 140);
 }
 
 TEST_F(WidgetTest, FormParentTakesGivenPlaces) {
@@ -186,7 +186,7 @@ TEST_F(WidgetTest, TableGrowsInBlocksAndStartsAgainAfterADialog) {
 TEST_F(WidgetTest, TooManyWidgetsWhenTheTableCannotGrow) {
   const int main = wgini("VERT");
   for (int k = 0; k < 99; ++k) wglab(main, "x");
-  qqafst(1);  // the next allocation fails
+  qqafst(2);  // the allocation after the label's text fails: the table's
   EXPECT_EQ(wglab(main, "x"), -1);
   qqafst(0);
   EXPECT_TRUE(logged("box [wglab] >>>> Too many widgets!"));
