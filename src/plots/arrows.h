@@ -19,6 +19,12 @@ enum : int { kArrowFixed = 0, kArrowProportional = 1, kArrowStream = 2 };
 // and the pattern as it found them.
 void qqvec2(PlotContext* ctx, double x1, double y1, double x2, double y2, int style, int mode, int shaft);
 
+// Wind barb of `xvel` knots at the plot position (nx, ny) (internal y,
+// without the origin): staff length |nw| (its sign picks the side of the
+// barbs), turned clockwise by angle degrees from upwards. Leaves the pattern
+// and the colour as it found them.
+void qqwind(PlotContext* ctx, double xvel, int nx, int ny, int nw, double angle);
+
 // Defaults of the vector options, stream lines, LIC and pie charts (every
 // tlvini).
 void qqvcdf(PlotContext* ctx);
