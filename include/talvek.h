@@ -1322,6 +1322,64 @@ void torus3d(double xm, double ym, double zm, double r1, double r2, double h, do
 void plat3d(double xm, double ym, double zm, double xl, const char *type);
 void symb3d(int nsym, double xm, double ym, double zm);
 
+/* ---- Dialog widgets --------------------------------------------------------
+   A dialog: wgini opens a main widget (layout "VERT", "HORI" or "FORM") and
+   returns its identifier, the creators add widgets to a parent (a main or
+   base widget) and return their identifiers (-1 on failure, with a message
+   box), wgfin runs the dialog until it is closed. Texts are 8-bit strings
+   in the widget encoding. Pixel data of the image creators: width x height
+   pixels of three bytes (red, green, blue), rows from the top. */
+int wgini(const char *layout);
+void wgfin(void);
+int gwggui(void);
+int wgbas(int ip, const char *layout);
+int wglab(int ip, const char *text);
+int wgicon(int ip, const char *label, int nw, int nh, const char *file);
+int wgimg(int ip, const char *label, const unsigned char *data, int nw, int nh);
+int wgsep(int ip);
+int wgbut(int ip, const char *label, int ival);
+int wgok(int ip);
+int wgquit(int ip);
+int wgpbut(int ip, const char *label);
+int wgpicon(int ip, const char *label, int nw, int nh, const char *file);
+int wgpimg(int ip, const char *label, const unsigned char *data, int nw, int nh);
+int wgpop(int ip, const char *label);
+int wgpopb(int ip, const unsigned char *data, int nw, int nh);
+int wgapp(int ip, const char *label);
+int wgappb(int ip, const unsigned char *data, int nw, int nh);
+int wgcmd(int ip, const char *label, const char *command);
+int wgscl(int ip, const char *label, double xmin, double xmax, double xval, int ndez);
+int wgpbar(int ip, double xmin, double xmax, double xstp);
+int wgstxt(int ip, int nsize, int nmax);
+int wgtxt(int ip, const char *text);
+int wgltxt(int ip, const char *label, const char *text, int nwth);
+int wgfil(int ip, const char *label, const char *file, const char *mask);
+int wgdraw(int ip);
+/* Sizes and shows the main window before wgfin runs its loop. */
+void reawgt(void);
+/* Dispatches the waiting events; acts as if OK were pressed. */
+void doevnt(void);
+void sendok(void);
+/* Widget callbacks, fired by the dialog loop: (id); (id, user data);
+   (id, row, column) for tables or (id, width, height) for a resized main
+   widget; (id, direction -1 or 1) for the mouse wheel over a draw widget. */
+typedef void (*TlvWidgetFunc)(int id);
+typedef void (*TlvWidgetDataFunc)(int id, void *udata);
+typedef void (*TlvWidgetFunc2)(int id, int i1, int i2);
+typedef void (*TlvWidgetFunc3)(int id, int i);
+void swgcbk(int id, TlvWidgetFunc callback);
+void swgcb(int id, TlvWidgetDataFunc callback, void *udata);
+void swgcb2(int id, TlvWidgetFunc2 callback);
+void swgcb3(int id, TlvWidgetFunc3 callback);
+/* Values of widgets, also after the dialog ended: a check or push button's
+   state, a scale's value (a draw widget's scroll position; negative id: the
+   vertical bar), a text field's text (at most 256 characters: ctext holds
+   257 bytes), a widget's window handle. */
+int gwgbut(int id);
+double gwgscl(int id);
+void gwgtxt(int id, char *ctext);
+int gwgxid(int id);
+
 #ifdef __cplusplus
 }
 #endif

@@ -41,6 +41,9 @@ PARAM_CODES = {
     "FILE*": "F",
     "const void*": "b",
     "const unsigned char*": "b",
+    # The user data of a widget callback: a script object that the binding
+    # keeps with the callable; the library receives none.
+    "void*": "o",
 }
 RETURN_CODES = {
     "void": "v",
@@ -55,6 +58,7 @@ RETURN_CODES = {
 # How a thunk reads a slot for each parameter code.
 SLOT_EXPR = {
     "c": "reinterpret_cast<{type}>(a[{k}].fn)",
+    "o": "nullptr",
     "i": "a[{k}].i",
     "d": "a[{k}].d",
     "s": "a[{k}].s",
@@ -278,6 +282,11 @@ def plan_row(row, routine):
             # A script callable; the routine gets the trampoline of its type.
             p["role"], p["unit"] = "kCallback", take_arg(["O"], pname)
             p["callback"] = ctype
+        elif code == "o":
+            # A script object kept with the row's callable (swgcb).
+            if row["family"] != "callback":
+                raise TableError("user data '%s' needs a 'callback' row" % pname)
+            p["role"], p["unit"] = "kUserObject", take_arg(["O"], pname)
         elif code == "t" and note.get("bytes"):
             # A byte result: a buffer of the size of its int parameter,
             # returned as bytes of the length the routine's value gives.

@@ -64,6 +64,8 @@ enum Role : uint8_t {
                // call below 0); returned as bytes of the routine's int value
   kCallback,   // a script callable, kept by the binding; the routine gets the
                // trampoline of the parameter's type (ParamDesc::callback)
+  kUserObject, // a script object kept with the row's callable (the user
+               // data of swgcb); the routine gets none
 };
 
 struct Frame;
@@ -242,6 +244,14 @@ struct BindingState {
   PyObject* projection_function = nullptr;  // setcbk
   PyObject* pie_function = nullptr;         // piecbk
   PyObject* window_function = nullptr;      // wincbk
+  // The widget callbacks (swgcbk, swgcb, swgcb2, swgcb3): one registry of
+  // at most 200 registrations in the life of the process, never removed;
+  // the newest registration of an identifier is the one called.
+  static constexpr int kMaxWidgetCallbacks = 200;
+  int callback_count = 0;
+  int callback_ids[kMaxWidgetCallbacks] = {};
+  PyObject* callback_functions[kMaxWidgetCallbacks] = {};
+  PyObject* callback_objects[kMaxWidgetCallbacks] = {};  // swgcb's user objects (else null)
 };
 BindingState& binding_state();
 
@@ -264,6 +274,9 @@ int raise_callback_error();
 // _fire_callback (kind, release, count, values...): for tests, fires a
 // registered callback the way the library's drawing routines do.
 PyObject* py_fire_callback(PyObject* self, PyObject* args);
+// Before a dialog ends the process (its Quit paths): flushes the script's
+// sys.stdout and sys.stderr, with the interpreter lock taken.
+void flush_script_output();
 
 // ---- Quick-plot variables (setvar) --------------------------------------------
 

@@ -14,11 +14,12 @@
 // is set aside for the wrapper (wrapper.cpp), never left pending inside the
 // library.
 //
-// Widget callbacks, when the library has them, are kept per widget
-// identifier (the newest registration of an identifier wins, at most 200 in
-// the life of the process): their kinds give a keep function in place of a
-// slot, and their trampolines look the callable up by the identifier they
-// receive.
+// Widget callbacks (swgcbk, swgcb, swgcb2, swgcb3) are kept per widget
+// identifier in one registry (the newest registration of an identifier
+// wins, at most 200 in the life of the process): their kinds give a keep
+// function in place of a slot, and their trampolines look the callable up
+// by the identifier they receive. The dialog loop of wgfin runs without the
+// interpreter lock; each trampoline takes it for its call.
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -152,6 +153,72 @@ void cb_wincbk(int id, int nx, int ny, int nw, int nh) {
   PyGILState_Release(lock);
 }
 
+// ---- Widget callbacks --------------------------------------------------------------
+
+// The newest registration of a widget identifier, -1 when none. The lock is held.
+int widget_registration(int id) {
+  const BindingState& b = binding_state();
+  for (int k = b.callback_count - 1; k >= 0; --k)
+    if (b.callback_ids[k] == id) return k;
+  return -1;
+}
+
+// Calls the newest callable of the widget with the arguments that build
+// makes; the dialog loop runs without the lock, so it is taken for the call.
+template <typename Build>
+void call_widget(int id, Build build) {
+  const PyGILState_STATE lock = PyGILState_Ensure();
+  const int k = widget_registration(id);
+  if (k >= 0 && may_call()) {
+    const BindingState& b = binding_state();
+    Py_XDECREF(call_script(b.callback_functions[k], build(b.callback_objects[k])));
+  }
+  PyGILState_Release(lock);
+}
+
+void cb_swgcbk(int id) {
+  call_widget(id, [id](PyObject*) { return Py_BuildValue("(i)", id); });
+}
+
+void cb_swgcb(int id, void*) {
+  call_widget(id, [id](PyObject* object) { return Py_BuildValue("(iO)", id, object ? object : Py_None); });
+}
+
+void cb_swgcb2(int id, int i1, int i2) {
+  call_widget(id, [=](PyObject*) { return Py_BuildValue("(iii)", id, i1, i2); });
+}
+
+void cb_swgcb3(int id, int i) {
+  call_widget(id, [=](PyObject*) { return Py_BuildValue("(ii)", id, i); });
+}
+
+// Keeps a widget registration: the identifier (the row's first argument),
+// the callable and, for swgcb, the user object. Full: ValueError.
+int keep_widget(Frame& f, int k, PyObject* callable) {
+  BindingState& b = binding_state();
+  if (b.callback_count >= BindingState::kMaxWidgetCallbacks) {
+    PyErr_SetString(PyExc_ValueError, "Too many callback routines");
+    return -1;
+  }
+  PyObject* object = nullptr;
+  for (int j = 0; j < f.m.nparams; ++j)
+    if (f.m.params[j].role == kUserObject) object = f.obj[j];
+  const int n = b.callback_count;
+  b.callback_ids[n] = f.slot[0].i;
+  Py_INCREF(callable);
+  b.callback_functions[n] = callable;
+  Py_XINCREF(object);
+  b.callback_objects[n] = object;
+  b.callback_count = n + 1;
+  (void)k;
+  return 0;
+}
+
+static_assert(std::is_same_v<decltype(&cb_swgcbk), TlvWidgetFunc>);
+static_assert(std::is_same_v<decltype(&cb_swgcb), TlvWidgetDataFunc>);
+static_assert(std::is_same_v<decltype(&cb_swgcb2), TlvWidgetFunc2>);
+static_assert(std::is_same_v<decltype(&cb_swgcb3), TlvWidgetFunc3>);
+
 static_assert(std::is_same_v<decltype(&cb_setcbk), TlvProjectionFunc>);
 static_assert(std::is_same_v<decltype(&cb_piecbk), TlvPieFunc>);
 static_assert(std::is_same_v<decltype(&cb_wincbk), TlvWindowFunc>);
@@ -199,6 +266,27 @@ extern const CallbackDesc callback_TlvPieFunc = {untyped(&cb_piecbk), &binding_s
                                                  nullptr};
 extern const CallbackDesc callback_TlvWindowFunc = {untyped(&cb_wincbk), &binding_state().window_function,
                                                     nullptr};
+
+extern const CallbackDesc callback_TlvWidgetFunc = {untyped(&cb_swgcbk), nullptr, keep_widget};
+extern const CallbackDesc callback_TlvWidgetDataFunc = {untyped(&cb_swgcb), nullptr, keep_widget};
+extern const CallbackDesc callback_TlvWidgetFunc2 = {untyped(&cb_swgcb2), nullptr, keep_widget};
+extern const CallbackDesc callback_TlvWidgetFunc3 = {untyped(&cb_swgcb3), nullptr, keep_widget};
+
+void flush_script_output() {
+  const PyGILState_STATE lock = PyGILState_Ensure();
+  PyObject *type, *value, *trace;
+  PyErr_Fetch(&type, &value, &trace);
+  for (const char* name : {"stdout", "stderr"}) {
+    PyObject* stream = PySys_GetObject(name);  // borrowed
+    if (stream && stream != Py_None) {
+      PyObject* r = PyObject_CallMethod(stream, "flush", nullptr);
+      if (!r) PyErr_Clear();
+      Py_XDECREF(r);
+    }
+  }
+  PyErr_Restore(type, value, trace);
+  PyGILState_Release(lock);
+}
 
 PyObject* py_fire_callback(PyObject*, PyObject* args) {
   const char* kind = nullptr;

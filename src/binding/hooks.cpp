@@ -164,8 +164,29 @@ int rpxrow_size(Frame& f) { return read_bytes(f, f.slot[3].i, 1, "rpxrow"); }
 int wpixls_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, f.slot[4].i, "wpixls"); }
 int wpxrow_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, 1, "wpxrow"); }
 
+// The image creators of the dialog widgets read width x height pixels of
+// three bytes (R, G, B): (parent, label, data, w, h) and (parent, data, w, h).
+// A shorter byte string raises ValueError before the routine runs.
+int widget_bytes(Frame& f, long long w, long long h, const char* method) {
+  const long long n = (w < 1 || h < 1) ? 0 : w * h * 3;
+  if (n > 0x7FFFFFFFLL) {
+    PyErr_Format(PyExc_MemoryError, "out of memory in %s", method);
+    return -1;
+  }
+  f.hook_size = static_cast<int>(n);
+  return 0;
+}
+int wgimg_size(Frame& f) { return widget_bytes(f, f.slot[3].i, f.slot[4].i, "wgimg"); }
+int wgpimg_size(Frame& f) { return widget_bytes(f, f.slot[3].i, f.slot[4].i, "wgpimg"); }
+int wgpopb_size(Frame& f) { return widget_bytes(f, f.slot[2].i, f.slot[3].i, "wgpopb"); }
+int wgappb_size(Frame& f) { return widget_bytes(f, f.slot[2].i, f.slot[3].i, "wgappb"); }
+
 }  // namespace
 
+extern const Hooks hook_wgimg = {nullptr, nullptr, wgimg_size};
+extern const Hooks hook_wgpimg = {nullptr, nullptr, wgpimg_size};
+extern const Hooks hook_wgpopb = {nullptr, nullptr, wgpopb_size};
+extern const Hooks hook_wgappb = {nullptr, nullptr, wgappb_size};
 extern const Hooks hook_rpixls = {nullptr, nullptr, rpixls_size};
 extern const Hooks hook_rpxrow = {nullptr, nullptr, rpxrow_size};
 extern const Hooks hook_wpixls = {nullptr, nullptr, wpixls_size};

@@ -56,6 +56,7 @@ struct System {
   bool script_read = false;
   std::deque<Pending> script;
   void (*hook)(const WinEvent&) = nullptr;
+  bool (*words)(const char*, ScriptEmit) = nullptr;  // further script words
   std::string destroyed;  // title of the window destroyed last
 };
 
@@ -127,8 +128,14 @@ int key_code(const char* name) {
   return 0;
 }
 
+// Where the further words of the line being read go (the lock is held).
+thread_local std::deque<Pending>* emitted = nullptr;
+void emit_event(int kind, int tag, int a, int b) {
+  if (emitted) emitted->push_back({0, tag, kind, a, b});
+}
+
 // One line of the script into events; false for a line that is not one.
-bool parse_line(const char* line, std::deque<Pending>* out) {
+bool parse_line(const char* line, std::deque<Pending>* out, bool (*words)(const char*, ScriptEmit)) {
   char word[16] = {}, arg[16] = {};
   int n1 = 0, n2 = 0, n3 = 0;
   if (std::sscanf(line, "%15s", word) != 1 || word[0] == '#') return true;
@@ -161,7 +168,11 @@ bool parse_line(const char* line, std::deque<Pending>* out) {
     out->push_back({0, got == 3 ? n3 : 0, kEvExitSize, 0, 0});
     return true;
   }
-  return false;
+  if (!words) return false;
+  emitted = out;
+  const bool known = words(line, emit_event);
+  emitted = nullptr;
+  return known;
 }
 
 // Reads the script once per process (at most 4096 lines of 200 characters).
@@ -177,7 +188,7 @@ void read_script(System& s, void (*say)(const char*)) {
   }
   char line[202];
   for (int k = 0; k < 4096 && std::fgets(line, sizeof line, fp); ++k) {
-    if (!parse_line(line, &s.script) && say) {
+    if (!parse_line(line, &s.script, s.words) && say) {
       line[std::strcspn(line, "\r\n")] = '\0';
       std::string text = "Event script line ignored: ";
       text += line;
@@ -529,6 +540,22 @@ int qqxqln() {
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.queues.find(std::this_thread::get_id());
   return it == s.queues.end() ? 0 : static_cast<int>(it->second.events.size());
+}
+
+void qqxmov(int64_t win, int x, int y, int w, int h) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  Window* p = find(s, win);
+  if (!p) return;
+  p->x = x;
+  p->y = y;
+  resize_front(s, *p, std::max(w, 1), std::max(h, 1));
+}
+
+void qqxscx(bool (*parser)(const char* line, ScriptEmit emit)) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.words = parser;
 }
 
 int64_t qqxclk() {

@@ -149,6 +149,18 @@ int qqxdsp(const WinEvent& ev);
 // Events queued for the calling thread.
 int qqxqln();
 
+// ---- Moving windows and further script words ----------------------------------------
+
+// Moves a window's frame to (x, y) and gives it a client size of w x h
+// (what a dialog does when it sizes itself to its contents).
+void qqxmov(int64_t win, int x, int y, int w, int h);
+// A parser of further event-script words (the dialog widgets' own): it is
+// asked about every line the window system does not know, feeds the events
+// of a line through `emit` (kind, window number, a, b) and returns false
+// for a line that is none of its words either. Null: none.
+using ScriptEmit = void (*)(int kind, int tag, int a, int b);
+void qqxscx(bool (*parser)(const char* line, ScriptEmit emit));
+
 // ---- Time ----------------------------------------------------------------------------
 
 // The virtual clock in milliseconds: sleeps advance it without waiting.
