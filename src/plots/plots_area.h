@@ -173,6 +173,10 @@ struct PlotsArea {
   int32_t npievs;      // arrow style of that line
   double xpiedi[2];    // label distance factors: anchor and gap, horizontal offset
   double xpiegp;       // gap between the rim and the aim point of connecting lines
+  // Fixed scaling of the quick plots (qplscl): cleared with the context and
+  // by qplscl's reset keys only, so it holds from plot to plot.
+  int32_t nqplsc[3];     // 1: X, Y, Z have a fixed scaling
+  double xqplsc[3][4];   // per axis: lower limit, upper limit, first label, label step
 };
 
 // Sizes of the contour work buffers.
