@@ -499,8 +499,10 @@ int next_event(WinEvent* ev, void (*say)(const char* line), bool close_when_empt
 
 }  // namespace
 
-int qqxgtn(WinEvent* ev, void (*say)(const char* line)) {
-  const int got = next_event(ev, say, false);
+namespace {
+
+// Shows an event taken to the test hook, outside the lock.
+int seen(int got, const WinEvent* ev) {
   void (*hook)(const WinEvent&);
   {
     System& s = sys();
@@ -511,17 +513,11 @@ int qqxgtn(WinEvent* ev, void (*say)(const char* line)) {
   return got;
 }
 
-int qqxget(WinEvent* ev, void (*say)(const char* line)) {
-  const int got = next_event(ev, say);
-  void (*hook)(const WinEvent&);
-  {
-    System& s = sys();
-    std::lock_guard<std::mutex> g(s.lock);
-    hook = s.hook;
-  }
-  if (got && hook) hook(*ev);
-  return got;
-}
+}  // namespace
+
+int qqxgtn(WinEvent* ev, void (*say)(const char* line)) { return seen(next_event(ev, say, false), ev); }
+
+int qqxget(WinEvent* ev, void (*say)(const char* line)) { return seen(next_event(ev, say), ev); }
 
 namespace {
 
