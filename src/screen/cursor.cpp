@@ -165,6 +165,9 @@ void run_loop(PlotContext* ctx) {
   WinEvent ev;
   while (qqxgtn(&ev, say)) qqxdsp(ev);
   if (other) qqxcle(win, 1);
+  // Also when the input ended without its last event.
+  t = table_of(ctx);
+  if (t->ctype != 0) qqxcsh(t->cshape);
 }
 
 // The common entry of the cursor routines: level check, device check, the

@@ -44,11 +44,12 @@ TEST_F(QuickPlotTest, GoesIntoAnOpenPageAndClosesIt) {
   tlvini();
   errmod("PROT", "OFF");
   ASSERT_EQ(ctx()->core.nlevel, 1);
+  const int device = ctx()->core.ndev;
   capture();
   qplsca(kX, kY, 4);
   const std::string out = captured();
   EXPECT_EQ(ctx()->core.nlevel, 0);
-  EXPECT_EQ(ctx()->core.ndev, 601) << "the chosen output is kept";
+  EXPECT_EQ(ctx()->core.ndev, device) << "the chosen output is kept";
   EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
   EXPECT_EQ(ctx()->core.nwarn, 0);
 }

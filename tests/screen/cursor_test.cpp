@@ -27,6 +27,7 @@ class CursorTest : public test::LibraryTest {
   }
   void TearDown() override {
     qqxhok(nullptr);
+    unsetenv("TALVEK_EVENTS");
     LibraryTest::TearDown();
     qqxrst();
   }
@@ -52,14 +53,25 @@ class CursorTest : public test::LibraryTest {
       for (int x = 0; x < s.clw; ++x) px.push_back(qqxrgb(win(), x, y));
     return px;
   }
-  static void press(int x, int y) { qqxfed(kEvLeftDown, 0, x, y); }
-  static void release(int x, int y) { qqxfed(kEvLeftUp, 0, x, y); }
-  static void move(int x, int y) { qqxfed(kEvMouseMove, 0, x, y); }
-  static void click(int x, int y) {
-    press(x, y);
-    release(x, y);
+  // The user's events go into an event script, which only a waiting loop
+  // reads: events fed to the queue before a routine would be dispatched by
+  // its screen update, as clicks that came before the call.
+  void line(const std::string& text) { lines_ += text + "\n"; }
+  void press(int x, int y) { line("press " + std::to_string(x) + " " + std::to_string(y)); }
+  void release(int x, int y) { line("release " + std::to_string(x) + " " + std::to_string(y)); }
+  void move(int x, int y) { line("move " + std::to_string(x) + " " + std::to_string(y)); }
+  void click(int x, int y) { line("click " + std::to_string(x) + " " + std::to_string(y)); }
+  void right() { line("rclick"); }
+  // Writes the script; it is read at the first wait of the test.
+  void play() {
+    const std::string path = (dir_ / "events.txt").string();
+    FILE* fp = std::fopen(path.c_str(), "w");
+    ASSERT_NE(fp, nullptr);
+    std::fputs(lines_.c_str(), fp);
+    std::fclose(fp);
+    setenv("TALVEK_EVENTS", path.c_str(), 1);
   }
-  static void right() { qqxfed(kEvRightUp, 0, 0, 0); }
+  std::string lines_;
 };
 
 // Pixels that differ from the picture before the routine, counted each
@@ -82,6 +94,7 @@ TEST_F(CursorTest, PointsStopAtTheRightButtonAndReportOverflow) {
   for (int i = 0; i < 5; ++i) click(10 + i, 20 + 2 * i);
   right();
   int x[5] = {-1, -1, -1, -1, -1}, y[5] = {-1, -1, -1, -1, -1}, n = -1, status = -1;
+  play();
   csrpts(x, y, 3, &n, &status);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(status, 1);
@@ -90,7 +103,6 @@ TEST_F(CursorTest, PointsStopAtTheRightButtonAndReportOverflow) {
     EXPECT_EQ(y[i], 20 + 2 * i);
   }
   EXPECT_EQ(x[3], -1) << "nothing past nmax is written";
-  EXPECT_EQ(qqxqln(), 0);
   tlvfin();
 }
 
@@ -101,6 +113,7 @@ TEST_F(CursorTest, PointsInPlotUnits) {
   click(399, 299);
   right();
   int x[2], y[2], n = 0, status = -1;
+  play();
   csrpts(x, y, 2, &n, &status);
   ASSERT_EQ(n, 2);
   EXPECT_EQ(status, 0);
@@ -122,12 +135,17 @@ TEST_F(CursorTest, MovementFromThePressToTheRelease) {
   release(15, 13);
   click(90, 90);  // after the end: left for later
   int x[8], y[8], n = 0, status = -1;
+  play();
   csrmov(x, y, 8, &n, &status);
   ASSERT_EQ(n, 3);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(std::vector<int>(x, x + 3), (std::vector<int>{10, 12, 15}));
   EXPECT_EQ(std::vector<int>(y, y + 3), (std::vector<int>{10, 11, 13}));
-  EXPECT_EQ(qqxqln(), 2);
+  // The click after the release belongs to the next input.
+  int px = -1, py = -1;
+  csrpt1(&px, &py);
+  EXPECT_EQ(px, 90);
+  EXPECT_EQ(py, 90);
   tlvfin();
 }
 
@@ -138,6 +156,7 @@ TEST_F(CursorTest, OnePointAtTheLeftClick) {
   move(5, 5);
   click(33, 44);
   int x = -1, y = -1;
+  play();
   csrpt1(&x, &y);
   EXPECT_EQ(x, 33);
   EXPECT_EQ(y, 44);
@@ -159,6 +178,7 @@ TEST_F(CursorTest, RectangleBandClampedToThePictureAndErased) {
   g_before = &before;
   g_win = win();
   g_most_changed = 0;
+  play();
   qqxhok(count_band);
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   csrrec(&x1, &y1, &x2, &y2);
@@ -181,6 +201,7 @@ TEST_F(CursorTest, LineBandFromPressToRelease) {
   move(60, 70);
   release(61, 72);
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  play();
   csrlin(&x1, &y1, &x2, &y2);
   EXPECT_EQ((std::vector<int>{x1, y1, x2, y2}), (std::vector<int>{20, 30, 61, 72}));
   EXPECT_EQ(front(), before);
@@ -208,6 +229,7 @@ TEST_F(CursorTest, PolygonLeavesNoEdgesBehind) {
   }
   right();
   int x[8], y[8], n = 0, status = -1;
+  play();
   csrpol(x, y, 8, &n, &status);
   qqxhok(nullptr);
   mid_changed = g_most_changed;
@@ -236,8 +258,12 @@ TEST_F(CursorTest, PositionModes) {
   // STAN: a wait without movement gives the caller's values exactly,
   // although 1001 does not survive a round trip through pixels.
   ASSERT_NE(static_cast<int>(static_cast<int>(1001 * s + 0.5) / s + 0.5), 1001);
+  line("key q");
+  line("key LEFT");
+  move(17, 18);
+  press(17, 18);
+  play();
   csrmod("STAN", "POS");
-  qqxfed(kEvChar, 0, 'q', 0);
   x = 1001;
   y = 777;
   EXPECT_EQ(csrpos(&x, &y), 'q');
@@ -245,15 +271,12 @@ TEST_F(CursorTest, PositionModes) {
   EXPECT_EQ(y, 777);
   // A target outside the clip rectangle puts the pointer on its edge.
   csruni("PIXE");
-  qqxfed(kEvKeyDown, 0, kKeyLeft, 0);
   x = 5000;
   y = -40;
   EXPECT_EQ(csrpos(&x, &y), 1);
   EXPECT_EQ(x, 399);
   EXPECT_EQ(y, 0);
   // A wait ended by a click after a movement reports where the pointer is.
-  move(17, 18);
-  press(17, 18);
   x = 5;
   y = 5;
   EXPECT_EQ(csrpos(&x, &y), 5);
@@ -276,7 +299,8 @@ TEST_F(CursorTest, KeyIsReadOnceAndButtonsReadAsNone) {
   sendbf();
   EXPECT_EQ(csrkey(), 'k');
   EXPECT_EQ(csrkey(), 0);
-  click(5, 5);
+  qqxfed(kEvLeftDown, 0, 5, 5);
+  qqxfed(kEvLeftUp, 0, 5, 5);
   sendbf();
   EXPECT_EQ(table()->key, 5);
   EXPECT_EQ(csrkey(), 0);
@@ -317,6 +341,7 @@ TEST_F(CursorTest, CursorShapesDuringAndAfterInput) {
   move(4, 4);
   release(4, 4);
   int a, b, c, d;
+  play();
   csrlin(&a, &b, &c, &d);
   qqxhok(nullptr);
   EXPECT_EQ(shape_during, 1);
