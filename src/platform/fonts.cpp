@@ -10,6 +10,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -36,6 +37,16 @@ Fonts& fonts() {
   return *f;
 }
 
+// Face names that a screen context substitutes before it looks for a font:
+// the old names of the standard families stand for their scalable fonts.
+const char* substitute(const char* face) {
+  static const char* const kSubstitutes[][2] = {
+      {"Times", "Times New Roman"}, {"Courier", "Courier New"}, {"Helvetica", "Arial"}};
+  for (const auto& s : kSubstitutes)
+    if (std::strcmp(face, s[0]) == 0) return s[1];
+  return face;
+}
+
 // The installed font closest to the logical font (under the lock).
 Face* find_face(Fonts& fs, const GdiFont& font) {
   if (!fs.tried) {
@@ -54,7 +65,8 @@ Face* find_face(Fonts& fs, const GdiFont& font) {
   Face& f = fs.faces[key];
   FcPattern* pat = FcPatternCreate();
   if (!pat) return nullptr;
-  if (face_name[0]) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(face_name));
+  if (face_name[0])
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(substitute(face_name)));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);

@@ -83,8 +83,11 @@ TEST_F(ScreenFontTest, FaceNamesGoToTheClosestInstalledFamily) {
   const Case cases[] = {
       {"Arial", 0, 0, "Arial:weight=80:slant=0:scalable=true"},
       {"Arial", kWeightBold, 0, "Arial:weight=200:slant=0:scalable=true"},
-      {"Times", 0, 1, "Times:weight=80:slant=100:scalable=true"},
-      {"Courier", kWeightBold, 0, "Courier:weight=200:slant=0:scalable=true"},
+      // The old names of the standard families stand for their scalable
+      // fonts, as a screen context substitutes them.
+      {"Times", 0, 1, "Times New Roman:weight=80:slant=100:scalable=true"},
+      {"Courier", kWeightBold, 0, "Courier New:weight=200:slant=0:scalable=true"},
+      {"Helvetica", 0, 0, "Arial:weight=80:slant=0:scalable=true"},
       {"Arial Unicode MS", 0, 0, "Arial Unicode MS:weight=80:slant=0:scalable=true"},
   };
   for (const Case& c : cases) {
