@@ -17,6 +17,7 @@
 #include "axes/axes.h"
 #include "core/context.h"
 #include "core/core.h"
+#include "draw/device_ops.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -25,11 +26,16 @@ namespace {
 
 const char* const kAxisNames[3] = {"X", "Y", "Z"};
 
+// The most contour levels of qplcon.
+constexpr int kMaxQuickLevels = 1000;
+
 // Opens the output at level 0 and draws the page frame in the device's
 // own font.
 void open_plot(PlotContext* ctx) {
   if (ctx->core.nlevel == 0) {
-    if (ctx->core.ndev == 0) metafl("cons");
+    // No output chosen yet: the class of the device code is the one of
+    // code 0.
+    if (qqdcls(ctx->core.ndev).lo == 0) metafl("cons");
     tlvini();
   }
   pagera();
@@ -217,7 +223,9 @@ extern "C" void qplclr(const double* z, int n, int m) {
 extern "C" void qplcon(const double* z, int n, int m, int nlev) {
   PlotContext* ctx = qqlevl(0, 3, "qplcon");
   if (!ctx || !matrix_sizes(ctx, n, m)) return;
-  if (nlev < 1) {
+  // More levels than a plot can show would only keep the contour
+  // routine busy for a very long time.
+  if (nlev < 1 || nlev > kMaxQuickLevels) {
     qqcmsg(ctx, "Bad number of levels");
     qqwarn(ctx, 113);
     nlev = 8;

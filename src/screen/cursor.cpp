@@ -20,6 +20,7 @@
 
 #include "core/context.h"
 #include "core/core.h"
+#include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "screen/pixel_device.h"
 #include "screen/windows.h"
@@ -175,7 +176,7 @@ void run_loop(PlotContext* ctx) {
 PlotContext* enter(const char* name, bool cursor_type) {
   PlotContext* ctx = qqlevl(1, 3, name);
   if (!ctx) return nullptr;
-  if (ctx->core.ndev >= 101) {
+  if (!qqdflg(ctx, kDcScreen)) {
     qqcmsg(ctx, "Bad output device");
     qqwarn(ctx, 161);
     return nullptr;
@@ -524,7 +525,7 @@ extern "C" void csrmod(const char* cmod, const char* ckey) {
 
 extern "C" void setcsr(const char* copt) {
   PlotContext* ctx = qqlevl(1, 3, "setcsr");
-  if (!ctx || ctx->core.ndev >= 101) return;
+  if (!ctx || !qqdflg(ctx, kDcScreen)) return;
   qqflsh(ctx);
   qqwupd(ctx);
   int k = qqkeyw(ctx, "CROS+ARRO+VARR", 3, copt);

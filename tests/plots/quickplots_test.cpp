@@ -65,6 +65,7 @@ TEST_F(QuickPlotTest, OwnChecks) {
   const Case cases[] = {
       {"150 bars", [] { qplbar(many.data(), 150); }, "Warning 112: Too many points in qplbar!"},
       {"no levels", [] { qplcon(grid.data(), 2, 2, 0); }, "Warning 113: Bad number of levels in qplcon!"},
+      {"2^31 - 1 levels", [] { qplcon(grid.data(), 2, 2, 2147483647); }, "Warning 113: Bad number of levels in qplcon!"},
       {"no rows", [] { qplcon(grid.data(), 0, 2, 3); }, "Incorrect parameter in qplcon!"},
       {"no columns", [] { qplcon(grid.data(), 2, -1, 3); }, "Incorrect parameter in qplcon!"},
       {"no cells", [] { qplclr(grid.data(), 2, 0); }, "Incorrect parameter in qplclr!"},
