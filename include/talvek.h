@@ -1380,6 +1380,57 @@ double gwgscl(int id);
 void gwgtxt(int id, char *ctext);
 int gwgxid(int id);
 
+/* ---- Quick plots ---------------------------------------------------------------- */
+
+/* A complete plot in one call (levels 0..3): the output is opened when no
+   plot is open (the screen unless a format was chosen), the axes are
+   scaled to the data or to the fixed scaling of qplscl, and the plot is
+   ended. qplot a curve, qplsca symbols only, qplcrv one of several curves
+   ("FIRS" opens, "NEXT" adds, "LAST" adds and ends), qplbar bars from 0 to
+   y[i] at x = 1..n (at most 100), qplpie a pie chart, qplclr coloured cells
+   of an n x m matrix, qplcon nlev contour lines of an n x m matrix. */
+void qplot(const double *x, const double *y, int n);
+void qplsca(const double *x, const double *y, int n);
+void qplcrv(const double *x, const double *y, int n, const char *copt);
+void qplbar(const double *y, int n);
+void qplpie(const double *x, int n);
+void qplclr(const double *z, int n, int m);
+void qplcon(const double *z, int n, int m, int nlev);
+/* Fixes the scaling of the quick plots for the axes named in cax ("X",
+   "Y", "Z", any case): lower and upper limit, first label and label step;
+   "XRE", "YRE", "ZRE" return one axis and "RES" all three to automatic
+   scaling. */
+void qplscl(double a, double e, double org, double step, const char *cax);
+
+/* ---- Cursor input from screen windows ---------------------------------------- */
+
+/* Cursor input (levels 1..3, screen output only; elsewhere message 161).
+   Coordinates are in plot units, or in pixels after csruni("PIXE").
+   csrpos: moves the pointer to x, y (modes STAN and SET), waits for a key
+   or a button (STAN, READ) or reads the last one (GET); returns the key
+   and the pointer position. csrkey: the last key since the previous read,
+   0 for none and for mouse buttons. csrpt1: one left click. csrpts: left
+   clicks until the right button; csrmov: one mouse movement with the left
+   button down; csrpol: a polygon of rubber-band edges until the right
+   button (n points, status 1 when more arrived than nmax). csrlin,
+   csrrec: a rubber-band line or rectangle dragged with the left button. */
+int csrpos(int *ix, int *iy);
+int csrkey(void);
+void csrpt1(int *ix, int *iy);
+void csrpts(int *ix, int *iy, int nmax, int *n, int *iret);
+void csrmov(int *ix, int *iy, int nmax, int *n, int *iret);
+void csrpol(int *ix, int *iy, int nmax, int *n, int *iret);
+void csrlin(int *ix1, int *iy1, int *ix2, int *iy2);
+void csrrec(int *ix1, int *iy1, int *ix2, int *iy2);
+/* Units of the cursor routines ("PLOT", "PIXE"); the cursor shown during
+   input ("NONE", "CROS", "ARRO", "VARR"); the mode of csrpos ("STAN",
+   "SET", "READ", "GET"; the second argument must be "POS"); the cursor
+   shape of the current window ("CROS", "ARRO", "VARR"). */
+void csruni(const char *copt);
+void csrtyp(const char *copt);
+void csrmod(const char *cmod, const char *ckey);
+void setcsr(const char *copt);
+
 #ifdef __cplusplus
 }
 #endif

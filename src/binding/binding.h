@@ -287,7 +287,24 @@ int qp_find_var(const char* name);
 // lock. Result 0.
 int qp_apply_vars(int index);
 
+// A quick plot's copy of the variable table: taken with the interpreter lock
+// held (null with MemoryError), applied and read without it, freed after.
+struct QuickVarSnapshot;
+QuickVarSnapshot* qp_snapshot();
+void qp_snapshot_free(QuickVarSnapshot* copy);
+// Applies every set variable of the copy (nothing while no plot is open).
+int qp_snapshot_apply(QuickVarSnapshot* copy);
+// The value of a set int or double variable of the copy; false when unset.
+bool qp_snapshot_number(const QuickVarSnapshot* copy, const char* name, double* value);
+
 PyObject* py_setvar(PyObject* self, PyObject* args);
+
+// The module's quick plots (quickplots.cpp).
+PyObject* py_plot(PyObject* self, PyObject* args);
+PyObject* py_scattr(PyObject* self, PyObject* args);
+PyObject* py_surf3(PyObject* self, PyObject* args);
+PyObject* py_contour(PyObject* self, PyObject* args);
+PyObject* py_conshade(PyObject* self, PyObject* args);
 PyObject* py_qp_var(PyObject* self, PyObject* args);
 
 }  // namespace talvek::binding

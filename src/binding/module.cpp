@@ -45,5 +45,10 @@ PyMODINIT_FUNC PyInit_talvek(void) {
                                      {"_methods", py_methods, METH_VARARGS, nullptr},
                                      {"_qp_var", py_qp_var, METH_VARARGS, nullptr},
                                      {"_fire_callback", py_fire_callback, METH_VARARGS, nullptr},
+                                     {"plot", py_plot, METH_VARARGS, nullptr},
+                                     {"scattr", py_scattr, METH_VARARGS, nullptr},
+                                     {"surf3", py_surf3, METH_VARARGS, nullptr},
+                                     {"contour", py_contour, METH_VARARGS, nullptr},
+                                     {"conshade", py_conshade, METH_VARARGS, nullptr},
                                  });
 }

@@ -157,8 +157,16 @@ Slot value_slot(const VarEntry& s, const QuickPlotVariable& v) {
   return slot;
 }
 
-// Applies one set variable; the caller holds the table's mutex.
-void apply_one(QuickVars& q, int index) {
+// The values a plot applies: the table itself (under its mutex) or a
+// quick plot's copy of it.
+struct VarValues {
+  const QuickPlotVariable* vars;
+  double* lengths;  // quick3d_lengths
+  double* view;     // quick3d_view
+};
+
+// Applies one set variable.
+void apply_one(const VarValues& q, int index) {
   const VarEntry& s = kVarTable[index];
   const QuickPlotVariable& v = q.vars[index];
   Slot a[4] = {};
@@ -202,14 +210,14 @@ void apply_one(QuickVars& q, int index) {
       return;
     }
     case kAxis3d: {
-      for (int i = 0; i < 3; ++i) a[i].d = i == s.pos ? v.dvalue : q.quick3d_lengths[i];
-      if (call_routine(s.routine, "vddd", a) && v.dvalue > 0.0) q.quick3d_lengths[s.pos] = v.dvalue;
+      for (int i = 0; i < 3; ++i) a[i].d = i == s.pos ? v.dvalue : q.lengths[i];
+      if (call_routine(s.routine, "vddd", a) && v.dvalue > 0.0) q.lengths[s.pos] = v.dvalue;
       return;
     }
     case kView3d: {
-      for (int i = 0; i < 3; ++i) a[i].d = i == s.pos ? v.dvalue : q.quick3d_view[i];
+      for (int i = 0; i < 3; ++i) a[i].d = i == s.pos ? v.dvalue : q.view[i];
       a[3].s = "ABS";
-      if (call_routine(s.routine, "vddds", a)) q.quick3d_view[s.pos] = v.dvalue;
+      if (call_routine(s.routine, "vddds", a)) q.view[s.pos] = v.dvalue;
       return;
     }
   }
@@ -254,9 +262,71 @@ int qp_apply_vars(int index) {
   if (!plot_open()) return 0;
   QuickVars& q = quick_vars();
   std::lock_guard<std::mutex> guard(q.lock);
+  const VarValues values{q.vars, q.quick3d_lengths, q.quick3d_view};
   for (int i = 0; i < kVarCount; ++i)
-    if ((index == -1 || index == i) && q.vars[i].set) apply_one(q, i);
+    if ((index == -1 || index == i) && q.vars[i].set) apply_one(values, i);
   return 0;
+}
+
+// A quick plot's own copy of the table, texts included, so that a setvar
+// while the plot runs without the interpreter lock frees no text it reads.
+struct QuickVarSnapshot {
+  QuickPlotVariable vars[kVarCount];
+  double lengths[3];
+  double view[3];
+};
+
+QuickVarSnapshot* qp_snapshot() {
+  auto* c = static_cast<QuickVarSnapshot*>(std::calloc(1, sizeof(QuickVarSnapshot)));
+  if (!c) {
+    PyErr_SetString(PyExc_MemoryError, "out of memory");
+    return nullptr;
+  }
+  QuickVars& q = quick_vars();
+  std::lock_guard<std::mutex> guard(q.lock);
+  std::memcpy(c->lengths, q.quick3d_lengths, sizeof c->lengths);
+  std::memcpy(c->view, q.quick3d_view, sizeof c->view);
+  for (int i = 0; i < kVarCount; ++i) {
+    c->vars[i] = q.vars[i];
+    c->vars[i].text = nullptr;
+    if (!q.vars[i].text) continue;
+    const size_t len = std::strlen(q.vars[i].text);
+    c->vars[i].text = static_cast<char*>(std::malloc(len + 1));
+    if (!c->vars[i].text) {
+      c->vars[i].set = 0;
+      qp_snapshot_free(c);
+      PyErr_SetString(PyExc_MemoryError, "out of memory");
+      return nullptr;
+    }
+    std::memcpy(c->vars[i].text, q.vars[i].text, len + 1);
+  }
+  return c;
+}
+
+void qp_snapshot_free(QuickVarSnapshot* c) {
+  if (!c) return;
+  for (QuickPlotVariable& v : c->vars) std::free(v.text);
+  std::free(c);
+}
+
+int qp_snapshot_apply(QuickVarSnapshot* c) {
+  if (!plot_open()) return 0;
+  const VarValues values{c->vars, c->lengths, c->view};
+  for (int i = 0; i < kVarCount; ++i)
+    if (c->vars[i].set) apply_one(values, i);
+  // The kept 3-D lengths and view point follow what was applied.
+  QuickVars& q = quick_vars();
+  std::lock_guard<std::mutex> guard(q.lock);
+  std::memcpy(q.quick3d_lengths, c->lengths, sizeof c->lengths);
+  std::memcpy(q.quick3d_view, c->view, sizeof c->view);
+  return 0;
+}
+
+bool qp_snapshot_number(const QuickVarSnapshot* c, const char* name, double* value) {
+  const int index = var_index(name);
+  if (index < 0 || !c->vars[index].set) return false;
+  *value = kVarTable[index].kind == kInt ? c->vars[index].ivalue : c->vars[index].dvalue;
+  return true;
 }
 
 PyObject* py_setvar(PyObject*, PyObject* args) {

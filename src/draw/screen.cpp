@@ -14,6 +14,7 @@
 #include "raster/raster.h"
 #include "screen/pixel_device.h"
 #include "screen/windows.h"
+#include "text/text.h"
 
 namespace talvek {
 
@@ -110,6 +111,15 @@ int screen_close(PlotContext* ctx) {
 
 void screen_clear(PlotContext* ctx) { qqwers(ctx); }
 
+// Characters of a Windows font are drawn by the window's drawing context;
+// those of the bitmap fonts are pixels of the window's surface.
+void screen_glyph(PlotContext* ctx, int code, double x, double y, double w) {
+  if (ctx->text.nfnttp == 2)
+    qqwnch(ctx, code, x, y, w);
+  else
+    kRasterOps.glyph(ctx, code, x, y, w);
+}
+
 void screen_palette(PlotContext* ctx, int kind, const int32_t* table) { qqwvlt(ctx, kind, table); }
 
 void screen_pixel(PlotContext* ctx, double x, double y, int colour) {
@@ -160,8 +170,7 @@ DeviceOps screen_ops(const char* name, DevConv conv, void (*vector)(PlotContext*
   ops.page = screen_page;
   ops.close = screen_close;
   ops.clip = qqdcpx;
-  // Characters of the bitmap fonts are pixels of the window's surface.
-  ops.glyph = kRasterOps.glyph;
+  ops.glyph = screen_glyph;
   ops.clear = screen_clear;
   ops.palette = screen_palette;
   ops.pixel = screen_pixel;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "platform/fonts.h"
 #include "text/text.h"
 
 namespace talvek {
@@ -315,6 +316,8 @@ double em_of(const GdiFont& f) {
 }  // namespace
 
 GdiMetrics qqgfmt(const GdiFont& font) {
+  GdiMetrics installed{};
+  if (qqfmet(font, &installed)) return installed;
   const FamilyMetrics m = family_metrics(family_of(font));
   const double em = em_of(font);
   GdiMetrics r{};
@@ -326,6 +329,8 @@ GdiMetrics qqgfmt(const GdiFont& font) {
 }
 
 double qqgchw(const GdiFont& font, int code) {
+  int advance = 0;
+  if (qqfadv(font, code, &advance)) return advance;
   const bool bold = font.weight >= 600;
   int wclass = 0;  // Courier: every character 0.6 em
   switch (family_of(font)) {

@@ -58,6 +58,8 @@ struct System {
   void (*hook)(const WinEvent&) = nullptr;
   bool (*words)(const char*, ScriptEmit) = nullptr;  // further script words
   std::string destroyed;  // title of the window destroyed last
+  int pointerx = 0, pointery = 0;  // the mouse pointer on the display
+  int shape = 2;                   // the pointer's shape (arrow)
 };
 
 System& sys() {
@@ -161,6 +163,16 @@ bool parse_line(const char* line, std::deque<Pending>* out, bool (*words)(const 
     }
     return true;
   }
+  if (w == "click" || w == "press" || w == "release" || w == "move") {
+    const int got = std::sscanf(line, "%*s %d %d %d", &n1, &n2, &n3);
+    if (got < 2 || n1 < -32768 || n2 < -32768 || n1 > 32767 || n2 > 32767 || (got == 3 && (n3 < 1 || n3 > 8)))
+      return false;
+    const int tag = got == 3 ? n3 : 0;
+    if (w == "click" || w == "press") out->push_back({0, tag, kEvLeftDown, n1, n2});
+    if (w == "click" || w == "release") out->push_back({0, tag, kEvLeftUp, n1, n2});
+    if (w == "move") out->push_back({0, tag, kEvMouseMove, n1, n2});
+    return true;
+  }
   if (w == "resize") {
     const int got = std::sscanf(line, "%*s %d %d %d", &n1, &n2, &n3);
     if (got < 2 || n1 < 1 || n2 < 1 || n1 > 16384 || n2 > 16384 || (got == 3 && (n3 < 1 || n3 > 8))) return false;
@@ -211,11 +223,25 @@ int64_t target(System& s, const Pending& p, std::thread::id self) {
   return found;
 }
 
+// The display position of a window's client origin.
+void client_origin(const System& s, const Window& w, int* x, int* y) {
+  *x = w.x + (w.popup ? 0 : s.metrics.framew);
+  *y = w.y + (w.popup ? 0 : s.metrics.caption + s.metrics.frameh);
+}
+
 void to_event(System& s, const Pending& p, int64_t win, WinEvent* ev) {
   ev->win = win;
   ev->kind = p.kind;
   ev->a = p.a;
   ev->b = p.b;
+  // Mouse events carry the pointer with them.
+  if (p.kind == kEvMouseMove || p.kind == kEvLeftDown || p.kind == kEvLeftUp)
+    if (Window* w = find(s, win)) {
+      int ox, oy;
+      client_origin(s, *w, &ox, &oy);
+      s.pointerx = ox + p.a;
+      s.pointery = oy + p.b;
+    }
   // A resize by the user changes the window before its procedure hears of it.
   if (p.kind == kEvSize)
     if (Window* w = find(s, win)) resize_front(s, *w, p.a, p.b);
@@ -260,6 +286,8 @@ void qqxrst() {
   s.script_read = false;
   s.script.clear();
   s.hook = nullptr;
+  s.pointerx = s.pointery = 0;
+  s.shape = 2;
   configure(s);
 }
 
@@ -478,12 +506,14 @@ void qqxhok(void (*hook)(const WinEvent& ev)) {
 
 namespace {
 
-int next_event(WinEvent* ev, void (*say)(const char* line));
+int next_event(WinEvent* ev, void (*say)(const char* line), bool close_when_empty = true);
 
 }  // namespace
 
-int qqxget(WinEvent* ev, void (*say)(const char* line)) {
-  const int got = next_event(ev, say);
+namespace {
+
+// Shows an event taken to the test hook, outside the lock.
+int seen(int got, const WinEvent* ev) {
   void (*hook)(const WinEvent&);
   {
     System& s = sys();
@@ -494,9 +524,15 @@ int qqxget(WinEvent* ev, void (*say)(const char* line)) {
   return got;
 }
 
+}  // namespace
+
+int qqxgtn(WinEvent* ev, void (*say)(const char* line)) { return seen(next_event(ev, say, false), ev); }
+
+int qqxget(WinEvent* ev, void (*say)(const char* line)) { return seen(next_event(ev, say), ev); }
+
 namespace {
 
-int next_event(WinEvent* ev, void (*say)(const char* line)) {
+int next_event(WinEvent* ev, void (*say)(const char* line), bool close_when_empty) {
   System& s = sys();
   std::unique_lock<std::mutex> g(s.lock);
   const auto self = std::this_thread::get_id();
@@ -517,6 +553,10 @@ int next_event(WinEvent* ev, void (*say)(const char* line)) {
       auto it = s.front.find(self);
       const int64_t win = it != s.front.end() && find(s, it->second) ? it->second : 0;
       g.unlock();
+      if (!close_when_empty) {
+        if (say) say("No window events left: the input ends");
+        return 0;
+      }
       if (say) say("No window events left: the wait ends as if the window were closed");
       if (!win) return 0;
       *ev = WinEvent{win, kEvClose, 0, 0};
@@ -556,6 +596,54 @@ void qqxscx(bool (*parser)(const char* line, ScriptEmit emit)) {
   System& s = sys();
   std::lock_guard<std::mutex> g(s.lock);
   s.words = parser;
+}
+
+void qqxcps(int64_t win, int x, int y) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  Window* w = find(s, win);
+  if (!w) return;
+  int ox, oy;
+  client_origin(s, *w, &ox, &oy);
+  s.pointerx = ox + x;
+  s.pointery = oy + y;
+}
+
+bool qqxcpg(int64_t win, int* x, int* y) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  Window* w = find(s, win);
+  if (!w) return false;
+  int ox, oy;
+  client_origin(s, *w, &ox, &oy);
+  *x = s.pointerx - ox;
+  *y = s.pointery - oy;
+  return true;
+}
+
+void qqxcsh(int shape) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (shape >= 1 && shape <= 3) s.shape = shape;
+}
+
+int qqxcsq() {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.shape;
+}
+
+void qqxinv(int64_t win, const int* x, const int* y, int n) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  Window* w = find(s, win);
+  if (!w) return;
+  const int b = bytes_per_pixel(s);
+  for (int i = 0; i < n; ++i) {
+    if (x[i] < 0 || y[i] < 0 || x[i] >= w->w || y[i] >= w->h) continue;
+    uint8_t* px = &w->front[(static_cast<size_t>(y[i]) * w->w + x[i]) * b];
+    for (int k = 0; k < (b == 4 ? 3 : 1); ++k) px[k] = static_cast<uint8_t>(~px[k]);
+  }
 }
 
 int64_t qqxclk() {

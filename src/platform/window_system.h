@@ -148,6 +148,28 @@ void qqxhok(void (*hook)(const WinEvent& ev));
 int qqxdsp(const WinEvent& ev);
 // Events queued for the calling thread.
 int qqxqln();
+// Takes the next event as qqxget, except that when nothing is left the
+// line goes to `say` and the result is 0, as with the quit message: no
+// window is closed (the loops of the cursor routines).
+int qqxgtn(WinEvent* ev, void (*say)(const char* line));
+
+// ---- The mouse pointer -------------------------------------------------------------
+
+// Moves the pointer to the client position (x, y) of the window
+// (SetCursorPos after ClientToScreen).
+void qqxcps(int64_t win, int x, int y);
+// The pointer's position in client coordinates of the window; false for
+// an unknown window. Fed mouse events move the pointer when they are
+// taken.
+bool qqxcpg(int64_t win, int* x, int* y);
+// The pointer's shape: 1 cross, 2 arrow, 3 up-arrow (SetCursor); and the
+// shape shown now.
+void qqxcsh(int shape);
+int qqxcsq();
+// Inverts n pixels of the window's front buffer (an inverting raster mode
+// drawing on the window itself, not on a backing surface): the same
+// pixels twice give back what was shown. Pixels outside are skipped.
+void qqxinv(int64_t win, const int* x, const int* y, int n);
 
 // ---- Moving windows and further script words ----------------------------------------
 

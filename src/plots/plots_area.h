@@ -185,6 +185,11 @@ struct PlotsArea {
   double xlgoan;      // rotation in degrees, counter-clockwise about the centre
   int32_t nlgocl[2];  // background and line colour of zukclr
   int32_t nlgocs;     // 1 after zukclr
+
+  // Fixed scaling of the quick plots (qplscl): cleared with the context and
+  // by qplscl's reset keys only, so it holds from plot to plot.
+  int32_t nqplsc[3];     // 1: X, Y, Z have a fixed scaling
+  double xqplsc[3][4];   // per axis: lower limit, upper limit, first label, label step
 };
 
 // Sizes of the contour work buffers.

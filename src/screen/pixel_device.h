@@ -140,6 +140,14 @@ struct WindowTable {
   uint8_t justify;   // 0 none, 1 RBOT, 2 RTOP, 3 LTOP, 4 LBOT, 5 CENT
   uint8_t sizewait;  // a window was resized during the wait while a window callback is set
   uint8_t loop;      // kind of the running cursor routine, 0 none
+  // State of the running cursor routine (cursor.cpp).
+  int32_t* xarr;     // the caller's x and y arrays (one point: the caller's two cells)
+  int32_t* yarr;
+  int32_t npt;       // points stored so far
+  int32_t maxpt;     // capacity of the arrays
+  uint8_t ovfl;      // a point arrived while the arrays were full
+  uint8_t bandst;    // 0 no band, 1 button pressed, 2 band drawn, 3 polygon vertex just taken
+  int32_t band[4];   // band start x, y and end x, y in client pixels
 };
 
 struct PixelDevice {
@@ -222,6 +230,13 @@ void qqwchr(PlotContext* ctx, int code, int x, int y, int encoding, int width);
 // Ten times the width in pixels of one character of the current Windows
 // font (0 without a font).
 int qqwchw(PlotContext* ctx, int code, int encoding);
+
+// ---- Cursor input (cursor.cpp) --------------------------------------------
+
+// The window procedure's part while a cursor routine runs (loop not 0):
+// 1 when the event was handled, 0 for the rest of the window procedure.
+struct WinEvent;
+int qqwcev(PlotContext* ctx, const WinEvent& ev);
 
 // The driver-option dispatcher: set = 1 sets option `code` to *value, set
 // = 0 queries it into *value (-1 when the option has no value).

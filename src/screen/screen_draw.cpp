@@ -4,11 +4,13 @@
 // window's surface with the raster rasteriser; OpenGL windows go to the
 // OpenGL back-ends of screen_gl.cpp.
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
 #include "core/context.h"
 #include "core/memory.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "raster/raster.h"
 #include "screen/pixel_device.h"
@@ -75,6 +77,40 @@ void surface_rect(GdiDc* dc, const GdiRect& r) {
   for (int y = y1; y <= y2 && x1 <= x2; ++y) qqvspn(dev, x1, x2, y);
 }
 
+// One pixel of a character in the current colour: blended by its coverage
+// on true-colour surfaces, set where it covers half the pixel on palette
+// surfaces. Cut to the clip rectangle while clipping is on.
+void text_pixel(void* user, int x, int y, int coverage) {
+  PixelDevice* dev = static_cast<PixelDevice*>(user);
+  const RasterBox box = dev->clipon ? qqvclb(dev) : RasterBox{0, 0, dev->width - 1, dev->height - 1};
+  if (!box.inside(x, y)) return;
+  RasterPart& r = dev->ras;
+  if (!r.rgba) {
+    if (coverage >= 128) qqvput(dev, x, y);
+    return;
+  }
+  uint8_t* p = r.pixels + static_cast<int64_t>(y) * r.rowbytes + 4 * static_cast<int64_t>(x);
+  for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(p[k] + (dev->rgb[k] - p[k]) * coverage / 255);
+  p[3] = static_cast<uint8_t>(std::max<int>(p[3], dev->alpha * coverage / 255));
+}
+
+// Characters of the selected font, rendered from the installed font that
+// stands for it; each advances by its dx.
+void surface_text(GdiDc* dc, int32_t x, int32_t y, const uint16_t* s, int n, const int32_t* dx) {
+  PixelDevice* dev = device_of(dc);
+  const GdiObject* font = qqgobj(dc, dc->font);
+  if (!dev->ras.pixels || !font || font->kind != kGdiFont) return;
+  const double a = font->font.escapement / 10.0 * 3.14159265358979323846 / 180.0;
+  double px = x, py = y;
+  for (int i = 0; i < n; ++i) {
+    qqfdrw(font->font, s[i], static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)), text_pixel, dev);
+    int w = dx ? dx[i] : 0;
+    if (!dx && !qqfadv(font->font, s[i], &w)) w = 0;
+    px += w * std::cos(a);
+    py -= w * std::sin(a);
+  }
+}
+
 void surface_release(GdiDc* dc) {
   delete static_cast<SurfaceOut*>(dc->out);
   dc->out = nullptr;
@@ -89,7 +125,7 @@ const GdiBackend kSurfaceBackend = {
     surface_line,             // lineto
     surface_poly,             // poly
     surface_rect,             // rectangle
-    nullptr,                  // text: screen fonts draw their own glyphs
+    surface_text,             // text: rendered from the installed fonts
     nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr,                  // clip: the rasteriser clips with the clip rectangle
     nullptr, nullptr,

@@ -93,6 +93,7 @@ int qqwprc(const WinEvent& ev) {
   PixelDevice* dev = qqwsta(ctx, 2);
   if (!dev) return 0;
   WindowTable* t = dev->wintab;
+  if (t->loop && qqwcev(ctx, ev)) return 1;
   switch (ev.kind) {
     case kEvCreate:
       if (!t->external && t->creating) qqwbmc(ctx, ev.win);
