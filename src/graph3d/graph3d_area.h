@@ -39,6 +39,9 @@ struct Graph3dArea {
   int32_t nsurcc[2];   // top and bottom colours, -1 = nsurcs
   int32_t nsurcs;      // colour saved at the start of the surface
   int32_t nsursd;      // side whose colour is current: 1 top, 2 bottom
+  // Options of the surfaces (surface_mesh.cpp).
+  int32_t nsurop;      // lines of surfce: 0 BOTH, 1 XISO, 2 YISO
+  int32_t nsurmh;      // mesh of shaded surfaces: 0 OFF, 1 ON, 2 ONLY, 3 LINE, 4 POIN
 
   // The view of the 3-D axis system (view.cpp, chain3d.cpp).
   double xax3us[3][2];  // per axis the smallest and largest user value inside the scaling
