@@ -257,6 +257,22 @@ void function_separate(const Function& fn, const Walk& wx, int64_t ixpts, const 
   }
 }
 
+// Most points a matrix or function surface draws: steps far below the page
+// resolution (a step of 1e-30, a million lines per cell) would keep the
+// routine busy for hours and are refused instead. A matrix itself may
+// always be drawn at its grid lines.
+constexpr double kMostPoints = 1e8;
+
+double matrix_points(int nx, int ny, int ixpts, int iypts) {
+  const double p = ixpts > 0 ? ixpts : 1, q = iypts > 0 ? iypts : 1;
+  return 2.0 * ((nx - 1.0) * p + 1.0) * ((ny - 1.0) * q + 1.0);
+}
+
+double function_points(const double r[4], double xdel, int ixpts, double ydel, int iypts) {
+  const double nx = std::fabs(r[1] - r[0]) / xdel + 1.0, ny = std::fabs(r[3] - r[2]) / ydel + 1.0;
+  return nx * ny * (static_cast<double>(ixpts) + static_cast<double>(iypts));
+}
+
 }  // namespace
 
 }  // namespace talvek
@@ -271,6 +287,10 @@ extern "C" void surmat(const double* z, int nx, int ny, int ixpts, int iypts) {
     return;
   }
   if (ixpts == 0 && iypts == 0) return;
+  if (matrix_points(nx, ny, ixpts, iypts) > kMostPoints + 2.0 * nx * ny) {
+    qqwint(ctx, 2, ixpts > iypts ? ixpts : iypts);
+    return;
+  }
   double r[4];
   surface_range(ctx, r);
   const double* view = ctx->g3d.xview;
@@ -300,6 +320,10 @@ extern "C" void surfun(TlvSurfaceFunc f, int ixpts, double xdel, int iypts, doub
   if (ixpts == 0 && iypts == 0) return;
   double r[4];
   surface_range(ctx, r);
+  if (!(function_points(r, xdel, ixpts, ydel, iypts) <= kMostPoints)) {
+    qqwarn(ctx, 2);
+    return;
+  }
   const double* view = ctx->g3d.xview;
   const Walk wx = function_axis(r[0], r[1], xdel, view[0]);
   const Walk wy = function_axis(r[2], r[3], ydel, view[1]);
