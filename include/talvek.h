@@ -1207,6 +1207,19 @@ void sursze(double xmin, double xmax, double ymin, double ymax);
 /* Visible side: "AUTO", "TOP", "BOTT", "BOTH". */
 void survis(const char *option);
 
+/* Lighting and materials: lighting on or off, lights 1..8 on or off, their
+   position ("ABS" box coordinates, "USER" axis values, "ANGL" angles in
+   degrees and a distance), intensities ("AMBI", "DIFF", "SPEC") and
+   attenuation ("CONS", "LINE", "QUAD"), and the front and back materials
+   ("AMBI", "DIFF", "SPEC", "EXPO"; matop3 follows setfce). */
+void light(const char *mode);
+void litmod(int id, const char *mode);
+void litpos(int id, double x, double y, double z, const char *kind);
+void litopt(int id, double value, const char *key);
+void litop3(int id, double r, double g, double b, const char *key);
+void matopt(double value, const char *key);
+void matop3(double r, double g, double b, const char *key);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,11 +2,13 @@
 // script. Outside their levels they warn (warning 3) and give no result:
 // numeric results are 0, output arguments stay unchanged and texts are
 // null (or " " for getmix and getshf).
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/core.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
+#include "graph3d/graph3d.h"
 #include "screen/windows.h"
 #include "talvek.h"
 
@@ -156,11 +158,15 @@ extern "C" int getlin(void) {
   return ctx ? std::abs(ctx->draw.nlinwd) : 0;
 }
 
-// The point and its normal choose the lit colour once a lighting model is
-// in force; without one every point of a surface has the current colour.
-extern "C" int getlit(double, double, double, double, double, double) {
+// With lighting on, the colour of the lighting model at the box point with
+// the normal; with lighting off the current colour.
+extern "C" int getlit(double x, double y, double z, double xn, double yn, double zn) {
   PlotContext* ctx = qqlevl(1, 3, "getlit");
-  return ctx ? ctx->draw.nclr : 0;
+  if (!ctx) return 0;
+  if (ctx->g3d.shd.nlight != 1) return ctx->draw.nclr;
+  double rgb[3];
+  qqlitc(ctx, x, y, z, xn, yn, zn, rgb);
+  return intrgb(std::clamp(rgb[0], 0.0, 1.0), std::clamp(rgb[1], 0.0, 1.0), std::clamp(rgb[2], 0.0, 1.0));
 }
 
 extern "C" const char* getmix(const char* key) {

@@ -303,8 +303,8 @@ void qqvpt3(PlotContext* ctx) {
     g.xview[1] = -2.5 * g.xbox3d[1];
     g.xview[2] = 2 * g.xbox3d[2];
   }
-  // The positions of the lights, once lighting keeps them here, are
-  // converted in the same way.
+  // The lights given as user values or angles are placed the same way.
+  qqlitv(ctx);
 }
 
 void qqvmat(const double eye[3], const double focus[3], double up, double half_angle, double front, double back,

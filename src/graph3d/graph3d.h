@@ -82,10 +82,6 @@ void qqvmat(const double eye[3], const double focus[3], double up, double half_a
 
 // ---- Shaded figures (solids_flat.cpp) ---------------------------------------
 
-// Gate before 3-D shaded drawing: 0 go, 1 refused (with its warning).
-int qqzbck(PlotContext* ctx, int mode);
-// Exchanges the front and back surface attributes.
-void qqswfb(PlotContext* ctx);
 // Shaded cuboid centred at a box point with edge lengths in box units;
 // pass 1 draws the back-facing side, pass 0 the front.
 void qqbox3(PlotContext* ctx, double xc, double yc, double zc, double lx, double ly, double lz, int pass);
@@ -161,5 +157,110 @@ void qqsfpt(PlotContext* ctx, double x, double y, double z, bool draw);
 // Ends a line surface: the horizon stays on only after shlsur; the colour
 // of the start comes back.
 void qqsfen(PlotContext* ctx);
+
+// ---- Lighting and materials (lighting.cpp) ----------------------------------
+
+// Defaults of the lighting, the materials and the mesh mode (every tlvini).
+void qqlidf(PlotContext* ctx);
+// graf3d: the lights given as user values or angles to box coordinates.
+void qqlitv(PlotContext* ctx);
+// The lighting model: the colour (components at most 1) of the box point
+// (x, y, z) with the unit normal (nx, ny, nz), seen from xview.
+void qqlitc(const PlotContext* ctx, double x, double y, double z, double nx, double ny, double nz, double rgb[3]);
+// Normal (not unit) of the plane through the first three points: side 0
+// (P1 - P0) x (P2 - P1), side 1 the reversed corner order.
+void qqnrm3(const double* x, const double* y, const double* z, int side, double n[3]);
+// Lit colours of a flat polygon of n points into r, g, b: per vertex under
+// pixel shading with SMOO, else their mean (given to every vertex under
+// pixel shading). Returns the mean as an explicit RGB colour value.
+int qqlitt(PlotContext* ctx, const double* x, const double* y, const double* z, double* r, double* g, double* b,
+           int n, int side);
+// The same for points whose normals point from the reference points
+// (xr, yr, zr) to them (away from them with flip 1).
+int qqlitn(PlotContext* ctx, const double* x, const double* y, const double* z, const double* xr, const double* yr,
+           const double* zr, double* r, double* g, double* b, int n, int flip);
+// Colour value of an unlit 3-D primitive; under pixel shading its red,
+// green and blue also fill the n entries of r, g, b (when not null).
+int qqclr3(PlotContext* ctx, double* r, double* g, double* b, int n);
+// Exchanges the front and back attributes: mesh colours, the side colours
+// of surfaces, and the materials while lighting is on.
+void qqswfb(PlotContext* ctx);
+
+// ---- 3-D primitives and the z-buffer (zbuffer3d.cpp) --------------------------
+
+// Gate of every shaded 3-D routine: 0 go on, 1 return (the warning is
+// printed). mode 1: the routine draws into an existing z-buffer; mode 0:
+// it starts its own or draws flat.
+int qqzbck(PlotContext* ctx, int mode);
+// Z-buffer control: op 0 start, 1 end, 2 reset the depths, 3 erase the
+// picture. *status: 0, 1 failure, 2 (start) an old depth buffer reused.
+void qqzbuf(PlotContext* ctx, int op, int* status);
+// Defaults of the z-buffer, depth-list and PLY settings (every tlvini).
+void qqzbdf(PlotContext* ctx);
+// One z-buffered segment between box points in a colour value.
+void qqzlin(PlotContext* ctx, double x1, double y1, double z1, double x2, double y2, double z2, int colour);
+// The closed polyline of n box points.
+void qqlin3(PlotContext* ctx, const double* x, const double* y, const double* z, int n, int colour);
+// n box points, each a cross in its own colour value.
+void qqpnt3(PlotContext* ctx, const double* x, const double* y, const double* z, const int* colours, int n);
+// Room of the arrays handed to qqply3: box clipping rewrites them in place.
+constexpr int kPolyRoom = kClipPolyMax;
+// One polygon of n >= 3 box points with a colour per vertex (r, g, b 0..1)
+// and one colour value. The six arrays are work space of kPolyRoom
+// entries.
+void qqply3(PlotContext* ctx, double* x, double* y, double* z, double* r, double* g, double* b, int n, int colour);
+// 2-D triangle in plot coordinates with a colour value per corner,
+// interpolated at depth 0 on the pixel output.
+void qqztrc(PlotContext* ctx, const double x[3], const double y[3], const int colours[3]);
+// Projected point of a box point: plot coordinates without the origin and
+// the depth; 0 when the point has no image.
+int qqprjd(PlotContext* ctx, double x, double y, double z, double* u, double* v, double* d);
+// Pixel of a projected point on the picture of the z-buffer.
+void qqzpix(const PlotContext* ctx, double u, double v, double* px, double* py);
+
+// ---- Depth-sorted rendering (depth_sort.cpp) ------------------------------------
+
+// Depth list: op 0 opens one with room for capacity polygons (0: 10000),
+// op 1 sorts, draws and frees it. *status 1: no memory.
+void qqdpth(PlotContext* ctx, int op, int capacity, int* status);
+// 1 while a depth list collects the polygons (open, mode ON, created, and
+// neither a z-buffer nor image mode).
+int qqdbco(const PlotContext* ctx);
+// Appends a projected polygon (plot coordinates without the origin) with
+// its mean depth, colour and second value; *status 1: no memory.
+void qqdsad(PlotContext* ctx, const double* u, const double* v, int n, double depth, int colour, int second,
+            int* status);
+// Sorts index so that keys[index[i]] ascends; among equal keys the larger
+// index value comes first. NaN keys sort after every number (farthest).
+void qqisrt(const double* keys, int* index, int n);
+
+// ---- PLY export (ply.cpp) ---------------------------------------------------------
+
+// Adds one face of n user points with colours 0..1; *status 1: no memory.
+void qqplyb(PlotContext* ctx, const double* x, const double* y, const double* z, const double* r, const double* g,
+            const double* b, int n, int* status);
+// Writes the collected faces to file (unless skip) and frees the buffer;
+// *status 1 when the file cannot be opened.
+void qqplyw(PlotContext* ctx, const char* file, const char* object, int skip, int* status);
+
+// ---- 3-D solids (solids.cpp) ------------------------------------------------------
+
+// Orientation of a facet: 1 when its normal (side 0: (P1 - P0) x (P2 - P1))
+// points away from the viewer, else 2.
+int qqface(const PlotContext* ctx, const double x[3], const double y[3], const double z[3], int side);
+// Sphere, cone, cylinder/tube/pike, flat ring and torus generators in box
+// coordinates; side 0 the front pass, 1 the back pass.
+void qqsph3(PlotContext* ctx, double xc, double yc, double zc, double r, int ns, int nb, int side);
+void qqcon3(PlotContext* ctx, double xc, double yc, double zc, double r, double e, double f, int ns, int nb,
+            int side);
+void qqcyl3(PlotContext* ctx, const double p1[3], const double p2[3], double r, double len, int ns, int nb, int side,
+            int pike);
+void qqdsk3(PlotContext* ctx, double xc, double yc, double zc, double r1, double r2, int ns, int nr, int side);
+void qqtor3(PlotContext* ctx, double xc, double yc, double zc, double r1, double r2, double h, double fa, double fb,
+            int n1, int n2, int side);
+// Regular polyhedron of edge s: 1 TETR, 2 OCTA, 3 DODE, 4 ICOS.
+void qqplt3(PlotContext* ctx, double xc, double yc, double zc, double s, int type, int side);
+// 3-D symbol nsym at a box point.
+void qqsym3(PlotContext* ctx, int nsym, double xc, double yc, double zc);
 
 }  // namespace talvek

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graph3d/shading_area.h"
+
 namespace talvek {
 
 struct Graph3dArea {
@@ -41,7 +43,6 @@ struct Graph3dArea {
   int32_t nsursd;      // side whose colour is current: 1 top, 2 bottom
   // Options of the surfaces (surface_mesh.cpp).
   int32_t nsurop;      // lines of surfce: 0 BOTH, 1 XISO, 2 YISO
-  int32_t nsurmh;      // mesh of shaded surfaces: 0 OFF, 1 ON, 2 ONLY, 3 LINE, 4 POIN
 
   // The view of the 3-D axis system (view.cpp, chain3d.cpp).
   double xax3us[3][2];  // per axis the smallest and largest user value inside the scaling
@@ -70,6 +71,9 @@ struct Graph3dArea {
   int32_t nzbfon;      // 1 while a z-buffer is in use
   int32_t nzbfsv;      // 1 while the z-buffer renders through image mode
   int32_t ntrifc;      // 1 while triflc runs
+
+  // Lighting, materials and the shaded output (shading_area.h).
+  ShadingArea shd;
 };
 
 }  // namespace talvek

@@ -94,19 +94,6 @@ void faces(PlotContext* ctx, const double* vx, const double* vy, const double* v
 
 }  // namespace
 
-int qqzbck(PlotContext* ctx, int /*mode*/) {
-  if (ctx->axes.naxtyp != 3) {
-    qqwarn(ctx, 35);
-    return 1;
-  }
-  if (ctx->draw.npen > 0) qqflsh(ctx);
-  return 0;
-}
-
-// The front and back attributes are the mesh colours while this output
-// has no materials of its own.
-void qqswfb(PlotContext* ctx) { std::swap(ctx->g3d.nmshcl, ctx->g3d.nmshcb); }
-
 void qqbox3(PlotContext* ctx, double xc, double yc, double zc, double lx, double ly, double lz, int pass) {
   const double hx = lx / 2, hy = ly / 2, hz = lz / 2;
   double vx[8] = {-hx, hx, hx, -hx, -hx, hx, hx, -hx};

@@ -223,7 +223,7 @@ extern "C" void surclr(int top, int bottom) {
 extern "C" void surmsh(const char* option) {
   PlotContext* ctx = qqpctx("surmsh");
   const int k = qqkeyw(ctx, "OFF +ON  +ONLY+LINE+POIN", 5, option);
-  if (k != 0) ctx->g3d.nsurmh = k - 1;
+  if (k != 0) ctx->g3d.shd.nsurmh = k - 1;
 }
 
 extern "C" void suropt(const char* option) {

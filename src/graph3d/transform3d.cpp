@@ -61,7 +61,6 @@ void qq3ddf(PlotContext* ctx) {
   g.nsurvs = 0;
   g.nsurcl = 0;
   g.nsurop = 0;
-  g.nsurmh = 0;
   g.nsursz = 0;
   // The view settings of the next 3-D axis system.
   g.nvwmod = 0;
@@ -72,6 +71,8 @@ void qq3ddf(PlotContext* ctx) {
   g.xvclp[1] = -1.0;
   g.xortsc = 1.0;
   g.ngrfin = 0;
+  qqlidf(ctx);
+  qqzbdf(ctx);
 }
 
 }  // namespace talvek

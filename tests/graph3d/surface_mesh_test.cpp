@@ -550,9 +550,6 @@ TEST_F(SurfaceTest, Setters) {
     int value;
     bool warned;
   } cases[] = {
-      {"surmsh ONLY", [] { surmsh("ONLY"); }, &Graph3dArea::nsurmh, 2, false},
-      {"surmsh poin", [] { surmsh("poin"); }, &Graph3dArea::nsurmh, 4, false},
-      {"surmsh BAD", [] { surmsh("BAD"); }, &Graph3dArea::nsurmh, 4, true},
       {"suropt YISO", [] { suropt("YISO"); }, &Graph3dArea::nsurop, 2, false},
       {"suropt NONE", [] { suropt("NONE"); }, &Graph3dArea::nsurop, 2, true},
       {"survis BOTT", [] { survis("BOTT"); }, &Graph3dArea::nsurvs, 2, false},
@@ -566,6 +563,16 @@ TEST_F(SurfaceTest, Setters) {
     EXPECT_EQ(out.find("Warning 2") != std::string::npos, c.warned) << c.what << out;
     EXPECT_EQ(g.*c.field, c.value) << c.what;
   }
+  // The mesh mode of the shaded surfaces.
+  const std::pair<const char*, int> meshes[] = {{"ONLY", 2}, {"poin", 4}, {"BAD", 4}, {"off", 0}, {"LINE", 3}};
+  for (const auto& [key, value] : meshes) {
+    capture();
+    surmsh(key);
+    const std::string out = captured();
+    EXPECT_EQ(out.find("Warning 2") != std::string::npos, std::string(key) == "BAD") << key << out;
+    EXPECT_EQ(g.shd.nsurmh, value) << key;
+  }
+  surmsh("ON");
   surclr(-1, 5);
   EXPECT_EQ(g.nsurcl, 1);
   EXPECT_EQ(g.nsurcc[0], -1);
@@ -598,7 +605,7 @@ TEST_F(SurfaceTest, Setters) {
   tlvfin();
   start_plot();
   EXPECT_EQ(g.nsursz, 0);
-  EXPECT_EQ(g.nsurmh, 0);
+  EXPECT_EQ(g.shd.nsurmh, 0);
   EXPECT_EQ(g.nsurop, 0);
   EXPECT_EQ(g.nsurvs, 0);
   EXPECT_EQ(g.nsurcl, 0);
