@@ -26,6 +26,9 @@ APT_PACKAGES += giflib-tools libtiff-tools netpbm
 # libFuzzer targets of the file readers (make fuzz); the map data generator
 # check (gmt dumps the GSHHG shorelines, borders and rivers).
 APT_PACKAGES += clang libclang-rt-14-dev gmt gmt-gshhg-low
+# Image readers: netpbm and tiffcp (libtiff-tools) make the test images
+# that Pillow reads as the reference.
+APT_PACKAGES += netpbm libtiff-tools
 # Bitmap and TrueType fonts: bdftopcf checks the BDF fixture, FreeType
 # (libfreetype-dev) and fontTools read the TrueType fonts as references,
 # DejaVu is the installed font of the tests and a source of the bitmap

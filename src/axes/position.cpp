@@ -142,13 +142,15 @@ void qqgico(const PlotContext* ctx, double x, double y, double* re, double* im) 
 
 void qqcbks(PlotContext* ctx, ProjectionCallback callback, int flag) {
   PixelDevice* dev = qqwsta(ctx, 1);
-  if (flag == 1) dev->prjcbk = callback;
+  if (dev && flag == 1) dev->prjcbk = callback;
 }
 
-void qqcbkp(PlotContext* ctx, PieCallback callback) { qqwsta(ctx, 1)->piecbk = callback; }
+void qqcbkp(PlotContext* ctx, PieCallback callback) {
+  if (PixelDevice* dev = qqwsta(ctx, 1)) dev->piecbk = callback;
+}
 
 void qqcbkw(PlotContext* ctx, WindowCallback callback, int flag) {
-  qqwsta(ctx, 1)->wincbk = flag == 1 ? callback : nullptr;
+  if (PixelDevice* dev = qqwsta(ctx, 1)) dev->wincbk = flag == 1 ? callback : nullptr;
 }
 
 void qqcbkc(PlotContext* ctx, double* x, double* y) {

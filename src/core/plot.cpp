@@ -13,6 +13,7 @@
 #include "raster/raster.h"
 #include "platform/dialogs.h"
 #include "screen/pixel_device.h"
+#include "screen/windows.h"
 #include "talvek.h"
 #include "text/font_files.h"
 
@@ -144,6 +145,8 @@ extern "C" void tlvfin(void) {
   qqttfx(ctx);
   c.nlevel = 0;
   c.nplend = 1;
+  // A window resized during the wait hears of it once the plot is over.
+  qqwcbk(ctx);
 
   if (redirected(ctx)) {
     if (c.nerrop) k += 10;

@@ -7,6 +7,7 @@
 #include "draw/horizon.h"
 #include "draw/pdf_writer.h"
 #include "draw/wmf_emf.h"
+#include "raster/decoded_image.h"
 #include "screen/pixel_device.h"
 #include "text/font_files.h"
 #include "widgets/widget_state.h"
@@ -22,6 +23,7 @@ void qqsubf(PlotContext* ctx) {
   qqttfx(ctx);
   qqwgfr(ctx);
   qqhzfr(ctx);
+  qqimfr(ctx);
 }
 
 }  // namespace talvek

@@ -247,4 +247,19 @@ void qqdcpx(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int mar
 // The fit rule: device units per plot unit for a W x H pixel picture.
 double qqfitr(PlotContext* ctx, int width, int height);
 
+// ---- Pixel coordinates of the outputs with a pixel surface ------------------
+
+// A device pixel coordinate cut into the int range.
+int qqdpxn(double v);
+// A plot position (origin added) in pixel doubles (xscale, turned for
+// portrait pages), and rounded to integer pixels (add 0.5, cut).
+void qqdpxd(const PlotContext* ctx, double x, double y, double* u, double* v);
+void qqdpxi(const PlotContext* ctx, double x, double y, int* u, int* v);
+// The pixels left, top, right, bottom of a plot rectangle (corners x1, y1
+// and x2, y2, origin added), turned for portrait pages.
+void qqdpxr(const PlotContext* ctx, double x1, double y1, double x2, double y2, int box[4]);
+// The pixel size of a marker symbol of `size` plot units; -1 when it is
+// too large to draw as pixels (the kernel draws its polylines instead).
+int qqdpxs(const PlotContext* ctx, double size);
+
 }  // namespace talvek

@@ -24,6 +24,8 @@ extern const DeviceOps kRasterOps;
 extern const DeviceOps kRasterFileOps;
 extern const DeviceOps kWmfOps;
 extern const DeviceOps kEmfOps;
+extern const DeviceOps kScreenOps;
+extern const DeviceOps kOpenGlOps;
 
 namespace {
 
@@ -76,16 +78,17 @@ const DeviceEntry kDevices[] = {
     {605, 700, &kRasterFileOps},  // 608..700: unused codes of the raster device
     {221, 221, &kWmfOps},
     {231, 231, &kEmfOps},
+    {72, 80, &kScreenOps},
+    {81, 81, &kOpenGlOps},
 };
 
 // The rules of the device codes whose format has no writer yet. A format
 // that is written takes its rows into the classes of its own operations
 // table and leaves this table.
 const DeviceClass kPendingClasses[] = {
-    // Screen windows: 72..79 GDI windows 1..8, 80 the screen window, 81
-    // OpenGL; the rules of the codes below 101 hold for 0 (no output
-    // chosen yet) as well.
-    {0, 100, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
+    // No output chosen yet (0): the rules of the screen windows (72..81,
+    // whose table is kScreenOps).
+    {0, 71, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
 };
 
 const DeviceClass kNoClass = {0, 0, 0, kDrvNone, 0.0};

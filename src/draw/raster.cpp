@@ -22,42 +22,10 @@ extern const DeviceOps kRasterFileOps;
 
 namespace {
 
-// Largest marker symbol drawn by the raster device, in pixels; larger ones
-// are drawn by the kernel's polylines.
-constexpr double kMaxSymbolPixels = 1 << 20;
-
 const DeviceClass kRasterClasses[] = {
     {601, 700, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
     {},
 };
-
-// A device pixel coordinate kept inside the int range.
-int pixel(double v) {
-  if (!(v > -2e9)) return -2000000000;
-  if (!(v < 2e9)) return 2000000000;
-  return static_cast<int>(v);
-}
-
-// Plot position (origin added) to pixel doubles, turned for portrait pages.
-void to_pixels(const PlotContext* ctx, double x, double y, double* u, double* v) {
-  const CoreArea& c = ctx->core;
-  const double s = c.xscale;
-  if (c.npagmd == 1) {
-    *u = s * y;
-    *v = s * (c.npagx - x);
-  } else {
-    *u = s * x;
-    *v = s * y;
-  }
-}
-
-// The same rounded to integer pixels (add 0.5, cut).
-void to_pixel(const PlotContext* ctx, double x, double y, int* u, int* v) {
-  double a, b;
-  to_pixels(ctx, x, y, &a, &b);
-  *u = pixel(a + 0.5);
-  *v = pixel(b + 0.5);
-}
 
 bool truecolour(const PlotContext* ctx) { return ctx->core.ndev == 605 || ctx->core.nimgfm == 1; }
 
@@ -75,7 +43,7 @@ int raster_open(PlotContext* ctx) {
 }
 
 void raster_vector(PlotContext* ctx, double u, double v, int op) {
-  if (op == 2 || op == 3) qqvlin(ctx, pixel(u), pixel(v), op);
+  if (op == 2 || op == 3) qqvlin(ctx, qqdpxn(u), qqdpxn(v), op);
 }
 
 void raster_colour(PlotContext* ctx, int value) { qqvcol(ctx, value); }
@@ -102,22 +70,16 @@ void raster_capjoin(PlotContext* ctx, int join, int value) {
 }
 
 int raster_polygon(PlotContext* ctx, double* x, double* y, int n) {
-  for (int i = 0; i < n; ++i) to_pixels(ctx, x[i], y[i], &x[i], &y[i]);
+  for (int i = 0; i < n; ++i) qqdpxd(ctx, x[i], y[i], &x[i], &y[i]);
   if (qqvpfl(ctx, x, y, n) == 1) qqwarn(ctx, 26);
   return 1;
 }
 
 void raster_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {
   qqflsh(ctx);
-  int l, t, r, b;
-  if (ctx->core.npagmd == 1) {
-    to_pixel(ctx, x2, y1, &l, &t);
-    to_pixel(ctx, x1, y2, &r, &b);
-  } else {
-    to_pixel(ctx, x1, y1, &l, &t);
-    to_pixel(ctx, x2, y2, &r, &b);
-  }
-  qqvrct(ctx, l, t, r, b, colour);
+  int box[4];
+  qqdpxr(ctx, x1, y1, x2, y2, box);
+  qqvrct(ctx, box[0], box[1], box[2], box[3], colour);
 }
 
 int raster_close(PlotContext* ctx) {
@@ -139,22 +101,22 @@ void raster_palette(PlotContext* ctx, int kind, const int32_t* table) { qqvpal(c
 
 void raster_pixel(PlotContext* ctx, double x, double y, int colour) {
   int u, v;
-  to_pixel(ctx, x, y, &u, &v);
+  qqdpxi(ctx, x, y, &u, &v);
   qqvpix(ctx, u, v, colour);
 }
 
 int raster_symbol(PlotContext* ctx, int n, double x, double y, double size) {
-  const double px = size * ctx->core.xscale + 0.5;
-  if (!(px >= 0.0 && px < kMaxSymbolPixels)) return 0;
+  const int px = qqdpxs(ctx, size);
+  if (px < 0) return 0;
   int u, v;
-  to_pixel(ctx, x, y, &u, &v);
-  qqvsym(ctx, n, u, v, static_cast<int>(px));
+  qqdpxi(ctx, x, y, &u, &v);
+  qqvsym(ctx, n, u, v, px);
   return 1;
 }
 
 int raster_triangle(PlotContext* ctx, const double* x, const double* y, int colour) {
   int u[3], v[3];
-  for (int i = 0; i < 3; ++i) to_pixel(ctx, x[i], y[i], &u[i], &v[i]);
+  for (int i = 0; i < 3; ++i) qqdpxi(ctx, x[i], y[i], &u[i], &v[i]);
   qqvtri(ctx, u, v, colour);
   return 1;
 }
@@ -175,7 +137,7 @@ void raster_glyph(PlotContext* ctx, int code, double x, double y, double w) {
   double px, py;
   qqdgps(ctx, x, y, w, &px, &py);
   int u, v;
-  to_pixel(ctx, px, py, &u, &v);
+  qqdpxi(ctx, px, py, &u, &v);
   qqbdfd(ctx, code, u, v, qqdang(ctx, ctx->core.npagmd == 1));
 }
 

@@ -149,11 +149,11 @@ extern "C" void clswin(int n) {
     return;
   }
   window_change(ctx, [&] { qqwcls(ctx, n); });
-  // The device's own window is current again (window 1 for the screen
-  // window and the OpenGL window).
-  const int id = own == 0 ? 1 : own;
+  // The device's own window is current again; when window 1 of the screen
+  // window or the OpenGL window was closed, another open window or none.
+  const int id = qqwcur(ctx);
   ctx->screen.nwinid = id;
-  qqwntk(ctx, id);
+  if (id) qqwntk(ctx, id);
 }
 
 extern "C" void selwin(int n) {

@@ -77,6 +77,7 @@ void qqwmfh(int width, int height, int units_per_inch, uint8_t out[kPlaceableHea
 int qqwmfo(PlotContext* ctx, MetafileKind kind, int device, const char* name, int width, int height,
            int placeable, int units) {
   PixelDevice* dev = qqwsta(ctx, 0);
+  if (!dev) return -2;
   qqwmfx(ctx);
   auto* m = qqnew<MetafileState>();
   if (!m) return -2;

@@ -2,15 +2,18 @@
 
 #include <cstdio>
 
+#include "platform/window_system.h"
+
 namespace talvek {
 
 void qqdspi(DisplayInfo* info) {
-  info->width = 1920;
-  info->height = 1080;
-  info->depth = 32;
-  info->framew = 0;
-  info->frameh = 0;
-  info->caption = 0;
+  const ScreenMetrics m = qqxmtg();
+  info->width = m.width;
+  info->height = m.height;
+  info->depth = m.depth;
+  info->framew = m.framew;
+  info->frameh = m.frameh;
+  info->caption = m.caption;
 }
 
 int qqicon(const char* name) {

@@ -1,6 +1,6 @@
 // The display the screen windows appear on. There is no windowing system
 // behind the library on this platform: the display is a headless one of a
-// fixed size, whose windows have no frames or captions, and icons are
+// configurable size (platform/window_system.h), and icons are
 // checked, not shown.
 #pragma once
 

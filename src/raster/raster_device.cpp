@@ -83,6 +83,7 @@ void qqvspn(PixelDevice* dev, int x1, int x2, int y) {
 int qqvini(PlotContext* ctx, int pagew, int pageh, int* width, int* height, int given, int bgmode,
            int truecolour) {
   PixelDevice* dev = qqwsta(ctx, 1);
+  if (!dev) return 1;
   dev->onscreen = 0;
   const uint8_t rgba = truecolour == 1 ? 1 : 0;
   int w = *width, h = *height;

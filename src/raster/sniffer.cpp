@@ -14,7 +14,7 @@ namespace {
 
 struct File {
   std::FILE* fp;
-  explicit File(const char* name, const char* mode) : fp(std::fopen(name, mode)) {}
+  explicit File(std::FILE* f) : fp(f) {}
   ~File() {
     if (fp) std::fclose(fp);
   }
@@ -123,25 +123,24 @@ int second_probe(std::FILE* fp, int* width, int* height) {
   return 0;
 }
 
-}  // namespace
-
-int qqftyp(PlotContext* ctx, const char* name, int* width, int* height) {
-  *width = *height = 0;
-  if (!name) return -1;
+// The four probes; open(mode) opens the file anew (null when it cannot be
+// opened).
+template <typename Open>
+int sniff(PlotContext* ctx, Open open, int* width, int* height) {
   {
-    File f(name, "rb");
+    File f(open("rb"));
     if (!f.fp) return -1;
     if (int t = first_probe(f.fp, width, height)) return t;
     *width = *height = 0;
   }
   {
-    File f(name, "rb");
+    File f(open("rb"));
     if (!f.fp) return -1;
     if (int t = second_probe(f.fp, width, height)) return t;
     *width = *height = 0;
   }
   {
-    File f(name, "rb");
+    File f(open("rb"));
     if (!f.fp) return -1;
     int word = 0, refill = 1, index = 0;
     uint16_t buffer[40] = {0};
@@ -149,7 +148,7 @@ int qqftyp(PlotContext* ctx, const char* name, int* width, int* height) {
     if (qqcgmr(ctx, f.fp, &word, &refill, &index, buffer) && ((word >> 12) & 0xF) == 0 && ((word >> 5) & 0x7F) == 1)
       return 2;
   }
-  File f(name, "r");
+  File f(open("r"));
   if (!f.fp) return -1;
   char line[83];
   if (!std::fgets(line, sizeof line, f.fp)) return 0;
@@ -157,6 +156,22 @@ int qqftyp(PlotContext* ctx, const char* name, int* width, int* height) {
   if (std::strncmp(line, "%!PS-Adobe", 10) == 0) return 7;
   if (std::strncmp(line, "%PDF-", 5) == 0) return 12;
   return 1;
+}
+
+}  // namespace
+
+int qqftyp(PlotContext* ctx, const char* name, int* width, int* height) {
+  *width = *height = 0;
+  if (!name) return -1;
+  return sniff(ctx, [name](const char* mode) { return std::fopen(name, mode); }, width, height);
+}
+
+int qqftym(PlotContext* ctx, const uint8_t* data, size_t size, int* width, int* height) {
+  *width = *height = 0;
+  if (!data || size == 0) return 0;
+  // The probes read the bytes as a file opened on the buffer.
+  void* bytes = const_cast<uint8_t*>(data);
+  return sniff(ctx, [bytes, size](const char* mode) { return fmemopen(bytes, size, mode); }, width, height);
 }
 
 }  // namespace talvek

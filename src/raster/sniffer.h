@@ -1,6 +1,9 @@
 // The type of a graphics file from its first bytes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "core/context.h"
 
 namespace talvek {
@@ -10,5 +13,7 @@ namespace talvek {
 // 11 IMAG, 12 PDF, 13 placeable WMF. Width and height of BMP, GIF, PNG,
 // TIFF and IMAG pictures, else 0.
 int qqftyp(PlotContext* ctx, const char* name, int* width, int* height);
+// The same for a file's bytes in memory (an empty buffer is type 0).
+int qqftym(PlotContext* ctx, const uint8_t* data, size_t size, int* width, int* height);
 
 }  // namespace talvek

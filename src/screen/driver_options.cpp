@@ -5,6 +5,7 @@
 // of them at every tlvini (option 99).
 #include "core/context.h"
 #include "screen/pixel_device.h"
+#include "screen/windows.h"
 
 namespace talvek {
 
@@ -62,7 +63,11 @@ void set_transparent(PixelDevice* dev, int value) {
 
 void qqwopt(PlotContext* ctx, int code, int* value, int set) {
   PixelDevice* dev = qqwsta(ctx, 1);
-  if (!set || needs_table(code)) qqwsta(ctx, 2);
+  if (dev && (!set || needs_table(code))) dev = qqwsta(ctx, 2);
+  if (!dev) {
+    if (!set) *value = -1;
+    return;
+  }
   WindowTable* tab = dev->wintab;
   if (!set) {
     *value = -1;
@@ -116,8 +121,10 @@ void qqwopt(PlotContext* ctx, int code, int* value, int set) {
       dev->opaquebg = static_cast<uint8_t>(1 - v);
       break;
     case 26:
-      if (!dev->onscreen) qqwflb(dev, 0);
+      qqwflb(dev, dev->onscreen ? 1 : 0);
       dev->linwid = v;
+      // A screen window draws with a pen of the new width.
+      if (dev->onscreen) qqwpen(dev);
       break;
     case 27:
     case 28:

@@ -4,24 +4,20 @@
 #include <initializer_list>
 
 #include "core/context.h"
+#include "core/core.h"
 #include "core/memory.h"
-#include "platform/dialogs.h"
 #include "raster/raster.h"
+#include "screen/windows.h"
 #include "text/font_files.h"
 
 namespace talvek {
 
 namespace {
 
-[[noreturn]] void no_memory() {
-  // Nothing can be drawn without the device record: the run ends here.
-  qqmbox("Not enough memory for windows output", "tlvini");
-  std::exit(1);  // a failure: never report it as success
-}
-
 WindowTable* new_table() {
   auto* t = qqnew<WindowTable>();
-  if (!t) no_memory();
+  if (!t) return nullptr;
+  t->wmode = 10;
   t->ctype = 1;
   t->cshape = 2;
   t->penstyle = kPenDefault;
@@ -32,20 +28,29 @@ WindowTable* new_table() {
 }  // namespace
 
 PixelDevice* qqwsta(PlotContext* ctx, int mode) {
+  // Without memory for the record or its table nothing is drawn: the
+  // caller leaves its plot or option undone after warning 53.
   PixelDevice* dev = ctx->ptr.pwin;
+  bool made = false;
   if (!dev) {
+    made = true;
     dev = qqnew<PixelDevice>();
-    if (!dev) no_memory();
+    if (!dev) {
+      qqwarn(ctx, 53);
+      return nullptr;
+    }
     dev->cbkref = 1;
     ctx->ptr.pwin = dev;
-    if (mode != 1) dev->wintab = new_table();
-    qqwdef(ctx);
-    return dev;
   }
   if (mode != 1 && !dev->wintab) {
+    made = true;
     dev->wintab = new_table();
-    qqwdef(ctx);
+    if (!dev->wintab) {
+      qqwarn(ctx, 53);
+      return nullptr;
+    }
   }
+  if (made) qqwdef(ctx);
   return dev;
 }
 
@@ -70,7 +75,14 @@ void qqwdef(PlotContext* ctx) {
 void qqwfre(PlotContext* ctx) {
   PixelDevice* dev = ctx->ptr.pwin;
   if (!dev) return;
+  for (int i = 0; i < dev->nkept; ++i)
+    if (dev->kept[i]) qqwkpf(dev, dev->kept[i]->win);
+  qqfree(dev->kept);
+  dev->kept = nullptr;
+  dev->nkept = 0;
+  if (dev->wintab) qqwend(dev);
   qqvfin(ctx);
+  qqfree(dev->glrow);
   qqbdfx(dev);
   if (WindowTable* t = dev->wintab)
     for (WindowSlot& s : t->slot) qqfree(s.title);
@@ -103,8 +115,10 @@ int qqwnpi(const PixelDevice* dev, int r, int g, int b) {
 
 void qqwflb(PixelDevice* dev, int flag) {
   if (!dev) return;
-  // The screen windows keep no polyline of their own here yet.
-  if (flag == 0) qqvflu(dev);
+  if (flag == 0)
+    qqvflu(dev);
+  else
+    qqwflg(dev);
 }
 
 }  // namespace talvek

@@ -96,16 +96,18 @@ TEST_F(PlotTest, WrongLevels) {
   captured();
 }
 
-TEST_F(PlotTest, UnavailableFormatWritesNoFile) {
-  metafl("XWIN");
-  capture();
-  tlvini();
-  EXPECT_EQ(captured(), " <<<< Warning 240: Output format is not available in tlvini!   (XWIN)\n");
-  EXPECT_EQ(qqgctx()->core.nlevel, 0);
-  EXPECT_TRUE(fs::is_empty(dir_));
-  capture();
-  line(0, 0, 1, 1);
-  EXPECT_EQ(captured(), " <<<< Warning 3: Incorrect level in line!   ( 0)\n");
+// Every output keyword of metafl has a writer, so tlvini never falls back
+// to warning 240 (no output) for a keyword that metafl accepted.
+TEST_F(PlotTest, EveryOutputKeywordHasAWriter) {
+  const char* const keys[] = {"VAZA", "CGM",  "HPGL", "HPA4", "HPA3", "HPA2", "HPA1", "CONS", "POST",
+                              "PSCL", "XWIN", "XWI1", "XWI2", "XWI3", "XWI4", "XWI5", "XWI6", "XWI7",
+                              "XWI8", "XWND", "TIFF", "IMAG", "VIRT", "PNG",  "JAVA", "WMF",  "EMF",
+                              "PPM",  "PDF",  "EPS",  "BMP",  "PS",   "SVG",  "IPE",  "GIF",  "GL",
+                              "MET1"};
+  for (const char* key : keys) {
+    metafl(key);
+    EXPECT_NE(qqdops(qqgctx()->core.ndev), nullptr) << key;
+  }
 }
 
 TEST_F(PlotTest, RefusedFileLeavesLevelZero) {

@@ -488,7 +488,7 @@ TEST_F(QueryTest, WrongLevelsLeaveOutputsAlone) {
   capture();
   int w = 0, h = 0;
   getscr(&w, &h);
-  EXPECT_EQ(getbpp(), 32);
+  EXPECT_EQ(getbpp(), 24);
   EXPECT_EQ(captured(), "");
   EXPECT_EQ(w, 1920);
   // getlev works at every level and getdsp without a context.

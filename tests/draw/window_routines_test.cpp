@@ -31,6 +31,7 @@ class WindowRoutinesTest : public test::RecordingTest {
     int pw = 0, ph = 0;
     qqwopn(ctx, own, code == 80, ctx->core.npagx, ctx->core.npagy, 0, ctx->screen.nwinrc, &pw, &ph);
     ctx->ptr.pwin->wintab->devslot = own - 1;
+    ctx->ptr.pwin->wintab->ready = 1;
     ctx->screen.nwinid = own;
     qqwnsv(ctx, own);
   }
@@ -138,7 +139,10 @@ TEST_F(WindowRoutinesTest, OwnWindowOfTheLargeScreenWindowCanBeClosed) {
   capture();
   clswin(1);
   EXPECT_EQ(captured(), "");
-  EXPECT_EQ(winid(), 1);
+  // Window 2 is the one left open: it becomes current, and no handle names
+  // the closed window 1.
+  EXPECT_EQ(winid(), 2);
+  EXPECT_EQ(getxid("WIND"), static_cast<int>(slot(2).id));
   capture();
   clswin(1);
   EXPECT_EQ(captured(), " <<<< Warning 135: Window 1 is not open in clswin!\n");
@@ -275,7 +279,7 @@ TEST_F(WindowRoutinesTest, DisplayQueries) {
   tlvfin();
   // The display at level 0; the output's depth inside a plot.
   capture();
-  EXPECT_EQ(getbpp(), 32);
+  EXPECT_EQ(getbpp(), 24);
   int w = 0, h = 0;
   getscr(&w, &h);
   EXPECT_EQ(captured(), "");

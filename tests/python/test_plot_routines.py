@@ -80,14 +80,23 @@ class PlotFromPython(unittest.TestCase):
         self.assertIn("['mine.met', 'mine_1.met']", r.stdout)
         self.assertIn(" <<<< Warning 169: Plotfile does exist in tlvini!\n", r.stdout)
 
-    def test_unavailable_output(self):
+    def test_every_output_keyword_starts_a_plot(self):
+        # Each keyword metafl accepts has a writer: no warning 240.
         r = run_python(script("""
-            talvek.metafl("xwin")
-            talvek.tlvini()
-            print(os.listdir("."))
+            talvek.errmod("PROT", "OFF")
+            for key in ("VAZA", "CGM", "HPGL", "POST", "XWIN", "XWI3", "XWND", "CONS", "TIFF",
+                        "IMAG", "VIRT", "PNG", "JAVA", "WMF", "EMF", "PPM", "PDF", "EPS",
+                        "BMP", "PS", "SVG", "IPE", "GIF", "GL"):
+                talvek.metafl(key)
+                talvek.filmod("DELETE")
+                talvek.tlvini()
+                print(key, talvek.getlev())
+                talvek.tlvfin()
             """))
-        self.assertIn("Warning 240: Output format is not available in tlvini!   (XWIN)", r.stdout)
-        self.assertIn("[]", r.stdout)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertNotIn("Warning 240", r.stdout)
+        self.assertIn("GL 1", r.stdout)
+        self.assertIn("VAZA 1", r.stdout)
 
     def test_getmfl_and_version(self):
         r = run_python(script("""

@@ -37,7 +37,7 @@ class Queries(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         lines = r.stdout.splitlines()
         self.assertIn("level 0", lines)
-        self.assertIn("display WIND 32 (1920, 1080)", lines)
+        self.assertIn("display WIND 24 (1920, 1080)", lines)
         # getwin needs a plot: warning 3, and the zeroed outputs.
         self.assertIn(" <<<< Warning 3: Incorrect level in getwin!   ( 0)", lines)
         self.assertIn("window (0, 0, 0, 0)", lines)

@@ -1,0 +1,158 @@
+// A headless window system of our own, in place of the desktop's windows
+// that the screen driver expects: top-level windows with a title, a place
+// on a display of configurable size and depth, a visible picture (the
+// front buffer) that the driver presents its own surfaces into, a window
+// procedure per window, and a message queue per thread with the usual
+// get/post/send calls.
+//
+// Nothing here draws plot pixels: the library draws into its own surfaces
+// and copies them into a window's front buffer to show them. There is no
+// user either: events come from tests (qqxfed), or for scripts from an
+// event-script file named by the environment variable TALVEK_EVENTS
+// (syntax in docs/ARCHITECTURE.md). A blocking get on an empty queue never
+// waits: it says so on the message stream and ends as if the user had
+// closed the window in front, so nothing hangs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace talvek {
+
+// The display: size in pixels, bits per pixel, frame and caption sizes.
+struct ScreenMetrics {
+  int width, height, depth;
+  int framew, frameh, caption;
+};
+
+// The display's metrics (1920 x 1080 x 24 without frames unless set).
+ScreenMetrics qqxmtg();
+// Sets the display's metrics (test interface; also the environment
+// variable TALVEK_SCREEN "WIDTHxHEIGHTxDEPTH" at first use). Depths 4, 8,
+// 16, 24 and 32 are taken; others give 24.
+void qqxmts(const ScreenMetrics& m);
+// Back to the defaults and the environment; forgets all windows, queues
+// and the virtual clock (test interface).
+void qqxrst();
+
+// ---- Events ---------------------------------------------------------------------
+
+enum WinEventKind : int {
+  kEvNone = 0,
+  kEvCreate,     // sent while the window is made
+  kEvDestroy,    // sent while the window is destroyed
+  kEvSize,       // client size changed: a = width, b = height
+  kEvPaint,      // the window must be shown again
+  kEvClose,      // the user closes the window
+  kEvKeyDown,    // a key went down: a = key code (kKey...)
+  kEvChar,       // a character was typed: a = its code
+  kEvRightUp,    // right button released: a, b = position
+  kEvLeftDown,   // left button pressed: a, b = position
+  kEvLeftUp,     // left button released
+  kEvMouseMove,  // pointer moved: a, b = position
+  kEvExitSize,   // the user let go of the frame after a move or resize
+  kEvHScroll,    // scroll bars: a = scroll code, b = position
+  kEvVScroll,
+};
+
+// Key codes of kEvKeyDown.
+enum : int { kKeyReturn = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 };
+
+struct WinEvent {
+  int64_t win;  // the window
+  int kind;     // WinEventKind
+  int a, b;
+};
+
+// A window procedure: handles one event of its window, returns 1 when
+// handled, 0 for the default handling (which does nothing).
+using WinProc = int (*)(const WinEvent& ev);
+
+// ---- Windows ----------------------------------------------------------------------
+
+struct WindowSpec {
+  const char* cls;    // class name
+  const char* title;
+  int x, y;           // place of the frame
+  int w, h;           // client size
+  int tag;            // number the event script names the window by (1..8), 0 none
+  uint8_t show;       // shown when made
+  uint8_t popup;      // no frame, no caption
+  WinProc proc;
+};
+
+// Makes a window on the calling thread (sending it kEvCreate) and brings it
+// to the front; 0 when no memory.
+int64_t qqxcrt(const WindowSpec& spec);
+// Destroys a window (sending it kEvDestroy); unknown windows are ignored.
+void qqxdes(int64_t win);
+// True while the window exists.
+bool qqxexs(int64_t win);
+void qqxtit(int64_t win, const char* title);
+std::string qqxgtt(int64_t win);
+// The title that the window destroyed last had (test interface).
+std::string qqxdtt();
+void qqxshw(int64_t win, int show);
+bool qqxvis(int64_t win);
+// Place of the frame and client size; false for an unknown window.
+bool qqxgeo(int64_t win, int* x, int* y, int* w, int* h);
+// Makes the window the one in front (what events without a window number
+// go to).
+void qqxfoc(int64_t win);
+int64_t qqxfrn();
+// The close item of the window's menu: enabled 1, greyed 0.
+void qqxcle(int64_t win, int enabled);
+bool qqxclg(int64_t win);
+// The class icon of the window's class was set from an icon file.
+void qqxico(const char* cls, const char* file);
+
+// ---- The visible picture -------------------------------------------------------------
+
+// Bytes per pixel of front buffers: 4 (R, G, B, 0) on displays deeper than
+// 8 bits, else 1 (an entry of the system palette).
+int qqxbpp();
+// Copies a surface of w x h pixels (rows of `stride` bytes in the front
+// buffer's format) into the window's front buffer at (0, 0) from the
+// surface's (sx, sy); what lies outside either is left.
+void qqxput(int64_t win, const uint8_t* pixels, int stride, int w, int h, int sx, int sy);
+// The colour shown at a pixel of the window, 0x00RRGGBB; -1 outside.
+int32_t qqxrgb(int64_t win, int x, int y);
+// Sets n entries of the system palette from entry `first` (R, G, B each);
+// entries 0..9 and 246..255 of an 8-bit display are the static colours.
+void qqxpal(int first, int n, const uint8_t* rgb);
+void qqxpag(int index, uint8_t rgb[3]);
+
+// ---- Queues ----------------------------------------------------------------------------
+
+// Feeds an event for the window numbered tag (0: the window in front) to
+// the calling thread's queue (the test interface; the event script does
+// the same line by line). A kEvSize also resizes the window, and is
+// followed by kEvExitSize.
+void qqxfed(int kind, int tag, int a, int b);
+// Posts an event to the queue of the window's thread.
+void qqxpst(int64_t win, int kind, int a, int b);
+// Sends an event to the window's procedure at once; its result.
+int qqxsnd(int64_t win, int kind, int a, int b);
+// Posts the quit message of the calling thread.
+void qqxqut();
+// Takes the next event of the calling thread: 0 with the quit message, 1
+// otherwise. An empty queue reads the event script; when nothing is left,
+// `say` receives the line that tells so, and the result is a kEvClose of
+// the window in front (or the quit message without windows).
+int qqxget(WinEvent* ev, void (*say)(const char* line));
+// Takes an event when one is queued (never the script): 1, else 0.
+int qqxpek(WinEvent* ev);
+// Test interface: a routine that sees every event qqxget hands out, just
+// before it is dispatched (null: none).
+void qqxhok(void (*hook)(const WinEvent& ev));
+// Hands an event to its window's procedure.
+int qqxdsp(const WinEvent& ev);
+// Events queued for the calling thread.
+int qqxqln();
+
+// ---- Time ----------------------------------------------------------------------------
+
+// The virtual clock in milliseconds: sleeps advance it without waiting.
+int64_t qqxclk();
+void qqxslp(int ms);
+
+}  // namespace talvek

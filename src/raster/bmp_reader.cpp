@@ -1,0 +1,150 @@
+// Windows bitmaps: uncompressed pictures of 1, 4, 8 and 24 bits per pixel
+// and the run-length encodings of 8-bit and 4-bit pictures, stored bottom-up.
+#include <algorithm>
+#include <cstring>
+
+#include "core/memory.h"
+#include "raster/decoded_image.h"
+#include "raster/image_bytes.h"
+
+namespace talvek {
+
+namespace {
+
+struct BmpPalette {
+  uint8_t rgb[256][3];  // entries the table does not give stay black
+};
+
+struct BmpReader {
+  PlotContext* ctx;
+  const ImageOutput* out;
+  ByteCursor in;
+  int width, height, bits, compression;
+  BmpPalette pal;
+  uint8_t* row;  // width x 3 bytes
+};
+
+void put_index(BmpReader& r, uint8_t* dst, int index) { std::memcpy(dst, r.pal.rgb[index & 255], 3); }
+
+// Uncompressed rows, padded to 4 bytes; the first stored row is the bottom.
+int read_rows(BmpReader& r) {
+  const int64_t rowsize = ((static_cast<int64_t>(r.width) * r.bits + 31) / 32) * 4;
+  for (int k = 0; k < r.height; ++k) {
+    const uint8_t* src = r.in.take(static_cast<size_t>(rowsize));
+    if (!src) return kImgLayout;  // the data ends before the last row
+    uint8_t* dst = r.row;
+    for (int x = 0; x < r.width; ++x, dst += 3) {
+      switch (r.bits) {
+        case 24:
+          dst[0] = src[3 * x + 2];
+          dst[1] = src[3 * x + 1];
+          dst[2] = src[3 * x];
+          break;
+        case 8: put_index(r, dst, src[x]); break;
+        case 4: put_index(r, dst, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15); break;
+        default: put_index(r, dst, (src[x >> 3] >> (7 - (x & 7))) & 1); break;
+      }
+    }
+    qqiout(r.ctx, *r.out, r.row, nullptr, nullptr, 0, r.height - 1 - k, r.width);
+  }
+  return kImgOk;
+}
+
+// Delivers a run of n pixels (n <= 255, in run) at the cursor.
+void run_out(BmpReader& r, const uint8_t* run, int n, int64_t c, int64_t rr) {
+  const int64_t row = r.height - 1 - rr;
+  if (row < 0 || c >= r.width || n < 1) return;
+  qqiout(r.ctx, *r.out, run, nullptr, nullptr, static_cast<int>(c), static_cast<int>(row), n);
+}
+
+// Run-length data: byte pairs (count, value) and escapes; the cursor counts
+// rows from the bottom.
+int read_runs(BmpReader& r) {
+  const bool four = r.compression == 2;
+  uint8_t run[255 * 3];
+  int64_t c = 0, rr = 0;
+  for (;;) {
+    const uint8_t* pair = r.in.take(2);
+    if (!pair) return kImgLayout;  // no end-of-picture escape
+    const int n = pair[0], v = pair[1];
+    if (n > 0) {
+      for (int i = 0; i < n; ++i) put_index(r, run + 3 * i, four ? ((i & 1) ? v & 15 : v >> 4) : v);
+      run_out(r, run, n, c, rr);
+      c += n;
+    } else if (v == 0) {
+      ++rr;
+      c = 0;
+    } else if (v == 1) {
+      return kImgOk;
+    } else if (v == 2) {
+      const uint8_t* d = r.in.take(2);
+      if (!d) return kImgLayout;
+      c += d[0];
+      rr += d[1];
+    } else {
+      // An absolute run of v indices, its bytes padded to an even count.
+      const int bytes = four ? (v + 1) / 2 : v;
+      const uint8_t* src = r.in.take(static_cast<size_t>(bytes + (bytes & 1)));
+      if (!src) return kImgLayout;
+      for (int i = 0; i < v; ++i) put_index(r, run + 3 * i, four ? ((i & 1) ? src[i >> 1] & 15 : src[i >> 1] >> 4) : src[i]);
+      run_out(r, run, v, c, rr);
+      c += v;
+    }
+    // Cursors far past the picture only ever skip data: keep them in range.
+    c = std::min<int64_t>(c, int64_t{1} << 40);
+    rr = std::min<int64_t>(rr, int64_t{1} << 40);
+  }
+}
+
+}  // namespace
+
+int qqrbmm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out) {
+  if (out.memory()) qqimfr(ctx);
+  BmpReader r{};
+  r.ctx = ctx;
+  r.out = &out;
+  r.in = ByteCursor{data, size};
+  const uint8_t* head = r.in.take(54);
+  if (!head) return kImgLayout;
+  const uint32_t offset = qqle32(head + 10), header = qqle32(head + 14);
+  const int32_t width = static_cast<int32_t>(qqle32(head + 18)), height = static_cast<int32_t>(qqle32(head + 22));
+  r.bits = static_cast<int>(qqle16(head + 28));
+  r.compression = static_cast<int>(qqle32(head + 30));
+  const uint32_t used = qqle32(head + 46);
+  // Top-down pictures (negative height), the small OS/2 header, bit counts
+  // other than 1, 4, 8 and 24 and bit-field compression are not decoded.
+  if (width <= 0 || height <= 0 || header < 40) return kImgLayout;
+  if (r.bits != 1 && r.bits != 4 && r.bits != 8 && r.bits != 24) return kImgLayout;
+  if (r.compression < 0 || r.compression > 2 || (r.compression == 1 && r.bits != 8) ||
+      (r.compression == 2 && r.bits != 4))
+    return kImgLayout;
+  if (!qqimok(width, height)) return kImgMemory;
+  r.width = width;
+  r.height = height;
+  // The colour table follows the info header, whatever its size.
+  if (!r.in.seek(14 + static_cast<uint64_t>(header))) return kImgLayout;
+  if (r.bits < 24) {
+    const uint64_t entries = used ? used : (uint64_t{1} << r.bits);
+    if (entries > r.in.left() / 4) return kImgLayout;
+    for (uint64_t i = 0; i < entries; ++i) {
+      const uint8_t* e = r.in.take(4);
+      if (i < 256) {
+        r.pal.rgb[i][0] = e[2];
+        r.pal.rgb[i][1] = e[1];
+        r.pal.rgb[i][2] = e[0];
+      }
+    }
+  }
+  // The pixel data starts at its offset when that lies past the colour
+  // table inside the file, else right after the table.
+  if (offset >= r.in.pos && offset < size) r.in.seek(offset);
+  r.row = static_cast<uint8_t*>(qqmall(static_cast<size_t>(r.width) * 3));
+  if (!r.row) return kImgMemory;
+  int status = out.memory() ? qqimak(ctx, r.width, r.height, false, out) : kImgOk;
+  if (status == kImgOk) status = r.compression == 0 ? read_rows(r) : read_runs(r);
+  qqfree(r.row);
+  if (status != kImgOk && out.memory()) qqimfr(ctx);
+  return status;
+}
+
+}  // namespace talvek

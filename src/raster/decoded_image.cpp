@@ -1,0 +1,225 @@
+// The decoded picture of the image readers, its row routines, the drawing
+// of decoded rows onto the output, and the file and sniffing entry points.
+#include "raster/decoded_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/memory.h"
+#include "draw/device_ops.h"
+#include "raster/sniffer.h"
+
+namespace talvek {
+
+namespace {
+
+thread_local int64_t pixel_limit = 0;
+
+// Picture rows of the decoded image, null when the position is outside.
+uint8_t* rgb_at(DecodedImage* im, int column, int row) {
+  return im->rgb + (static_cast<int64_t>(row) * im->width + column) * 3;
+}
+
+// Runs a reader on the bytes of a file.
+int read_file_with(PlotContext* ctx, const char* name, ImageReader reader, int device, int clipw, int cliph,
+                   int x, int y) {
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  int status = qqrfil(name, &data, &size);
+  if (status == 0) {
+    ImageOutput out;
+    out.device = device;
+    out.clipw = clipw;
+    out.cliph = cliph;
+    out.x = x;
+    out.y = y;
+    status = reader(ctx, data, size, out);
+  }
+  qqfree(data);
+  return status;
+}
+
+ImageReader reader_of(int type) {
+  switch (type) {
+    case 3: return qqrbmm;
+    case 4: return qqrgim;
+    case 8: return qqrpnm;
+    case 9:
+    case 10: return qqrtim;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+int64_t qqimlm(int64_t pixels) {
+  const int64_t old = pixel_limit > 0 ? pixel_limit : kImageMaxPixels;
+  pixel_limit = pixels > 0 ? pixels : 0;
+  return old;
+}
+
+bool qqimok(int64_t width, int64_t height) {
+  const int64_t limit = pixel_limit > 0 ? pixel_limit : kImageMaxPixels;
+  return width > 0 && height > 0 && width <= limit && height <= limit && width * height <= limit;
+}
+
+int qqrfil(const char* name, uint8_t** data, size_t* size) {
+  *data = nullptr;
+  *size = 0;
+  if (!name) return kImgOpen;
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) return kImgOpen;
+  int status = kImgOk;
+  off_t length = -1;
+  if (fseeko(f, 0, SEEK_END) == 0) length = ftello(f);
+  if (length < 0 || fseeko(f, 0, SEEK_SET) != 0) {
+    status = kImgOpen;
+  } else if (static_cast<uint64_t>(length) > SIZE_MAX / 2) {
+    status = kImgMemory;
+  } else {
+    // One byte more than the file, so that an empty file has a buffer too.
+    uint8_t* buffer = static_cast<uint8_t*>(qqmall(static_cast<size_t>(length) + 1));
+    if (!buffer) {
+      status = kImgMemory;
+    } else if (std::fread(buffer, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
+      qqfree(buffer);
+      status = kImgOpen;
+    } else {
+      *data = buffer;
+      *size = static_cast<size_t>(length);
+    }
+  }
+  std::fclose(f);
+  return status;
+}
+
+int qqimak(PlotContext* ctx, int width, int height, bool alpha, const ImageOutput& out) {
+  qqimfr(ctx);
+  if (!qqimok(width, height)) return kImgMemory;
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  DecodedImage* im = qqnew<DecodedImage>();
+  if (!im) return kImgMemory;
+  im->rgb = static_cast<uint8_t*>(qqcall(pixels, 3));
+  im->alpha = alpha ? static_cast<uint8_t*>(qqcall(pixels, 1)) : nullptr;
+  if (!im->rgb || (alpha && !im->alpha)) {
+    qqfree(im->rgb);
+    qqfree(im->alpha);
+    delete im;
+    return kImgMemory;
+  }
+  im->width = width;
+  im->height = height;
+  im->clipw = out.clipw;
+  im->cliph = out.cliph;
+  ctx->ptr.pimage = im;
+  return kImgOk;
+}
+
+void qqimfr(PlotContext* ctx) {
+  DecodedImage* im = ctx->ptr.pimage;
+  if (!im) return;
+  qqfree(im->rgb);
+  qqfree(im->alpha);
+  delete im;
+  ctx->ptr.pimage = nullptr;
+}
+
+void qqiput(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, int column, int row, int count) {
+  DecodedImage* im = ctx->ptr.pimage;
+  if (!im || row < 0 || row >= im->height || column >= im->width || count < 1) return;
+  // A run starting left of the picture loses its first pixels.
+  int skip = 0;
+  if (column < 0) {
+    if (static_cast<int64_t>(count) + column <= 0) return;
+    skip = -column;
+    column = 0;
+  }
+  const int n = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(count) - skip, im->width - column));
+  std::memcpy(rgb_at(im, column, row), rgb + 3 * static_cast<size_t>(skip), 3 * static_cast<size_t>(n));
+  if (alpha && im->alpha)
+    std::memcpy(im->alpha + static_cast<int64_t>(row) * im->width + column, alpha + skip, static_cast<size_t>(n));
+}
+
+void qqirow(PlotContext* ctx, uint8_t* buffer, int column, int row, int count) {
+  if (count == -1) {
+    qqimfr(ctx);
+    return;
+  }
+  DecodedImage* im = ctx->ptr.pimage;
+  if (!im || count < 1 || !buffer || row < 0 || row >= im->height || column < 0 || column >= im->width) return;
+  const int n = std::min(count, im->width - column);
+  std::memcpy(buffer, rgb_at(im, column, row), 3 * static_cast<size_t>(n));
+}
+
+void qqidev(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, uint8_t* bg, int x, int y, int count,
+            int clipw, int cliph, int device) {
+  (void)device;  // the output's operations table serves screens and pictures alike
+  if (count < 1 || y < 0 || y >= cliph || x >= clipw) return;
+  int64_t start = 0;
+  if (x < 0) {
+    start = -static_cast<int64_t>(x);
+    if (start >= count) return;
+  }
+  const int64_t first = x + start;  // device column of the first pixel drawn
+  const int n = static_cast<int>(std::min<int64_t>(count - start, clipw - first));
+  if (n < 1) return;
+  const uint8_t* src = rgb + 3 * start;
+  if (alpha && bg) {
+    // The output's pixels under the run; an output without a block read
+    // blends onto white, the colour of an empty page.
+    if (qqpxrd(ctx, bg, static_cast<int>(first), y, n, 1, 1) != 0) std::memset(bg, 255, 3 * static_cast<size_t>(n));
+    const uint8_t* a = alpha + start;
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) bg[3 * i + k] = qqimix(bg[3 * i + k], src[3 * i + k], a[i]);
+    src = bg;
+  }
+  qqpxwr(ctx, src, static_cast<int>(first), y, n, 1);
+}
+
+void qqiout(PlotContext* ctx, const ImageOutput& out, const uint8_t* rgb, const uint8_t* alpha, uint8_t* bg,
+            int column, int row, int count) {
+  if (out.memory()) {
+    qqiput(ctx, rgb, alpha, column, row, count);
+    return;
+  }
+  const int64_t x = static_cast<int64_t>(out.x) + column, y = static_cast<int64_t>(out.y) + row;
+  // Positions beyond the int range lie outside every output.
+  if (y < 0 || y >= out.cliph || x >= out.clipw || x < INT32_MIN) return;
+  qqidev(ctx, rgb, alpha, bg, static_cast<int>(x), static_cast<int>(y), count, out.clipw, out.cliph, out.device);
+}
+
+int qqrbmp(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y) {
+  return read_file_with(ctx, name, qqrbmm, device, clipw, cliph, x, y);
+}
+int qqrgif(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y) {
+  return read_file_with(ctx, name, qqrgim, device, clipw, cliph, x, y);
+}
+int qqrpng(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y) {
+  return read_file_with(ctx, name, qqrpnm, device, clipw, cliph, x, y);
+}
+int qqrtif(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y) {
+  return read_file_with(ctx, name, qqrtim, device, clipw, cliph, x, y);
+}
+
+int qqrimm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out, int* type) {
+  int w = 0, h = 0;
+  const int t = qqftym(ctx, data, size, &w, &h);
+  if (type) *type = t;
+  const ImageReader reader = reader_of(t);
+  if (reader) return reader(ctx, data, size, out);
+  if (out.memory()) qqimfr(ctx);
+  return kImgLayout;
+}
+
+int qqrimg(PlotContext* ctx, const char* name, const ImageOutput& out, int* type) {
+  if (type) *type = -1;
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  int status = qqrfil(name, &data, &size);
+  if (status == 0) status = qqrimm(ctx, data, size, out, type);
+  qqfree(data);
+  return status;
+}
+
+}  // namespace talvek

@@ -1,0 +1,114 @@
+// Image readers (BMP, GIF, PNG, TIFF): the decoded picture that they fill,
+// their common calling form and status codes, and the row routines that
+// store, fetch and draw decoded rows.
+//
+// A reader either stores the whole picture in the context's DecodedImage
+// (field pimage; device code 0) or sends each decoded row straight to the
+// current output through its row write (any other device code). Every
+// reader works on the file's bytes in memory: the file-name forms read the
+// whole file first, so that every field, count and offset is checked
+// against the size of one buffer.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "core/context.h"
+
+namespace talvek {
+
+struct DecodedImage {
+  uint8_t* rgb;    // width x height R, G, B triples, rows from the top, no padding
+  uint8_t* alpha;  // width x height opacities (0 transparent), or null
+  int32_t width, height;
+  int32_t clipw, cliph;  // size of the output picture when the image was decoded
+  int32_t bgmix;         // 1: the colours hold the alpha blended onto the file's background
+};
+
+// Reader status codes.
+enum : int {
+  kImgOk = 0,
+  kImgOpen = -1,          // the file cannot be opened
+  kImgMemory = -2,        // no memory, or a picture larger than the pixel limit
+  kImgLayout = -3,        // bad layout, or data that ends too early
+  kImgInflate = -4,       // PNG compressed data rejected
+  kImgPalette = -5,       // a palette index beyond the palette
+  kImgInflateEnd = -6,    // the PNG decompressor failed to end cleanly
+  kImgTiffFeature = -11,  // unsupported TIFF feature
+  kImgTiffOverrun = -12,  // TIFF decompression overran its buffer or code table
+};
+
+// Where a reader delivers: device 0 into pimage (clipw, cliph kept in the
+// record), else onto the current output at (x, y) + picture position, cut
+// to clipw x cliph.
+struct ImageOutput {
+  int device = 0;
+  int clipw = 0, cliph = 0;
+  int x = 0, y = 0;
+  // Decoding into pimage (no device code given).
+  bool memory() const { return !device; }
+};
+
+// The readers on a file's bytes.
+using ImageReader = int (*)(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out);
+int qqrbmm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out);
+int qqrgim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out);
+int qqrpnm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out);
+int qqrtim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out);
+
+// The readers on a file, in the common calling form: (file name, device
+// code or 0, clip width, clip height, x offset, y offset) -> status.
+int qqrbmp(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y);
+int qqrgif(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y);
+int qqrpng(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y);
+int qqrtif(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y);
+
+// The entry point of the image loaders: tells the kind of the image by its
+// first bytes (*type: the sniffer's code, qqftyp) and runs its reader. A
+// kind that is no BMP, GIF, PNG or TIFF picture gives -3 (nothing read);
+// qqrimg gives -1 when the file cannot be opened.
+int qqrimg(PlotContext* ctx, const char* name, const ImageOutput& out, int* type);
+int qqrimm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out, int* type);
+
+// Reads a whole file into a buffer of qqmall (free with qqfree): 0, -1 when
+// it cannot be opened or read, -2 without memory.
+int qqrfil(const char* name, uint8_t** data, size_t* size);
+
+// ---- The decoded picture ------------------------------------------------------
+
+// Largest picture a reader decodes, in pixels (width x height); larger ones
+// give -2. The default keeps a picture with alpha below 1.25 GiB.
+constexpr int64_t kImageMaxPixels = int64_t{1} << 28;
+// Sets the limit of the calling thread (0: the default); returns the old one.
+int64_t qqimlm(int64_t pixels);
+// True when a width x height picture is within the limit (both above 0).
+bool qqimok(int64_t width, int64_t height);
+
+// Makes a zero-filled (black, transparent) picture in pimage, freeing an
+// older one: 0, -2 without memory.
+int qqimak(PlotContext* ctx, int width, int height, bool alpha, const ImageOutput& out);
+// Frees pimage (nothing when empty).
+void qqimfr(PlotContext* ctx);
+// Stores count pixels at (column, row) of pimage; rows outside the picture
+// and columns at or beyond its width are ignored, the run is cut at the
+// right edge; alpha (when given) goes into the alpha layer.
+void qqiput(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, int column, int row, int count);
+// Copies count pixels of row `row` of pimage from `column` as R, G, B
+// triples; count 0 or less copies nothing; count -1 frees pimage.
+void qqirow(PlotContext* ctx, uint8_t* buffer, int column, int row, int count);
+// Draws a run of count pixels at device pixel (x, y) through the output's
+// row write, cut to clipw x cliph. With an alpha run the output's pixels
+// are read into bg (3 x count bytes) and each component becomes
+// round(background x (1 - a/255) + colour x a/255).
+void qqidev(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, uint8_t* bg, int x, int y, int count,
+            int clipw, int cliph, int device);
+// A reader's row at picture position (column, row): into pimage or onto
+// the output at (out.x + column, out.y + row). bg: 3 x count bytes, needed
+// only with alpha in device mode.
+void qqiout(PlotContext* ctx, const ImageOutput& out, const uint8_t* rgb, const uint8_t* alpha, uint8_t* bg,
+            int column, int row, int count);
+// round(bg x (1 - a/255) + c x a/255), rounding halves up, in exact integers.
+inline uint8_t qqimix(int bg, int c, int a) {
+  return static_cast<uint8_t>((2 * (bg * (255 - a) + c * a) + 255) / 510);
+}
+
+}  // namespace talvek

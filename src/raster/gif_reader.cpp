@@ -1,0 +1,238 @@
+// GIF pictures: the first image of a file, its LZW data with variable code
+// widths, global and local colour tables, interlaced rows. Extensions are
+// passed over; transparency is not applied.
+#include <algorithm>
+#include <cstring>
+
+#include "core/memory.h"
+#include "raster/decoded_image.h"
+#include "raster/image_bytes.h"
+
+namespace talvek {
+
+namespace {
+
+constexpr int kCodes = 4096;
+
+struct GifDecoder {
+  PlotContext* ctx;
+  const ImageOutput* out;
+  ByteCursor in;
+  uint8_t table[256][3];  // the colour table in force; missing entries black
+  int screenw, screenh;
+  int framew, frameh;
+  bool interlaced;
+  int pass, row;
+  bool done;  // every row of the frame has been delivered
+  uint8_t* rowbuf;
+  int fill;
+  // Data sub-blocks as one bit stream.
+  int block_left;     // bytes left in the current sub-block
+  bool blocks_ended;  // the terminating size byte 0 has been read
+  uint32_t bits;
+  int nbits;
+  // LZW tables: indices are up to 11 bits wide.
+  uint16_t prefix[kCodes], suffix[kCodes], first[kCodes], stack[kCodes];
+};
+
+// Reads a colour table of 2^(size + 1) entries; false when the file ends.
+bool read_table(GifDecoder& g, int size) {
+  const int entries = 2 << size;
+  const uint8_t* p = g.in.take(3 * static_cast<size_t>(entries));
+  if (!p) return false;
+  std::memset(g.table, 0, sizeof g.table);
+  std::memcpy(g.table, p, 3 * static_cast<size_t>(entries));
+  return true;
+}
+
+// Skips data sub-blocks up to and including the terminator; false when the
+// file ends first.
+bool skip_blocks(ByteCursor& in) {
+  for (;;) {
+    const int n = in.byte();
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!in.take(static_cast<size_t>(n))) return false;
+  }
+}
+
+// The next byte of the picture data across sub-blocks; -1 at the end of the
+// data (terminator or end of file).
+int data_byte(GifDecoder& g) {
+  while (g.block_left == 0) {
+    if (g.blocks_ended) return -1;
+    const int n = g.in.byte();
+    if (n <= 0) {
+      g.blocks_ended = true;
+      return -1;
+    }
+    g.block_left = n;
+  }
+  const int b = g.in.byte();
+  if (b < 0) {
+    g.blocks_ended = true;
+    g.block_left = 0;
+    return -1;
+  }
+  --g.block_left;
+  return b;
+}
+
+// The next code of `width` bits, least significant bit first; -1 when the
+// data ends.
+int next_code(GifDecoder& g, int width) {
+  while (g.nbits < width) {
+    const int b = data_byte(g);
+    if (b < 0) return -1;
+    g.bits |= static_cast<uint32_t>(b) << g.nbits;
+    g.nbits += 8;
+  }
+  const int code = static_cast<int>(g.bits & ((1u << width) - 1));
+  g.bits >>= width;
+  g.nbits -= width;
+  return code;
+}
+
+// One pixel of the frame: appends it to the row and delivers full rows.
+void put_pixel(GifDecoder& g, int index) {
+  if (g.done) return;
+  uint8_t* px = g.rowbuf + 3 * static_cast<size_t>(g.fill);
+  if (index < 256)
+    std::memcpy(px, g.table[index], 3);
+  else
+    std::memset(px, 0, 3);
+  if (++g.fill < g.framew) return;
+  g.fill = 0;
+  if (!g.out->memory()) {
+    qqiout(g.ctx, *g.out, g.rowbuf, nullptr, nullptr, 0, g.row, g.framew);
+  } else if (g.row < g.screenh) {
+    qqiput(g.ctx, g.rowbuf, nullptr, 0, g.row, std::min(g.screenw, g.framew));
+  }
+  if (!g.interlaced) {
+    if (++g.row >= g.frameh) g.done = true;
+    return;
+  }
+  static constexpr int kStep[4] = {8, 8, 4, 2}, kStart[4] = {0, 4, 2, 1};
+  g.row += kStep[g.pass];
+  while (g.row >= g.frameh) {
+    if (++g.pass > 3) {
+      g.done = true;
+      return;
+    }
+    g.row = kStart[g.pass];
+  }
+}
+
+// The LZW data of the picture. Returns 0 at the end code (or once every row
+// is delivered), -3 for a bad code size, a code that no table entry can
+// explain, or data that ends without an end code.
+int decode(GifDecoder& g) {
+  const int m = g.in.byte();
+  if (m < 2 || m > 11) return kImgLayout;
+  uint16_t *prefix = g.prefix, *suffix = g.suffix, *first = g.first, *stack = g.stack;
+  const int clear = 1 << m, end = clear + 1;
+  for (int i = 0; i < clear; ++i) {
+    suffix[i] = static_cast<uint16_t>(i);
+    first[i] = static_cast<uint16_t>(i);
+  }
+  int width = m + 1, next = clear + 2, prev = -1;
+  for (;;) {
+    if (g.done) break;
+    const int code = next_code(g, width);
+    if (code < 0) return kImgLayout;
+    if (code == end) break;
+    if (code == clear) {
+      width = m + 1;
+      next = clear + 2;
+      prev = -1;
+      continue;
+    }
+    if (prev < 0) {
+      // The first code after a clear (or at the start) is a single index.
+      if (code > clear) return kImgLayout;
+      put_pixel(g, code);
+      prev = code;
+      continue;
+    }
+    if (code > next || (code == next && next >= kCodes)) return kImgLayout;
+    // The string of the code, or of the previous code and its first byte
+    // when the code is the entry being made.
+    int sp = 0, c = code;
+    if (code == next) {
+      stack[sp++] = first[prev];
+      c = prev;
+    }
+    while (c >= clear) {
+      stack[sp++] = suffix[c];
+      c = prefix[c];
+    }
+    stack[sp++] = static_cast<uint16_t>(c);
+    const uint16_t head = static_cast<uint16_t>(c);
+    while (sp > 0) put_pixel(g, stack[--sp]);
+    // A full table takes no more entries until the next clear code.
+    if (next < kCodes) {
+      prefix[next] = static_cast<uint16_t>(prev);
+      suffix[next] = head;
+      first[next] = first[prev];
+      ++next;
+      if (next == (1 << width) && width < 12) ++width;
+    }
+    prev = code;
+  }
+  // The rest of the sub-blocks after the end code (or after the last row),
+  // and their terminator.
+  if (g.block_left > 0 && !g.in.take(static_cast<size_t>(g.block_left))) return kImgLayout;
+  g.block_left = 0;
+  return g.blocks_ended || skip_blocks(g.in) ? kImgOk : kImgLayout;
+}
+
+int read_gif(GifDecoder& g) {
+  const uint8_t* head = g.in.take(13);
+  if (!head) return kImgLayout;
+  g.screenw = static_cast<int>(qqle16(head + 6));
+  g.screenh = static_cast<int>(qqle16(head + 8));
+  if ((head[10] & 0x80) && !read_table(g, head[10] & 7)) return kImgLayout;
+  // Blocks up to the image separator: extensions are skipped whole, so that
+  // their data never counts as a separator; other bytes are passed over.
+  for (;;) {
+    const int b = g.in.byte();
+    if (b < 0 || b == 0x3B) return kImgLayout;
+    if (b == 0x2C) break;
+    if (b == 0x21) {
+      if (g.in.byte() < 0 || !skip_blocks(g.in)) return kImgLayout;
+    }
+  }
+  const uint8_t* desc = g.in.take(9);
+  if (!desc) return kImgLayout;
+  g.framew = static_cast<int>(qqle16(desc + 4));
+  g.frameh = static_cast<int>(qqle16(desc + 6));
+  g.interlaced = (desc[8] & 0x40) != 0;
+  if ((desc[8] & 0x80) && !read_table(g, desc[8] & 7)) return kImgLayout;
+  if (g.out->memory()) {
+    if (g.screenw < 1 || g.screenh < 1) return kImgLayout;
+    const int status = qqimak(g.ctx, g.screenw, g.screenh, false, *g.out);
+    if (status != kImgOk) return status;
+  }
+  g.done = g.framew < 1 || g.frameh < 1;
+  g.rowbuf = static_cast<uint8_t*>(qqmall(3 * static_cast<size_t>(std::max(g.framew, 1))));
+  if (!g.rowbuf) return kImgMemory;
+  return decode(g);
+}
+
+}  // namespace
+
+int qqrgim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out) {
+  if (out.memory()) qqimfr(ctx);
+  GifDecoder* g = qqnew<GifDecoder>();
+  if (!g) return kImgMemory;
+  g->ctx = ctx;
+  g->out = &out;
+  g->in = ByteCursor{data, size};
+  const int status = read_gif(*g);
+  qqfree(g->rowbuf);
+  delete g;
+  if (status != kImgOk && out.memory()) qqimfr(ctx);
+  return status;
+}
+
+}  // namespace talvek
