@@ -93,26 +93,27 @@ struct Grid {
   void point(int i, int j, bool draw) const { qqsfpt(ctx, x[i], y[j], zv(i, j), draw); }
 };
 
+// One family of lines: for each index of the outer run, a line through
+// every index of the inner run; point(outer, inner, draw).
+template <typename Point>
+void family(const Run& outer, const Run& inner, Point point) {
+  for (int a = outer.first;; a += outer.step) {
+    for (int b = inner.first;; b += inner.step) {
+      point(a, b, b != inner.first);
+      if (b == inner.last) break;
+    }
+    if (a == outer.last) break;
+  }
+}
+
 void surface_lines(const Grid& g, const Run& rx, const Run& ry, int option) {
   const int sx = rx.step, sy = ry.step;
   if (option == 1) {  // XISO: lines along x, the nearest first
-    for (int j = ry.first;; j += sy) {
-      for (int i = rx.first;; i += sx) {
-        g.point(i, j, i != rx.first);
-        if (i == rx.last) break;
-      }
-      if (j == ry.last) break;
-    }
+    family(ry, rx, [&](int j, int i, bool draw) { g.point(i, j, draw); });
     return;
   }
   if (option == 2) {  // YISO: lines along y
-    for (int i = rx.first;; i += sx) {
-      for (int j = ry.first;; j += sy) {
-        g.point(i, j, j != ry.first);
-        if (j == ry.last) break;
-      }
-      if (i == rx.last) break;
-    }
+    family(rx, ry, [&](int i, int j, bool draw) { g.point(i, j, draw); });
     return;
   }
   // BOTH: the two front edges, then each cell's two far edges, row by row

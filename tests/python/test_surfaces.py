@@ -36,6 +36,18 @@ class SurfaceOptionsTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         return r.stdout
 
+    def check_warnings(self, cases):
+        """Each call runs in a 3-D axis system of its own and gives the
+        warning named with it, or none."""
+        for call, warning in cases:
+            with self.subTest(call=call):
+                out = self.run_body(call + "\nprint('done')\n")
+                self.assertIn("done", out)
+                if warning:
+                    self.assertIn(warning, out)
+                else:
+                    self.assertNotIn("Warning", out)
+
     def test_setters_and_their_warnings(self):
         cases = [
             ('talvek.surclr(-1, 5)', None),
@@ -51,14 +63,7 @@ class SurfaceOptionsTest(unittest.TestCase):
             ('talvek.sursze(1.0, 1.0, 0.0, 4.0)', "Warning 10"),
             ('talvek.sursze(0.0, float("nan"), 0.0, 4.0)', "Warning 2"),
         ]
-        for call, warning in cases:
-            with self.subTest(call=call):
-                out = self.run_body(call + "\nprint('done')\n")
-                self.assertIn("done", out)
-                if warning:
-                    self.assertIn(warning, out)
-                else:
-                    self.assertNotIn("Warning", out)
+        self.check_warnings(cases)
 
     def test_drawing_routines_check_their_input(self):
         cases = [
@@ -69,14 +74,7 @@ class SurfaceOptionsTest(unittest.TestCase):
             ("talvek.surfun(lambda x, y: x, 1, 1e-30, 1, 1.0)", "Warning 2"),
             ("talvek.surfun(lambda x, y: x, -1, 1.0, 1, 1.0)", "Warning 2"),
         ]
-        for call, warning in cases:
-            with self.subTest(call=call):
-                out = self.run_body(call + "\nprint('done')\n")
-                self.assertIn("done", out)
-                if warning:
-                    self.assertIn(warning, out)
-                else:
-                    self.assertNotIn("Warning", out)
+        self.check_warnings(cases)
         # Outside a 3-D axis system: warning 35.
         r = run_python(script("""
             talvek.metafl("VIRT")
