@@ -301,6 +301,51 @@ def mpl_map(ext, data, out):
     plt.close(fig)
 
 
+# ---- A surface of 100 x 100 values as a net of lines ---------------------------------
+
+N_SURFACE = 100
+
+
+def surface_data():
+    x = np.linspace(-3.0, 3.0, N_SURFACE)
+    xx, yy = np.meshgrid(x, x, indexing="ij")
+    z = np.sin(1.5 * xx) * np.cos(yy) * np.exp(-(xx ** 2 + yy ** 2) / 6.0)
+    return np.ascontiguousarray(x), np.ascontiguousarray(z)
+
+
+def talvek_surface(ext, data, out):
+    x, z = data
+    talvek = talvek_start(ext, out)
+    talvek.graf3d(-3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0, -1.0, 1.0, -1.0, 0.5)
+    talvek.surfce(x, len(x), x, len(x), z)
+    talvek.endgrf()
+    talvek.tlvfin()
+
+
+def mpl_surface_axes(data):
+    import matplotlib.pyplot as plt
+
+    x, z = data
+    fig = plt.figure(figsize=(11.69, 8.27))
+    ax = fig.add_subplot(projection="3d")
+    xx, yy = np.meshgrid(x, x, indexing="ij")
+    return plt, fig, ax, xx, yy, z
+
+
+def mpl_wireframe(ext, data, out):
+    plt, fig, ax, xx, yy, z = mpl_surface_axes(data)
+    ax.plot_wireframe(xx, yy, z, rstride=1, cstride=1, linewidth=0.3)
+    fig.savefig(out, format=ext)
+    plt.close(fig)
+
+
+def mpl_surface(ext, data, out):
+    plt, fig, ax, xx, yy, z = mpl_surface_axes(data)
+    ax.plot_surface(xx, yy, z, rstride=1, cstride=1, color="white", edgecolor="black", linewidth=0.3)
+    fig.savefig(out, format=ext)
+    plt.close(fig)
+
+
 # ---- The jobs -------------------------------------------------------------------------
 
 JOBS = [
@@ -358,6 +403,23 @@ JOBS = [
         "talvek": "Mollweide map axis system with its grid and a track of 10^5 points",
         "matplotlib": "mollweide axes with grid and the same track (its geographic axes split "
                       "every segment into many points: most of its time and size)",
+    }),
+    Job("surface 100x100 lines", surface_data, {
+        "talvek": talvek_surface,
+        "matplotlib": mpl_wireframe,
+    }, formats=("pdf",), notes={
+        "talvek": "surfce: 3-D axis system with its axes, the net of 2 x 100 x 99 lines with hidden "
+                  "lines removed (only the visible pieces are written)",
+        "matplotlib": "plot_wireframe of the same 100 x 100 values on 3-D axes (every line written "
+                      "whole: no hidden lines)",
+    }, remarks={("matplotlib", "pdf"): "no hidden lines"}),
+    Job("surface 100x100 hidden", surface_data, {
+        "talvek": talvek_surface,
+        "matplotlib": mpl_surface,
+    }, formats=("pdf",), notes={
+        "talvek": "the same surfce plot",
+        "matplotlib": "plot_surface of the same values, white faces with black edges: the painter's "
+                      "order of 99 x 99 filled quadrilaterals hides what lies behind",
     }),
 ]
 

@@ -1269,6 +1269,32 @@ void conn3d(double x, double y, double z);
 void grfini(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3);
 void grffin(void);
 
+/* ---- Surfaces with hidden lines ------------------------------------------ */
+
+/* Function of a surface: z at the user point (x, y). */
+typedef double (*TlvSurfaceFunc)(double x, double y);
+
+/* Surface of z[n][m] (row i at x[i], column j at y[j]) as a net of lines
+   with hidden lines removed; a field of 3-D bars in the curve mode "BARS". */
+void surfce(const double *x, int n, const double *y, int m, const double *z);
+/* Surface of z[nx][ny] over equidistant values spanning the axes (or the
+   range of sursze): ixpts, iypts lines per cell along y and x (0: none of
+   that family; -k: every k-th grid line). */
+void surmat(const double *z, int nx, int ny, int ixpts, int iypts);
+/* Surface of z = f(x, y) over the axes (or sursze) with lines xdel and ydel
+   apart, drawn in ixpts and iypts steps between lines. */
+void surfun(TlvSurfaceFunc f, int ixpts, double xdel, int iypts, double ydel);
+/* Colours of the top and bottom side (-1: the colour at the start). */
+void surclr(int top, int bottom);
+/* Mesh of shaded surfaces: "OFF", "ON", "ONLY", "LINE", "POIN". */
+void surmsh(const char *option);
+/* Lines of surfce: "BOTH", "XISO" (along x only), "YISO" (along y only). */
+void suropt(const char *option);
+/* Range of surmat and surfun in place of the axis limits. */
+void sursze(double xmin, double xmax, double ymin, double ymax);
+/* Visible side: "AUTO", "TOP", "BOTT", "BOTH". */
+void survis(const char *option);
+
 /* Lighting and materials: lighting on or off, lights 1..8 on or off, their
    position ("ABS" box coordinates, "USER" axis values, "ANGL" angles in
    degrees and a distance), intensities ("AMBI", "DIFF", "SPEC") and

@@ -219,6 +219,40 @@ static_assert(std::is_same_v<decltype(&cb_swgcb), TlvWidgetDataFunc>);
 static_assert(std::is_same_v<decltype(&cb_swgcb2), TlvWidgetFunc2>);
 static_assert(std::is_same_v<decltype(&cb_swgcb3), TlvWidgetFunc3>);
 
+// The function of a function surface, kept per thread: surfun calls it on
+// the calling thread while it runs, so threads that draw surfaces at the
+// same time each call their own. A registration takes a reference and
+// releases the one the thread held before.
+thread_local PyObject* surface_function = nullptr;
+
+int keep_surface_function(Frame&, int, PyObject* callable) {
+  PyObject* old = surface_function;
+  Py_INCREF(callable);
+  surface_function = callable;
+  Py_XDECREF(old);  // may run script code: the slot is consistent by now
+  return 0;
+}
+
+// The surface function: (x, y) to the script, its number is z. A result
+// that is not a number gives NaN, and so does a raising function (whose
+// exception the method raises when surfun has returned).
+double cb_surfun(double x, double y) {
+  double z = NAN;
+  const PyGILState_STATE lock = PyGILState_Ensure();
+  PyObject* callable = surface_function;
+  if (callable && may_call()) {
+    PyObject* result = call_script(callable, Py_BuildValue("(dd)", x, y));
+    if (result) {
+      double v;
+      if (double_item(result, &v)) z = v;
+    }
+    Py_XDECREF(result);
+  }
+  PyGILState_Release(lock);
+  return z;
+}
+
+static_assert(std::is_same_v<decltype(&cb_surfun), TlvSurfaceFunc>);
 static_assert(std::is_same_v<decltype(&cb_setcbk), TlvProjectionFunc>);
 static_assert(std::is_same_v<decltype(&cb_piecbk), TlvPieFunc>);
 static_assert(std::is_same_v<decltype(&cb_wincbk), TlvWindowFunc>);
@@ -287,6 +321,7 @@ void flush_script_output() {
   PyErr_Restore(type, value, trace);
   PyGILState_Release(lock);
 }
+extern const CallbackDesc callback_TlvSurfaceFunc = {untyped(&cb_surfun), nullptr, &keep_surface_function};
 
 PyObject* py_fire_callback(PyObject*, PyObject* args) {
   const char* kind = nullptr;

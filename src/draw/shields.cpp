@@ -296,6 +296,7 @@ void qqshdf(PlotContext* ctx) {
   d.nshlwd = 0;
   d.nshlus = 0;
   d.nhorz = 0;
+  d.nhorzk = 0;
 }
 
 }  // namespace talvek

@@ -140,6 +140,24 @@ void qqaxbp(PlotContext* ctx, const double lim[12]);
 // The axes of graf3d along edges of the box.
 void qqaxt3(PlotContext* ctx, const double lim[12]);
 
+// ---- Surfaces with hidden lines (surface_mesh.cpp, surface_func.cpp) --------
+//
+// A line surface runs qqsfbg, then per family of lines qqsfrs and its
+// points through qqsfpt, nearest lines first, then qqsfen.
+
+// 1 with warning 35 when the axis system in force is not one of graf3d.
+int qqsfck(PlotContext* ctx);
+// Starts a line surface: flushes the pen, saves the colour (nsurcs), turns
+// the horizon of hidden lines on (unless nohide) with lines that raise it.
+void qqsfbg(PlotContext* ctx);
+// Empties the horizon before a family of lines (the first call allocates it).
+void qqsfrs(PlotContext* ctx);
+// A user point of a surface line: a 3-D move (draw false) or draw.
+void qqsfpt(PlotContext* ctx, double x, double y, double z, bool draw);
+// Ends a line surface: the horizon stays on only after shlsur; the colour
+// of the start comes back.
+void qqsfen(PlotContext* ctx);
+
 // ---- Lighting and materials (lighting.cpp) ----------------------------------
 
 // Defaults of the lighting, the materials and the mesh mode (every tlvini).

@@ -41,6 +41,8 @@ struct Graph3dArea {
   int32_t nsurcc[2];   // top and bottom colours, -1 = nsurcs
   int32_t nsurcs;      // colour saved at the start of the surface
   int32_t nsursd;      // side whose colour is current: 1 top, 2 bottom
+  // Options of the surfaces (surface_mesh.cpp).
+  int32_t nsurop;      // lines of surfce: 0 BOTH, 1 XISO, 2 YISO
 
   // The view of the 3-D axis system (view.cpp, chain3d.cpp).
   double xax3us[3][2];  // per axis the smallest and largest user value inside the scaling

@@ -60,6 +60,8 @@ void qq3ddf(PlotContext* ctx) {
   g.nshlsf = 0;
   g.nsurvs = 0;
   g.nsurcl = 0;
+  g.nsurop = 0;
+  g.nsursz = 0;
   // The view settings of the next 3-D axis system.
   g.nvwmod = 0;
   g.nfcmod = 0;
