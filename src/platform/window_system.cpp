@@ -163,7 +163,10 @@ bool parse_line(const char* line, std::deque<Pending>* out, bool (*words)(const 
     }
     return true;
   }
-  if (w == "click" || w == "press" || w == "release" || w == "move") {
+  // "click X Y [window]" is the mouse; "click ID" (one number) a click on a
+  // widget, which the further words below take.
+  const bool widget_click = w == "click" && std::sscanf(line, "%*s %d %d", &n1, &n2) == 1;
+  if (!widget_click && (w == "click" || w == "press" || w == "release" || w == "move")) {
     const int got = std::sscanf(line, "%*s %d %d %d", &n1, &n2, &n3);
     if (got < 2 || n1 < -32768 || n2 < -32768 || n1 > 32767 || n2 > 32767 || (got == 3 && (n3 < 1 || n3 > 8)))
       return false;

@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "draw/device_ops.h"
 #include "platform/process.h"
 #include "platform/widget_system.h"
 #include "screen/windows.h"
@@ -639,7 +640,7 @@ extern "C" void doevnt(void) {
   WidgetState* ws = qqwgst("doevnt");
   if (!ws) return;
   const bool dialog = ws->active == 1 && ws->ended == 0;
-  const bool screen = ctx->core.nlevel >= 1 && ctx->core.ndev > 0 && ctx->core.ndev <= 100;
+  const bool screen = ctx->core.nlevel >= 1 && qqdflg(ctx, kDcScreen);
   if (dialog || screen) qqxwpe();
 }
 
