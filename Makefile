@@ -34,6 +34,8 @@ APT_PACKAGES += netpbm libtiff-tools
 # DejaVu is the installed font of the tests and a source of the bitmap
 # fonts; clang and its runtime build the libFuzzer targets (make fuzz).
 APT_PACKAGES += xfonts-utils libfreetype-dev python3-fonttools fonts-dejavu-core
+# FITS files of the tests are written and read back by astropy.
+APT_PACKAGES += python3-astropy
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
