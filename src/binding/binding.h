@@ -64,6 +64,7 @@ enum Role : uint8_t {
                // call below 0); returned as bytes of the routine's int value
   kCallback,   // a script callable, kept by the binding; the routine gets the
                // trampoline of the parameter's type (ParamDesc::callback)
+  kBufLen,     // int: the size of the text buffer lent to parameter bufparam
 };
 
 struct Frame;
@@ -103,7 +104,8 @@ struct ParamDesc {
   bool guard;         // a size below 1 stops the call
   bool result;        // has a unit in the result
   uint16_t bufsize;   // kTextBuf: bytes lent to the routine
-  int8_t bufparam;    // kTextBuf: the int parameter that gives the size, or -1
+  int8_t bufparam;    // kTextBuf: the int parameter that gives the size, or -1;
+                      // kBufLen: the text buffer whose size it passes
   const CallbackDesc* callback;  // kCallback: its type; null for the others
 };
 
@@ -275,6 +277,8 @@ int qp_find_var(const char* name);
 int qp_apply_vars(int index);
 
 PyObject* py_setvar(PyObject* self, PyObject* args);
+// ldimg, the binding's own method (image_values.cpp).
+PyObject* py_ldimg(PyObject* self, PyObject* args);
 PyObject* py_qp_var(PyObject* self, PyObject* args);
 
 }  // namespace talvek::binding

@@ -43,5 +43,6 @@ PyMODINIT_FUNC PyInit_talvek(void) {
                                      {"_methods", py_methods, METH_VARARGS, nullptr},
                                      {"_qp_var", py_qp_var, METH_VARARGS, nullptr},
                                      {"_fire_callback", py_fire_callback, METH_VARARGS, nullptr},
+                                     {"ldimg", py_ldimg, METH_VARARGS, nullptr},
                                  });
 }
