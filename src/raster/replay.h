@@ -25,5 +25,10 @@ int qqgksf(PlotContext* ctx, std::FILE* fp, double x, double y, double w, double
 // message 194 and kReplayIncomplete; the process always goes on.
 int qqcgmp(PlotContext* ctx, const char* name, double x, double y, double w, double h);
 int qqcgmf(PlotContext* ctx, std::FILE* fp, double x, double y, double w, double h);
+// Opens the named file in the mode ("r" or "rb"), runs a stream replay on
+// it and closes it; kReplayOpen when it cannot be opened.
+using StreamReplay = int (*)(PlotContext* ctx, std::FILE* fp, double x, double y, double w, double h);
+int qqrpfl(PlotContext* ctx, const char* name, const char* mode, StreamReplay replay, double x, double y, double w,
+           double h);
 
 }  // namespace talvek

@@ -116,11 +116,7 @@ int qqcgmf(PlotContext* ctx, std::FILE* fp, double x, double y, double w, double
 }
 
 int qqcgmp(PlotContext* ctx, const char* name, double x, double y, double w, double h) {
-  std::FILE* fp = name ? std::fopen(name, "rb") : nullptr;
-  if (!fp) return kReplayOpen;
-  const int status = qqcgmf(ctx, fp, x, y, w, h);
-  std::fclose(fp);
-  return status;
+  return qqrpfl(ctx, name, "rb", qqcgmf, x, y, w, h);
 }
 
 }  // namespace talvek

@@ -138,12 +138,17 @@ int qqgksf(PlotContext* ctx, std::FILE* fp, double x, double y, double w, double
   return kReplayIncomplete;
 }
 
-int qqgksr(PlotContext* ctx, const char* name, double x, double y, double w, double h) {
-  std::FILE* fp = name ? std::fopen(name, "r") : nullptr;
+int qqrpfl(PlotContext* ctx, const char* name, const char* mode, StreamReplay replay, double x, double y, double w,
+           double h) {
+  std::FILE* fp = name ? std::fopen(name, mode) : nullptr;
   if (!fp) return kReplayOpen;
-  const int status = qqgksf(ctx, fp, x, y, w, h);
+  const int status = replay(ctx, fp, x, y, w, h);
   std::fclose(fp);
   return status;
+}
+
+int qqgksr(PlotContext* ctx, const char* name, double x, double y, double w, double h) {
+  return qqrpfl(ctx, name, "r", qqgksf, x, y, w, h);
 }
 
 }  // namespace talvek
