@@ -62,6 +62,7 @@ import zlib
 import numpy as np
 
 import contour_peers
+import triangle_peers
 PYTHON = sys.executable or "/usr/bin/python3"
 N_POINTS = 1_000_000
 N_GROUPS = 100
@@ -570,6 +571,7 @@ def main():
                 results[(job, ext)] = measure(job, ext, sides, data, args.repeats)
     report(results, missing, (load_before, os.getloadavg()[0]))
     contour_peers.main()
+    triangle_peers.main()
     return 0
 
 

@@ -1078,6 +1078,75 @@ void conclr(const int *nclr, int n);
    "CULL", "SYMB" or "ZSCA". */
 void shdmod(const char *option, const char *key);
 
+/* ---- Triangulation, triangle contours and contour points ----------------- */
+
+/* Delaunay triangulation of the n points x[n], y[n]: the corners of each
+   triangle as 1-based point numbers into i1, i2, i3 (nmax >= 2n + 1 entries
+   each); returns the number of triangles. x and y are only read. */
+int triang(const double *x, const double *y, int n, int *i1, int *i2, int *i3, int nmax);
+/* Contour line of level zlev of the values z[n] at the points x[n], y[n]
+   joined into the ntri triangles (i1, i2, i3) (corners 1..n; others are
+   skipped with warning 2); labels, line style and thickness as contur. */
+void contri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
+            const int *i3, int ntri, double zlev);
+/* The lines of contri (tripts) or of contur (conpts) as points: all lines
+   one after the other into xpts, ypts (maxpts each) and the point count of
+   each line into nptray (maxray); returns the number of lines. */
+int tripts(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
+           const int *i3, int ntri, double zlev, double *xpts, double *ypts, int maxpts, int *nptray,
+           int maxray);
+int conpts(const double *x, int n, const double *y, int m, const double *z, double zlev, double *xray,
+           double *yray, int maxpts, int *nray, int maxray);
+
+/* ---- Shading between curves, user-coordinate primitives, logos ---------- */
+
+/* Shades the area between the curves (x1, y1)[n1] and (x2, y2)[n2]: the
+   first curve and the second reversed make one polygon; every call takes
+   the next pattern of the cycle for the next. */
+void shdcrv(const double *x1, const double *y1, int n1, const double *x2, const double *y2, int n2);
+/* Figures at user coordinates of the axis system in force, lengths in its
+   units: arc (half axes a, b, angles alpha..beta, turned by theta), area,
+   circle, pen draw-to and move-to, ellipse, line, text and number (the
+   position 999, 999 continues after the last text), pie sector, filled
+   point of nb x nh plot units, rectangle and rounded rectangle from the
+   upper left corner (x, y) w wide and h high, ring sector, symbol and
+   arrow (style ivec). */
+void rlarc(double xm, double ym, double a, double b, double alpha, double beta, double theta);
+void rlarea(const double *x, const double *y, int n);
+void rlcirc(double xm, double ym, double r);
+void rlconn(double x, double y);
+void rlell(double xm, double ym, double a, double b);
+void rline(double x1, double y1, double x2, double y2);
+void rlmess(const char *text, double x, double y);
+void rlnumb(double value, int ndig, double x, double y);
+void rlpie(double xm, double ym, double r, double alpha, double beta);
+void rlpoin(double x, double y, int nb, int nh, int ncol);
+void rlrec(double x, double y, double w, double h);
+void rlrnd(double x, double y, double w, double h, int iopt);
+void rlsec(double xm, double ym, double r1, double r2, double alpha, double beta, int ncol);
+void rlstrt(double x, double y);
+void rlsymb(int nsym, double x, double y);
+void rlvec(double x1, double y1, double x2, double y2, int ivec);
+/* Rectangle from the page point (nx, ny) with corners rounded by iopt / 18
+   of the shorter side (iopt 0..9); ellipse outline of half axes na, nb;
+   pen move-to and draw-to at floating page points. */
+void rndrec(int nx, int ny, int nw, int nh, int iopt);
+void ellips(int nx, int ny, int na, int nb);
+void strtpt(double x, double y);
+void connpt(double x, double y);
+/* The library's logo at page corner nc (1 lower left, 2 lower right, 3
+   upper right, 4 upper left) or at the position of zukpos; background and
+   line colours (0..255), size in plot units (1..10000), rotation in
+   degrees; nofill leaves the inner shapes open. */
+void oskupl(int nc);
+void zukclr(int nc1, int nc2);
+void zukpos(int nx, int ny);
+void zuksiz(int n);
+void zukang(double angle);
+void nofill(void);
+/* Sorts x[n] in place: "A" ascending, "D" descending (first letter). */
+void sortr1(double *x, int n, const char *order);
+
 /* ---- Map projections and map axis systems ------------------------------- */
 
 /* Projection of map axis systems: "CYLI", "MERC", "EXAC", "CORR", "UTM",

@@ -7,6 +7,7 @@
 #include "axes/legend.h"
 #include "plots/arrows.h"
 #include "plots/curves.h"
+#include "plots/logos.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
@@ -280,6 +281,7 @@ const Apply kStoredDefaults[] = {
     text_settings,  curve_mode,      spline_mode,     qqaxdf,
     no_pattern,     outlines,        pattern_cycle,   arc_step,      symbol_defaults, frame_colour,
     qqcvdf,         qqlgdf,          qqshdf,          qq3ddf,          qqvcdf,
+    qqlodf,
 };
 
 struct ResetKey {
@@ -316,16 +318,16 @@ const ResetKey kResetKeys[] = {
     {"LEGE", qqlgst},       {"LFTT", axis_reset},     {"LINC", line_cycle},   {"LINS", line_spacing},
     {"LOGT", axis_reset},       {"MAPD", nullptr},     {"MAPM", axis_reset},      {"MAPP", axis_reset},
     {"MAPR", axis_reset},       {"MAPS", axis_reset},     {"MDFM", gridding},      {"MIXA", mixed_alphabet},
-    {"MIXL", plots_reset},       {"ZUKA", nullptr},     {"ZUKC", nullptr},      {"ZUKS", nullptr},
+    {"MIXL", plots_reset},       {"ZUKA", [](PlotContext* c) { qqlors(c, "ZUKA"); }},     {"ZUKC", [](PlotContext* c) { qqlors(c, "ZUKC"); }},      {"ZUKS", [](PlotContext* c) { qqlors(c, "ZUKS"); }},
     {"MYLA", axis_reset},       {"NAMD", axis_reset},     {"NAME", axis_reset},      {"NEGL", axis_reset},
     {"NEWM", mix_characters},       {"NOAR", outlines},     {"NOBA", bars_drawn},      {"NOBG", axis_reset},
-    {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", nullptr},      {"NOGR", axis_reset},
+    {"NOCH", check_points},  {"NOCL", clip_mode},   {"NOFI", [](PlotContext* c) { qqlors(c, "NOFI"); }},      {"NOGR", axis_reset},
     {"NOHI", hidden_lines},       {"NOLI", axis_reset},     {"NUMF", number_format},      {"NUMO", number_mode},
     {"ORIG", origin_defaults}, {"PATC", pattern_cycle},   {"PIEC", pie_reset},      {"PIEE", pie_reset},
     {"PIEL", pie_reset},       {"PIEV", pie_reset},     {"POLC", curve_mode},      {"PROJ", axis_reset},
     {"PSME", postscript_info}, {"RGTL", axis_reset},   {"RVYN", axis_reset},      {"SCAL", axis_reset},
     {"SETB", exponent_shift},       {"SETC", foreground},  {"SETE", exponent_size},      {"SETG", axis_reset},
-    {"SETM", mix_characters},       {"SETR", axis_reset},     {"SETS", axis_reset},      {"SHDC", nullptr},
+    {"SETM", mix_characters},       {"SETR", axis_reset},     {"SETS", axis_reset},      {"SHDC", [](PlotContext* c) { c->text.nshdch = 0; }},
     {"SHDP", no_pattern},    {"SHIE", automatic_shields},     {"SHLS", surface_shield},      {"SMXA", shifted_alphabets},
     {"SPLM", spline_mode},       {"SURC", nullptr},     {"SURS", nullptr},      {"SURV", nullptr},
     {"SYMR", symbol_rotation},       {"THKC", plots_reset},     {"TICK", axis_reset},      {"TICL", axis_reset},

@@ -69,6 +69,18 @@ void sector_polygon(PlotContext* ctx, double x, double y, int r1, int r2, double
 
 }  // namespace
 
+void qqrect(PlotContext* ctx, int nx, int ny, int nw, int nh) {
+  // The far corner in 64 bits, then within the int range (a corner beyond
+  // it lies far off the page either way).
+  auto corner = [](int a, int w) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + w - 1, INT32_MIN, INT32_MAX));
+  };
+  const int x2 = corner(nx, nw), y2 = corner(ny, nh);
+  const int px[4] = {nx, x2, x2, nx};
+  const int py[4] = {ny, ny, y2, y2};
+  qqarea(ctx, px, py, 4);
+}
+
 }  // namespace talvek
 
 using namespace talvek;
@@ -110,15 +122,7 @@ extern "C" void rectan(int nx, int ny, int nw, int nh) {
     qqwint(ctx, 2, nw == 0 ? nw : nh);
     return;
   }
-  // The far corner in 64 bits, then within the int range (a corner beyond
-  // it lies far off the page either way).
-  auto corner = [](int a, int w) {
-    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + w - 1, INT32_MIN, INT32_MAX));
-  };
-  const int x2 = corner(nx, nw), y2 = corner(ny, nh);
-  const int px[4] = {nx, x2, x2, nx};
-  const int py[4] = {ny, ny, y2, y2};
-  qqarea(ctx, px, py, 4);
+  qqrect(ctx, nx, ny, nw, nh);
 }
 
 extern "C" void recfll(int nx, int ny, int nw, int nh, int colour) {

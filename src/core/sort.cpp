@@ -127,3 +127,23 @@ extern "C" void sortr2(double* x, double* y, int n, const char* order) {
   if (n < 2 || !x || !y) return;
   qqsrt2(x, y, n, o == 'D' || o == 'd');
 }
+
+extern "C" void sortr1(double* x, int n, const char* order) {
+  PlotContext* ctx = qqlevl(0, 3, "sortr1");
+  if (!ctx) return;
+  const char c = order ? order[0] : '\0';
+  const bool ascending = c == 'A' || c == 'a';
+  if (!ascending && c != 'D' && c != 'd') {
+    qqwstr(ctx, 2, order ? order : "");
+    return;
+  }
+  if (n < 2 || !x) return;
+  // Shell sort with halved gaps; equal elements count as not in order and
+  // are swapped, as values that are not numbers are.
+  for (int g = n / 2; g >= 1; g /= 2)
+    for (int k = 0; k < n - g; ++k)
+      for (int j = k; j >= 0; j -= g) {
+        if (ascending ? x[j + g] > x[j] : x[j] > x[j + g]) break;
+        std::swap(x[j], x[j + g]);
+      }
+}

@@ -46,20 +46,26 @@ void qqarea(PlotContext* ctx, const int* nx, const int* ny, int n) {
     x = heap;
     y = heap + n;
   }
-  bool same = true;
   for (int i = 0; i < n; ++i) {
     x[i] = nx[i];
     y[i] = qqypag(ctx, ny[i]);
-    if (x[i] != x[0] || y[i] != y[0]) same = false;
   }
+  qqarpl(ctx, x, y, n);
+  qqfree(heap);
+}
+
+void qqarpl(PlotContext* ctx, double* x, double* y, int n) {
+  const DrawArea& d = ctx->draw;
+  bool same = true;
+  for (int i = 1; i < n && same; ++i)
+    if (x[i] != x[0] || y[i] != y[0]) same = false;
   if (same) {
     qqmove(ctx, x[0], y[0]);
     qqdraw(ctx, x[0], y[0]);
-  } else {
-    if (outline) qqpoly(ctx, x, y, n);
-    if (fill) qqfpol(ctx, x, y, n);
+    return;
   }
-  qqfree(heap);
+  if (d.narlin == 1) qqpoly(ctx, x, y, n);
+  if (d.narfil != 0) qqfpol(ctx, x, y, n);
 }
 
 void qqfram(PlotContext* ctx, int nx, int ny, int width, int height, int thickness, double angle) {

@@ -9,6 +9,12 @@ namespace talvek {
 // Polygon of integer plot points (y by the page-origin rule): outline when
 // narlin = 1, fill when narfil is not 0; coinciding points give a dot.
 void qqarea(PlotContext* ctx, const int* nx, const int* ny, int n);
+// The same for n plot points (work arrays: the fill may change them);
+// the caller tests that outlines or fills are on.
+void qqarpl(PlotContext* ctx, double* x, double* y, int n);
+// The rectangle of rectan: from (nx, ny) (page-origin rule) nw x nh plot
+// units (neither 0), outline and fill as qqarea.
+void qqrect(PlotContext* ctx, int nx, int ny, int nw, int nh);
 // Frame of the rectangle from (nx, ny) of width x height plot units,
 // |thickness| lines wide, outwards for a positive and inwards for a
 // negative thickness, turned by angle degrees about (nx, ny).

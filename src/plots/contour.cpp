@@ -183,11 +183,15 @@ void trace(PlotContext* ctx, const Grid& g, double level) {
 
 bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
-// The frame of contur, contur2 and concrv: legend entry, clipping, one run
-// of `pass` per parallel pass of a thick line, and the restore. Returns
-// after warning 53 when the label buffer cannot be had.
+// The frame of contur, contur2 and concrv (qqcfrm) with a lambda as pass.
 template <typename Pass>
 void contour_frame(PlotContext* ctx, bool angle_to_zero, Pass pass) {
+  qqcfrm(ctx, angle_to_zero, true, [](void* data) { (*static_cast<Pass*>(data))(); }, &pass);
+}
+
+}  // namespace
+
+void qqcfrm(PlotContext* ctx, bool angle_to_zero, bool restart_dash, void (*pass)(void*), void* data) {
   PlotsArea& p = ctx->plots;
   DrawArea& d = ctx->draw;
   CoreArea& c = ctx->core;
@@ -216,8 +220,8 @@ void contour_frame(PlotContext* ctx, bool angle_to_zero, Pass pass) {
     qqflsh(ctx);
     const int s = (k % 2 == 0) ? k / 2 : -(k / 2);
     d.xsegof = s / c.xunit;
-    qqltrs(ctx);
-    pass();
+    if (restart_dash) qqltrs(ctx);
+    pass(data);
   }
   qqflsh(ctx);
   d.xsegof = 0.0;
@@ -233,8 +237,6 @@ void contour_frame(PlotContext* ctx, bool angle_to_zero, Pass pass) {
   c.nnoflp = saved_noflp;
   if (owned) qqclfr(ctx);
 }
-
-}  // namespace
 
 int qqcvis(PlotContext* ctx, int i, int j, int op) {
   PlotsArea& p = ctx->plots;
@@ -291,6 +293,10 @@ void qqclin(PlotContext* ctx, const double* x, const double* y, int n, double le
 
 void qqcsnk(PlotContext* ctx, double x, double y) {
   PlotsArea& p = ctx->plots;
+  if (p.pcnsto) {
+    qqcsto(ctx, x, y);
+    return;
+  }
   double xp = 0.0, yp = 0.0;
   if (p.ncnpen != 4) qqpos2(ctx, x, y, &xp, &yp);
   if (p.ncnpol == 1) {

@@ -21,10 +21,31 @@ void qqcgr2(PlotContext* ctx, const double* x, const double* y, const double* z,
 // One user polyline as one contour line of `level` through the point sink
 // (label set-up included).
 void qqclin(PlotContext* ctx, const double* x, const double* y, int n, double level);
+// The frame of a contour line routine: label buffer, legend entry, clipping
+// to the axis area, one call of pass(data) per parallel pass of a thick
+// line (the pen offset set, the dash pattern restarted when restart_dash),
+// then the restore (the text angle set to 0 when angle_to_zero). Returns
+// after warning 53 when the label buffer cannot be had.
+void qqcfrm(PlotContext* ctx, bool angle_to_zero, bool restart_dash, void (*pass)(void*), void* data);
 // The contour point sink: a point in user coordinates, handled by the sink
 // state ncnpen (3 new line, 2 inside a line, 4 flush), the polygon mode
 // ncnpol and the labels.
 void qqcsnk(PlotContext* ctx, double x, double y);
+// The caller's arrays of a routine that returns contour points: all lines
+// one after the other in x, y (maxpts points) and the point count of each
+// line in counts (maxray lines). While PlotsArea::pcnsto points to one, the
+// sink stores user points there instead of drawing.
+struct ContourStore {
+  double* x;
+  double* y;
+  int maxpts;
+  int* counts;
+  int maxray;
+  int lines;          // lines stored
+  long long points;   // points offered (stored while at most maxpts)
+};
+// The sink's branch while pcnsto is set: a point in user coordinates.
+void qqcsto(PlotContext* ctx, double x, double y);
 // Visited-edge bit map: op -1 creates it for n = i, m = j (0, or 1 after
 // warning 53), op 0 tests bit (i, j), op 1 tests and sets it (1 = it was
 // set), op -2 frees it.

@@ -4,6 +4,8 @@
 
 namespace talvek {
 
+struct ContourStore;
+
 // Curve modes of `polcrv` (npolcv): the key position minus 1 in
 // "LINE+STEP+BARS+SPLI+PSPL+STEM+STAI+FBAR+CURV".
 enum CurveMode : int32_t {
@@ -96,6 +98,7 @@ struct PlotsArea {
   uint32_t* pcnbmp;   // visited-edge bit map: bit j*n + i for grid point (i, j)
   uint8_t ncntlb;     // 1 while labels are cut under circular clipping
   int32_t ncnlbd;     // 1 while a contour label is written (no page checks of the text)
+  struct ContourStore* pcnsto;  // while not null the sink stores points (conpts)
 
   // ---- Contour labels (contour_labels.cpp) ----
   char cconlb[21];    // label text of CONL (conlab); kept by tlvini
@@ -173,6 +176,15 @@ struct PlotsArea {
   int32_t npievs;      // arrow style of that line
   double xpiedi[2];    // label distance factors: anchor and gap, horizontal offset
   double xpiegp;       // gap between the rim and the aim point of connecting lines
+
+  // ---- Vector logo (logos.cpp) ----
+  int32_t nlgopm;     // 1 the page corner of oskupl places it, 0 the position nlgops
+  int32_t nlgops[2];  // upper left corner in plot units (zukpos)
+  int32_t nlgosz;     // edge length in plot units, 1..10000
+  int32_t nlgofl;     // 1 the inner shapes are filled, 0 outlines only (nofill)
+  double xlgoan;      // rotation in degrees, counter-clockwise about the centre
+  int32_t nlgocl[2];  // background and line colour of zukclr
+  int32_t nlgocs;     // 1 after zukclr
 };
 
 // Sizes of the contour work buffers.

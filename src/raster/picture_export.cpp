@@ -9,6 +9,7 @@
 #include "core/plotfile.h"
 #include "draw/device_ops.h"
 #include "raster/picture_files.h"
+#include "screen/windows.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -72,6 +73,16 @@ void imag_status(PlotContext* ctx, int status) {
   if (status > 0 && status <= 4) qqwarn(ctx, kWarnings[status]);
 }
 
+// The whole picture as an IMAG file (mode 0) or back (mode 1): a screen
+// window dumps and reloads the display bytes of its window, the raster
+// picture its rows. Both give the statuses of imag_status.
+int transfer_picture(PlotContext* ctx, FILE* fp, const char* name, int mode) {
+  if (!qqdflg(ctx, kDcScreen)) return qqvimg(ctx, fp, name, mode);
+  int status = 0;
+  qqwrim(ctx, fp, name, mode, &status);
+  return status;
+}
+
 void export_routine(const char* name, const char* file, int kind) {
   PlotContext* ctx = qqlevl(1, 3, name);
   if (ctx) export_picture(ctx, file, kind);
@@ -106,7 +117,7 @@ extern "C" void rgif(const char* file) { export_routine("rgif", file, 7); }
 extern "C" void rimage(const char* file) {
   PlotContext* ctx = qqlevl(1, 3, "rimage");
   if (!ctx) return;
-  if (!qqdflg(ctx, kDcPixels) || qqdflg(ctx, kDcScreen)) {
+  if (!qqdflg(ctx, kDcPixels)) {
     qqwarn(ctx, 40);
     return;
   }
@@ -114,14 +125,14 @@ extern "C" void rimage(const char* file) {
   FILE* fp = open_picture_file(ctx, file, "wb", name);
   if (!fp) return;
   const int warned = static_cast<int>(ctx->core.nwarn);
-  imag_status(ctx, qqvimg(ctx, fp, name, 0));
+  imag_status(ctx, transfer_picture(ctx, fp, name, 0));
   close_picture_file(ctx, fp, warned);
 }
 
 extern "C" void wimage(const char* file) {
   PlotContext* ctx = qqlevl(1, 3, "wimage");
   if (!ctx) return;
-  if (!qqdflg(ctx, kDcPixels) || qqdflg(ctx, kDcScreen)) {
+  if (!qqdflg(ctx, kDcPixels)) {
     qqwarn(ctx, 40);
     return;
   }
@@ -129,7 +140,7 @@ extern "C" void wimage(const char* file) {
     qqwarn(ctx, 36);
     return;
   }
-  imag_status(ctx, qqvimg(ctx, nullptr, file, 1));
+  imag_status(ctx, transfer_picture(ctx, nullptr, file, 1));
 }
 
 extern "C" void tifmod(int n, const char* unit, const char* key) {

@@ -33,8 +33,6 @@ const std::set<std::string> kNotBuilt = {
     "IANG",                                          // italic angle of the stroke fonts
     "MAPD", "MAPM", "MAPP", "MAPR", "MAPS", "PROJ",  // maps and projections
     "MDFM",                                          // mdfmat: gridding
-    "NOFI", "ZUKA", "ZUKC", "ZUKS",                  // the logo
-    "SHDC",                                          // shading of characters
     "SURC", "SURS", "SURV", "ZSCA",                  // 3-D surfaces
     "WIND", "WINM", "WINS",                          // screen windows
 };
@@ -393,6 +391,14 @@ std::vector<ResetCase> ResetTest::cases() {
          legsel(second, 1);
        }, [this] { return legend_of("first"); }},
       {"MIXLEG", [] { mixleg(); }, [this] { return legend_of("two/lines"); }},
+
+      // The vector logo: angle, placement by corner (key ZUKC), size and
+      // filling; filled outline characters read back from the context.
+      {"ZUKANG", [] { zukang(90); }, [this] { return output_of([] { oskupl(1); }); }},
+      {"ZUKCLR", [] { zukpos(500, 400); }, [this] { return output_of([] { oskupl(1); }); }},
+      {"ZUKSIZ", [] { zuksiz(120); }, [this] { return output_of([] { oskupl(1); }); }},
+      {"NOFILL", [] { nofill(); }, [this] { return output_of([] { oskupl(1); }); }},
+      {"SHDCHA", [] { shdcha(); }, [] { return std::to_string(qqgctx()->text.nshdch); }},
 
       // Pie charts: the colours, explosion, label texts and connecting
       // lines of pieclr, pieexp, pielab and pievec, and the cycling of

@@ -275,6 +275,51 @@ class PictureExport(unittest.TestCase):
             with open(os.path.join(tmp, "pixels"), "rb") as f:
                 self.assertEqual(data[80:], f.read())
 
+    def test_screen_window_pixels_dump_and_export(self):
+        # A screen window serves image mode, the IMAG dump and reload, the
+        # picture export and rbfpng from its own surface.
+        with tempfile.TemporaryDirectory() as tmp:
+            r = run("""
+                talvek.metafl("XWIN")
+                talvek.window(0, 0, 400, 300)
+                talvek.tlvini()
+                talvek.errmod("PROT", "OFF")
+                talvek.recfll(100, 100, 500, 300, talvek.intrgb(0.2, 0.4, 0.9))
+                talvek.imgini()
+                talvek.imgmod("RGB")
+                talvek.wpixel(3, 4, talvek.intrgb(1.0, 0.0, 0.0))
+                print("pixel", talvek.rpixel(3, 4))
+                w, h = talvek.getwin()[2:]
+                before = talvek.rpixls(0, 0, w, h)
+                talvek.imgfin()
+                talvek.rimage("saved.img")
+                talvek.rpng("shot.png")
+                data, count = talvek.rbfpng(10000000)
+                open("buffer.png", "wb").write(data[:count])
+                talvek.erase()
+                talvek.wimage("saved.img")
+                talvek.imgini()
+                talvek.imgmod("RGB")
+                after = talvek.rpixls(0, 0, w, h)
+                talvek.imgfin()
+                open("pixels", "wb").write(before)
+                print("size", w, h)
+                print("restored", before == after)
+                talvek.tlvfin()
+                """, cwd=tmp)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn("restored True", r.stdout)
+            self.assertNotIn("Warning", r.stdout)
+            w, h = [int(v) for v in r.stdout.split("size ")[1].split()[:2]]
+            with open(os.path.join(tmp, "pixels"), "rb") as f:
+                pixels = f.read()
+            self.assertEqual(pixels[3 * (4 * w + 3):3 * (4 * w + 3) + 3], bytes([255, 0, 0]))
+            Image = support.need_module(self, "PIL.Image")
+            for name in ("shot.png", "buffer.png"):
+                with Image.open(os.path.join(tmp, name)) as im:
+                    self.assertEqual(im.size, (w, h))
+                    self.assertEqual(im.convert("RGB").tobytes(), pixels, name)
+
     def test_refusals_give_their_warnings_and_no_file(self):
         with tempfile.TemporaryDirectory() as tmp:
             r = run("""
@@ -346,31 +391,34 @@ class PictureExport(unittest.TestCase):
 
 class Transparency(unittest.TestCase):
     def test_group_composites_with_the_opacity(self):
-        r = run("""
-            talvek.metafl("VIRT")
-            talvek.imgfmt("RGB")
-            talvek.tlvini()
-            talvek.errmod("PROT", "OFF")
-            red = talvek.intrgb(1.0, 0.0, 0.0)
-            talvek.recfll(0, 0, 100, 100, red)
-            talvek.tprval(0.5)
-            talvek.tprini()
-            talvek.recfll(0, 0, 100, 100, talvek.intrgb(0.0, 0.0, 1.0))
-            talvek.tprfin()
-            talvek.tprval(1.0)
-            talvek.tprini()
-            talvek.tprfin()
-            talvek.imgini()
-            talvek.imgmod("RGB")
-            print(talvek.rpxrow(5, 5, 1).hex(), talvek.rpxrow(200, 200, 1).hex())
-            talvek.imgfin()
-            talvek.tprfin()
-            talvek.tlvfin()
-            """)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        # 255 + (129 * -255) >> 8 = 126 red; 0 + (129 * 255) >> 8 = 128 blue.
-        self.assertIn("7e0080 000000", r.stdout)
-        self.assertIn("Warning 174", r.stdout)
+        # The raster picture and a true-colour screen window composite alike.
+        for device in ("VIRT", "XWIN"):
+            with self.subTest(device=device):
+                r = run("""
+                    talvek.metafl("%s")
+                    talvek.imgfmt("RGB")
+                    talvek.tlvini()
+                    talvek.errmod("PROT", "OFF")
+                    red = talvek.intrgb(1.0, 0.0, 0.0)
+                    talvek.recfll(0, 0, 100, 100, red)
+                    talvek.tprval(0.5)
+                    talvek.tprini()
+                    talvek.recfll(0, 0, 100, 100, talvek.intrgb(0.0, 0.0, 1.0))
+                    talvek.tprfin()
+                    talvek.tprval(1.0)
+                    talvek.tprini()
+                    talvek.tprfin()
+                    talvek.imgini()
+                    talvek.imgmod("RGB")
+                    print(talvek.rpxrow(5, 5, 1).hex(), talvek.rpxrow(200, 200, 1).hex())
+                    talvek.imgfin()
+                    talvek.tprfin()
+                    talvek.tlvfin()
+                    """ % device)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                # 255 + (129 * -255) >> 8 = 126 red; 0 + (129 * 255) >> 8 = 128 blue.
+                self.assertIn("7e0080 000000", r.stdout)
+                self.assertIn("Warning 174", r.stdout)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "raster/decoded_image.h"
@@ -256,6 +257,48 @@ TEST_F(ImageReadersTest, ReadsTheLibrarysPngFiles) {
     ASSERT_EQ(im->height, 11);
     EXPECT_EQ(Bytes(im->rgb, im->rgb + pic.rgb.size()), pic.rgb);
     qqimfr(ctx);
+  }
+}
+
+// The library's own TIFF, BMP, GIF and PNG files of a picture decode to
+// that picture, for true-colour and palette pictures alike (the GIF of a
+// true-colour picture keeps its colours: it has fewer than 257).
+TEST_F(ImageReadersTest, ReadsTheLibrarysPictureFiles) {
+  struct Kind {
+    int kind;
+    const char* name;
+    int type;  // sniffer's answer
+  };
+  const Kind kinds[] = {{1, "round.tif", 9}, {4, "round.png", 8}, {6, "round.bmp", 3}, {7, "round.gif", 4}};
+  for (const bool rgba : {true, false}) {
+    open(23, 11, rgba);
+    qqctxi(ctx);
+    ctx->draw.pdops = qqdops(603);
+    for (int i = 0; i < 256; ++i) ctx->draw.nvlt[i] = (i << 16) | ((255 - i) << 8) | ((7 * i) & 255);
+    qqvpal(ctx, 1, ctx->draw.nvlt);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 23; ++x)
+        qqvpxw(ctx, x, y, rgba ? 0x01000000 | ((x * 11) << 16) | ((y * 20) << 8) | ((x * y) & 255) : (x + 5 * y) % 256);
+    ctx->screen.nwinrc[2] = 23;
+    ctx->screen.nwinrc[3] = 11;
+    ctx->core.nimgfm = rgba ? 1 : 0;
+    ctx->core.nbpp = rgba ? 24 : 8;
+    const test::RgbPicture pic = test::raster_rgb(ctx);
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(std::string(k.name) + (rgba ? " true colour" : " palette"));
+      FILE* fp = std::fopen(k.name, "wb");
+      ASSERT_NE(fp, nullptr);
+      qqwimg(ctx, fp, k.name, k.kind);
+      ASSERT_EQ(std::fclose(fp), 0);
+      int type = 0;
+      ASSERT_EQ(qqrimg(ctx, k.name, ImageOutput{}, &type), 0);
+      EXPECT_EQ(type, k.type);
+      const DecodedImage* im = ctx->ptr.pimage;
+      ASSERT_EQ(im->width, 23);
+      ASSERT_EQ(im->height, 11);
+      EXPECT_EQ(Bytes(im->rgb, im->rgb + pic.rgb.size()), pic.rgb);
+      qqimfr(ctx);
+    }
   }
 }
 

@@ -1,0 +1,426 @@
+// Contour lines of data at scattered points joined into triangles
+// (`contri`, `tripts`) and the points of grid contour lines (`conpts`).
+//
+// A triangle gives at most one straight piece of the level line. Pieces are
+// linked into lines through the keys of their ends: the triangle edge an end
+// lies on (its two corner numbers), or the corner itself when the end is a
+// corner, so that neighbouring triangles meet in the same key.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "axes/axes.h"
+#include "core/core.h"
+#include "core/memory.h"
+#include "draw/pen.h"
+#include "plots/contour.h"
+#include "plots/triangles.h"
+#include "talvek.h"
+
+namespace talvek {
+
+namespace {
+
+// The key of an end: two point numbers (0-based) in ascending order; a
+// corner has the same number twice.
+inline uint64_t make_key(int a, int b) {
+  const uint32_t lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
+  return (static_cast<uint64_t>(hi) << 32) | lo;
+}
+inline bool corner_key(uint64_t k) { return (k >> 32) == (k & 0xffffffffu); }
+
+// The level piece of one triangle.
+struct Piece {
+  double x1, y1, x2, y2;
+  uint64_t k1, k2;
+  bool edge;  // the piece is a triangle edge lying on the level
+};
+
+// The piece of triangle (a, b, c) (0-based corners): false when the level
+// gives none.
+bool triangle_piece(const double* x, const double* y, const double* z, int a, int b, int c, double level,
+                    Piece* s) {
+  const int v[3] = {a, b, c};
+  int below[3], above[3], on[3];
+  int nb = 0, na = 0, no = 0;
+  for (int k : v) {
+    // A corner without a value or a place gives no piece.
+    if (!std::isfinite(z[k]) || !std::isfinite(x[k]) || !std::isfinite(y[k])) return false;
+    if (z[k] < level)
+      below[nb++] = k;
+    else if (z[k] > level)
+      above[na++] = k;
+    else
+      on[no++] = k;
+  }
+  // The crossing on the edge (p, q), computed from p.
+  auto cross = [&](int p, int q, double* cx, double* cy) {
+    const double t = (z[p] - level) / (z[p] - z[q]);
+    *cx = x[p] - t * (x[p] - x[q]);
+    *cy = y[p] - t * (y[p] - y[q]);
+  };
+  s->edge = false;
+  if (no == 2) {
+    s->x1 = x[on[0]];
+    s->y1 = y[on[0]];
+    s->x2 = x[on[1]];
+    s->y2 = y[on[1]];
+    s->k1 = make_key(on[0], on[0]);
+    s->k2 = make_key(on[1], on[1]);
+    s->edge = true;
+    return true;
+  }
+  if (no == 0 && na == 2) {
+    cross(below[0], above[0], &s->x1, &s->y1);
+    cross(below[0], above[1], &s->x2, &s->y2);
+    s->k1 = make_key(below[0], above[0]);
+    s->k2 = make_key(below[0], above[1]);
+    return true;
+  }
+  if (no == 0 && nb == 2) {
+    cross(above[0], below[0], &s->x1, &s->y1);
+    cross(above[0], below[1], &s->x2, &s->y2);
+    s->k1 = make_key(above[0], below[0]);
+    s->k2 = make_key(above[0], below[1]);
+    return true;
+  }
+  if (no == 1 && na == 1 && nb == 1) {
+    s->x1 = x[on[0]];
+    s->y1 = y[on[0]];
+    cross(above[0], below[0], &s->x2, &s->y2);
+    s->k1 = make_key(on[0], on[0]);
+    s->k2 = make_key(above[0], below[0]);
+    return true;
+  }
+  return false;
+}
+
+// The pieces of all triangles, their linking into lines and the lines.
+struct Linker {
+  Piece* piece = nullptr;
+  uint8_t* used = nullptr;
+  // Index of the ends: (key, piece) pairs sorted by key, then by piece.
+  uint64_t* ekey = nullptr;
+  int* epiece = nullptr;
+  int* cursor = nullptr;  // per index entry: first entry of its key not known to be used
+  double* lx = nullptr;   // the lines one after the other: at most 2 count points
+  double* ly = nullptr;
+  int* lnp = nullptr;     // point count of each line
+  int nlines = 0;
+  int count = 0;
+
+  void release() {
+    qqfree(piece);
+    qqfree(used);
+    qqfree(ekey);
+    qqfree(epiece);
+    qqfree(cursor);
+    qqfree(lx);
+    qqfree(lnp);
+  }
+};
+
+void link_all(Linker* L);
+
+// Collects the pieces of the valid triangles in triangle order and links
+// them. Returns false without memory (nothing allocated is kept).
+bool collect(const double* x, const double* y, const double* z, int n, const int* i1, const int* i2,
+             const int* i3, int ntri, double level, Linker* L) {
+  Piece tmp;
+  int count = 0;
+  for (int k = 0; k < ntri; ++k)
+    if (qqtrin(i1[k], i2[k], i3[k], n) && triangle_piece(x, y, z, i1[k] - 1, i2[k] - 1, i3[k] - 1, level, &tmp))
+      ++count;
+  const size_t c = static_cast<size_t>(count);
+  L->piece = static_cast<Piece*>(qqcall(c + 1, sizeof(Piece)));
+  L->used = static_cast<uint8_t*>(qqcall(c + 1, 1));
+  L->ekey = static_cast<uint64_t*>(qqcall(2 * c + 1, sizeof(uint64_t)));
+  L->epiece = static_cast<int*>(qqcall(2 * c + 1, sizeof(int)));
+  L->cursor = static_cast<int*>(qqcall(2 * c + 1, sizeof(int)));
+  L->lx = static_cast<double*>(qqcall(4 * (c + 1), sizeof(double)));
+  L->lnp = static_cast<int*>(qqcall(c + 1, sizeof(int)));
+  if (!L->piece || !L->used || !L->ekey || !L->epiece || !L->cursor || !L->lx || !L->lnp) {
+    L->release();
+    *L = Linker{};
+    return false;
+  }
+  L->ly = L->lx + 2 * (c + 1);
+  L->count = count;
+  bool edges = false;
+  int s = 0;
+  for (int k = 0; k < ntri && s < count; ++k)
+    if (qqtrin(i1[k], i2[k], i3[k], n) &&
+        triangle_piece(x, y, z, i1[k] - 1, i2[k] - 1, i3[k] - 1, level, &L->piece[s])) {
+      edges = edges || L->piece[s].edge;
+      ++s;
+    }
+  // The index of the ends, sorted by key and piece number.
+  int* order = L->cursor;  // used as scratch for the sort first
+  for (int e = 0; e < 2 * count; ++e) order[e] = e;
+  auto key_of = [&](int e) { return (e & 1) ? L->piece[e >> 1].k2 : L->piece[e >> 1].k1; };
+  std::sort(order, order + 2 * count, [&](int a, int b) {
+    const uint64_t ka = key_of(a), kb = key_of(b);
+    return ka < kb || (ka == kb && a < b);
+  });
+  for (int e = 0; e < 2 * count; ++e) {
+    L->ekey[e] = key_of(order[e]);
+    L->epiece[e] = order[e] >> 1;
+  }
+  for (int e = 0; e < 2 * count; ++e) L->cursor[e] = e;
+  // An edge on the level shared by two triangles is one piece of the line:
+  // the later copies are marked used.
+  if (edges) {
+    const int total = 2 * count;
+    for (int a = 0; a < count; ++a) {
+      const Piece& p = L->piece[a];
+      if (L->used[a] || !corner_key(p.k1) || !corner_key(p.k2)) continue;
+      int e = static_cast<int>(std::lower_bound(L->ekey, L->ekey + total, p.k1) - L->ekey);
+      for (; e < total && L->ekey[e] == p.k1; ++e) {
+        const int b = L->epiece[e];
+        if (b == a || L->used[b]) continue;
+        const Piece& q = L->piece[b];
+        if (corner_key(q.k1) && corner_key(q.k2) &&
+            ((q.k1 == p.k1 && q.k2 == p.k2) || (q.k1 == p.k2 && q.k2 == p.k1)))
+          L->used[b] = 1;
+      }
+    }
+  }
+  link_all(L);
+  return true;
+}
+
+// The earliest piece not yet used with an end of key k, or -1.
+int earliest(Linker* L, uint64_t k) {
+  const int total = 2 * L->count;
+  const uint64_t* begin = L->ekey;
+  const int first = static_cast<int>(std::lower_bound(begin, begin + total, k) - begin);
+  if (first >= total || L->ekey[first] != k) return -1;
+  // The cursor of the key's first entry skips the entries known used.
+  int e = L->cursor[first];
+  while (e < total && L->ekey[e] == k && L->used[L->epiece[e]]) ++e;
+  L->cursor[first] = e;
+  return (e < total && L->ekey[e] == k) ? L->epiece[e] : -1;
+}
+
+// Builds the next line into lx, ly: its point count, or 0 when every
+// piece is used. The line starts from the earliest piece not yet used,
+// runs forward from its second end, then backward from its first.
+int next_line(Linker* L, int* start, double* lx, double* ly) {
+  int s = *start;
+  while (s < L->count && L->used[s]) ++s;
+  *start = s;
+  if (s >= L->count) return 0;
+  L->used[s] = 1;
+  const Piece& first = L->piece[s];
+  int np = 0;
+  lx[np] = first.x2;
+  ly[np++] = first.y2;
+  uint64_t open = first.k2;
+  for (int side = 0; side < 2; ++side) {
+    while (true) {
+      const int t = earliest(L, open);
+      if (t < 0) break;
+      const Piece& q = L->piece[t];
+      L->used[t] = 1;
+      if (q.k1 == open) {
+        lx[np] = q.x2;
+        ly[np++] = q.y2;
+        open = q.k2;
+      } else {
+        lx[np] = q.x1;
+        ly[np++] = q.y1;
+        open = q.k1;
+      }
+    }
+    if (side == 0) {
+      std::reverse(lx, lx + np);
+      std::reverse(ly, ly + np);
+      lx[np] = first.x1;
+      ly[np++] = first.y1;
+      open = first.k1;
+    }
+  }
+  return np;
+}
+
+// Links every piece into lines: the lines of at least two points one after
+// the other in lx, ly, their counts in lnp.
+void link_all(Linker* L) {
+  int start = 0, offset = 0, np;
+  L->nlines = 0;
+  while ((np = next_line(L, &start, L->lx + offset, L->ly + offset)) > 0) {
+    if (np < 2) continue;
+    L->lnp[L->nlines++] = np;
+    offset += np;
+  }
+}
+
+// The shared input checks of contri and tripts: 0, or 1 after warning 2.
+int check_input(PlotContext* ctx, const double* x, const double* y, const double* z, int n, const int* i1,
+                const int* i2, const int* i3, int ntri) {
+  if (n < 1 || ntri < 1 || !x || !y || !z || !i1 || !i2 || !i3) {
+    qqwint(ctx, 2, n < 1 ? n : ntri);
+    return 1;
+  }
+  qqtrck(ctx, i1, i2, i3, ntri, n);
+  return 0;
+}
+
+}  // namespace
+
+void qqcsto(PlotContext* ctx, double x, double y) {
+  PlotsArea& p = ctx->plots;
+  ContourStore& s = *p.pcnsto;
+  if (p.ncnpen == 4) return;
+  if (p.ncnpen == 3) {
+    if (s.lines < s.maxray) {
+      s.counts[s.lines++] = 0;
+    } else {
+      qqcmsg(ctx, "Overflow - Too many contour lines");
+      qqwarn(ctx, 117);
+    }
+    p.ncnpen = 2;
+  }
+  ++s.points;
+  if (s.points <= s.maxpts) {
+    s.x[s.points - 1] = x;
+    s.y[s.points - 1] = y;
+    if (s.lines > 0) ++s.counts[s.lines - 1];
+  } else if (s.points == static_cast<long long>(s.maxpts) + 1) {
+    qqcmsg(ctx, "Overflow - Too many contour points");
+    qqwarn(ctx, 116);
+  }
+}
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void contri(const double* x, const double* y, const double* z, int n, const int* i1, const int* i2,
+                       const int* i3, int ntri, double zlev) {
+  PlotContext* ctx = qqlevl(2, 3, "contri");
+  if (!ctx) return;
+  if (check_input(ctx, x, y, z, n, i1, i2, i3, ntri)) return;
+  const PlotsArea& p = ctx->plots;
+  const double passes = std::floor(p.nthkcv * ctx->core.xunit + 0.5);
+  const bool collect_mode = p.nconlt != 0 || passes > 1.0 || ctx->draw.ndashn != 1;
+  if (!collect_mode) {
+    // Each piece on its own.
+    struct Direct {
+      PlotContext* ctx;
+      const double *x, *y, *z;
+      int n;
+      const int *i1, *i2, *i3;
+      int ntri;
+      double level;
+    } d{ctx, x, y, z, n, i1, i2, i3, ntri, zlev};
+    qqcfrm(
+        ctx, false, true,
+        [](void* data) {
+          const Direct& d = *static_cast<Direct*>(data);
+          Piece s;
+          for (int k = 0; k < d.ntri; ++k) {
+            if (!qqtrin(d.i1[k], d.i2[k], d.i3[k], d.n) ||
+                !triangle_piece(d.x, d.y, d.z, d.i1[k] - 1, d.i2[k] - 1, d.i3[k] - 1, d.level, &s))
+              continue;
+            double xa, ya, xb, yb;
+            qqpos2(d.ctx, s.x1, s.y1, &xa, &ya);
+            qqpos2(d.ctx, s.x2, s.y2, &xb, &yb);
+            if (!std::isfinite(xa) || !std::isfinite(ya) || !std::isfinite(xb) || !std::isfinite(yb)) continue;
+            qqmove(d.ctx, xa, ya);
+            qqdraw(d.ctx, xb, yb);
+          }
+        },
+        &d);
+    return;
+  }
+  Linker L;
+  if (!collect(x, y, z, n, i1, i2, i3, ntri, zlev, &L)) {
+    qqwarn(ctx, 53);
+    return;
+  }
+  // The lines are built once; every pass of a thick line draws them all,
+  // and the dash pattern runs on from pass to pass.
+  struct Lines {
+    PlotContext* ctx;
+    const Linker* L;
+    double level;
+  } lines{ctx, &L, zlev};
+  qqcfrm(
+      ctx, true, false,
+      [](void* data) {
+        const Lines& d = *static_cast<Lines*>(data);
+        int offset = 0;
+        for (int k = 0; k < d.L->nlines; ++k) {
+          qqclin(d.ctx, d.L->lx + offset, d.L->ly + offset, d.L->lnp[k], d.level);
+          offset += d.L->lnp[k];
+        }
+      },
+      &lines);
+  L.release();
+}
+
+extern "C" int tripts(const double* x, const double* y, const double* z, int n, const int* i1, const int* i2,
+                      const int* i3, int ntri, double zlev, double* xpts, double* ypts, int maxpts, int* nptray,
+                      int maxray) {
+  PlotContext* ctx = qqlevl(0, 3, "tripts");
+  if (!ctx) return 0;
+  if (check_input(ctx, x, y, z, n, i1, i2, i3, ntri)) return 0;
+  if (maxpts < 1 || maxray < 1 || !xpts || !ypts || !nptray) {
+    qqwint(ctx, 2, maxpts < 1 ? maxpts : maxray);
+    return 0;
+  }
+  Linker L;
+  if (!collect(x, y, z, n, i1, i2, i3, ntri, zlev, &L)) {
+    qqwarn(ctx, 53);
+    return 0;
+  }
+  int lines = 0, stored = 0, offset = 0;
+  for (int k = 0; k < L.nlines; ++k) {
+    const int np = L.lnp[k];
+    for (int i = 0; i < np; ++i) {
+      if (stored < maxpts) {
+        xpts[stored] = L.lx[offset + i];
+        ypts[stored++] = L.ly[offset + i];
+      } else {
+        qqcmsg(ctx, "Overflow - Too many contour points");
+        qqwarn(ctx, 116);
+      }
+    }
+    offset += np;
+    if (lines < maxray) {
+      nptray[lines++] = np;
+    } else {
+      qqcmsg(ctx, "Overflow - Too many contour lines");
+      qqwarn(ctx, 117);
+    }
+  }
+  L.release();
+  return lines;
+}
+
+extern "C" int conpts(const double* x, int n, const double* y, int m, const double* z, double zlev, double* xray,
+                      double* yray, int maxpts, int* nray, int maxray) {
+  PlotContext* ctx = qqlevl(0, 3, "conpts");
+  if (!ctx) return 0;
+  if (n < 1 || m < 1 || !x || !y || !z) {
+    qqwint(ctx, 2, n < m ? n : m);
+    return 0;
+  }
+  if (maxpts < 1 || maxray < 1 || !xray || !yray || !nray) {
+    qqwint(ctx, 2, maxpts < 1 ? maxpts : maxray);
+    return 0;
+  }
+  PlotsArea& p = ctx->plots;
+  ContourStore store{xray, yray, maxpts, nray, maxray, 0, 0};
+  const int saved_polygon = p.ncnpol, saved_labels = p.nconlt;
+  p.ncnpol = 0;
+  p.nconlt = 0;
+  p.ncnpnt = 0;
+  p.pcnsto = &store;
+  qqcgrd(ctx, x, n, y, m, z, zlev);
+  p.pcnsto = nullptr;
+  p.ncnpol = saved_polygon;
+  p.nconlt = saved_labels;
+  return store.lines;
+}

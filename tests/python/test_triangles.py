@@ -1,0 +1,318 @@
+"""Triangulation and triangle contours through the module: the triangle
+set against SciPy's Delaunay, the lines of tripts against matplotlib's
+tricontour on the same triangles, conpts against contourpy, the overflow
+warnings of the point stores, bad triangle numbers; every user-coordinate
+routine, the shading between curves, the logo setters and sortr1 through
+the module; the logo corners read back by Ghostscript's bounding box."""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+import talvek
+from support import need_module, need_programs, run_python, script
+
+
+def canonical(lines, digits=9):
+    """Lines independent of the start of closed lines, the direction of
+    travel and their order (points rounded to `digits` decimals)."""
+    out = []
+    for line in lines:
+        pts = [(round(float(x), digits), round(float(y), digits)) for x, y in line]
+        if len(pts) > 2 and pts[0] == pts[-1]:
+            ring = pts[:-1]
+            k = ring.index(min(ring))
+            ring = ring[k:] + ring[:k]
+            if ring[-1] < ring[1]:
+                ring = [ring[0]] + ring[1:][::-1]
+            pts = ring + [ring[0]]
+        elif pts[-1] < pts[0]:
+            pts = pts[::-1]
+        out.append(pts)
+    return sorted(out)
+
+
+def triangulate(x, y):
+    n = len(x)
+    nmax = 2 * n + 1
+    i1, i2, i3 = [0] * nmax, [0] * nmax, [0] * nmax
+    nt = talvek.triang(list(x), list(y), n, i1, i2, i3, nmax)
+    return i1[:nt], i2[:nt], i3[:nt]
+
+
+def tripts(x, y, z, tri, level, maxpts=20000, maxray=500):
+    i1, i2, i3 = tri
+    xp, yp, npts = [0.0] * maxpts, [0.0] * maxpts, [0] * maxray
+    nl = talvek.tripts(list(x), list(y), list(z), len(x), i1, i2, i3, len(i1), level, xp, yp, maxpts, npts, maxray)
+    lines, at = [], 0
+    for k in range(nl):
+        lines.append(list(zip(xp[at:at + npts[k]], yp[at:at + npts[k]])))
+        at += npts[k]
+    return lines
+
+
+class TriangulationTest(unittest.TestCase):
+    def test_same_triangles_as_scipy(self):
+        np = need_module(self, "numpy")
+        spatial = need_module(self, "scipy.spatial")
+        rng = np.random.default_rng(11)
+        # A ring of 24 points around 300 random points inside: every
+        # triangle at the hull is well shaped, and the sets agree exactly.
+        t = np.arange(24) * 2 * np.pi / 24
+        r = 0.8 * np.sqrt(rng.random(300))
+        a = rng.random(300) * 2 * np.pi
+        x = np.concatenate([np.cos(t), r * np.cos(a)])
+        y = np.concatenate([np.sin(t), r * np.sin(a)])
+        ours = {tuple(sorted(c - 1 for c in tr)) for tr in zip(*triangulate(x, y))}
+        ref = {tuple(sorted(tr)) for tr in spatial.Delaunay(np.c_[x, y]).simplices}
+        self.assertEqual(ours, ref)
+
+    def test_uniform_points_agree_with_scipy_inside_the_hull(self):
+        np = need_module(self, "numpy")
+        spatial = need_module(self, "scipy.spatial")
+        rng = np.random.default_rng(12)
+        x, y = rng.random(1500) * 100, rng.random(1500) * 100
+        tri = triangulate(x, y)
+        ours = {tuple(sorted(c - 1 for c in t)) for t in zip(*tri)}
+        d = spatial.Delaunay(np.c_[x, y])
+        ref = {tuple(sorted(t)) for t in d.simplices}
+        # Every triangle is SciPy's; those that the enclosing triangle keeps
+        # out are nearly flat ones along the hull and their neighbours: all
+        # within 5 units of the border of the 100 x 100 square, less than 2 %
+        # of its area.
+        self.assertTrue(ours <= ref)
+        missing = ref - ours
+        area = 0.0
+        for a, b, c in missing:
+            area += abs((x[b] - x[a]) * (y[c] - y[a]) - (y[b] - y[a]) * (x[c] - x[a])) / 2
+            cx, cy = (x[a] + x[b] + x[c]) / 3, (y[a] + y[b] + y[c]) / 3
+            self.assertLess(min(cx, 100 - cx, cy, 100 - cy), 5, (a, b, c))
+        self.assertLess(area, 200)
+        # Counter-clockwise with y upwards.
+        for a, b, c in zip(*tri):
+            a, b, c = a - 1, b - 1, c - 1
+            self.assertGreater((x[b] - x[a]) * (y[c] - y[a]) - (y[b] - y[a]) * (x[c] - x[a]), 0)
+
+    def test_numpy_arrays_and_lists_give_the_same_triangles(self):
+        np = need_module(self, "numpy")
+        rng = np.random.default_rng(13)
+        x, y = rng.random(200), rng.random(200)
+        n = 200
+        a = [np.zeros(2 * n + 1, dtype=np.int32) for _ in range(3)]
+        nt = talvek.triang(x, y, n, a[0], a[1], a[2], 2 * n + 1)
+        self.assertEqual(triangulate(list(x), list(y)), tuple(list(v[:nt]) for v in a))
+
+
+class TriangleContourTest(unittest.TestCase):
+    def field(self, np, n=500, seed=3):
+        rng = np.random.default_rng(seed)
+        x, y = rng.random(n) * 4, rng.random(n) * 3
+        return x, y, np.sin(1.3 * x) * np.cos(1.1 * y) + 0.2 * x
+
+    def test_lines_match_matplotlib_tricontour(self):
+        np = need_module(self, "numpy")
+        mpl = need_module(self, "matplotlib")
+        mpl.use("Agg")
+        tri_module = need_module(self, "matplotlib.tri")
+        plt = need_module(self, "matplotlib.pyplot")
+        x, y, z = self.field(np)
+        tri = triangulate(x, y)
+        T = tri_module.Triangulation(x, y, np.array(tri).T - 1)
+        for level in (-0.3, 0.25, 0.7, 1.0):
+            ours = canonical(tripts(x, y, z, tri, level))
+            cs = plt.tricontour(T, z, levels=[level])
+            ref = canonical(cs.allsegs[0])
+            plt.close("all")
+            self.assertTrue(ours)
+            self.assertEqual(len(ours), len(ref), level)
+            for a, b in zip(ours, ref):
+                self.assertEqual(len(a), len(b), level)
+                for p, q in zip(a, b):
+                    self.assertAlmostEqual(p[0], q[0], delta=1e-8)
+                    self.assertAlmostEqual(p[1], q[1], delta=1e-8)
+
+    def test_conpts_matches_contourpy(self):
+        np = need_module(self, "numpy")
+        contourpy = need_module(self, "contourpy")
+        xg = np.linspace(0, 4, 17)
+        yg = np.linspace(0, 3, 11) ** 1.2
+        z = np.sin(1.3 * xg)[:, None] * np.cos(1.1 * yg)[None, :] + 0.2 * xg[:, None]
+        gen = contourpy.contour_generator(xg, yg, z.T, name="serial", line_type="Separate", quad_as_tri=True)
+        for level in (-0.3, 0.25, 0.7):
+            xp, yp, npts = [0.0] * 3000, [0.0] * 3000, [0] * 100
+            nl = talvek.conpts(list(xg), 17, list(yg), 11, z.tolist(), level, xp, yp, 3000, npts, 100)
+            lines, at = [], 0
+            for k in range(nl):
+                lines.append(list(zip(xp[at:at + npts[k]], yp[at:at + npts[k]])))
+                at += npts[k]
+            ours, ref = canonical(lines), canonical(gen.lines(level))
+            self.assertEqual([len(l) for l in ours], [len(l) for l in ref], level)
+            for a, b in zip(ours, ref):
+                for p, q in zip(a, b):
+                    self.assertAlmostEqual(p[0], q[0], delta=1e-8)
+                    self.assertAlmostEqual(p[1], q[1], delta=1e-8)
+
+    def test_overflow_warnings_of_the_point_stores(self):
+        r = run_python(script("""
+            import random
+            random.seed(4)
+            x = [random.random() * 4 for _ in range(300)]
+            y = [random.random() * 3 for _ in range(300)]
+            z = [math.sin(1.3 * a) * math.cos(1.1 * b) + 0.2 * a for a, b in zip(x, y)]
+            i1, i2, i3 = [0] * 601, [0] * 601, [0] * 601
+            nt = talvek.triang(x, y, 300, i1, i2, i3, 601)
+            xp, yp, np_ = [0.0] * 5000, [0.0] * 5000, [0] * 50
+            nl = talvek.tripts(x, y, z, 300, i1, i2, i3, nt, 0.25, xp, yp, 5000, np_, 50)
+            total = sum(np_[:nl])
+            print("full", nl, total)
+            print("short", talvek.tripts(x, y, z, 300, i1, i2, i3, nt, 0.25, xp, yp, total - 7, np_, 1),
+                  np_[0])
+            print("end")
+            xg = [0.25 * i for i in range(17)]
+            yg = [0.3 * j for j in range(11)]
+            zg = [[math.sin(1.3 * a) * math.cos(1.1 * b) + 0.2 * a for b in yg] for a in xg]
+            print("grid", talvek.conpts(xg, 17, yg, 11, zg, 0.25, xp, yp, 3, np_, 50), sum(np_[:2]))
+            """))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        out = r.stdout
+        full = out.split("full")[1].split()
+        nl, total = int(full[0]), int(full[1])
+        self.assertGreaterEqual(nl, 2)
+        tripts_part = out.split("full")[1].split("end")[0]
+        self.assertEqual(tripts_part.count("Warning 116: Overflow - Too many contour points in tripts!"), 7)
+        self.assertEqual(tripts_part.count("Warning 117: Overflow - Too many contour lines in tripts!"), nl - 1)
+        self.assertIn("short 1 ", tripts_part)
+        grid_part = out.split("end")[1]
+        self.assertEqual(grid_part.count("Warning 116: Overflow - Too many contour points in conpts!"), 1)
+        self.assertIn("grid ", grid_part)
+
+    def test_bad_triangle_numbers_are_skipped(self):
+        np = need_module(self, "numpy")
+        x, y, z = self.field(np, n=120, seed=5)
+        tri = triangulate(x, y)
+        want = canonical(tripts(x, y, z, tri, 0.4))
+        bad = tuple(list(v) for v in tri)
+        # Triangles with a corner 0, n + 1 or negative, in every position.
+        for at, corners in ((2, (0, 1, 2)), (5, (3, 121, 4)), (7, (5, 6, -5))):
+            for v, c in zip(bad, corners):
+                v.insert(at, c)
+        r = run_python(script("""
+            i1, i2, i3 = %r, %r, %r
+            x, y, z = %r, %r, %r
+            xp, yp, np_ = [0.0] * 5000, [0.0] * 5000, [0] * 100
+            nl = talvek.tripts(x, y, z, 120, i1, i2, i3, len(i1), 0.4, xp, yp, 5000, np_, 100)
+            print("lines", nl)
+            talvek.metafl("SVG")
+            talvek.setfil("bad.svg")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.graf(0, 4, 0, 1, 0, 3, 0, 1)
+            talvek.contri(x, y, z, 120, i1, i2, i3, len(i1), 0.4)
+            talvek.endgrf()
+            talvek.tlvfin()
+            """ % (bad[0], bad[1], bad[2], list(x), list(y), list(z))))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.count("Warning 2: Incorrect parameter in tripts!"), 1, r.stdout)
+        self.assertEqual(r.stdout.count("Warning 2: Incorrect parameter in contri!"), 1, r.stdout)
+        self.assertIn("lines %d" % len(want), r.stdout)
+
+
+class UserCoordinateRoutinesTest(unittest.TestCase):
+    # Each call on its own page: it must add output to the page of the
+    # axis system alone.
+    CALLS = [
+        "talvek.rlarc(2, 2, 1, 0.5, 0, 270, 30)",
+        "talvek.rlarea([1, 3, 2], [1, 1, 3], 3)",
+        "talvek.rlcirc(2, 2, 1)",
+        "talvek.rlstrt(1, 1); talvek.rlconn(3, 2)",
+        "talvek.rlell(2, 2, 1, 0.5)",
+        "talvek.rline(1, 1, 3, 2)",
+        "talvek.rlmess('Text', 1, 1)",
+        "talvek.rlnumb(3.25, 2, 1, 1)",
+        "talvek.rlpie(2, 2, 1, 30, 120)",
+        "talvek.rlpoin(2, 2, 20, 20, 3)",
+        "talvek.rlrec(1, 3, 2, 1)",
+        "talvek.rlrnd(1, 3, 2, 1, 6)",
+        "talvek.rlsec(2, 2, 0.5, 1, 30, 120, 4)",
+        "talvek.rlsymb(5, 2, 2)",
+        "talvek.rlvec(1, 1, 3, 2, 1421)",
+        "talvek.rndrec(500, 500, 300, 200, 7)",
+        "talvek.ellips(500, 500, 300, 200)",
+        "talvek.strtpt(100.5, 100.5); talvek.connpt(900.25, 700.75)",
+        "talvek.shdcrv([1, 2, 3], [1, 2, 1], 3, [1, 3], [0.5, 0.5], 2)",
+        "talvek.oskupl(3)",
+        "talvek.zukclr(3, 4); talvek.zukpos(100, 100); talvek.zuksiz(200); talvek.zukang(45); talvek.nofill(); "
+        "talvek.oskupl(1)",
+        "talvek.shdcha(); talvek.messag('Filled', 100, 100)",
+    ]
+
+    def test_every_routine_draws_through_the_module(self):
+        body = """
+            def page(name, call):
+                talvek.metafl("VAZA")
+                talvek.setfil(name)
+                talvek.filmod("DELE")
+                talvek.tlvini()
+                talvek.errmod("PROT", "OFF")
+                talvek.graf(0, 4, 0, 1, 0, 4, 0, 1)
+                exec(call)
+                talvek.endgrf()
+                talvek.tlvfin()
+                return open(name).read()
+            base = page("base.met", "pass")
+            for k, call in enumerate(CALLS):
+                print(k, page("p%d.met" % k, call) != base)
+            v = [3.0, 1.0, 2.0, 5.5, -1.0]
+            talvek.sortr1(v, 5, "D")
+            print("sorted", v)
+            """
+        r = run_python(script(body, "CALLS = %r\n" % self.CALLS))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for k, call in enumerate(self.CALLS):
+            self.assertIn("%d True" % k, r.stdout, call)
+        self.assertIn("sorted [5.5, 3.0, 2.0, 1.0, -1.0]", r.stdout)
+        self.assertNotIn("Warning", r.stdout)
+
+    def test_logo_corners_in_the_bounding_box(self):
+        need_programs(self, "gs")
+        # The EPS page is the landscape page turned: the lower left corner
+        # of the plot page is the lower right of the EPS box, and so on.
+        sides = {1: ("right", "bottom"), 2: ("right", "top"), 3: ("left", "top"), 4: ("left", "bottom")}
+        with tempfile.TemporaryDirectory() as tmp:
+            for nc, (h, v) in sides.items():
+                r = run_python(script("""
+                    talvek.metafl("EPS")
+                    talvek.setfil("logo.eps")
+                    talvek.setpag("DA4L")
+                    talvek.tlvini()
+                    talvek.errmod("PROT", "OFF")
+                    talvek.oskupl(%d)
+                    talvek.tlvfin()
+                    """ % nc), cwd=tmp)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                path = os.path.join(tmp, "logo.eps")
+                head = open(path, encoding="latin-1").read()
+                page = [int(v) for v in re.search(r"%%BoundingBox:\s*(-?\d+) (-?\d+) (-?\d+) (-?\d+)", head).groups()]
+                g = subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", path],
+                                   capture_output=True, text=True)
+                box = [int(v) for v in re.search(r"%%BoundingBox: (-?\d+) (-?\d+) (-?\d+) (-?\d+)",
+                                                 g.stderr).groups()]
+                os.remove(path)
+                # 300 of the page's 2970 units along its long side.
+                size = 300 / 2970 * (page[3] - page[1])
+                self.assertAlmostEqual(box[2] - box[0], size, delta=3, msg=box)
+                self.assertAlmostEqual(box[3] - box[1], size, delta=3, msg=box)
+                if h == "left":
+                    self.assertLessEqual(abs(box[0] - page[0]), 2, (nc, box, page))
+                else:
+                    self.assertLessEqual(abs(box[2] - page[2]), 2, (nc, box, page))
+                if v == "bottom":
+                    self.assertLessEqual(abs(box[1] - page[1]), 2, (nc, box, page))
+                else:
+                    self.assertLessEqual(abs(box[3] - page[3]), 2, (nc, box, page))
+
+
+if __name__ == "__main__":
+    unittest.main()
