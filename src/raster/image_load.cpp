@@ -214,7 +214,9 @@ int qqiinc(PlotContext* ctx, const char* name, int type, double x, double y, dou
   int status = kImgOk;
   if (c.nimgon) {
     const int pw = ctx->screen.nwinrc[2], ph = ctx->screen.nwinrc[3];
-    const int device = c.ndev ? c.ndev : 1;
+    // Readers draw onto the output through its operations table: any
+    // device code but 0 (decoding into pimage) says so.
+    const int device = 1;
     if (!embedded && (c.nfilsc != 0 || c.nfilws)) {
       ImageOutput out;
       out.clipw = pw;
