@@ -126,7 +126,7 @@ int second_probe(std::FILE* fp, int* width, int* height) {
 // The four probes; open(mode) opens the file anew (null when it cannot be
 // opened).
 template <typename Open>
-int sniff(PlotContext* ctx, Open open, int* width, int* height) {
+int sniff(PlotContext* /*ctx*/, Open open, int* width, int* height) {
   {
     File f(open("rb"));
     if (!f.fp) return -1;
