@@ -37,6 +37,8 @@ APT_PACKAGES += xfonts-utils libfreetype-dev python3-fonttools fonts-dejavu-core
 # Screen and metafile text: FreeType renders installed fonts that fontconfig
 # chooses (fc-match is the tests' reference of the choice).
 APT_PACKAGES += libfontconfig-dev fontconfig
+# FITS files of the tests are written and read back by astropy.
+APT_PACKAGES += python3-astropy
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

@@ -688,6 +688,37 @@ void pdfmrk(const char *text, const char *level);
    outputs only (else warning 40). */
 int rbfpng(char *buffer, int n);
 
+/* ---- Image files, metafile inclusion and FITS files --------------------- */
+
+/* Pixels of a BMP, GIF, PNG or TIFF file into a 16-bit array of size
+   elements: option -1 the R, G, B bytes of all rows two to an element, 0
+   three planes (five for five-sample TIFF), 1..3 one component (1..5 for
+   five-sample TIFF). Returns the number of values; size 0 asks for it. */
+int ldimg(const char *file, unsigned short *buffer, int size, int option);
+/* Includes an image, a VAZAZO metafile or a binary CGM file into the box
+   of filbox (or the whole page). */
+void incfil(const char *file);
+/* An image laid onto the current map: pixel column j and row i lie at
+   x = p1 j + p3 i + p5, y = p2 j + p4 i + p6 (the terms of a world file). */
+void mapimg(const char *file, double p1, double p2, double p3, double p4, double p5, double p6);
+/* An image painted onto the plane of grfini (screen and raster outputs). */
+void grfimg(const char *file);
+/* A TIFF file of this library's writer shown at the origin of tiforg. */
+void wtiff(const char *file);
+/* FITS files: one open file per thread. fitsopn returns 0 or -1 (open
+   error), -2 (memory), -3, -4, -5 (BITPIX, NAXIS, a NAXISn missing);
+   fitshdu moves to HDU n (1 = primary) and returns its type 0..3; the
+   keyword routines look a card up in the current HDU; fitsimg copies the
+   data array as stored (n = 0 asks for its size). */
+int fitsopn(const char *file);
+void fitscls(void);
+int fitsval(const char *key);
+double fitsflt(const char *key);
+int fitstyp(const char *key);
+void fitsstr(const char *key, char *buffer, int size);
+int fitsimg(char *buffer, int n);
+int fitshdu(int n);
+
 /* ---- WMF and EMF output ------------------------------------------------ */
 
 /* WMF options: value "STAN" (the metafile alone, the default) or "PLAC"

@@ -213,7 +213,7 @@ def parse_notes(notes, params):
         if m:
             per.setdefault(m.group(1), {})["dims"] = m.group(2).split(",")
         else:
-            m = re.match(r"^(\w+):(\d+|inout|noguard|work|bytes|hook|back=\w+|size=\w+)$", note)
+            m = re.match(r"^(\w+):(\d+|inout|noguard|work|bytes|hook|back=\w+|size=\w+|len=\w+)$", note)
             if not m:
                 raise TableError("unknown note '%s'" % note)
             what = m.group(2)
@@ -224,6 +224,8 @@ def parse_notes(notes, params):
                 d["back"] = what[5:]
             elif what.startswith("size="):
                 d["sizeparam"] = what[5:]
+            elif what.startswith("len="):
+                d["lenof"] = what[4:]
             else:
                 d[what] = True
     for name in per:
@@ -269,7 +271,10 @@ def plan_row(row, routine):
         p = {"code": code, "name": pname, "role": None, "unit": "", "result": False,
              "dims": [], "guard": not note.get("noguard", False), "back": "own",
              "bufsize": note.get("bufsize", 0)}
-        if code in ("i", "d"):
+        if code == "i" and note.get("lenof"):
+            # The size of a text buffer that the wrapper lends; no argument.
+            p["role"] = "kBufLen"
+        elif code in ("i", "d"):
             p["role"], p["unit"] = "kIn", take_arg([code], pname)
         elif code == "s":
             unit = take_arg(["s", "s#"], pname)
@@ -355,6 +360,11 @@ def plan_row(row, routine):
             if q is None or plan[q]["code"] != "i" or plan[q]["role"] != "kIn":
                 raise TableError("size '%s' of text buffer '%s' is no int input parameter"
                                  % (p["sizeparam"], p["name"]))
+            p["bufparam"] = q
+        if p["role"] == "kBufLen":
+            q = index.get(per[p["name"]]["lenof"])
+            if q is None or plan[q]["role"] != "kTextBuf" or not plan[q]["bufsize"]:
+                raise TableError("'%s:len=' names no text buffer of a fixed size" % p["name"])
             p["bufparam"] = q
     for k, p in enumerate(plan):
         if p["role"] not in ("kArrayIn", "kArrayBack", "kBytesIn", "kBytesOut", "kWork"):

@@ -66,6 +66,8 @@ enum Role : uint8_t {
                // trampoline of the parameter's type (ParamDesc::callback)
   kUserObject, // a script object kept with the row's callable (the user
                // data of swgcb); the routine gets none
+
+  kBufLen,     // int: the size of the text buffer lent to parameter bufparam
 };
 
 struct Frame;
@@ -105,7 +107,8 @@ struct ParamDesc {
   bool guard;         // a size below 1 stops the call
   bool result;        // has a unit in the result
   uint16_t bufsize;   // kTextBuf: bytes lent to the routine
-  int8_t bufparam;    // kTextBuf: the int parameter that gives the size, or -1
+  int8_t bufparam;    // kTextBuf: the int parameter that gives the size, or -1;
+                      // kBufLen: the text buffer whose size it passes
   const CallbackDesc* callback;  // kCallback: its type; null for the others
 };
 
@@ -305,6 +308,9 @@ PyObject* py_scattr(PyObject* self, PyObject* args);
 PyObject* py_surf3(PyObject* self, PyObject* args);
 PyObject* py_contour(PyObject* self, PyObject* args);
 PyObject* py_conshade(PyObject* self, PyObject* args);
+
+// ldimg, the binding's own method (image_values.cpp).
+PyObject* py_ldimg(PyObject* self, PyObject* args);
 PyObject* py_qp_var(PyObject* self, PyObject* args);
 
 }  // namespace talvek::binding

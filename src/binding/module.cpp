@@ -50,5 +50,6 @@ PyMODINIT_FUNC PyInit_talvek(void) {
                                      {"surf3", py_surf3, METH_VARARGS, nullptr},
                                      {"contour", py_contour, METH_VARARGS, nullptr},
                                      {"conshade", py_conshade, METH_VARARGS, nullptr},
+                                     {"ldimg", py_ldimg, METH_VARARGS, nullptr},
                                  });
 }

@@ -190,6 +190,10 @@ int prepare_outputs(Frame& f) {
         f.slot[k].t = buf;
         break;
       }
+      case kBufLen:
+        // Text buffers come before their sizes in every parameter list.
+        f.slot[k].i = static_cast<int>(f.bytes_len[p.bufparam]);
+        break;
       case kTextCopy: {
         const size_t len = std::strlen(f.slot[k].s);
         char* buf = static_cast<char*>(std::malloc(len + 1));

@@ -120,9 +120,18 @@ void qqdata(PlotContext* ctx, char* buffer, int size);
 // folder given with tlvenv, else the installed data folder (the search of
 // TrueType files).
 void qqdatn(PlotContext* ctx, char* buffer, int size);
-// Next 16-bit big-endian word of a binary CGM file read in blocks of 40
-// words; returns 0 at the end of the file (and gives no word).
-int qqcgmr(PlotContext* ctx, FILE* fp, int* word, int* refill, int* index, uint16_t buffer[40]);
+// Reader of the 16-bit big-endian words of a binary CGM file, in blocks of
+// 40 words: start it zero-filled with the stream in fp.
+struct CgmWordReader {
+  FILE* fp;
+  uint16_t words[40];
+  int count;  // words of the last block
+  int next;   // the next of them to give
+};
+// Next word of the file; false at the end of the file (no word is given: a
+// short last block never hands out words that were not read, and an odd
+// last byte is no word).
+bool qqcgmr(CgmWordReader* reader, int* word);
 // Writes a picture file of kind 1..9 (see qqwimg); reports the encoder's status.
 void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind);
 // 1 when a picture kind has an encoder; else gives the warning of an

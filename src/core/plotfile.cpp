@@ -185,21 +185,18 @@ bool qqfclw(FILE** file, char** buffer) {
   return ok;
 }
 
-int qqcgmr(PlotContext* /*ctx*/, FILE* fp, int* word, int* refill, int* index, uint16_t buffer[40]) {
-  if (*index < 40 && *refill != 1) {
-    *word = buffer[*index];
-    ++*index;
-    return 1;
+bool qqcgmr(CgmWordReader* r, int* word) {
+  if (r->next >= r->count) {
+    unsigned char bytes[80];
+    const size_t got = r->fp ? std::fread(bytes, 1, sizeof bytes, r->fp) : 0;
+    r->count = static_cast<int>(got / 2);
+    r->next = 0;
+    for (int i = 0; i < r->count; ++i)
+      r->words[i] = static_cast<uint16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+    if (r->count == 0) return false;  // the end of the file: no word
   }
-  unsigned char bytes[80];
-  const size_t got = std::fread(bytes, 1, sizeof bytes, fp);
-  if (got < 2) return 0;  // the end of the file: no word
-  const size_t words = got / 2;
-  for (size_t i = 0; i < words; ++i) buffer[i] = static_cast<uint16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
-  *refill = 0;
-  *index = 1;
-  *word = buffer[0];
-  return 1;
+  *word = r->words[r->next++];
+  return true;
 }
 
 }  // namespace talvek

@@ -8,6 +8,7 @@
 
 #include "core/memory.h"
 #include "draw/device_ops.h"
+#include "raster/raster.h"
 #include "raster/sniffer.h"
 
 namespace talvek {
@@ -152,6 +153,27 @@ void qqirow(PlotContext* ctx, uint8_t* buffer, int column, int row, int count) {
   std::memcpy(buffer, rgb_at(im, column, row), 3 * static_cast<size_t>(n));
 }
 
+namespace {
+
+// While image mode runs on a page format that embeds pictures, rows go to
+// the picture that image mode keeps; otherwise to the output's surface.
+bool embedded_picture(const PlotContext* ctx) {
+  return ctx->core.nimgon && ctx->draw.pdops && ctx->draw.pdops->image;
+}
+
+void put_rgb(PlotContext* ctx, const uint8_t* data, int x, int y, int n) {
+  if (embedded_picture(ctx))
+    qqvrww(ctx, data, x, y, n, 1);
+  else
+    qqpxwr(ctx, data, x, y, n, 1);
+}
+
+int get_rgb(PlotContext* ctx, uint8_t* dest, int x, int y, int n) {
+  return embedded_picture(ctx) ? qqvrrw(ctx, dest, x, y, n, 1, 1) : qqpxrd(ctx, dest, x, y, n, 1, 1);
+}
+
+}  // namespace
+
 void qqidev(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, uint8_t* bg, int x, int y, int count,
             int clipw, int cliph, int device) {
   (void)device;  // the output's operations table serves screens and pictures alike
@@ -168,13 +190,13 @@ void qqidev(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, uint8_t*
   if (alpha && bg) {
     // The output's pixels under the run; an output without a block read
     // blends onto white, the colour of an empty page.
-    if (qqpxrd(ctx, bg, static_cast<int>(first), y, n, 1, 1) != 0) std::memset(bg, 255, 3 * static_cast<size_t>(n));
+    if (get_rgb(ctx, bg, static_cast<int>(first), y, n) != 0) std::memset(bg, 255, 3 * static_cast<size_t>(n));
     const uint8_t* a = alpha + start;
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < 3; ++k) bg[3 * i + k] = qqimix(bg[3 * i + k], src[3 * i + k], a[i]);
     src = bg;
   }
-  qqpxwr(ctx, src, static_cast<int>(first), y, n, 1);
+  put_rgb(ctx, src, static_cast<int>(first), y, n);
 }
 
 void qqiout(PlotContext* ctx, const ImageOutput& out, const uint8_t* rgb, const uint8_t* alpha, uint8_t* bg,

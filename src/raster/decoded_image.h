@@ -106,6 +106,27 @@ void qqidev(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, uint8_t*
 // only with alpha in device mode.
 void qqiout(PlotContext* ctx, const ImageOutput& out, const uint8_t* rgb, const uint8_t* alpha, uint8_t* bg,
             int column, int row, int count);
+// ---- Images placed into a plot --------------------------------------------------
+
+// Reports a reader's negative status under the current routine name:
+// -1 warning 36, -2 warning 53, -11 warning 123 "Not supported TIFF
+// feature", any other warning 123 "Syntax error in image file"; with
+// `window` set, -3 is warning 123 "clipping window is outside of image".
+void qqimsg(PlotContext* ctx, int status, bool window = false);
+// Replaces pimage by its window (x, y, w, h): 0, -3 when the window is not
+// inside the picture, -2 without memory (pimage then stays).
+int qqicrp(PlotContext* ctx, int x, int y, int w, int h);
+// Draws pimage at w x h device pixels at (x, y) (rescaled when its size
+// differs), blended by its alpha, cut to its clip size; frees pimage.
+// Returns 0, or -2 without memory for the rescaled picture.
+int qqifit(PlotContext* ctx, int device, int w, int h, int x, int y);
+// Fills dst (its size and layers set) from src by bilinear interpolation;
+// a source or target of one row or column takes the first one.
+void qqiscl(const DecodedImage* src, DecodedImage* dst);
+// Includes an image file into the box (plot units) as incfil does; returns
+// the reader's status, already reported.
+int qqiinc(PlotContext* ctx, const char* name, int type, double x, double y, double w, double h);
+
 // round(bg x (1 - a/255) + c x a/255), rounding halves up, in exact integers.
 inline uint8_t qqimix(int bg, int c, int a) {
   return static_cast<uint8_t>((2 * (bg * (255 - a) + c * a) + 255) / 510);

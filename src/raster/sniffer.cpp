@@ -126,7 +126,7 @@ int second_probe(std::FILE* fp, int* width, int* height) {
 // The four probes; open(mode) opens the file anew (null when it cannot be
 // opened).
 template <typename Open>
-int sniff(PlotContext* ctx, Open open, int* width, int* height) {
+int sniff(PlotContext* /*ctx*/, Open open, int* width, int* height) {
   {
     File f(open("rb"));
     if (!f.fp) return -1;
@@ -142,10 +142,11 @@ int sniff(PlotContext* ctx, Open open, int* width, int* height) {
   {
     File f(open("rb"));
     if (!f.fp) return -1;
-    int word = 0, refill = 1, index = 0;
-    uint16_t buffer[40] = {0};
+    int word = 0;
+    CgmWordReader reader{};
+    reader.fp = f.fp;
     // A file too short for a word is simply no CGM.
-    if (qqcgmr(ctx, f.fp, &word, &refill, &index, buffer) && ((word >> 12) & 0xF) == 0 && ((word >> 5) & 0x7F) == 1)
+    if (qqcgmr(&reader, &word) && ((word >> 12) & 0xF) == 0 && ((word >> 5) & 0x7F) == 1)
       return 2;
   }
   File f(open("r"));
