@@ -1146,6 +1146,10 @@ void zukpos(int nx, int ny);
 void zuksiz(int n);
 void zukang(double angle);
 void nofill(void);
+/* A picture logo of the data folder (n = 100, 125, 150, 175, 200 or 300;
+   "NOTE" or "TEXT" with a line of text) with its upper left corner at
+   (nx, ny), on screens, PostScript and PDF pages and raster pictures. */
+void orvlogo(int nx, int ny, int n, const char *copt);
 /* Sorts x[n] in place: "A" ascending, "D" descending (first letter). */
 void sortr1(double *x, int n, const char *order);
 

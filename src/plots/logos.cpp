@@ -4,7 +4,9 @@
 // set position, turned about its centre.
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "axes/axes_area.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "draw/colours.h"
@@ -220,4 +222,69 @@ extern "C" void zukang(double angle) {
 extern "C" void nofill(void) {
   PlotContext* ctx = qqpctx("nofill");
   ctx->plots.nlgofl = 0;
+}
+
+// The picture logos of the data folder's "orv" folder: size, then the file
+// and box of the NOTE and the TEXT kind (plot units).
+namespace {
+
+struct PictureLogo {
+  int size;
+  const char* note;
+  int nw, nh;
+  const char* text;
+  int tw, th;
+};
+
+constexpr PictureLogo kPictureLogos[] = {
+    {100, "logo100.gif", 100, 40, "logo100t.gif", 100, 58},
+    {125, "logo125.gif", 124, 52, "logo125t.gif", 124, 71},
+    {150, "logo150.gif", 149, 65, "logo150t.gif", 148, 82},
+    {175, "logo175.gif", 176, 76, "logo175t.gif", 176, 96},
+    {200, "logo200.gif", 200, 100, "logo200t.gif", 200, 120},
+    {300, "logo300.gif", 300, 130, "logo300t.gif", 300, 170},
+};
+
+constexpr size_t kLogoPathMax = 256;  // the longest file name incfil takes
+
+}  // namespace
+
+extern "C" void orvlogo(int nx, int ny, int n, const char* copt) {
+  PlotContext* ctx = qqlevl(1, 3, "orvlogo");
+  if (!ctx) return;
+  // Pictures go to screens, PostScript and PDF pages and raster pictures.
+  const bool page = qqdflg(ctx, kDcPsFamily);
+  if (!page && !qqdflg(ctx, kDcScreen) && !qqdflg(ctx, kDcPixels)) {
+    qqwarn(ctx, 40);
+    return;
+  }
+  const int kind = qqkeyw(ctx, "NOTE+TEXT", 2, copt ? copt : "");
+  if (kind == 0) return;
+  char folder[257];
+  qqdata(ctx, folder, 256);
+  const PictureLogo* logo = nullptr;
+  for (const PictureLogo& l : kPictureLogos)
+    if (l.size == n) logo = &l;
+  if (!logo) {
+    qqcmsg(ctx, "Bad size for ORV logo");
+    qqwarn(ctx, 152);
+    return;
+  }
+  const bool text = kind == 2;
+  std::string path = folder;
+  path += "/orv/";
+  path += text ? logo->text : logo->note;
+  // A data folder too long for the name is refused, never cut into
+  // another path.
+  if (path.size() > kLogoPathMax) {
+    qqwstr(ctx, 36, folder);
+    return;
+  }
+  const int scale = page ? 3 : 1;
+  AxisArea& a = ctx->axes;
+  const int frame = a.nframe;
+  a.nframe = 0;
+  filbox(nx, ny, scale * (text ? logo->tw : logo->nw), scale * (text ? logo->th : logo->nh));
+  incfil(path.c_str());
+  a.nframe = frame;
 }

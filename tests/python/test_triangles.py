@@ -316,5 +316,61 @@ class UserCoordinateRoutinesTest(unittest.TestCase):
                     self.assertLessEqual(abs(box[3] - page[3]), 2, (nc, box, page))
 
 
+class PictureLogoTest(unittest.TestCase):
+    def test_picture_logo_lands_in_its_box(self):
+        # On a raster picture the logo's pixels fill the box at the given
+        # corner; the rest of the picture stays as it was.
+        pil = need_module(self, "PIL.Image")
+        with tempfile.TemporaryDirectory() as tmp:
+            r = run_python(script("""
+                talvek.metafl("PNG")
+                talvek.setfil("logo.png")
+                talvek.page(1000, 600)
+                talvek.winsiz(1000, 600)
+                talvek.sclmod("FULL")
+                talvek.scrmod("REVERS")
+                talvek.tlvini()
+                talvek.errmod("PROT", "OFF")
+                talvek.orvlogo(200, 100, 300, "TEXT")
+                talvek.orvlogo(10, 10, 120, "NOTE")
+                talvek.orvlogo(10, 10, 100, "SIDE")
+                talvek.tlvfin()
+                """), cwd=tmp)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn("Warning 152: Bad size for ORV logo in orvlogo", r.stdout)
+            self.assertIn("Warning 2:", r.stdout)
+            with pil.open(os.path.join(tmp, "logo.png")) as im:
+                im = im.convert("RGB")
+                w, h = im.size
+                coloured = [(x, y) for y in range(h) for x in range(w) if im.getpixel((x, y)) != (255, 255, 255)]
+            self.assertTrue(coloured)
+            xs = [p[0] for p in coloured]
+            ys = [p[1] for p in coloured]
+            # The 300 x 170 box at (200, 100), within a pixel of rounding.
+            self.assertGreaterEqual(min(xs), 199)
+            self.assertGreaterEqual(min(ys), 99)
+            self.assertLessEqual(max(xs), 501)
+            self.assertLessEqual(max(ys), 271)
+            self.assertGreater(max(xs) - min(xs), 250)
+
+    def test_picture_logo_on_pdf_and_refused_on_svg(self):
+        need_programs(self, "pdfimages")
+        with tempfile.TemporaryDirectory() as tmp:
+            r = run_python(script("""
+                for fmt, name in (("PDF", "logo.pdf"), ("SVG", "logo.svg")):
+                    talvek.metafl(fmt)
+                    talvek.setfil(name)
+                    talvek.tlvini()
+                    talvek.errmod("PROT", "OFF")
+                    talvek.orvlogo(100, 100, 150, "NOTE")
+                    talvek.tlvfin()
+                """), cwd=tmp)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(r.stdout.count("Warning 40:"), 1, r.stdout)
+            out = subprocess.run(["pdfimages", "-list", os.path.join(tmp, "logo.pdf")],
+                                 capture_output=True, text=True, check=True).stdout
+            self.assertEqual(len(out.strip().splitlines()), 3, out)
+
+
 if __name__ == "__main__":
     unittest.main()
