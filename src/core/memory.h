@@ -5,6 +5,8 @@
 // tests can make the n-th allocation fail and check the reporting path.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace talvek {
@@ -30,6 +32,18 @@ template <typename T>
 T* qqnew() {
   if (qqafai()) return nullptr;
   return new (std::nothrow) T();
+}
+
+// Moves the first `used` elements of an array to a new allocation of
+// `capacity` elements; false without memory (the old array is kept).
+template <typename T>
+bool qqgrow(T** p, int64_t used, int64_t capacity) {
+  auto* q = static_cast<T*>(qqmall(static_cast<size_t>(capacity) * sizeof(T)));
+  if (!q) return false;
+  if (used > 0) std::memcpy(q, *p, static_cast<size_t>(used) * sizeof(T));
+  qqfree(*p);
+  *p = q;
+  return true;
 }
 
 }  // namespace talvek

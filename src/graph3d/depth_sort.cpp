@@ -47,25 +47,13 @@ void free_list(DepthSortBuffer* l) {
   qqfree(l);
 }
 
-// Moves an array to a larger allocation; false (the old one kept) without
-// memory.
-template <typename T>
-bool grow(T** p, int64_t used, int64_t capacity) {
-  auto* q = static_cast<T*>(qqmall(static_cast<size_t>(capacity) * sizeof(T)));
-  if (!q) return false;
-  if (used > 0) std::memcpy(q, *p, static_cast<size_t>(used) * sizeof(T));
-  qqfree(*p);
-  *p = q;
-  return true;
-}
-
 DepthSortBuffer* create(int capacity) {
   auto* l = qqnew<DepthSortBuffer>();
   if (!l) return nullptr;
   l->capacity = capacity;
   l->poolcap = static_cast<int64_t>(capacity) * 9;
-  if (!grow(&l->pool, 0, l->poolcap) || !grow(&l->start, 0, capacity) || !grow(&l->order, 0, capacity) ||
-      !grow(&l->colours, 0, capacity) || !grow(&l->seconds, 0, capacity) || !grow(&l->depths, 0, capacity)) {
+  if (!qqgrow(&l->pool, 0, l->poolcap) || !qqgrow(&l->start, 0, capacity) || !qqgrow(&l->order, 0, capacity) ||
+      !qqgrow(&l->colours, 0, capacity) || !qqgrow(&l->seconds, 0, capacity) || !qqgrow(&l->depths, 0, capacity)) {
     free_list(l);
     return nullptr;
   }
@@ -106,8 +94,8 @@ void qqdsad(PlotContext* ctx, const double* u, const double* v, int n, double de
   if (l->count == l->capacity) {
     const int cap = l->capacity + kStep;
     // All five arrays grow together, or none keeps a larger size in use.
-    if (!grow(&l->start, l->count, cap) || !grow(&l->order, l->count, cap) || !grow(&l->colours, l->count, cap) ||
-        !grow(&l->seconds, l->count, cap) || !grow(&l->depths, l->count, cap)) {
+    if (!qqgrow(&l->start, l->count, cap) || !qqgrow(&l->order, l->count, cap) || !qqgrow(&l->colours, l->count, cap) ||
+        !qqgrow(&l->seconds, l->count, cap) || !qqgrow(&l->depths, l->count, cap)) {
       *status = 1;
       return;
     }
@@ -115,7 +103,7 @@ void qqdsad(PlotContext* ctx, const double* u, const double* v, int n, double de
   }
   if (l->poolused + need > l->poolcap) {
     const int64_t cap = std::max(l->poolcap + static_cast<int64_t>(kStep) * 9, l->poolused + need);
-    if (!grow(&l->pool, l->poolused, cap)) {
+    if (!qqgrow(&l->pool, l->poolused, cap)) {
       *status = 1;
       return;
     }

@@ -46,16 +46,6 @@ void free_buffer(PlyBuffer* p) {
   qqfree(p);
 }
 
-template <typename T>
-bool grow(T** p, int64_t used, int64_t capacity) {
-  auto* q = static_cast<T*>(qqmall(static_cast<size_t>(capacity) * sizeof(T)));
-  if (!q) return false;
-  if (used > 0) std::memcpy(q, *p, static_cast<size_t>(used) * sizeof(T));
-  qqfree(*p);
-  *p = q;
-  return true;
-}
-
 // Bits of a float for hashing, with the two zeros made one (they compare
 // equal as floats).
 uint32_t bits(float f) {
@@ -103,8 +93,8 @@ PlyBuffer* create() {
   if (!p) return nullptr;
   p->vcap = kVertexStep;
   p->wcap = kWordStep;
-  if (!grow(&p->x, 0, p->vcap) || !grow(&p->y, 0, p->vcap) || !grow(&p->z, 0, p->vcap) ||
-      !grow(&p->rgb, 0, 3 * static_cast<int64_t>(p->vcap)) || !grow(&p->words, 0, p->wcap) || !rehash(p, 32768)) {
+  if (!qqgrow(&p->x, 0, p->vcap) || !qqgrow(&p->y, 0, p->vcap) || !qqgrow(&p->z, 0, p->vcap) ||
+      !qqgrow(&p->rgb, 0, 3 * static_cast<int64_t>(p->vcap)) || !qqgrow(&p->words, 0, p->wcap) || !rehash(p, 32768)) {
     free_buffer(p);
     return nullptr;
   }
@@ -133,7 +123,7 @@ void qqplyb(PlotContext* ctx, const double* x, const double* y, const double* z,
   }
   if (static_cast<int64_t>(p->wcount) + n + 1 >= p->wcap) {
     const int64_t cap = p->wcap + static_cast<int64_t>(kWordStep);
-    if (cap > INT32_MAX || !grow(&p->words, p->wcount, cap)) {
+    if (cap > INT32_MAX || !qqgrow(&p->words, p->wcount, cap)) {
       *status = 1;
       return;
     }
@@ -141,8 +131,8 @@ void qqplyb(PlotContext* ctx, const double* x, const double* y, const double* z,
   }
   if (static_cast<int64_t>(p->vcount) + n >= p->vcap) {
     const int64_t cap = p->vcap + static_cast<int64_t>(kVertexStep);
-    if (cap > INT32_MAX / 3 || !grow(&p->x, p->vcount, cap) || !grow(&p->y, p->vcount, cap) ||
-        !grow(&p->z, p->vcount, cap) || !grow(&p->rgb, 3 * static_cast<int64_t>(p->vcount), 3 * cap)) {
+    if (cap > INT32_MAX / 3 || !qqgrow(&p->x, p->vcount, cap) || !qqgrow(&p->y, p->vcount, cap) ||
+        !qqgrow(&p->z, p->vcount, cap) || !qqgrow(&p->rgb, 3 * static_cast<int64_t>(p->vcount), 3 * cap)) {
       *status = 1;
       return;
     }
