@@ -61,6 +61,14 @@ int qqrbmp(PlotContext* ctx, const char* name, int device, int clipw, int cliph,
 int qqrgif(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y);
 int qqrpng(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y);
 int qqrtif(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y);
+// The raw samples of an uncompressed TIFF image of five 16-bit samples per
+// pixel into out (cap values): option 1..5 one sample per pixel, 0 five
+// planes, -1 the high bytes of samples 3, 2, 1 three to a pixel, two to an
+// element. Returns the count of values (cap 0: the count needed), or -1
+// open, -2 memory, -3 layout or option, -11 not such an image, -12 cap
+// below the count.
+int qqrt5m(PlotContext* ctx, const uint8_t* data, size_t size, uint16_t* out, int64_t cap, int option);
+int qqrtf5(PlotContext* ctx, const char* name, uint16_t* out, int cap, int option);
 
 // The entry point of the image loaders: tells the kind of the image by its
 // first bytes (*type: the sniffer's code, qqftyp) and runs its reader. A

@@ -291,8 +291,7 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     qqwint(ctx, 2, option);
     return 0;
   }
-  // Five-sample TIFF files are not read: the sniffer tells none apart.
-  if (!is_image(type) || type == 10) {
+  if (!is_image(type)) {
     qqwarn(ctx, 56);
     return 0;
   }
@@ -301,7 +300,7 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     return 0;
   }
   const int64_t n = static_cast<int64_t>(w) * h;
-  const int64_t count = option == 0 ? 3 * n : option == -1 ? (3 * n + 1) / 2 : n;
+  const int64_t count = option == 0 ? (type == 10 ? 5 : 3) * n : option == -1 ? (3 * n + 1) / 2 : n;
   if (count > INT32_MAX) {
     qqwarn(ctx, 53);
     return 0;
@@ -310,6 +309,15 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
   if (size < count || !buffer) {
     qqwmsg(ctx, 123, "Not enough space in array");
     return 0;
+  }
+  if (type == 10) {
+    // Five-sample images hand out their raw samples.
+    const int got = qqrtf5(ctx, file, buffer, size, option);
+    if (got < 0) {
+      qqimsg(ctx, got);
+      return 0;
+    }
+    return static_cast<int>(count);
   }
   ImageOutput out;
   out.clipw = w;

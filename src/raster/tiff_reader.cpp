@@ -478,4 +478,74 @@ int qqrtim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   return status;
 }
 
+int qqrt5m(PlotContext* ctx, const uint8_t* data, size_t size, uint16_t* out, int64_t cap, int option) {
+  if (option < -1 || option > 5) return kImgLayout;
+  TiffDirectory* t = qqnew<TiffDirectory>();
+  if (!t) return kImgMemory;
+  t->ctx = ctx;
+  t->in = ByteCursor{data, size};
+  int status = parse_directory(*t);
+  // Raw samples only of uncompressed images of five 16-bit samples.
+  if (status == kImgOk && (t->spp != 5 || t->compression != 1 || t->bps != 16 || t->tiled))
+    status = kImgTiffFeature;
+  int64_t count = 0, g = 0;
+  if (status == kImgOk) {
+    uint64_t e = 0;
+    for (uint64_t i = 0; i < t->strip_offsets.n; ++i) e = std::max<uint64_t>(e, t->strip_counts.v[i]);
+    const uint64_t strips = t->strip_offsets.n;
+    // The layout of the values follows the largest strip times the strips.
+    if (e > 0 && strips > static_cast<uint64_t>(INT32_MAX) / e) {
+      status = kImgMemory;
+    } else {
+      g = static_cast<int64_t>(strips * e);
+      count = option == -1 ? (g * 3 / 10 + 1) / 2 : option == 0 ? g / 2 : g / 10;
+    }
+  }
+  if (status == kImgOk && cap > 0 && cap < count) status = kImgTiffOverrun;
+  if (status == kImgOk && cap > 0) {
+    const int64_t pixels = g / 10;
+    std::fill(out, out + count, static_cast<uint16_t>(0));
+    auto* bytes = reinterpret_cast<uint8_t*>(out);
+    int64_t p = 0;
+    for (uint64_t i = 0; i < t->strip_offsets.n && status == kImgOk; ++i) {
+      const uint64_t at = t->strip_offsets.v[i], n = t->strip_counts.v[i];
+      if (at > size || n > size - at) {
+        status = kImgLayout;
+        break;
+      }
+      // The samples in the file's byte order, a pixel of five at a time.
+      for (uint64_t b = 0; b + 10 <= n && p < pixels; b += 10, ++p) {
+        uint16_t v[5];
+        for (int k = 0; k < 5; ++k) v[k] = static_cast<uint16_t>(u16(*t, data + at + b + 2 * k));
+        if (option >= 1) {
+          out[p] = v[option - 1];
+        } else if (option == 0) {
+          for (int k = 0; k < 5; ++k) out[k * pixels + p] = v[k];
+        } else {
+          // The high bytes of samples 3, 2 and 1, two bytes to an element
+          // as they lie in memory.
+          bytes[3 * p] = static_cast<uint8_t>(v[2] >> 8);
+          bytes[3 * p + 1] = static_cast<uint8_t>(v[1] >> 8);
+          bytes[3 * p + 2] = static_cast<uint8_t>(v[0] >> 8);
+        }
+      }
+    }
+  }
+  free_array(t->strip_offsets);
+  free_array(t->strip_counts);
+  free_array(t->tile_offsets);
+  free_array(t->tile_counts);
+  delete t;
+  return status == kImgOk ? static_cast<int>(count) : status;
+}
+
+int qqrtf5(PlotContext* ctx, const char* name, uint16_t* out, int cap, int option) {
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  int status = qqrfil(name, &data, &size);
+  if (status == 0) status = qqrt5m(ctx, data, size, out, cap, option);
+  qqfree(data);
+  return status;
+}
+
 }  // namespace talvek

@@ -183,6 +183,35 @@ class ImageFiles(unittest.TestCase):
         self.assertIn("Warning 2", r.stdout)
         self.assertIn("Warning 36", r.stdout)
 
+    def test_ldimg_raw_samples_of_a_five_sample_tiff(self):
+        # A big-endian, uncompressed 3 x 2 TIFF of five 16-bit samples:
+        # sample k of pixel p is 1000 p + 257 k.
+        import struct
+        w, h = 3, 2
+        entries = [(256, 3, 1, w), (257, 3, 1, h), (258, 3, 1, 16), (259, 3, 1, 1), (262, 3, 1, 1),
+                   (273, 4, 1, 8 + 2 + 12 * 9 + 4), (277, 3, 1, 5), (278, 3, 1, h), (279, 4, 1, w * h * 10)]
+        data = b"MM" + struct.pack(">HI", 42, 8) + struct.pack(">H", len(entries))
+        for tag, typ, count, value in entries:
+            data += struct.pack(">HHI", tag, typ, count)
+            data += struct.pack(">HH", value, 0) if typ == 3 else struct.pack(">I", value)
+        data += struct.pack(">I", 0)
+        data += b"".join(struct.pack(">H", 1000 * p + 257 * k) for p in range(w * h) for k in range(5))
+        path = os.path.join(self.tmp.name, "five.tif")
+        with open(path, "wb") as f:
+            f.write(data)
+        r = run("""
+            p = %r
+            print(talvek.ldimg(p, 3))
+            print(talvek.ldimg(p, 0))
+            print(talvek.ldimg(p, 6))
+            """ % path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = values(r.stdout)
+        self.assertEqual(eval(lines[0]), [1000 * p + 514 for p in range(w * h)])
+        self.assertEqual(eval(lines[1]), [1000 * p + 257 * k for k in range(5) for p in range(w * h)])
+        self.assertEqual(lines[2], "None")
+        self.assertIn("Warning 2", r.stdout)
+
     def picture(self, path):
         im = self.pil.open(path)
         im.load()
