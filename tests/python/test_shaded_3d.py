@@ -272,5 +272,41 @@ class ShadedTest(unittest.TestCase):
         self.assertEqual(out.count("Warning 2"), 2, out)
 
 
+class ScreenZBuffer(unittest.TestCase):
+    def test_screen_window_draws_the_lit_sphere_as_the_raster_picture(self):
+        # The window's surface is the picture the z-buffer draws into: a lit
+        # sphere on a true-colour window is the one on a raster picture (a
+        # few pixels on the silhouette may round the other way).
+        r = run_python(textwrap.dedent("""\
+            import talvek
+            pixels = {}
+            for dev in ("VIRT", "XWIN"):
+                talvek.metafl(dev)
+                talvek.window(0, 0, 853, 603)
+                talvek.imgfmt("RGB")
+                talvek.tlvini()
+                talvek.errmod("PROT", "OFF")
+                talvek.graf3d(-1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1)
+                print(dev, "start", talvek.zbfini())
+                talvek.light("ON")
+                talvek.sphe3d(0, 0, 0, 0.8, 30, 20)
+                talvek.zbffin()
+                talvek.endgrf()
+                talvek.imgini()
+                talvek.imgmod("RGB")
+                pixels[dev] = talvek.rpixls(0, 0, 853, 603)
+                talvek.imgfin()
+                talvek.tlvfin()
+            colours = set(pixels["XWIN"][i:i + 3] for i in range(0, len(pixels["XWIN"]), 3))
+            print("colours", len(colours))
+            a, b = pixels["VIRT"], pixels["XWIN"]
+            print("differ", sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]))
+            """))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("XWIN start 0", r.stdout)
+        self.assertLess(int(r.stdout.split("differ ")[1].split()[0]), 50)
+        self.assertGreater(int(r.stdout.split("colours ")[1].split()[0]), 50)
+
+
 if __name__ == "__main__":
     unittest.main()
