@@ -44,7 +44,7 @@ void free_list(DepthSortBuffer* l) {
   qqfree(l->colours);
   qqfree(l->seconds);
   qqfree(l->depths);
-  qqfree(l);
+  delete l;
 }
 
 DepthSortBuffer* create(int capacity) {

@@ -43,7 +43,7 @@ void free_buffer(PlyBuffer* p) {
   qqfree(p->rgb);
   qqfree(p->words);
   qqfree(p->slots);
-  qqfree(p);
+  delete p;
 }
 
 // Bits of a float for hashing, with the two zeros made one (they compare

@@ -597,8 +597,10 @@ extern "C" void wgfin(void) {
   ws->posset = ws->sizeset = 0;
   const int64_t top = ws->scrolled ? ws->outerwin : ws->hwnd;
   int got;
+  ws->loops += 1;
   while ((got = qqxwgt()) > 0) {
   }
+  ws->loops -= 1;
   if (got < 0) {
     // No events left: the dialog ends as if closed with OK.
     qqwgrd(ws);

@@ -232,7 +232,7 @@ WidgetState* qqwgst(const char* routine) {
 
 void qqwgfr(PlotContext* ctx) {
   WidgetState* ws = ctx->ptr.pwgst;
-  if (!ws || ws->level > 0) return;
+  if (!ws || ws->loops > 0) return;
   qqwgfd(ws, 0);
   qqfree(ws->help);
   for (int k = 0; k < kWgLevels; ++k) {

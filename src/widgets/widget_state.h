@@ -102,6 +102,7 @@ struct WidgetState {
       lisscr, boxori, sclori, drwscr, lbljus, butjus, filemade[kWgLevels], exitclose, txtcall, sclcall, closeop,
       ofnset, pbarori, pbsmooth, pbback, pblabel, pbframe, framed, verify, tabbusy, restoring, sepori, sepsty,
       popsty, txtmode, noresize, clrset[5], sldval, coding, scrolled, destroy, notify, filfield;
+  int32_t loops;  // message loops of wgfin running on the stack
 };
 
 // txtcall values: when text fields fire their callbacks.
@@ -113,7 +114,8 @@ enum : uint8_t { kSclButton = 0, kSclTrack = 1, kSclEnd = 2 };
 // 0..3, which makes a context when there is none), made on first use; the
 // routine's name becomes the caption of its boxes. Null: return at once.
 WidgetState* qqwgst(const char* routine);
-// Frees the widget state of the context unless a dialog is running.
+// Frees the widget state of the context unless a message loop of wgfin is
+// running (a dialog that was begun and never shown is freed with it).
 void qqwgfr(PlotContext* ctx);
 // Room for n more entries; 0, or 1 after the box "Too many widgets".
 int qqwgad(WidgetState* ws, int n);
