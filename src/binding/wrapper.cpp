@@ -278,7 +278,8 @@ int allocate_work(Frame& f) {
 // array is lent; otherwise the converters take over (and report errors).
 bool lend_buffer(Frame& f, int k) {
   const ParamDesc& p = f.m.params[k];
-  if (p.role != kArrayIn || p.ndims != 1) return false;
+  // Arrays sized by a hook (no count parameter) take the copying path.
+  if (p.role != kArrayIn || p.ndims != 1 || p.dims[0] < 0) return false;
   PyObject* obj = f.obj[k];
   if (!PyObject_CheckBuffer(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj)) return false;
   Py_buffer view;
