@@ -3,6 +3,7 @@
 // fields, scrolled texts, file widgets and draw widgets, and reawgt. Each
 // adds its entries to the table, places them by the layout rule and makes
 // their controls inside the current main window.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,9 @@ struct Text16 {
 // index, or -1.
 int start(WidgetState* ws, int parent_id, int n) {
   if (!ws) return -1;
-  const int p = parent_id - 1;
+  // The smallest int has no index below it: taken as -1, which the parent
+  // check refuses like every other identifier that names no widget.
+  const int p = parent_id > INT_MIN ? parent_id - 1 : -1;
   if (qqwgpa(ws, p) || qqwgad(ws, n)) return -1;
   return p;
 }
