@@ -168,7 +168,9 @@ int wpxrow_size(Frame& f) { return pixel_bytes(f, f.slot[3].i, 1, "wpxrow"); }
 // three bytes (R, G, B): (parent, label, data, w, h) and (parent, data, w, h).
 // A shorter byte string raises ValueError before the routine runs.
 int widget_bytes(Frame& f, long long w, long long h, const char* method) {
-  const long long n = (w < 1 || h < 1) ? 0 : w * h * 3;
+  // Each side is at most an int, so w * h fits; the check comes before
+  // the third factor.
+  const long long n = (w < 1 || h < 1 || w * h > 0x7FFFFFFFLL / 3) ? (w < 1 || h < 1 ? 0 : 0x80000000LL) : w * h * 3;
   if (n > 0x7FFFFFFFLL) {
     PyErr_Format(PyExc_MemoryError, "out of memory in %s", method);
     return -1;
