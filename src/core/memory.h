@@ -46,4 +46,15 @@ bool qqgrow(T** p, int64_t used, int64_t capacity) {
   return true;
 }
 
+// Work space of 2n doubles (x values, then y values): the caller's small
+// buffer when it holds them, else an allocation handed back in *heap for the
+// caller to free with qqfree. Null without memory.
+inline double* qqxyws(double* small, int nsmall, int n, double** heap) {
+  *heap = nullptr;
+  if (n < 0) return nullptr;
+  if (2 * static_cast<int64_t>(n) <= nsmall) return small;
+  *heap = static_cast<double*>(qqcall(2 * static_cast<size_t>(n), sizeof(double)));
+  return *heap;
+}
+
 }  // namespace talvek

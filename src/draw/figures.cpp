@@ -32,20 +32,14 @@ void qqarea(PlotContext* ctx, const int* nx, const int* ny, int n) {
   const DrawArea& d = ctx->draw;
   const bool outline = d.narlin == 1, fill = d.narfil != 0;
   if (!outline && !fill) return;
-  constexpr int kStack = 8;
-  double sx[kStack], sy[kStack];
-  double* x = sx;
-  double* y = sy;
-  double* heap = nullptr;
-  if (n > kStack) {
-    heap = static_cast<double*>(qqcall(2 * static_cast<size_t>(n), sizeof(double)));
-    if (!heap) {
-      qqwarn(ctx, 53);
-      return;
-    }
-    x = heap;
-    y = heap + n;
+  double small[16];
+  double* heap;
+  double* x = qqxyws(small, 16, n, &heap);
+  if (!x) {
+    qqwarn(ctx, 53);
+    return;
   }
+  double* y = x + n;
   for (int i = 0; i < n; ++i) {
     x[i] = nx[i];
     y[i] = qqypag(ctx, ny[i]);

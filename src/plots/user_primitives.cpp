@@ -201,20 +201,26 @@ extern "C" void rlarc(double xm, double ym, double a, double b, double alpha, do
   if (ctx) user_arc(ctx, xm, ym, a, b, true, alpha, beta, theta, 0);
 }
 
-extern "C" void rlcirc(double xm, double ym, double r) {
+namespace {
+
+// A circle or pie of radius r (user units along x) about a user point.
+void user_round(const char* name, double xm, double ym, double r, double alpha, double beta, int pie) {
   const double x[2] = {xm, xm + r}, y[2] = {ym, ym};
-  PlotContext* ctx = enter("rlcirc", x, y, 2);
+  PlotContext* ctx = enter(name, x, y, 2);
   if (!ctx) return;
-  // A circle in plot units: its radius is r along x.
   const double cx[1] = {xm}, cy[1] = {ym};
   qqrng2(ctx, cx, cy, 1);
   qqclpa(ctx, 0);
   double xp, yp;
   qqpos2(ctx, xm, ym, &xp, &yp);
   const double rp = length_x(ctx, xm, ym, r, xp);
-  if (std::isfinite(xp) && std::isfinite(yp) && std::isfinite(rp)) arc(ctx, xp, yp, rp, rp, 0.0, 360.0, 0.0, 0);
+  if (std::isfinite(xp) && std::isfinite(yp) && std::isfinite(rp)) arc(ctx, xp, yp, rp, rp, alpha, beta, 0.0, pie);
   qqclpa(ctx, 1);
 }
+
+}  // namespace
+
+extern "C" void rlcirc(double xm, double ym, double r) { user_round("rlcirc", xm, ym, r, 0.0, 360.0, 0); }
 
 extern "C" void rlell(double xm, double ym, double a, double b) {
   const double x[2] = {xm, xm + a}, y[2] = {ym, ym + b};
@@ -223,17 +229,7 @@ extern "C" void rlell(double xm, double ym, double a, double b) {
 }
 
 extern "C" void rlpie(double xm, double ym, double r, double alpha, double beta) {
-  const double x[2] = {xm, xm + r}, y[2] = {ym, ym};
-  PlotContext* ctx = enter("rlpie", x, y, 2);
-  if (!ctx) return;
-  const double cx[1] = {xm}, cy[1] = {ym};
-  qqrng2(ctx, cx, cy, 1);
-  qqclpa(ctx, 0);
-  double xp, yp;
-  qqpos2(ctx, xm, ym, &xp, &yp);
-  const double rp = length_x(ctx, xm, ym, r, xp);
-  if (std::isfinite(xp) && std::isfinite(yp) && std::isfinite(rp)) arc(ctx, xp, yp, rp, rp, alpha, beta, 0.0, 1);
-  qqclpa(ctx, 1);
+  user_round("rlpie", xm, ym, r, alpha, beta, 1);
 }
 
 extern "C" void rlarea(const double* x, const double* y, int n) {
@@ -247,20 +243,14 @@ extern "C" void rlarea(const double* x, const double* y, int n) {
   qqrng2(ctx, x, y, n);
   const DrawArea& d = ctx->draw;
   if (d.narlin != 1 && d.narfil == 0) return;
-  constexpr int kStack = 8;
-  double sx[kStack], sy[kStack];
-  double* px = sx;
-  double* py = sy;
-  double* heap = nullptr;
-  if (n > kStack) {
-    heap = static_cast<double*>(qqcall(2 * static_cast<size_t>(n), sizeof(double)));
-    if (!heap) {
-      qqwarn(ctx, 53);
-      return;
-    }
-    px = heap;
-    py = heap + n;
+  double small[16];
+  double* heap;
+  double* px = qqxyws(small, 16, n, &heap);
+  if (!px) {
+    qqwarn(ctx, 53);
+    return;
   }
+  double* py = px + n;
   int m = 0;
   for (int i = 0; i < n; ++i) {
     qqpos2(ctx, x[i], y[i], &px[m], &py[m]);
