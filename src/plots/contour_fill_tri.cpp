@@ -133,6 +133,7 @@ struct TriFill {
   PlotContext* ctx;
   const Levels* l;
   double eps;
+  bool outline;  // pieces are outlined in their colour after the fill
 
   // Band of a value: the levels below it (a value on a level belongs to the
   // band below).
@@ -145,7 +146,9 @@ struct TriFill {
       if (!std::isfinite(x[k]) || !std::isfinite(y[k])) return;
     }
     if (ctx->draw.nclr != c) qqsclr(ctx, c);
+    const double ox[3] = {x[0], x[1], x[2]}, oy[3] = {y[0], y[1], y[2]};
     qqcfil(ctx, x, y, 3);
+    if (outline) qqpoly(ctx, ox, oy, 3);
   }
 
   static Vertex cross(const Vertex& a, const Vertex& b, double level) {
@@ -435,7 +438,10 @@ extern "C" void confll(const double* x, const double* y, const double* z, int n,
     qqlgcv(ctx, j);
   }
   qqclpa(ctx, 0);
-  const TriFill f{ctx, &l, ctx->core.xeps};
+  // On the outputs of the PostScript family the pieces are outlined as
+  // well, as the grid filled contours do: renderers that smooth the edges
+  // of fills would otherwise leave thin seams between neighbouring pieces.
+  const TriFill f{ctx, &l, ctx->core.xeps, qqdflg(ctx, kDcPsFamily)};
   for (int k = 0; k < ntri; ++k) {
     const int c[3] = {i1ray[k], i2ray[k], i3ray[k]};
     if (!qqtrin(c[0], c[1], c[2], n)) continue;

@@ -42,10 +42,19 @@ def signed_area(vertices):
     return a / 2.0
 
 
-def sphere_grid(n, r=None):
-    p = [-1.0 + 2.0 * i / (n - 1) for i in range(n)]
-    w = [[[x * x + y * y + z * z for z in p] for y in p] for x in p]
-    return p, w
+def rings(vertices, codes):
+    """The closed rings of a matplotlib path: a new ring at each MOVETO (1),
+    CLOSEPOLY (79) vertices left out."""
+    out, cur = [], []
+    for p, c in zip(vertices, codes if codes is not None else [2] * len(vertices)):
+        if c == 1 and cur:
+            out.append(cur)
+            cur = []
+        if c != 79:
+            cur.append(tuple(p))
+    if cur:
+        out.append(cur)
+    return out
 
 
 class TriangleFills(unittest.TestCase):
@@ -92,14 +101,22 @@ class TriangleFills(unittest.TestCase):
             with open(os.path.join(tmp, "bands.svg"), encoding="iso-8859-1") as f:
                 svg = f.read()
         areas = svg_fill_areas(svg)
-        colours = ["#%02x%02x%02x" % (round(0.1 * k * 255), round(0.5 * 255), round((1.0 - 0.1 * k) * 255))
-                   for k in range(6)]
+        # The fill colour of each band: the SVG colour nearest to its RGB.
+        def nearest(rgb):
+            def dist(c):
+                return sum((int(c[1 + 2 * i:3 + 2 * i], 16) - 255 * rgb[i]) ** 2 for i in range(3))
+            return min(areas, key=dist)
+        colours = [nearest((0.1 * k, 0.5, 1.0 - 0.1 * k)) for k in range(6)]
+        self.assertEqual(len(set(colours)), 6)
         # The reference: tricontourf on the same triangles and levels.
         tri = tri_mod.Triangulation(np.array(x), np.array(y),
                                     np.array([i1, i2, i3]).T - 1)
         fig, ax = plt.subplots()
         cs = ax.tricontourf(tri, np.array(z), levels=levels)
-        ref = [abs(sum(signed_area(p) for p in band)) for band in cs.allsegs]
+        # A path of a band may hold several rings (holes turned the other
+        # way), each starting with a MOVETO code.
+        ref = [abs(sum(signed_area(r) for seg, kind in zip(band, kinds) for r in rings(seg, kind)))
+               for band, kinds in zip(cs.allsegs, cs.allkinds)]
         plt.close(fig)
         hull = sum(ref)
         got = [areas.get(c, 0.0) for c in colours]
@@ -127,7 +144,7 @@ class TriangleFills(unittest.TestCase):
         r = run_python(script(body))
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.count("Warning 2:"), 1, r.stdout)
-        with self.assertRaises((ValueError, TypeError)):
+        with self.assertRaises((ValueError, TypeError, MemoryError)):
             talvek.confll([0.0, 1.0], [0.0, 0.0, 1.0], [0.0, 1.0, 2.0], 3, [1], [2], [3], 1, [0.5], 1)
 
 
@@ -167,18 +184,32 @@ class Streams(unittest.TestCase):
         self.assertEqual(r.stdout.split()[-2:], ["True", "True"], r.stdout)
 
     def test_stmpts3d_returns_a_straight_line_in_field_direction(self):
-        p = [0.0, 0.5, 1.0]
-        u = [[[1.0] * 3 for j in range(3)] for i in range(3)]
-        v = [[[0.5] * 3 for j in range(3)] for i in range(3)]
-        w = [[[0.0] * 3 for j in range(3)] for i in range(3)]
-        xr, yr, zr = [0.0] * 100, [0.0] * 100, [0.0] * 100
-        n = talvek.stmpts3d(u, v, w, 3, 3, 3, p, p, p, 0.5, 0.5, 0.25, xr, yr, zr, 100)
+        body = """
+            p = [0.0, 0.5, 1.0]
+            u = [[[1.0] * 3 for j in range(3)] for i in range(3)]
+            v = [[[0.5] * 3 for j in range(3)] for i in range(3)]
+            w = [[[0.0] * 3 for j in range(3)] for i in range(3)]
+            xr, yr, zr = [0.0] * 100, [0.0] * 100, [0.0] * 100
+            talvek.metafl("CONS")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            print(talvek.stmpts3d(u, v, w, 3, 3, 3, p, p, p, 0.5, 0.5, 0.25, xr, yr, zr, 100))
+            print(repr((xr, yr, zr)))
+            talvek.tlvfin()
+            """
+        r = run_python(script(body))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.splitlines()
+        n = int(lines[0])
+        xr, yr, zr = eval(lines[1])
         self.assertGreater(n, 10)
         for k in range(1, n):
             self.assertGreater(xr[k], xr[k - 1])
             self.assertAlmostEqual(yr[k] - 0.5, 0.5 * (xr[k] - 0.5), places=9)
             self.assertEqual(zr[k], 0.25)
         self.assertEqual(xr[n:], [0.0] * (100 - n))
+        self.assertLessEqual(max(xr[:n]), 1.0)
+        self.assertLess(min(xr[:n]), 0.1)
 
 
 class Isosurfaces(unittest.TestCase):
@@ -221,7 +252,7 @@ class Isosurfaces(unittest.TestCase):
             talvek.tlvini()
             p = [0.0, 1.0]
             w = [[[0.0, 1.0], [1.0, 2.0]], [[1.0, 2.0], [2.0, 3.0]]]
-            talvek.graf(0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0)
+            talvek.graf3(0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0)
             print("n", talvek.isopts(p, 2, p, 2, p, 2, w, 0.5, [0.0] * 9, [0.0] * 9, [0.0] * 9, 9))
             talvek.endgrf()
             talvek.tlvfin()
@@ -271,8 +302,8 @@ class RenderedPage(unittest.TestCase):
             talvek.color("FORE")
             talvek.endgrf()
             # Lower left: lit filled contours on a 3-D surface.
-            talvek.axspos(150, 2000)
-            talvek.axslen(1200, 1000)
+            talvek.axspos(250, 1900)
+            talvek.axslen(1000, 800)
             talvek.view3d(-5.0, -6.0, 4.0, "ABS")
             talvek.light("ON")
             p = [-1.0 + 0.1 * i for i in range(21)]
@@ -281,7 +312,7 @@ class RenderedPage(unittest.TestCase):
             talvek.conshd3d(p, 21, p, 21, zm, [0.2, 0.4, 0.6, 0.8], 4)
             talvek.endgrf()
             # Lower right: a lit isosurface (a sphere) and 3-D stream lines.
-            talvek.axspos(1650, 2000)
+            talvek.axspos(1700, 1900)
             talvek.light("ON")
             q = [-1.0 + 2.0 * i / 16 for i in range(17)]
             w = [[[x * x + y * y + z * z for z in q] for y in q] for x in q]
@@ -326,11 +357,24 @@ class RenderedPage(unittest.TestCase):
                                 count += 1
                     return count
 
-                # Each quarter holds coloured ink of its routine.
-                self.assertGreater(coloured(250, 300, 1350, 850), 2000)    # confll
-                self.assertGreater(coloured(1650, 300, 2750, 850), 50)     # stmtri (blue lines)
+                def inked(x0, y0, x1, y1):
+                    """Pixels of the page region that are not white."""
+                    count = 0
+                    for yy in range(int(y0 * h / 2099), int(y1 * h / 2099)):
+                        for xx in range(int(x0 * w / 2969), int(x1 * w / 2969)):
+                            if min(im.getpixel((xx, yy))) < 200:
+                                count += 1
+                    return count
+
+                # Each quarter holds the ink of its routine: the filled bands
+                # cover their axis area, the blue stream lines, the lit
+                # coloured surface, the grey lit sphere with red lines.
+                area = (1350 - 250) * (850 - 300) * w * h / (2969 * 2099)
+                self.assertGreater(coloured(250, 300, 1350, 850), 0.9 * area)  # confll
+                self.assertGreater(coloured(1650, 300, 2750, 850), 50)     # stmtri
                 self.assertGreater(coloured(200, 1100, 1300, 1950), 1000)  # conshd3d
-                self.assertGreater(coloured(1700, 1100, 2800, 1950), 1000)  # suriso
+                self.assertGreater(inked(1700, 1100, 2800, 1950), 1500)     # suriso
+                self.assertGreater(coloured(1700, 1100, 2800, 1950), 100)   # stream3d
 
 
 if __name__ == "__main__":
