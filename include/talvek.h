@@ -1492,6 +1492,44 @@ void csrtyp(const char *copt);
 void csrmod(const char *cmod, const char *ckey);
 void setcsr(const char *copt);
 
+/* ---- Filled contours on triangles and in 3-D, 3-D and triangle stream
+   lines, isosurfaces ------------------------------------------------------ */
+
+/* Filled contours of the values z at the n points (x, y) joined into the
+   ntri triangles (i1, i2, i3) (1-based corners; triangles with other
+   corners are skipped after warning 2), between the nlev levels zlev. */
+void confll(const double *x, const double *y, const double *z, int n, const int *i1ray, const int *i2ray,
+            const int *i3ray, int ntri, const double *zlev, int nlev);
+/* Filled contours of zmat (n x m, element i * m + j) on the grid xray[n],
+   yray[m], painted on the surface z(x, y) of a 3-D axis system, lit when
+   lighting is on. */
+void conshd3d(const double *xray, int n, const double *yray, int m, const double *zmat, const double *zlev,
+              int nlev);
+/* Stream lines of the 3-D field (xv, yv, zv) (nx x ny x nz, element
+   i * ny * nz + j * nz + k) on the grid xp, yp, zp from the n seeds
+   (xs, ys, zs); n = 0 fills the box with evenly spaced lines. */
+void stream3d(const double *xv, const double *yv, const double *zv, int nx, int ny, int nz, const double *xp,
+              const double *yp, const double *zp, const double *xs, const double *ys, const double *zs, int n);
+/* The 3-D stream line through (x0, y0, z0) into xray, yray, zray (nmax >= 4
+   entries) in field direction; *n receives the number of points. */
+void stmpts3d(const double *xv, const double *yv, const double *zv, int nx, int ny, int nz, const double *xp,
+              const double *yp, const double *zp, double x0, double y0, double z0, double *xray, double *yray,
+              double *zray, int nmax, int *n);
+/* Stream lines of the field (xv, yv) given at the n points (xp, yp) of the
+   ntri triangles (i1, i2, i3), from the nseeds seeds (xs, ys); nseeds = 0
+   fills the mesh with evenly spaced lines. */
+void stmtri(const double *xv, const double *yv, const double *xp, const double *yp, int n, const int *i1,
+            const int *i2, const int *i3, int ntri, const double *xs, const double *ys, int nseeds);
+/* The isosurface w = level of w (nx x ny x nz, element i * ny * nz + j * nz
+   + k) on the grid xray, yray, zray as triangles: at most nmax vertices
+   into xtri, ytri, ztri (three per triangle, turned towards the viewer);
+   *ntri receives the number of vertices. */
+void isopts(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz, const double *w,
+            double level, double *xtri, double *ytri, double *ztri, int nmax, int *ntri);
+/* Draws that isosurface as a shaded surface. */
+void suriso(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz, const double *w,
+            double level);
+
 #ifdef __cplusplus
 }
 #endif
