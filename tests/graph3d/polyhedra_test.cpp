@@ -28,6 +28,7 @@ class PolyhedraTest : public test::RecordingTest {
     graf3d(0, 10, 0, 2, 0, 10, 0, 2, 0, 10, 0, 2);
     ASSERT_EQ(ctx->core.nlevel, 3);
     shdmod("OFF", "CULL");
+    filmod("DELETE");
   }
   // The faces one drawing step exports, in box coordinates.
   template <typename Draw>
@@ -128,6 +129,7 @@ TEST_F(PolyhedraTest, BoxesBeyondTheAxisBoxAreFlattenedUnlessRotated) {
 
 TEST_F(PolyhedraTest, PyramidsFullCutAndTriangular) {
   open_3d();
+  survis("TOP");  // an open body: AUTO would add the back pass
   // Square base of 4 user units (0.8 box) at z 2 (box -0.6), height 3
   // (0.6 box): four triangles meeting at the apex.
   auto faces = faces_of([&] { pyra3d(5, 5, 2, 4, 3, 3, 4); });

@@ -161,15 +161,20 @@ TEST_F(Bars3dTest, AnOpenDepthListCollectsTheFacesWithThoseBeforeThem) {
   EXPECT_EQ(ctx->g3d.shd.ndbfon, 1);
   ASSERT_NE(ctx->ptr.pdsort, nullptr);
   setclr(99);
+  barbor(7);  // too late for the bars drawn already
+  // The list draws outlines by the mesh mode at its end; those of the bar
+  // faces keep the border colour of the bars (the foreground), not the
+  // colour at dbffin.
+  surmsh("ON");
   test::recorded().clear();
   dbffin();
-  // The far square first, then the bar's faces; their outlines keep the
-  // border colour of the bars (the foreground), not the colour at dbffin.
+  // The far square first, then the bar's faces.
   EXPECT_EQ(fill_colours(), (std::vector<int>{11, 11, 40, 40, 40, 40, 40, 40}));
-  std::vector<int> colours;
+  int foreground = 0, other = 0;
   for (const auto& op : test::recorded())
-    if (op.op == -1) colours.push_back(op.value);
-  EXPECT_NE(std::find(colours.begin(), colours.end(), ctx->draw.nclrfg), colours.end());
+    if (op.op == -1) (op.value == ctx->draw.nclrfg ? foreground : other) += 1;
+  EXPECT_EQ(foreground, 3) << "one outline per bar face";
+  EXPECT_EQ(ctx->g3d.shd.ndbfon, 0);
 }
 
 TEST_F(Bars3dTest, ABoxOutsideTheScalingIsLeftOutAlone) {

@@ -162,6 +162,7 @@ TEST_F(Curves3dTest, TubeSidesFollowTheRadiusAndMshcrv) {
   open_3d();
   shdmod("3D", "CURV");
   shdmod("OFF", "CULL");
+  clip3d("NONE");  // thick tubes reach out of the box: no facet is cut
   struct Case {
     double radius;
     int mesh;

@@ -183,7 +183,8 @@ talvek.bars3d([8.0, 2.0], [2.0, 8.0], [0.0, 0.0], [6.0, 6.0], [2.0, 2.0], [2.0, 
             talvek.marker(5)
             n = 5
             xs = [1.0 + 2 * i for i in range(n)]
-            talvek.curv4d(xs, xs, xs, [25.0 * i for i in range(n)], n)
+            talvek.zscale(0.0, 100.0)
+            talvek.curv4d(xs, xs, xs, [20.0 + 18.0 * i for i in range(n)], n)
             """)
         self.page_3d("PNG", "c4.png", body, head='talvek.imgfmt("RGB")\n')
         im = self.png("c4.png")
