@@ -1529,6 +1529,19 @@ void isopts(const double *xray, int nx, const double *yray, int ny, const double
 /* Draws that isosurface as a shaded surface. */
 void suriso(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz, const double *w,
             double level);
+/* Coloured and 3-D curves, 3-D bars. curv3d: a curve through 3-D points
+   in a graf3d axis system (a 3-D polyline, or a tube of radius thkc3d with
+   shdmod "3D", "CURV"), with flat or solid symbols (shdmod "3D", "SYMB").
+   curv4d: solid symbols at 3-D points coloured by w through the colour
+   scale. curve3: 2-D points coloured by z in a graf3 axis system. bars3d:
+   boxes centred at (x, y) from z1 to z2 with the widths xw, yw and the
+   colours ic (-1 the current colour), drawn through a depth list. */
+void curv3d(const double *x, const double *y, const double *z, int n);
+void curv4d(const double *x, const double *y, const double *z, const double *w, int n);
+void curve3(const double *x, const double *y, const double *z, int n);
+void thkc3d(double radius);
+void bars3d(const double *x, const double *y, const double *z1, const double *z2, const double *xw,
+            const double *yw, const int *ic, int n);
 
 #ifdef __cplusplus
 }

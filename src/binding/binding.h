@@ -306,6 +306,7 @@ PyObject* py_setvar(PyObject* self, PyObject* args);
 PyObject* py_plot(PyObject* self, PyObject* args);
 PyObject* py_scattr(PyObject* self, PyObject* args);
 PyObject* py_surf3(PyObject* self, PyObject* args);
+PyObject* py_plot3(PyObject* self, PyObject* args);
 PyObject* py_contour(PyObject* self, PyObject* args);
 PyObject* py_conshade(PyObject* self, PyObject* args);
 

@@ -1,4 +1,5 @@
-// The module's own quick plots: plot, scattr, surf3, contour and conshade
+// The module's own quick plots: plot, scattr, plot3, surf3, contour and
+// conshade
 // draw a complete axis system with the data in one call and leave the page
 // open. The first one opens the page (a screen window unless the script
 // chose an output with metafl); later ones clear it (unless ERASE is set to
@@ -22,7 +23,7 @@ namespace talvek::binding {
 
 namespace {
 
-enum QuickKind { kPlot, kScatter, kCells, kContour, kConshade };
+enum QuickKind { kPlot, kScatter, kPoints3, kCells, kContour, kConshade };
 
 const char* const kAxis[3] = {"X", "Y", "Z"};
 
@@ -135,19 +136,24 @@ void draw(QuickData& d) {
   double xr[2], yr[2], zr[2] = {0, 0};
   qp_minmax(d.x, d.nx, xr);
   qp_minmax(d.y, d.ny, yr);
-  if (d.z) qp_minmax(d.z, static_cast<long long>(d.nx) * d.ny, zr);
+  if (d.z) qp_minmax(d.z, kind == kPoints3 ? d.nx : static_cast<long long>(d.nx) * d.ny, zr);
   if ((kind == kContour || kind == kConshade) && !d.given_levels)
     for (int i = 0; i < d.nlev; ++i) d.levels[i] = zr[0] + i * (zr[1] - zr[0]) / 9.0;
   double sx[4], sy[4], sz[4];
   qp_axis_scale(d.vars, xr, 0, sx);
   qp_axis_scale(d.vars, yr, 1, sy);
-  if (kind == kCells) qp_axis_scale(d.vars, zr, 2, sz);
+  if (kind == kCells || kind == kPoints3) qp_axis_scale(d.vars, zr, 2, sz);
   switch (kind) {
     case kPlot:
     case kScatter:
       graf(sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3]);
       title();
       curve(d.x, d.y, d.nx);
+      break;
+    case kPoints3:
+      graf3(sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3], sz[0], sz[1], sz[2], sz[3]);
+      title();
+      curve3(d.x, d.y, d.z, d.nx);
       break;
     case kCells: {
       graf3(sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3], sz[0], sz[1], sz[2], sz[3]);
@@ -189,6 +195,17 @@ PyObject* quick_plot(const char* method, QuickKind kind, PyObject* args) {
     }
     d.nx = d.ny = nx;
     if (!(d.x = seq_to_doubles(a, nx)) || !(d.y = seq_to_doubles(b, ny))) return nullptr;
+  } else if (kind == kPoints3) {
+    if (!PyArg_ParseTuple(args, "OOO", &a, &b, &c)) return nullptr;
+    int nx, ny, nz;
+    if (vector_length(a, &nx) < 0 || vector_length(b, &ny) < 0 || vector_length(c, &nz) < 0) return nullptr;
+    if (nx != ny || nx != nz) {
+      PyErr_SetString(PyExc_ValueError, "mismatch of array sizes");
+      return nullptr;
+    }
+    d.nx = d.ny = nx;
+    if (!(d.x = seq_to_doubles(a, nx)) || !(d.y = seq_to_doubles(b, nx)) || !(d.z = seq_to_doubles(c, nx)))
+      return nullptr;
   } else {
     const char* format = kind == kCells ? "OOO" : "OOO|O";
     if (!PyArg_ParseTuple(args, format, &c, &a, &b, &levels)) return nullptr;
@@ -230,6 +247,7 @@ PyObject* quick_plot(const char* method, QuickKind kind, PyObject* args) {
 PyObject* py_plot(PyObject*, PyObject* args) { return quick_plot("plot", kPlot, args); }
 PyObject* py_scattr(PyObject*, PyObject* args) { return quick_plot("scattr", kScatter, args); }
 PyObject* py_surf3(PyObject*, PyObject* args) { return quick_plot("surf3", kCells, args); }
+PyObject* py_plot3(PyObject*, PyObject* args) { return quick_plot("plot3", kPoints3, args); }
 PyObject* py_contour(PyObject*, PyObject* args) { return quick_plot("contour", kContour, args); }
 PyObject* py_conshade(PyObject*, PyObject* args) { return quick_plot("conshade", kConshade, args); }
 

@@ -275,5 +275,20 @@ void qqfacl(PlotContext* ctx, const double* vx, const double* vy, const double* 
             int count, int side);
 // 3-D symbol nsym at a box point.
 void qqsym3(PlotContext* ctx, int nsym, double xc, double yc, double zc);
+// One facet of n placed corners through the common facet processing
+// (the unlit colour of the current colour, culling, mesh modes, lighting by
+// radial normals from the reference points rx, ry, rz, or by the plane
+// when they are null). The corner arrays are left as they were.
+void qqfacn(PlotContext* ctx, double* x, double* y, double* z, int n, int side, const double* rx, const double* ry,
+            const double* rz);
+
+// ---- Tubes along curves (solids_tube.cpp) --------------------------------------------
+
+// Tube through n user points with nr radii in box units (1: one radius,
+// n: one per point) and nc colour values (segment i - 1 -> i takes colour
+// i - 1 while there is one, -1 the current colour); side 0 the front pass,
+// 1 the back pass.
+void qqtub3(PlotContext* ctx, const double* x, const double* y, const double* z, int n, const double* r, int nr,
+            const int* colours, int nc, int side);
 
 }  // namespace talvek

@@ -528,3 +528,14 @@ extern "C" void symb3d(int nsym, double xm, double ym, double zm) {
   qqubox(ctx, xm, ym, zm, &c[0], &c[1], &c[2]);
   qqsym3(ctx, nsym, c[0], c[1], c[2]);
 }
+
+namespace talvek {
+
+void qqfacn(PlotContext* ctx, double* x, double* y, double* z, int n, int side, const double* rx, const double* ry,
+            const double* rz) {
+  if (n < 3 || n > kPolyRoom) return;
+  Facets f(ctx);
+  f.facet(x, y, z, n, side, 0, rx, ry, rz);
+}
+
+}  // namespace talvek

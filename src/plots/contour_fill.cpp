@@ -530,6 +530,7 @@ void qqcfdf(PlotContext* ctx) {
   p.ncull = 1;
   p.nsym3m = 0;
   p.nshdzs = 0;
+  p.xthk3d = f32(0.04);
 }
 
 }  // namespace talvek

@@ -133,6 +133,7 @@ struct PlotsArea {
   uint8_t ncull;        // culling of shaded 3-D output: 0 OFF, 1 ON, 2 FRON
   uint8_t nsym3m;       // 3-D coloured curve symbols as solids (SYMB 3D)
   uint8_t nshdzs;       // colour scale of shaded 3-D output: 0 ON, 1 OFF
+  double xthk3d;        // radius of 3-D curves drawn as tubes, box units (thkc3d)
 
   // ---- Arrows and vector options (arrows.cpp) ----
   int32_t nvecco;   // colour of arrow heads: >= 0 a colour, -1 current, -2 by length
