@@ -48,6 +48,8 @@ PyMODINIT_FUNC PyInit_talvek(void) {
                                      {"plot", py_plot, METH_VARARGS, nullptr},
                                      {"scattr", py_scattr, METH_VARARGS, nullptr},
                                      {"surf3", py_surf3, METH_VARARGS, nullptr},
+                                     {"surface", py_surface, METH_VARARGS, nullptr},
+                                     {"surshade", py_surshade, METH_VARARGS, nullptr},
                                      {"contour", py_contour, METH_VARARGS, nullptr},
                                      {"conshade", py_conshade, METH_VARARGS, nullptr},
                                      {"ldimg", py_ldimg, METH_VARARGS, nullptr},
