@@ -1,6 +1,6 @@
 """A shaded surface coloured by its height, with the colour bar of the
-heights beside it, and the same surface lit by a light source with its
-cells outlined.
+heights beside it, and the same surface on a coarser grid lit by a light
+source, with its cells outlined.
 
 Writes shaded_surface.pdf, shaded_surface.svg and shaded_surface.ps into
 the current folder.
@@ -34,25 +34,30 @@ def page(fmt, ext):
     talvek.name("X", "X")
     talvek.name("Y", "Y")
     talvek.name("Z", "Z")
-    talvek.labdig(-1, "XYZ")
-    talvek.axspos(200, 1800)
-    talvek.axslen(1300, 1300)
+    talvek.labdig(-1, "XY")
+    talvek.labdig(1, "Z")
+    talvek.axspos(400, 1850)
+    talvek.axslen(1500, 1500)
     talvek.view3d(-5.0, -7.0, 5.0, "ABS")
     talvek.graf3d(-3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0, -1.0, 1.0, -1.0, 0.5)
     talvek.title()
     talvek.surshd(X, N, X, N, Z)
     talvek.endgrf()
-    talvek.zaxis(-1.0, 1.0, -1.0, 0.5, 1000, "height", 0, 0, 1480, 1700)
+    talvek.zaxis(-1.0, 1.0, -1.0, 0.5, 1000, "height", 0, 0, 1620, 1650)
 
-    # Lit by the default light at the front left, the cells outlined.
-    talvek.axspos(1800, 1500)
-    talvek.axslen(900, 900)
+    # The same surface on a coarser grid, lit by the default light at the
+    # front left, its cells outlined.
+    n = 21
+    x = [-3.0 + 6.0 * i / (n - 1) for i in range(n)]
+    z = [[math.sin(1.5 * u) * math.cos(v) * math.exp(-(u * u + v * v) / 6.0) for v in x] for u in x]
+    talvek.axspos(2050, 1500)
+    talvek.axslen(850, 850)
     talvek.view3d(6.0, -5.0, 6.0, "ABS")
     talvek.graf3d(-3.0, 3.0, -3.0, 3.0, -3.0, 3.0, -3.0, 3.0, -1.0, 1.0, -1.0, 1.0)
     talvek.light("ON")
     talvek.surmsh("ON")
-    talvek.mshclr(talvek.intrgb(0.2, 0.2, 0.2))
-    talvek.surshd(X, N, X, N, Z)
+    talvek.mshclr(talvek.intrgb(0.3, 0.3, 0.3))
+    talvek.surshd(x, n, x, n, z)
     talvek.endgrf()
     talvek.tlvfin()
 
