@@ -91,7 +91,7 @@ extern "C" void triflc(const double* x, const double* y, const int* ic, int n) {
   const int colour = ctx->draw.nclr;
   g.ntrifc = 1;
   // Whole triples only: a last incomplete one is left out.
-  for (int k = 0; k + 2 < n; k += 3) {
+  for (int k = 0; k <= n - 3; k += 3) {
     if (!finite(x + k, 3) || !finite(y + k, 3)) continue;
     qqztrc(ctx, x + k, y + k, ic + k);
   }

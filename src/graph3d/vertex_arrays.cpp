@@ -6,6 +6,7 @@
 // line output.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "core/core.h"
@@ -42,13 +43,13 @@ struct Arrays {
 void assemble(int mode, int n, const std::function<void(const int*, int)>& emit) {
   switch (mode) {
     case kTria:
-      for (int i = 0; i + 2 < n; i += 3) {
+      for (int i = 0; i <= n - 3; i += 3) {
         const int v[3] = {i, i + 1, i + 2};
         emit(v, 3);
       }
       break;
     case kQuad:
-      for (int i = 0; i + 3 < n; i += 4) {
+      for (int i = 0; i <= n - 4; i += 4) {
         const int v[4] = {i, i + 1, i + 2, i + 3};
         emit(v, 4);
       }
@@ -71,6 +72,7 @@ void assemble(int mode, int n, const std::function<void(const int*, int)>& emit)
       for (int i = 3; i < n; i += 2) {
         const int v[4] = {i - 3, i - 2, i, i - 1};
         emit(v, 4);
+        if (i > n - 3) break;  // the next i would pass n (and INT_MAX)
       }
       break;
     default:
@@ -173,7 +175,13 @@ struct Segments {
 void qqvtxp(PlotContext* ctx, const Arrays& a, int mode, bool coloured) {
   const int colour = ctx->draw.nclr;
   const int n = a.n;
-  auto colour_of = [&](int i) { return coloured ? a.ic[i] : colour; };
+  // A value that is neither an index 0..255 nor an explicit colour is
+  // taken as the index of its low byte, as the filled primitives read it.
+  auto colour_of = [&](int i) {
+    if (!coloured) return colour;
+    const int c = a.ic[i];
+    return (c >= 0 && c <= 255) || (static_cast<uint32_t>(c) >> 24) == 1 ? c : c & 0xFF;
+  };
   if (mode == kPoin) {
     // In batches of at most 100 points held in fixed arrays.
     constexpr int kBatch = 100;
@@ -189,10 +197,10 @@ void qqvtxp(PlotContext* ctx, const Arrays& a, int mode, bool coloured) {
     }
   } else if (mode == kLine) {
     Segments s{ctx, a};
-    for (int i = 0; i + 1 < n; i += 2) s.draw(i, i + 1, colour);
+    for (int i = 0; i <= n - 2; i += 2) s.draw(i, i + 1, colour);
   } else {
     Segments s{ctx, a};
-    for (int i = 0; i + 1 < n; ++i) s.draw(i, i + 1, colour_of(i));
+    for (int i = 0; i < n - 1; ++i) s.draw(i, i + 1, colour_of(i));
     if (mode == kPlin && n > 1) s.draw(n - 1, 0, colour_of(n - 1));
   }
   qqflsh(ctx);

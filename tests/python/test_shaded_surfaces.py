@@ -58,12 +58,16 @@ class ShadedSurfaceTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         return r.stdout
 
-    def render(self, body, device="PNG", name="s", pre=""):
-        """Runs body in the axis system and returns the picture (PNG, as an
-        array) or the file's text (SVG), and the printed output."""
+    def render(self, body, device="PNG", name="s", pre="", view=None):
+        """Runs body in the axis system (seen from view, box coordinates)
+        and returns the picture (PNG, as an array) or the file's text (SVG),
+        and the printed output."""
         path = os.path.join(self.tmp.name, name + "." + device.lower())
+        axes = textwrap.dedent(AXES)
+        if view:
+            axes = axes.replace("talvek.view3d(-4.0, -7.0, 6.0", "talvek.view3d(%r, %r, %r" % view)
         out = self.run_ok(script(textwrap.dedent(body) + "\ntalvek.endgrf()\ntalvek.tlvfin()\n",
-                                 head(device, path) + textwrap.dedent(pre) + textwrap.dedent(AXES)))
+                                 head(device, path) + textwrap.dedent(pre) + axes))
         if device == "PNG":
             Image = support.need_module(self, "PIL.Image")
             with Image.open(path) as im:
@@ -179,6 +183,28 @@ class ShadedSurfaceTest(unittest.TestCase):
             talvek.surshd([1.0, 2.0], 2, [1.0, 2.0], 2, [[1.0, 2.0], [3.0, 4.0]])
             """, "SVG")
         self.assertIn("Warning 40", out)
+
+    def test_views_from_above_and_below_show_the_matching_side(self):
+        # The top side red, the bottom side blue (colour scale off): seen
+        # from above the red side fills most of the picture, from below the
+        # blue one; culling keeps the hidden side out of the depth list.
+        np = self.np
+        views = [((-4.0, -7.0, 6.0), "top"), ((6.0, -5.0, 6.0), "top"), ((-3.0, 6.0, -4.0), "bottom"),
+                 ((5.0, 5.0, -6.0), "bottom")]
+        for (vx, vy, vz), side in views:
+            with self.subTest(view=(vx, vy, vz)):
+                img, out = self.render("""
+                    talvek.shdmod("OFF", "ZSCA")
+                    talvek.surclr(talvek.intrgb(1, 0, 0), talvek.intrgb(0, 0, 1))
+                    xs = [0.5 + i for i in range(10)]
+                    talvek.surshd(xs, 10, xs, 10, [[5 + 2 * math.sin(x / 2) * math.cos(y / 3) for y in xs] for x in xs])
+                    """, name="v", view=(vx, vy, vz))
+                self.assertNotIn("Warning", out)
+                red = int((np.abs(img.astype(int) - (255, 0, 0)).max(axis=2) < 30).sum())
+                blue = int((np.abs(img.astype(int) - (0, 0, 255)).max(axis=2) < 30).sum())
+                seen, hidden = (red, blue) if side == "top" else (blue, red)
+                self.assertGreater(seen, 3000)
+                self.assertLess(hidden, seen / 5)
 
     def test_small_grids_and_missing_axis_system_give_warnings(self):
         r = run_python(script("""
