@@ -346,6 +346,34 @@ def mpl_surface(ext, data, out):
     plt.close(fig)
 
 
+# ---- A shaded surface of 500 x 500 values into PNG ----------------------------------------
+
+N_SHADED = 500
+
+
+def shaded_data():
+    x = np.linspace(-3.0, 3.0, N_SHADED)
+    xx, yy = np.meshgrid(x, x, indexing="ij")
+    z = np.sin(1.5 * xx) * np.cos(yy) * np.exp(-(xx ** 2 + yy ** 2) / 6.0)
+    return np.ascontiguousarray(x), np.ascontiguousarray(z)
+
+
+def talvek_shaded(ext, data, out):
+    x, z = data
+    talvek = talvek_start(ext, out)
+    talvek.graf3d(-3.0, 3.0, -3.0, 1.0, -3.0, 3.0, -3.0, 1.0, -1.0, 1.0, -1.0, 0.5)
+    talvek.surshd(x, len(x), x, len(x), z)
+    talvek.endgrf()
+    talvek.tlvfin()
+
+
+def mpl_shaded(ext, data, out):
+    plt, fig, ax, xx, yy, z = mpl_surface_axes(data)
+    ax.plot_surface(xx, yy, z, rstride=1, cstride=1, cmap="jet", linewidth=0, antialiased=False)
+    fig.savefig(out, format=ext, dpi=PNG_DPI)
+    plt.close(fig)
+
+
 # ---- The jobs -------------------------------------------------------------------------
 
 JOBS = [
@@ -420,6 +448,15 @@ JOBS = [
         "talvek": "the same surfce plot",
         "matplotlib": "plot_surface of the same values, white faces with black edges: the painter's "
                       "order of 99 x 99 filled quadrilaterals hides what lies behind",
+    }),
+    Job("shaded surface 500x500", shaded_data, {
+        "talvek": talvek_shaded,
+        "matplotlib": mpl_shaded,
+    }, formats=("png",), notes={
+        "talvek": "surshd: 3-D axis system with its axes, 499 x 499 cells coloured by z, sorted back to "
+                  "front and filled into the raster picture (853 x 603 pixels), written as a PNG",
+        "matplotlib": "plot_surface of the same values with a colour map, no edges, without "
+                      "antialiasing, painter's order, saved through Agg at 853 x 603 pixels",
     }),
 ]
 
@@ -606,6 +643,7 @@ def report(results, sides_missing, load):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--repeats", type=int, default=5, help="runs per measurement (median)")
+    parser.add_argument("--only", metavar="TEXT", help="run only the jobs whose name contains TEXT")
     parser.add_argument("--child", nargs=4, metavar=("JOB", "SIDE", "EXT", "OUT"), help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.child:
@@ -622,6 +660,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         os.chdir(tmp)
         for job in JOBS:
+            if args.only and args.only not in job.name:
+                continue
             sides = []
             for side in job.sides:
                 if side_available(job, side):
@@ -632,6 +672,8 @@ def main():
             for ext in job.formats:
                 results[(job, ext)] = measure(job, ext, sides, data, args.repeats)
     report(results, missing, (load_before, os.getloadavg()[0]))
+    if args.only:
+        return 0
     contour_peers.main()
     triangle_peers.main()
     return 0

@@ -1542,6 +1542,40 @@ void curve3(const double *x, const double *y, const double *z, int n);
 void thkc3d(double radius);
 void bars3d(const double *x, const double *y, const double *z1, const double *z2, const double *xw,
             const double *yw, const int *ic, int n);
+/* ---- Shaded surfaces, shaded triangles and vertex arrays ------------------ */
+
+/* Function of a parametric surface: x, y or z (selector 1, 2, 3) of the
+   surface point at the parameters (u, v). */
+typedef double (*TlvParamFunc)(double u, double v, int selector);
+
+/* Shaded surfaces in a graf3d axis system: z[n][m] over x[n], y[m] coloured
+   by z (surshd) or by w[n][m] (surshc); the triangles (i1[k], i2[k], i3[k])
+   of 1-based point numbers into x, y, z[n] (surtri; a triangle naming a
+   point outside 1..n is skipped); the parametric surface of f over umin..
+   umax, vmin..vmax in steps ustep, vstep (surfcp; a step of the wrong sign
+   or 0 gives warning 2). */
+void surshd(const double *x, int n, const double *y, int m, const double *z);
+void surshc(const double *x, int n, const double *y, int m, const double *z, const double *w);
+void surtri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
+            const int *i3, int ntri);
+void surfcp(TlvParamFunc f, double umin, double umax, double ustep, double vmin, double vmax, double vstep);
+/* One shaded triangle in 3-D user coordinates (x[3], y[3], z[3]). */
+void tria3d(const double *x, const double *y, const double *z);
+/* Triangles of points 1-3, 4-6, ... in plot coordinates with a colour per
+   corner, interpolated (z-buffer outputs only; a last incomplete triple is
+   left out). */
+void triflc(const double *x, const double *y, const int *ic, int n);
+/* One triangle in plot coordinates in the current colour. */
+void trifll(const double *x, const double *y);
+/* Vertex arrays in user coordinates: "TRIA", "TSTR", "POLY", "QUAD",
+   "QSTR" (filled), "POIN", "LINE", "CURV", "PLIN"; with a colour (vtxc3d)
+   or a normal (vtxn3d) per vertex. */
+void vtx3d(const double *x, const double *y, const double *z, int n, const char *mode);
+void vtxc3d(const double *x, const double *y, const double *z, const int *ic, int n, const char *mode);
+void vtxn3d(const double *x, const double *y, const double *z, const double *xn, const double *yn,
+            const double *zn, int n, const char *mode);
+/* Quick plot of a surface of an n x m matrix (levels 0..3). */
+void qplsur(const double *z, int n, int m);
 
 #ifdef __cplusplus
 }

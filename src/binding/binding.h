@@ -307,6 +307,8 @@ PyObject* py_plot(PyObject* self, PyObject* args);
 PyObject* py_scattr(PyObject* self, PyObject* args);
 PyObject* py_surf3(PyObject* self, PyObject* args);
 PyObject* py_plot3(PyObject* self, PyObject* args);
+PyObject* py_surface(PyObject* self, PyObject* args);
+PyObject* py_surshade(PyObject* self, PyObject* args);
 PyObject* py_contour(PyObject* self, PyObject* args);
 PyObject* py_conshade(PyObject* self, PyObject* args);
 

@@ -253,6 +253,39 @@ double cb_surfun(double x, double y) {
 }
 
 static_assert(std::is_same_v<decltype(&cb_surfun), TlvSurfaceFunc>);
+
+// The function of a parametric surface (surfcp), kept per thread like the
+// one of surfun.
+thread_local PyObject* param_function = nullptr;
+
+int keep_param_function(Frame&, int, PyObject* callable) {
+  PyObject* old = param_function;
+  Py_INCREF(callable);
+  param_function = callable;
+  Py_XDECREF(old);
+  return 0;
+}
+
+// (u, v, selector) to the script, its number is x, y or z of the point; a
+// result that is not a number, or a raising function, gives NaN (the cells
+// at that point are left out).
+double cb_surfcp(double u, double v, int selector) {
+  double r = NAN;
+  const PyGILState_STATE lock = PyGILState_Ensure();
+  PyObject* callable = param_function;
+  if (callable && may_call()) {
+    PyObject* result = call_script(callable, Py_BuildValue("(ddi)", u, v, selector));
+    if (result) {
+      double value;
+      if (double_item(result, &value)) r = value;
+    }
+    Py_XDECREF(result);
+  }
+  PyGILState_Release(lock);
+  return r;
+}
+
+static_assert(std::is_same_v<decltype(&cb_surfcp), TlvParamFunc>);
 static_assert(std::is_same_v<decltype(&cb_setcbk), TlvProjectionFunc>);
 static_assert(std::is_same_v<decltype(&cb_piecbk), TlvPieFunc>);
 static_assert(std::is_same_v<decltype(&cb_wincbk), TlvWindowFunc>);
@@ -322,6 +355,7 @@ void flush_script_output() {
   PyGILState_Release(lock);
 }
 extern const CallbackDesc callback_TlvSurfaceFunc = {untyped(&cb_surfun), nullptr, &keep_surface_function};
+extern const CallbackDesc callback_TlvParamFunc = {untyped(&cb_surfcp), nullptr, &keep_param_function};
 
 PyObject* py_fire_callback(PyObject*, PyObject* args) {
   const char* kind = nullptr;

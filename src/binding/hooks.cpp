@@ -210,6 +210,15 @@ extern const Hooks hook_zbftri = {nullptr, nullptr, [](Frame& f) {
                                     f.hook_size = 3;
                                     return 0;
                                   }};
+// tria3d and trifll take one triangle: three corners in each list.
+extern const Hooks hook_tria3d = {nullptr, nullptr, [](Frame& f) {
+                                    f.hook_size = 3;
+                                    return 0;
+                                  }};
+extern const Hooks hook_trifll = {nullptr, nullptr, [](Frame& f) {
+                                    f.hook_size = 3;
+                                    return 0;
+                                  }};
 // getrgb runs as it is: its three outputs are the result.
 extern const Hooks hook_getrgb = {nullptr, nullptr};
 

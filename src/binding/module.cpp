@@ -49,6 +49,8 @@ PyMODINIT_FUNC PyInit_talvek(void) {
                                      {"scattr", py_scattr, METH_VARARGS, nullptr},
                                      {"surf3", py_surf3, METH_VARARGS, nullptr},
                                      {"plot3", py_plot3, METH_VARARGS, nullptr},
+                                     {"surface", py_surface, METH_VARARGS, nullptr},
+                                     {"surshade", py_surshade, METH_VARARGS, nullptr},
                                      {"contour", py_contour, METH_VARARGS, nullptr},
                                      {"conshade", py_conshade, METH_VARARGS, nullptr},
                                      {"ldimg", py_ldimg, METH_VARARGS, nullptr},

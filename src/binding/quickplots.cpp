@@ -1,5 +1,5 @@
-// The module's own quick plots: plot, scattr, plot3, surf3, contour and
-// conshade
+// The module's own quick plots: plot, scattr, plot3, surf3, surface,
+// surshade, contour and conshade
 // draw a complete axis system with the data in one call and leave the page
 // open. The first one opens the page (a screen window unless the script
 // chose an output with metafl); later ones clear it (unless ERASE is set to
@@ -23,7 +23,7 @@ namespace talvek::binding {
 
 namespace {
 
-enum QuickKind { kPlot, kScatter, kPoints3, kCells, kContour, kConshade };
+enum QuickKind { kPlot, kScatter, kPoints3, kCells, kContour, kConshade, kMesh, kShaded };
 
 const char* const kAxis[3] = {"X", "Y", "Z"};
 
@@ -142,7 +142,7 @@ void draw(QuickData& d) {
   double sx[4], sy[4], sz[4];
   qp_axis_scale(d.vars, xr, 0, sx);
   qp_axis_scale(d.vars, yr, 1, sy);
-  if (kind == kCells || kind == kPoints3) qp_axis_scale(d.vars, zr, 2, sz);
+  if (kind == kCells || kind == kPoints3 || kind == kMesh || kind == kShaded) qp_axis_scale(d.vars, zr, 2, sz);
   switch (kind) {
     case kPlot:
     case kScatter:
@@ -177,6 +177,17 @@ void draw(QuickData& d) {
       title();
       conshd(d.x, d.nx, d.y, d.ny, d.z, d.levels, d.nlev);
       break;
+    case kMesh:
+    case kShaded:
+      noclip();
+      graf3d(sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3], sz[0], sz[1], sz[2], sz[3]);
+      title();
+      if (kind == kMesh)
+        surfce(d.x, d.nx, d.y, d.ny, d.z);
+      else
+        surshd(d.x, d.nx, d.y, d.ny, d.z);
+      reset("noclip");
+      break;
   }
   sendbf();
 }
@@ -207,17 +218,18 @@ PyObject* quick_plot(const char* method, QuickKind kind, PyObject* args) {
     if (!(d.x = seq_to_doubles(a, nx)) || !(d.y = seq_to_doubles(b, nx)) || !(d.z = seq_to_doubles(c, nx)))
       return nullptr;
   } else {
-    const char* format = kind == kCells ? "OOO" : "OOO|O";
+    const bool grid = kind == kCells || kind == kMesh || kind == kShaded;
+    const char* format = grid ? "OOO" : "OOO|O";
     if (!PyArg_ParseTuple(args, format, &c, &a, &b, &levels)) return nullptr;
     if (vector_length(a, &d.nx) < 0 || vector_length(b, &d.ny) < 0) return nullptr;
-    if (kind == kCells && (d.nx < 2 || d.ny < 2)) {
+    if (grid && (d.nx < 2 || d.ny < 2)) {
       PyErr_SetString(PyExc_ValueError, "at least two x and two y values are needed");
       return nullptr;
     }
     if (levels) {
       if (vector_length(levels, &d.nlev) < 0) return nullptr;
       d.given_levels = true;
-    } else if (kind != kCells) {
+    } else if (!grid) {
       d.nlev = 10;
     }
     if (!(d.x = seq_to_doubles(a, d.nx)) || !(d.y = seq_to_doubles(b, d.ny))) return nullptr;
@@ -248,6 +260,8 @@ PyObject* py_plot(PyObject*, PyObject* args) { return quick_plot("plot", kPlot, 
 PyObject* py_scattr(PyObject*, PyObject* args) { return quick_plot("scattr", kScatter, args); }
 PyObject* py_surf3(PyObject*, PyObject* args) { return quick_plot("surf3", kCells, args); }
 PyObject* py_plot3(PyObject*, PyObject* args) { return quick_plot("plot3", kPoints3, args); }
+PyObject* py_surface(PyObject*, PyObject* args) { return quick_plot("surface", kMesh, args); }
+PyObject* py_surshade(PyObject*, PyObject* args) { return quick_plot("surshade", kShaded, args); }
 PyObject* py_contour(PyObject*, PyObject* args) { return quick_plot("contour", kContour, args); }
 PyObject* py_conshade(PyObject*, PyObject* args) { return quick_plot("conshade", kConshade, args); }
 

@@ -251,6 +251,16 @@ void qqplyf(PlotContext* ctx);
 // the faces of a PLY export that plyfin did not write.
 void qq3dfn(PlotContext* ctx);
 
+// ---- Shaded surfaces (surface_shaded.cpp) ----------------------------------------
+
+// Facet renderers of one side (0 top, 1 bottom): the grid cells of z over
+// x, y coloured by w (null: by z), and the triangles of 1-based point
+// numbers (those naming a point outside 1..n are skipped).
+void qqsrsd(PlotContext* ctx, const double* x, int n, const double* y, int m, const double* z, const double* w,
+            int side);
+void qqsrtr(PlotContext* ctx, const double* x, const double* y, const double* z, int n, const int* i1,
+            const int* i2, const int* i3, int ntri, int side);
+
 // ---- 3-D solids (solids.cpp) ------------------------------------------------------
 
 // Orientation of a facet: 1 when its normal (side 0: (P1 - P0) x (P2 - P1))

@@ -248,6 +248,22 @@ extern "C" void qplcon(const double* z, int n, int m, int nlev) {
   tlvfin();
 }
 
+extern "C" void qplsur(const double* z, int n, int m) {
+  PlotContext* ctx = qqlevl(0, 3, "qplsur");
+  if (!ctx || !matrix_sizes(ctx, n, m)) return;
+  const double xr[2] = {1.0, static_cast<double>(n)}, yr[2] = {1.0, static_cast<double>(m)};
+  open_plot(ctx);
+  double sx[4], sy[4], sz[4];
+  scale_axis(ctx, 0, xr, 2, sx);
+  scale_axis(ctx, 1, yr, 2, sy);
+  const long long nm = static_cast<long long>(n) * m;
+  scale_axis(ctx, 2, z, static_cast<int>(std::min<long long>(nm, 2147483647LL)), sz);
+  graf3d(sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3], sz[0], sz[1], sz[2], sz[3]);
+  surmat(z, n, m, 1, 1);
+  title();
+  tlvfin();
+}
+
 extern "C" void qplscl(double a, double e, double org, double step, const char* cax) {
   PlotContext* ctx = qqlevl(0, 3, "qplscl");
   if (!ctx) return;

@@ -17,6 +17,9 @@ DEVIATIONS = {
     # One triangle: the four lists are converted with three elements each
     # (a size hook), since the routine has no count to size them by.
     "zbftri": ("OOOO", "", "own"),
+    # One triangle as well: tria3d and trifll have no count either.
+    "tria3d": ("OOO", "", "own"),
+    "trifll": ("OO", "", "own"),
 }
 
 

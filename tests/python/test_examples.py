@@ -27,7 +27,7 @@ class Examples(unittest.TestCase):
     def test_the_examples(self):
         self.assertEqual([os.path.basename(s) for s in SCRIPTS],
                          ["axis_box_3d.py", "bar_chart.py", "contour_plot.py", "filled_contours.py", "line_plot.py",
-                          "log_plot.py", "surface_mesh.py"])
+                          "log_plot.py", "shaded_surface.py", "surface_mesh.py"])
 
     def test_every_file_passes_its_reader(self):
         support.need_programs(self, *TOOLS)

@@ -68,15 +68,17 @@ class ModuleQuickPlots(unittest.TestCase):
             "surf3": "talvek.surf3(%r, %r, %r)" % (GZ, GX, GY),
             "contour": "talvek.contour(%r, %r, %r)" % (GZ, GX, GY),
             "conshade": "talvek.conshade(%r, %r, %r)" % (GZ, GX, GY),
+            "surface": "talvek.surface(%r, %r, %r)" % (GZ, GX, GY),
+            "surshade": "talvek.surshade(%r, %r, %r)" % (GZ, GX, GY),
         }
         for name, call in cases.items():
             with self.subTest(name=name):
                 im, out = render(self, call + "\nprint('level', talvek.getlev())\n")
                 # The page stays open with the axis system.
-                self.assertIn("level 3" if name == "surf3" else "level 2", out)
+                self.assertIn("level 3" if name in ("surf3", "surface", "surshade") else "level 2", out)
                 # The page frame, axes and data: ink in the axis area.
                 self.assertGreater(ink(im, (0.1, 0.1, 0.9, 0.9)), 200)
-                if name in ("surf3", "conshade"):
+                if name in ("surf3", "conshade", "surshade"):
                     self.assertGreater(coloured(im), 2000)
                 else:
                     self.assertEqual(coloured(im), 0)
