@@ -17,6 +17,9 @@ DEVIATIONS = {
     # One triangle: the four lists are converted with three elements each
     # (a size hook), since the routine has no count to size them by.
     "zbftri": ("OOOO", "", "own"),
+    # The routine's value is a double and comes back as a Python float, as
+    # documented; the unit "f" would first narrow it to single precision.
+    "z3dpos": ("ddd", "d", "value"),
 }
 
 
