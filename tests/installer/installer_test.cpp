@@ -42,7 +42,9 @@ TEST(InstallerList, BuiltinTablesGiveTriplesWithoutTrailingBlanks) {
   for (size_t i = 0; i < list.size(); ++i) {
     EXPECT_FALSE(list[i].empty()) << i;
     EXPECT_NE(list[i].back(), ' ') << list[i];
-    if (i % 3 == 2) EXPECT_GT(qqiwgt(list[i]), 0) << list[i];
+    if (i % 3 == 2) {
+      EXPECT_GT(qqiwgt(list[i]), 0) << list[i];
+    }
     if (i % 3 == 1) {
       // Destinations stay inside the installation folder.
       EXPECT_NE(list[i][0], '/') << list[i];

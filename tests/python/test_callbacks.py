@@ -396,21 +396,24 @@ class RealCallerTest(unittest.TestCase):
         # The segment the callback switched off is missing from the file.
         self.assertLess(results[1], results[2])
 
-    def test_qplpie_fires_the_pie_callback_without_the_lock(self):
+    def test_qplpie_fires_the_pie_callback_in_both_of_its_passes(self):
+        # qplpie runs without the interpreter lock and draws the pie twice
+        # (the filled segments, then their outlines with the values).
         results, r = run("""
             calls = []
-            def pie(*a):
-                calls.append(threading.current_thread().name)
+            def pie(segment, value, *rest):
+                calls.append((segment, value))
                 return None
             talvek.metafl("SVG")
             talvek.filmod("DELE")
             talvek.tlvini()
             talvek.piecbk(pie)
             talvek.qplpie([3.0, 1.0], 2)
-            report(len(calls))
+            report(calls)
+            report(talvek.getlev())
             """)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(results, [2])
+        self.assertEqual(results, [[(1, 3.0), (2, 1.0), (1, 3.0), (2, 1.0)], 0])
 
     def test_tlvfin_calls_the_window_callback_after_a_resize(self):
         results, r = run("""
