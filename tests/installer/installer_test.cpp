@@ -147,9 +147,12 @@ class InstallTest : public test::LibraryTest {
   // Runs setup in the distribution folder with the input; returns the exit
   // code and keeps standard output and error.
   int run(const std::string& input) {
+    const char* program = std::getenv("TALVEK_SETUP_PROGRAM");
+    EXPECT_NE(program, nullptr) << "TALVEK_SETUP_PROGRAM names no program";
+    if (!program) return -1;
     std::ofstream(dir_ / "input") << input;
-    const std::string cmd = "cd '" + dist_.string() + "' && HOME='" + dir_.string() + "' '" +
-                            TALVEK_SETUP_PROGRAM + "' < '" + (dir_ / "input").string() + "' > '" +
+    const std::string cmd = "cd '" + dist_.string() + "' && HOME='" + dir_.string() + "' '" + program +
+                            "' < '" + (dir_ / "input").string() + "' > '" +
                             (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
     const int status = std::system(cmd.c_str());
     out_ = read_file(dir_ / "out");
