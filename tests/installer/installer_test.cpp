@@ -147,9 +147,10 @@ class InstallTest : public test::LibraryTest {
   // Runs setup in the distribution folder with the input; returns the exit
   // code and keeps standard output and error.
   int run(const std::string& input) {
-    const char* program = std::getenv("TALVEK_SETUP_PROGRAM");
-    EXPECT_NE(program, nullptr) << "TALVEK_SETUP_PROGRAM names no program";
-    if (!program) return -1;
+    // The program of the build tree beside this test program, unless the
+    // environment names another.
+    std::string program = (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/setup").string();
+    if (const char* named = std::getenv("TALVEK_SETUP_PROGRAM")) program = named;
     std::ofstream(dir_ / "input") << input;
     const std::string cmd = "cd '" + dist_.string() + "' && HOME='" + dir_.string() + "' '" + program +
                             "' < '" + (dir_ / "input").string() + "' > '" +
@@ -262,6 +263,7 @@ TEST_F(InstallTest, MissingMemberIsReportedTheRestIsCopied) {
   EXPECT_NE(out_.find("is not complete: 1 error."), std::string::npos) << out_;
   EXPECT_FALSE(fs::exists(inst / "fonts/helve12.bdf"));
   expect_copied(inst, missing);
+  ASSERT_FALSE(percents().empty()) << out_;
   EXPECT_EQ(percents().back(), 100);
 }
 
