@@ -1576,6 +1576,17 @@ void vtxn3d(const double *x, const double *y, const double *z, const double *xn,
             const double *zn, int n, const char *mode);
 /* Quick plot of a surface of an n x m matrix (levels 0..3). */
 void qplsur(const double *z, int n, int m);
+/* 3-D points in a 3-D axis system (level 3): x3dpos, y3dpos, z3dpos give the
+   absolute box coordinates of a user point, x3dabs, y3dabs the plot
+   coordinates of an absolute point, x3drel, y3drel those of a user point
+   (y in the page-origin convention); 0 outside level 3. */
+double x3dpos(double x, double y, double z);
+double y3dpos(double x, double y, double z);
+double z3dpos(double x, double y, double z);
+double x3dabs(double x, double y, double z);
+double y3dabs(double x, double y, double z);
+double x3drel(double x, double y, double z);
+double y3drel(double x, double y, double z);
 
 #ifdef __cplusplus
 }

@@ -3,7 +3,9 @@
 // R, G, B bytes of all rows as bytes (the 16-bit values as they lie in
 // memory), any other n a list of the unsigned 16-bit values. The routine
 // fills a buffer of 16-bit values, which the table-driven wrapper has no
-// converter for, so this method is the binding's own.
+// converter for, so this method is the binding's own. When the file gives no
+// values (missing, unreadable, not an image) the result is None and no
+// exception is set; every other path returns a value or raises.
 #include <cstdlib>
 
 #include "binding/binding.h"
@@ -25,8 +27,11 @@ PyObject* py_ldimg(PyObject*, PyObject* args) {
     return nullptr;
   }
   state = PyEval_SaveThread();
-  const int got = ldimg(file, buffer, count, n);
+  int got = ldimg(file, buffer, count, n);
   PyEval_RestoreThread(state);
+  // The file may have changed between the two calls: never hand out more
+  // values than the buffer holds.
+  if (got > count) got = count;
   PyObject* result = nullptr;
   if (n == -1) {
     result = PyBytes_FromStringAndSize(reinterpret_cast<const char*>(buffer),

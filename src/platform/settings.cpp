@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace talvek {
 
@@ -50,6 +51,8 @@ int qqcfgr(const char* key, char* buffer, int size) {
 }
 
 int qqcfgw(const char* key, const char* value) {
+  // A key or value with a line end would add lines of its own to the file.
+  if (!key || !value || !*key || std::strpbrk(key, "=\r\n") || std::strpbrk(value, "\r\n")) return 1;
   char path[4097];
   if (!qqcfgp(path, 4096)) return 1;
   // Keep the other keys of the file.
@@ -68,11 +71,30 @@ int qqcfgw(const char* key, const char* value) {
   for (size_t pos = 1; (pos = dir.find('/', pos)) != std::string::npos; ++pos) {
     ::mkdir(dir.substr(0, pos).c_str(), 0755);
   }
-  std::FILE* fp = std::fopen(path, "w");
-  if (!fp) return 1;
-  for (const std::string& l : lines) std::fputs(l.c_str(), fp);
+  // Write a new file beside the old one and put it in place only when it is
+  // complete: a failed write leaves the old settings as they were.
+  std::string temp = std::string(path) + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return 1;
+  std::FILE* fp = ::fdopen(fd, "w");
+  if (!fp) {
+    ::close(fd);
+    ::unlink(name.data());
+    return 1;
+  }
+  for (const std::string& l : lines) {
+    std::fputs(l.c_str(), fp);
+    if (l.empty() || l.back() != '\n') std::fputc('\n', fp);
+  }
   std::fprintf(fp, "%s=%s\n", key, value);
-  return std::fclose(fp) == 0 ? 0 : 1;
+  bool ok = std::fflush(fp) == 0 && !std::ferror(fp);
+  ok = ::fchmod(fd, 0644) == 0 && ok;
+  ok = std::fclose(fp) == 0 && ok;
+  if (ok && std::rename(name.data(), path) != 0) ok = false;
+  if (!ok) ::unlink(name.data());
+  return ok ? 0 : 1;
 }
 
 }  // namespace talvek

@@ -3,14 +3,16 @@ window (wincbk) callbacks, their registration, what the trampolines pass to
 the script and take back, errors raised inside a callback, and the
 interpreter lock.
 
-The pie and window callbacks have no public routine that fires them yet
-(the pie charts and the screen windows are still to come; a map of the
-projection MYPR calls the projection callback, tests/python/test_maps.py),
-so the tests fire them with the module's test entry _fire_callback, which
-calls the library's own callers (the projection inside the position
-transform, the pie-segment and the window callback callers) on the calling
-thread's context, with the interpreter lock released or kept, as the
-drawing routines will."""
+Every kind fires from the library's own callers (RealCallerTest): map axis
+systems of the projection MYPR call the projection callback, piegrf and
+qplpie the pie callback once per segment, and tlvfin the window callback
+after the user resized a screen window during the end-of-plot wait (an
+event script plays the user). The widget callbacks are fired by the dialog
+loop (test_widgets.py) and the surface function by surfun
+(test_surfaces.py). The tests of the trampolines themselves fire them many
+times with the module's test entry _fire_callback, which calls the same
+library callers on the calling thread's context, with the interpreter lock
+released or kept."""
 
 import textwrap
 import unittest
@@ -359,6 +361,99 @@ class LockTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(results[0], {"projection": 1500, "pie": 1500, "window": 1500})
         self.assertEqual(results[1], [(300.0, 4.0)] * 5 + [[305, 6, 45.0, 7, 8, 1, 1]] * 5)
+
+
+class RealCallerTest(unittest.TestCase):
+    """Each callback kind fired by the public routine that calls it."""
+
+    def test_piegrf_calls_the_pie_callback_per_segment_and_takes_its_attributes(self):
+        results, r = run("""
+            import os
+            def pie_file(name, callback):
+                talvek.metafl("SVG")
+                talvek.setfil(name)
+                talvek.filmod("DELE")
+                talvek.tlvini()
+                calls = []
+                if callback:
+                    def pie(seg, value, pct, radius, offset, angle, xs, ys, seg_on, lab_on):
+                        calls.append((seg, value, round(pct, 6), seg_on, lab_on))
+                        # Segment 2 is not drawn and has no label.
+                        return [radius, offset, angle, xs, ys, 0 if seg == 2 else seg_on,
+                                0 if seg == 2 else lab_on]
+                    talvek.piecbk(pie)
+                talvek.piegrf(" ", 0, [1.0, 2.0, 1.0], 3)
+                talvek.tlvfin()
+                return calls, open(name).read()
+            calls, with_cb = pie_file("with.svg", True)
+            _, without = pie_file("without.svg", False)
+            report(calls)
+            report(with_cb.count("<path") + with_cb.count("<polygon") + with_cb.count("<polyline"))
+            report(without.count("<path") + without.count("<polygon") + without.count("<polyline"))
+            """)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(results[0], [(1, 1.0, 25.0, 1, 1), (2, 2.0, 50.0, 1, 1), (3, 1.0, 25.0, 1, 1)])
+        # The segment the callback switched off is missing from the file.
+        self.assertLess(results[1], results[2])
+
+    def test_qplpie_fires_the_pie_callback_in_both_of_its_passes(self):
+        # qplpie runs without the interpreter lock and draws the pie twice
+        # (the filled segments, then their outlines with the values).
+        results, r = run("""
+            calls = []
+            def pie(segment, value, *rest):
+                calls.append((segment, value))
+                return None
+            talvek.metafl("SVG")
+            talvek.filmod("DELE")
+            talvek.tlvini()
+            talvek.piecbk(pie)
+            talvek.qplpie([3.0, 1.0], 2)
+            report(calls)
+            report(talvek.getlev())
+            """)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(results, [[(1, 3.0), (2, 1.0), (1, 3.0), (2, 1.0)], 0])
+
+    def test_tlvfin_calls_the_window_callback_after_a_resize(self):
+        results, r = run("""
+            import os
+            with open("events", "w") as f:
+                f.write("resize 400 300\\nrclick\\n")
+            os.environ["TALVEK_EVENTS"] = os.path.abspath("events")
+            calls = []
+            talvek.metafl("CONS")
+            talvek.tlvini()
+            talvek.wincbk(lambda *a: calls.append(a), "SIZE")
+            talvek.line(0, 0, 100, 100)
+            talvek.tlvfin()
+            report(len(calls))
+            report(calls[0][0] if calls else None)
+            report(calls[0][3:] if calls else None)
+            """)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(results, [1, 1, (400, 300)])
+
+    def test_map_of_projection_mypr_calls_the_projection_callback(self):
+        results, r = run("""
+            calls = []
+            def project(x, y):
+                calls.append((x, y))
+                return [x / 180.0, y / 90.0]
+            talvek.metafl("SVG")
+            talvek.filmod("DELE")
+            talvek.tlvini()
+            talvek.setcbk(project, "MYPR")
+            talvek.projct("MYPR")
+            talvek.grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0)
+            talvek.curvmp([-90.0, 0.0, 90.0], [-45.0, 0.0, 45.0], 3)
+            talvek.endgrf()
+            talvek.tlvfin()
+            report(len(calls) > 0)
+            report((0.0, 0.0) in calls and (90.0, 45.0) in calls)
+            """)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(results, [True, True])
 
 
 class ModuleTest(unittest.TestCase):

@@ -20,6 +20,9 @@ DEVIATIONS = {
     # One triangle as well: tria3d and trifll have no count either.
     "tria3d": ("OOO", "", "own"),
     "trifll": ("OO", "", "own"),
+    # The routine's value is a double and comes back as a Python float, as
+    # documented; the unit "f" would first narrow it to single precision.
+    "z3dpos": ("ddd", "d", "value"),
 }
 
 

@@ -114,6 +114,69 @@ class View3dTest(unittest.TestCase):
                 talvek.endgrf()
                 talvek.tlvfin()
 
+    def test_point_conversions_against_numpy(self):
+        # x3dpos/y3dpos/z3dpos give box coordinates, x3dabs/y3dabs project
+        # box points, x3drel/y3drel user points; y follows the page origin
+        # (with the origin at the bottom, y + the top-down y of the
+        # reference is the same for every point).
+        np = NP
+        for view, focus, up, vang, proj in (VIEWS[0], VIEWS[2], VIEWS[4]):
+            for origin in ("TOP", "BOTTOM"):
+                with self.subTest(view=view, proj=proj, origin=origin):
+                    talvek.metafl("VIRT")
+                    talvek.tlvini()
+                    try:
+                        talvek.errmod("PROT", "OFF")
+                        talvek.pagorg(origin)
+                        talvek.axspos(300, 1800)
+                        talvek.axslen(1600, 1200)
+                        talvek.proj3d(proj)
+                        talvek.view3d(*view, "ABS")
+                        if focus:
+                            talvek.vfoc3d(*focus, "ABS")
+                        talvek.vup3d(up)
+                        talvek.nograf()
+                        talvek.graf3d(0.0, 10.0, 0.0, 2.0, -5.0, 5.0, -5.0, 1.0, 0.0, 4.0, 0.0, 1.0)
+                        project = look_at(view, focus or (0.0, 0.0, 0.0), up, vang, proj == "ORTH")
+                        sums = set()
+                        for u in [(5.0, 0.0, 2.0), (10.0, 5.0, 4.0), (2.5, -4.0, 1.0)]:
+                            b = np.array([u[0] / 5 - 1, u[1] / 5, u[2] / 2 - 1])
+                            got = (talvek.x3dpos(*u), talvek.y3dpos(*u), talvek.z3dpos(*u))
+                            self.assertTrue(np.allclose(got, b, atol=1e-12), got)
+                            self.assertIsInstance(got[2], float)
+                            want = project(b)
+                            self.assertAlmostEqual(talvek.x3dabs(*b), want[0], delta=1e-6)
+                            self.assertAlmostEqual(talvek.x3drel(*u), want[0], delta=1e-6)
+                            y_abs, y_rel = talvek.y3dabs(*b), talvek.y3drel(*u)
+                            self.assertAlmostEqual(y_abs, y_rel, delta=1e-9)
+                            self.assertAlmostEqual(y_abs, talvek.abs3pt(*b)[1], delta=1e-9)
+                            if origin == "TOP":
+                                self.assertAlmostEqual(y_abs, want[1], delta=1e-6)
+                            else:
+                                sums.add(round(y_abs + want[1], 6))
+                        if origin == "BOTTOM":
+                            # Mirrored: distances between points keep their
+                            # size and change their sign.
+                            self.assertEqual(len(sums), 1, sums)
+                        talvek.endgrf()
+                    finally:
+                        talvek.tlvfin()
+
+    def test_point_conversions_outside_a_3d_axis_system_warn_and_give_zero(self):
+        r = run_python(textwrap.dedent("""\
+            import talvek
+            talvek.metafl("VIRT")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            names = ("x3dpos", "y3dpos", "z3dpos", "x3dabs", "y3dabs", "x3drel", "y3drel")
+            print([getattr(talvek, n)(1.0, 2.0, 3.0) for n in names])
+            talvek.tlvfin()
+            """))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("[0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0]", r.stdout)
+        for name in ("x3dpos", "y3dpos", "z3dpos", "x3dabs", "y3dabs", "x3drel", "y3drel"):
+            self.assertIn(name, r.stdout)
+
     def test_setters_planes_and_pen_give_their_warnings(self):
         r = run_python(textwrap.dedent("""\
             import talvek
