@@ -1,7 +1,8 @@
 // Vector fields: the automatic scaling of 10^6 arrows (the closest pair of
 // their positions through the grid of cells) alone, and whole vecfld and
 // vecmat calls of 10^6 arrows into a counting output, and the closest pair
-// of 10^6 scattered positions in the plane and in space.
+// of 10^6 scattered positions in the plane and in space and of clustered
+// ones.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -76,6 +77,20 @@ void BM_ClosestPairScattered1e6(benchmark::State& state) {
     benchmark::DoNotOptimize(qqnpr2(x.data(), y.data(), space ? z.data() : nullptr, 1000000));
 }
 BENCHMARK(BM_ClosestPairScattered1e6)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// 1000 tight clusters of 1000 points: the crowded cells of the static grid
+// hand over to the hashed grid.
+void BM_ClosestPairClustered1e6(benchmark::State& state) {
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<double> x(1000000), y(x.size());
+  for (size_t i = 0; i < x.size(); ++i) {
+    x[i] = static_cast<double>(i % 1000) + 1e-6 * u(rng);
+    y[i] = static_cast<double>(i % 7) + 1e-6 * u(rng);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(qqnpr2(x.data(), y.data(), nullptr, 1000000));
+}
+BENCHMARK(BM_ClosestPairClustered1e6)->Unit(benchmark::kMillisecond);
 
 void BM_Vecfld1e6(benchmark::State& state) {
   Vortex v;
