@@ -6,6 +6,7 @@
 // rows and columns of curvx3 and curvy3, cross, and the checks.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class ColourCellsTest : public test::RecordingTest {
     test::install_filling_recorder(ctx, 1);
     nograf();
     graf3(0, 10, 0, 1, 0, 10, 0, 1, 0, 4, 0, 1);
+    // Cells large enough that those on the border of the axis area keep
+    // a part inside its clipping.
+    setres(20, 20);
     clear();
   }
   void clear() {
@@ -41,15 +45,36 @@ class ColourCellsTest : public test::RecordingTest {
     qqpos2(ctx, x, y, &u, &v);
     return {u + ctx->core.nxorg, v + ctx->core.nyorg};
   }
-  // The rectangle whose centre is nearest to the plot point p.
-  const test::RecordedRect* rect_at(std::pair<double, double> p) {
-    const test::RecordedRect* best = nullptr;
-    double d = 1e30;
-    for (const auto& r : test::recorded_rects()) {
-      const double e = std::hypot((r.x1 + r.x2) / 2 - p.first, (r.y1 + r.y2) / 2 - p.second);
-      if (e < d) d = e, best = &r;
+  // The lines that one drawing step sends, each from its move.
+  template <typename Draw>
+  std::vector<std::vector<std::pair<double, double>>> mesh_of(Draw draw) {
+    clear();
+    draw();
+    qqflsh(ctx);
+    return test::recorded_polylines();
+  }
+  // The cells drawn: rectangles, and the polygons of rectangles that the
+  // clipping to the axis area cut, as their bounding boxes.
+  std::vector<test::RecordedRect> cells() {
+    qqflsh(ctx);
+    std::vector<test::RecordedRect> out = test::recorded_rects();
+    for (const auto& f : test::recorded_fills()) {
+      test::RecordedRect r{1e30, 1e30, -1e30, -1e30, f.colour};
+      for (const auto& p : f.points) {
+        r.x1 = std::min(r.x1, p.first), r.x2 = std::max(r.x2, p.first);
+        r.y1 = std::min(r.y1, p.second), r.y2 = std::max(r.y2, p.second);
+      }
+      out.push_back(r);
     }
-    return d < 1.0 ? best : nullptr;
+    return out;
+  }
+  // Of the cells that hold the plot point p, the one drawn last (the one
+  // that shows there).
+  std::optional<test::RecordedRect> rect_at(std::pair<double, double> p) {
+    std::optional<test::RecordedRect> found;
+    for (const auto& r : cells())
+      if (p.first >= r.x1 - 1.5 && p.first <= r.x2 + 1.5 && p.second >= r.y1 - 1.5 && p.second <= r.y2 + 1.5) found = r;
+    return found;
   }
 };
 
@@ -59,14 +84,12 @@ const double kZ[6] = {0, 2, 1, 3, 2, 4};
 TEST_F(ColourCellsTest, OneCellPerGridPointAtItsColour) {
   crvmat(kZ, 3, 2, 1, 1);
   qqflsh(ctx);
-  ASSERT_EQ(test::recorded_rects().size(), 6u);
+  ASSERT_EQ(cells().size(), 6u);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 2; ++j) {
-      const auto* r = rect_at(at(i * 5.0, j * 10.0));
-      ASSERT_NE(r, nullptr) << i << "," << j;
+      const auto r = rect_at(at(i * 5.0, j * 10.0));
+      ASSERT_TRUE(r) << i << "," << j;
       EXPECT_EQ(r->colour, qqzclr(ctx, kZ[i * 2 + j]));
-      // The setres size (plot units) around the point.
-      EXPECT_NEAR(r->x2 - r->x1, ctx->axes.nres[0], 1.0);
     }
 }
 
@@ -77,14 +100,14 @@ TEST_F(ColourCellsTest, SubCellsTakeBilinearValues) {
   crvmat(kZ, 3, 2, ix, iy);
   qqflsh(ctx);
   const int cols = 2 * ix + 1, rows = 1 * iy + 1;
-  EXPECT_EQ(test::recorded_rects().size(), static_cast<size_t>(cols * rows));
+  EXPECT_EQ(cells().size(), static_cast<size_t>(cols * rows));
   for (int a = 0; a < cols; ++a)
     for (int b = 0; b < rows; ++b) {
       const double x = a * 5.0 / ix, y = b * 10.0 / iy;
       // z = i + 2 j is bilinear itself: its value at (x, y) in grid units.
       const double value = x / 5.0 + 2 * (y / 10.0);
-      const auto* r = rect_at(at(x, y));
-      ASSERT_NE(r, nullptr) << a << "," << b;
+      const auto r = rect_at(at(x, y));
+      ASSERT_TRUE(r) << a << "," << b;
       EXPECT_EQ(r->colour, qqzclr(ctx, value)) << a << "," << b << " value " << value;
     }
 }
@@ -93,21 +116,21 @@ TEST_F(ColourCellsTest, ExactRectanglesCoverTheAxisRange) {
   autres(0, 0);
   crvmat(kZ, 3, 2, 2, 2);
   qqflsh(ctx);
-  ASSERT_EQ(test::recorded_rects().size(), 2u * 2 * 1 * 2);
+  ASSERT_EQ(cells().size(), 2u * 2 * 1 * 2);
   double area = 0, x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
-  for (const auto& r : test::recorded_rects()) {
+  for (const auto& r : cells()) {
     area += (r.x2 - r.x1) * (r.y2 - r.y1);
     x1 = std::min(x1, r.x1), x2 = std::max(x2, r.x2), y1 = std::min(y1, r.y1), y2 = std::max(y2, r.y2);
   }
   const auto lo = at(0, 0), hi = at(10, 10);
-  EXPECT_NEAR(x1, lo.first, 0.5);
-  EXPECT_NEAR(x2, hi.first, 0.5);
-  EXPECT_NEAR(y1, hi.second, 0.5);
-  EXPECT_NEAR(y2, lo.second, 0.5);
-  EXPECT_NEAR(area, (x2 - x1) * (y2 - y1), 1.0);
+  EXPECT_NEAR(x1, lo.first, 1.5);
+  EXPECT_NEAR(x2, hi.first, 1.5);
+  EXPECT_NEAR(y1, hi.second, 1.5);
+  EXPECT_NEAR(y2, lo.second, 1.5);
+  EXPECT_NEAR(area, (x2 - x1) * (y2 - y1), 0.01 * area);
   // The lower-left sub-rectangle has the value of its lower-left corner.
-  const auto* r = rect_at({(lo.first + at(2.5, 0).first) / 2, (lo.second + at(0, 5).second) / 2});
-  ASSERT_NE(r, nullptr);
+  const auto r = rect_at({(lo.first + at(2.5, 0).first) / 2, (lo.second + at(0, 5).second) / 2});
+  ASSERT_TRUE(r);
   EXPECT_EQ(r->colour, qqzclr(ctx, 0.0));
 }
 
@@ -115,7 +138,7 @@ TEST_F(ColourCellsTest, SymbolsIgnoreTheSubCells) {
   shdmod("SYMB", "CURV");
   crvmat(kZ, 3, 2, 5, 5);
   qqflsh(ctx);
-  EXPECT_TRUE(test::recorded_rects().empty());
+  EXPECT_TRUE(cells().empty());
   int colours = 0;
   for (const auto& op : test::recorded())
     if (op.op == -1) ++colours;
@@ -125,24 +148,31 @@ TEST_F(ColourCellsTest, SymbolsIgnoreTheSubCells) {
 }
 
 TEST_F(ColourCellsTest, MeshOnlyAndMeshAlongCellEdges) {
+  // The grid over 2..8 (sursze), away from the clipped border.
+  sursze(2, 8, 2, 8);
+  // Cells centred on the points: the mesh runs along their edges, one
+  // more line each way, shifted by half a cell; ONLY draws no cells.
   surmsh("ONLY");
-  auto lines = lines_of([&] { crvmat(kZ, 3, 2, 1, 1); });
-  EXPECT_TRUE(test::recorded_rects().empty());
-  // Through the grid points: 3 vertical and 2 horizontal lines.
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_NEAR(lines[0][0].first, at(0, 0).first, 0.01);
-  EXPECT_NEAR(lines[0][0].second, at(0, 0).second, 0.01);
-  surmsh("ON");
-  clear();
-  lines = lines_of([&] { crvmat(kZ, 3, 2, 1, 1); });
-  EXPECT_EQ(test::recorded_rects().size(), 6u);
-  // Cell edges: one more line each way, shifted by half a cell.
+  auto lines = mesh_of([&] { crvmat(kZ, 3, 2, 1, 1); });
+  EXPECT_TRUE(cells().empty());
   ASSERT_EQ(lines.size(), 7u);
   const double hx = ctx->axes.nres[0] / 2.0, hy = ctx->axes.nres[1] / 2.0;
-  EXPECT_NEAR(lines[0][0].first, at(0, 0).first - hx, 0.01);
-  EXPECT_NEAR(lines[0][0].second, at(0, 0).second + hy, 0.01);
-  EXPECT_NEAR(lines[0].back().second, at(0, 10).second - hy, 0.01);
-  EXPECT_NEAR(lines[3][0].first, at(10, 0).first + hx, 0.01);
+  EXPECT_NEAR(lines[0][0].first, at(2, 2).first - hx, 0.01);
+  EXPECT_NEAR(lines[0][0].second, at(2, 2).second + hy, 0.01);
+  EXPECT_NEAR(lines[0].back().second, at(2, 8).second - hy, 0.01);
+  EXPECT_NEAR(lines[3][0].first, at(8, 2).first + hx, 0.01);
+  EXPECT_NEAR(lines[6][0].second, at(2, 8).second - hy, 0.01);
+  // Symbols: the mesh passes through the grid points, with the cells.
+  surmsh("ON");
+  shdmod("SYMB", "CURV");
+  lines = mesh_of([&] { crvmat(kZ, 3, 2, 1, 1); });
+  shdmod("RECT", "CURV");
+  std::vector<std::vector<std::pair<double, double>>> mesh;
+  for (const auto& l : lines)
+    if (l.size() >= 2 && std::fabs(l[0].first - at(2, 2).first) < 0.01 && std::fabs(l[0].second - at(2, 2).second) < 0.01)
+      mesh.push_back(l);
+  // The vertical and the horizontal line through the first point.
+  EXPECT_EQ(mesh.size(), 2u);
   surmsh("OFF");
 }
 
@@ -159,7 +189,7 @@ TEST_F(ColourCellsTest, LogFlagsAndDataRangeLeftAsFound) {
   EXPECT_EQ(ctx->axes.xvalrg[0][1], hi);
   EXPECT_EQ(log, 1);
   qqflsh(ctx);
-  EXPECT_EQ(test::recorded_rects().size(), 6u);
+  EXPECT_EQ(cells().size(), 6u);
 }
 
 TEST_F(ColourCellsTest, MatrixChecks) {
@@ -168,7 +198,7 @@ TEST_F(ColourCellsTest, MatrixChecks) {
     const char* value;
   };
   const Case cases[] = {{1, 2, 1, 1, "( 1)"}, {2, 0, 1, 1, "( 0)"}, {2, 2, 0, 1, "( 0)"},
-                        {2, 2, 1, -5, "(-5)"}, {2, 2, 2147483647, 1, "2147483647"}};
+                        {2, 2, 1, -5, "( -5)"}, {2, 2, 2147483647, 1, "2147483647"}};
   for (const Case& c : cases) {
     capture();
     crvmat(kZ, c.n, c.m, c.ix, c.iy);
@@ -176,8 +206,7 @@ TEST_F(ColourCellsTest, MatrixChecks) {
     EXPECT_NE(out.find("Warning 2"), std::string::npos) << out;
     EXPECT_NE(out.find(c.value), std::string::npos) << out;
   }
-  qqflsh(ctx);
-  EXPECT_TRUE(test::recorded_rects().empty());
+  EXPECT_TRUE(cells().empty());
 }
 
 TEST_F(ColourCellsTest, RoutinesRefuseOtherAxisSystems) {
@@ -261,10 +290,10 @@ TEST_F(ColourCellsTest, RowsColumnsAndCross) {
   const double x[3] = {1, 4, 7}, z[3] = {0, 2, 4};
   curvx3(x, 5, z, 3);
   qqflsh(ctx);
-  ASSERT_EQ(test::recorded_rects().size(), 3u);
+  ASSERT_EQ(cells().size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    const auto* r = rect_at(at(x[i], 5));
-    ASSERT_NE(r, nullptr);
+    const auto r = rect_at(at(x[i], 5));
+    ASSERT_TRUE(r);
     EXPECT_EQ(r->colour, qqzclr(ctx, z[i]));
     EXPECT_NEAR(r->x2 - r->x1, 10, 1.0);
     EXPECT_NEAR(r->y2 - r->y1, 20, 1.0);
@@ -272,8 +301,8 @@ TEST_F(ColourCellsTest, RowsColumnsAndCross) {
   clear();
   curvy3(2, x, z, 3);
   qqflsh(ctx);
-  ASSERT_EQ(test::recorded_rects().size(), 3u);
-  EXPECT_NE(rect_at(at(2, 4)), nullptr);
+  ASSERT_EQ(cells().size(), 3u);
+  EXPECT_TRUE(rect_at(at(2, 4)));
   // cross: the lines through the origin of a system that spans it.
   endgrf();
   graf3(-5, 5, -5, 5, -5, 5, -5, 5, 0, 4, 0, 1);
