@@ -64,6 +64,10 @@ void cone_arrow(PlotContext* ctx, const double p1[3], const double p2[3], int mo
   for (int i = 0; i < 3; ++i) g.nrotfl[i] = rot[i];
   if (group) qqtprs(ctx, 2);
   if (ctx->draw.npat != pattern) qqpatn(ctx, pattern);
+  // Flat facets on a pixel output set the output's colour without the
+  // current colour: the colour is sent again, so that later lines are
+  // not drawn in the head's colour.
+  qqsclr(ctx, colour);
 }
 
 }  // namespace

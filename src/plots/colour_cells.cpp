@@ -159,7 +159,9 @@ void cell_frame(PlotContext* ctx, Fill fill, Mesh mesh) {
     if (pattern != kSolidPattern) qqpatn(ctx, kSolidPattern);
     fill(smooth);
     qqflsh(ctx);
-    if (d.nclr != colour) qqsclr(ctx, colour);
+    // Flat triangles on a pixel output leave their colour there: the
+    // colour is sent again whether or not the current one changed.
+    qqsclr(ctx, colour);
     if (d.npat != pattern) qqpatn(ctx, pattern);
   }
   if (started) {

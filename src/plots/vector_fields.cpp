@@ -186,7 +186,12 @@ struct ConeBracket {
     int status = 0;
     qqflsh(ctx);
     if (zbuffer) qqzbuf(ctx, 1, &status);
-    if (list) qqdpth(ctx, 1, 0, &status);
+    if (list) {
+      qqdpth(ctx, 1, 0, &status);
+      // The flat triangles of the list leave their colour on a pixel
+      // output: the current colour is sent again.
+      qqsclr(ctx, ctx->draw.nclr);
+    }
   }
 };
 

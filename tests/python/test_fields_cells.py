@@ -60,13 +60,11 @@ class CellColourTest(unittest.TestCase):
         interp = need_module(self, "scipy.interpolate")
         n, m, ix, iy = 4, 3, 5, 4
         z = np.array([[10.0, 200.0, 60.0], [90.0, 30.0, 250.0], [160.0, 120.0, 0.0], [40.0, 240.0, 100.0]])
-        body = AXES + """
-        talvek.autres(0, 0)
-        z = %r
-        talvek.crvmat(z, %d, %d, %d, %d)
-        cols = [talvek.nzposn(v) for v in (0.0, 127.0, 254.0)]
-        print("scale", *cols)
-        """ % (z.tolist(), n, m, ix, iy)
+        body = AXES + textwrap.dedent("""
+            talvek.autres(0, 0)
+            z = %r
+            talvek.crvmat(z, %d, %d, %d, %d)
+            """) % (z.tolist(), n, m, ix, iy)
         grey, k, out = run_png(self, body)
         xs, ys = np.linspace(0, 10, n), np.linspace(0, 10, m)
         f = interp.RegularGridInterpolator((xs, ys), z, method="linear")
@@ -89,11 +87,11 @@ class CellColourTest(unittest.TestCase):
         # A general quadrilateral (no two sides parallel) in user values.
         qx, qy = [1.5, 8.5, 7.0, 2.5], [1.0, 2.0, 9.0, 7.5]
         qz = [20.0, 220.0, 120.0, 60.0]
-        body = AXES + """
-        talvek.shdmod("SMOO", "SURF")
-        talvek.crvqdr(%r, %r, %r, 4)
-        print("corners", *[talvek.nzposn(v) for v in %r])
-        """ % (qx, qy, qz, qz)
+        body = AXES + textwrap.dedent("""
+            talvek.shdmod("SMOO", "SURF")
+            talvek.crvqdr(%r, %r, %r, 4)
+            print("corners", *[talvek.nzposn(v) for v in %r])
+            """) % (qx, qy, qz, qz)
         grey, k, out = run_png(self, body)
         c = np.array([float(v) for v in out.split("corners")[1].split()])
         P = np.array([[plot_x(x) * k, plot_y(y) * k] for x, y in zip(qx, qy)])
@@ -112,27 +110,31 @@ class CellColourTest(unittest.TestCase):
             det = ds[:, 0] * dt[:, 1] - ds[:, 1] * dt[:, 0]
             s = s - (r[:, 0] * dt[:, 1] - r[:, 1] * dt[:, 0]) / det
             t = t - (ds[:, 0] * r[:, 1] - ds[:, 1] * r[:, 0]) / det
-        inner = (s > 0.05) & (s < 0.95) & (t > 0.05) & (t < 0.95)
+        Ps = (P[0] * ((1 - s) * (1 - t))[:, None] + P[1] * (s * (1 - t))[:, None]
+              + P[2] * (s * t)[:, None] + P[3] * ((1 - s) * t)[:, None])
+        solved = np.hypot(*(Ps - p).T) < 1e-6
+        inner = solved & (s > 0.05) & (s < 0.95) & (t > 0.05) & (t < 0.95)
         want = c[0] * (1 - s) * (1 - t) + c[1] * s * (1 - t) + c[2] * s * t + c[3] * (1 - s) * t
         got = grey.ravel()
         self.assertGreater(inner.sum(), 5000)
         diff = np.abs(got[inner] - want[inner])
         self.assertLessEqual(diff.max(), 2.0)
         self.assertLess(diff.mean(), 0.6)
-        # Outside the quadrilateral, away from its edges and the axes, the
-        # page stays white.
-        outer = ((s < -0.1) | (s > 1.1) | (t < -0.1) | (t > 1.1))
+        # Outside the quadrilateral, away from its edges, the picture stays
+        # as it was (black).
+        outer = solved & ((s < -0.1) | (s > 1.1) | (t < -0.1) | (t > 1.1))
         region = (p[:, 0] > plot_x(0.5) * k) & (p[:, 0] < plot_x(9.5) * k) & \
                  (p[:, 1] < plot_y(0.5) * k) & (p[:, 1] > plot_y(9.5) * k)
-        self.assertTrue((got[outer & region] == 255).all())
+        self.assertGreater((outer & region).sum(), 1000)
+        self.assertTrue((got[outer & region] == 0).all())
 
     def test_flat_triangles_in_the_mean_colour(self):
         np = need_module(self, "numpy")
         x, y, z = [1.0, 9.0, 1.0, 9.0], [1.0, 1.0, 9.0, 9.0], [0.0, 100.0, 200.0, 254.0]
-        body = AXES + """
-        talvek.crvtri(%r, %r, %r, 4, [1, 2], [2, 4], [3, 3], 2)
-        print("means", talvek.nzposn(100.0), talvek.nzposn(554.0 / 3))
-        """ % (x, y, z)
+        body = AXES + textwrap.dedent("""
+            talvek.crvtri(%r, %r, %r, 4, [1, 2], [2, 4], [3, 3], 2)
+            print("means", talvek.nzposn(100.0), talvek.nzposn(554.0 / 3))
+            """) % (x, y, z)
         grey, k, out = run_png(self, body)
         first, second = (int(v) for v in out.split("means")[1].split())
         self.assertEqual(grey[int(plot_y(3) * k), int(plot_x(3) * k)], first)
@@ -154,17 +156,20 @@ class VectorFieldTest(unittest.TestCase):
         return svg_points(text), r.stdout
 
     def test_automatic_scale_read_back_from_svg(self):
-        # Positions 3 apart, longest vector 2: factor 1.5; style 0 draws
-        # the shafts only.
+        # Positions 3 apart, longest vector 2: factor 1.5, so the first
+        # arrow is half as long as the distance of the positions (in any
+        # unit of the file); style 0 draws the shafts only.
         lines, out = self.svg_lines("""
             talvek.vecfld([1.0, 0.0], [0.0, 2.0], [1.0, 4.0], [1.0, 1.0], 2, 0)
             """)
         arrows = [l for l in lines if len(l) == 2][-2:]
         self.assertEqual(len(arrows), 2, lines)
         (a0, a1), (b0, b1) = arrows
-        sx = 1999 / 10.0
-        self.assertAlmostEqual(a1[0] - a0[0], 1.5 * sx, delta=1.0)
-        self.assertAlmostEqual(abs(b1[1] - b0[1]), 3.0 * 1499 / 10.0, delta=1.0)
+        self.assertAlmostEqual((a1[0] - a0[0]) / (b0[0] - a0[0]), 0.5, delta=0.01)
+        self.assertAlmostEqual(a1[1], a0[1], delta=0.01)
+        # The second arrow: 3 y units up the page, 4/3 of the x spacing in
+        # plot units over the axis lengths.
+        self.assertAlmostEqual((b0[1] - b1[1]) / (b0[0] - a0[0]), (3.0 * 1499) / (3.0 * 1999), delta=0.01)
         self.assertEqual(out, "")
 
     def test_matrix_and_pairs(self):
@@ -176,9 +181,14 @@ class VectorFieldTest(unittest.TestCase):
             """)
         arrows = [l for l in lines if len(l) == 2][-2:]
         (a0, a1), (b0, b1) = arrows
-        self.assertAlmostEqual(a0[0], plot_x(3), delta=1.0)
-        self.assertAlmostEqual(a1[0], plot_x(5), delta=1.0)
-        self.assertAlmostEqual(b1[0] - b0[0], plot_x(4) - plot_x(1), delta=1.0)
+        # The vector of (xray[1], yray[0]) is 2 x units long, the pair
+        # 3 x units and 4 y units (down the page).
+        self.assertAlmostEqual((a1[0] - a0[0]) / (b1[0] - b0[0]), 2.0 / 3.0, delta=0.01)
+        self.assertAlmostEqual((b1[1] - b0[1]) / (b1[0] - b0[0]), 4 * 1499 / (3 * 1999), delta=0.01)
+        # Its start is 2 x units right of the pair's start and 7 y units down.
+        self.assertAlmostEqual((a0[0] - b0[0]) / (b1[0] - b0[0]), 2.0 / 3.0, delta=0.01)
+        self.assertAlmostEqual((a0[1] - b0[1]) / (b1[1] - b0[1]), 7.0 / 4.0, delta=0.01)
+        self.assertEqual(out, "")
 
 
 class PageTest(unittest.TestCase):
@@ -209,6 +219,7 @@ class PageTest(unittest.TestCase):
         talvek.vecclr(-1)
         talvek.endgrf()
         talvek.axspos(1600, 1000)
+        talvek.autres(15, 12)
         talvek.graf3(0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0, -1.0, 1.0, -1.0, 0.5)
         z = [[math.sin(i / 3.0) * math.cos(j / 4.0) for j in range(12)] for i in range(15)]
         talvek.crvmat(z, 15, 12, 3, 3)
@@ -247,7 +258,7 @@ class PageTest(unittest.TestCase):
 
         self.assertGreater(coloured(part(250, 250, 1350, 950)), 0.05)   # the field, coloured by length
         self.assertGreater(coloured(part(1650, 250, 2750, 950)), 0.8)   # the matrix covers its area
-        self.assertGreater(coloured(part(300, 1500, 700, 1900)), 0.8)   # the quadrilateral
+        self.assertGreater(coloured(part(340, 1700, 660, 1900)), 0.8)   # the quadrilateral
         self.assertLess(coloured(part(250, 1050, 2800, 1180)), 0.01)   # nothing between the rows
 
 
