@@ -1587,6 +1587,35 @@ double x3dabs(double x, double y, double z);
 double y3dabs(double x, double y, double z);
 double x3drel(double x, double y, double z);
 double y3drel(double x, double y, double z);
+/* Vector fields, 3-D arrows and colour-coded cell plots. */
+/* Arrow fields: vecfld at positions (xp, yp), vecmat on the grid xray x yray
+   (vector of point (i, j) at element i * ny + j), field between point pairs;
+   scaled automatically unless vecopt "SCAL" is set, coloured by length with
+   vecclr(-2). The 3-D forms take a graf3d axis system and style -2 (cone
+   heads) as well. */
+void vecfld(const double *xv, const double *yv, const double *xp, const double *yp, int n, int ivec);
+void vecmat(const double *xmat, const double *ymat, int nx, int ny, const double *xray, const double *yray,
+            int ivec);
+void field(const double *x1, const double *y1, const double *x2, const double *y2, int n, int ivec);
+void vecf3d(const double *xv, const double *yv, const double *zv, const double *xp, const double *yp,
+            const double *zp, int n, int ivec);
+void vecmat3d(const double *xmat, const double *ymat, const double *zmat, int nx, int ny, int nz,
+              const double *xray, const double *yray, const double *zray, int ivec);
+void field3d(const double *x1, const double *y1, const double *z1, const double *x2, const double *y2,
+             const double *z2, int n, int ivec);
+/* One arrow between two points in absolute 3-D (box) coordinates. */
+void vectr3(double x1, double y1, double z1, double x2, double y2, double z2, int ivec);
+/* Colour-coded cells in a graf3 axis system: a matrix (z(i, j) at i * m + j)
+   with ixpts x iypts bilinear sub-cells per grid cell, quadrilaterals of four
+   consecutive points, triangles of 1-based corner numbers, a row or a column
+   of coloured points; cross draws the axis lines through the origin. */
+void crvmat(const double *z, int n, int m, int ixpts, int iypts);
+void crvqdr(const double *x, const double *y, const double *z, int n);
+void crvtri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
+            const int *i3, int ntri);
+void curvx3(const double *x, double y, const double *z, int n);
+void curvy3(double x, const double *y, const double *z, int n);
+void cross(void);
 
 #ifdef __cplusplus
 }

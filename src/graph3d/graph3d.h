@@ -212,6 +212,13 @@ void qqply3(PlotContext* ctx, double* x, double* y, double* z, double* r, double
 // 2-D triangle in plot coordinates with a colour value per corner,
 // interpolated at depth 0 on the pixel output.
 void qqztrc(PlotContext* ctx, const double x[3], const double y[3], const int colours[3]);
+// 2-D triangle and quadrilateral in plot coordinates (without the origin)
+// with a colour number per corner: the corners become integer pixels of
+// the picture, which is filled with the colour numbers interpolated across
+// the triangle, or by the bilinear patch of the four corners (in its two
+// halves). No depth test.
+void qqptrc(PlotContext* ctx, const double x[3], const double y[3], const int colours[3]);
+void qqpqdc(PlotContext* ctx, const double x[4], const double y[4], const int colours[4]);
 // Projected point of a box point: plot coordinates without the origin and
 // the depth; 0 when the point has no image.
 int qqprjd(PlotContext* ctx, double x, double y, double z, double* u, double* v, double* d);

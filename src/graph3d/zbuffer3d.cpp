@@ -372,6 +372,39 @@ void qqztrc(PlotContext* ctx, const double x[3], const double y[3], const int co
   qqwgtr(ctx, px, py, d, r, g, b);
 }
 
+namespace {
+
+// A plot point (without the origin) as an integer pixel of the picture.
+void integer_pixel(const PlotContext* ctx, double u, double v, int* px, int* py) {
+  double x = 0.0, y = 0.0;
+  qqzpix(ctx, u, v, &x, &y);
+  *px = static_cast<int>(std::clamp(x + 0.5, -1e9, 1e9));
+  *py = static_cast<int>(std::clamp(y + 0.5, -1e9, 1e9));
+}
+
+bool finite_corners(const double* x, const double* y, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void qqptrc(PlotContext* ctx, const double x[3], const double y[3], const int colours[3]) {
+  if (!finite_corners(x, y, 3)) return;
+  int px[3], py[3];
+  for (int i = 0; i < 3; ++i) integer_pixel(ctx, x[i], y[i], &px[i], &py[i]);
+  qqwtrc(ctx, px, py, colours);
+}
+
+void qqpqdc(PlotContext* ctx, const double x[4], const double y[4], const int colours[4]) {
+  if (!finite_corners(x, y, 4)) return;
+  int px[4], py[4];
+  for (int i = 0; i < 4; ++i) integer_pixel(ctx, x[i], y[i], &px[i], &py[i]);
+  qqwqdc(ctx, px, py, colours, 1);
+  qqwqdc(ctx, px, py, colours, 2);
+}
+
 }  // namespace talvek
 
 using namespace talvek;

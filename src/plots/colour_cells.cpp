@@ -1,0 +1,448 @@
+// Colour-coded cell plots in a colour axis system (graf3): a matrix as
+// cells with bilinear sub-cells or symbols (`crvmat`), quadrilaterals and
+// triangles flat or with interpolated colour numbers (`crvqdr`, `crvtri`),
+// rows and columns of coloured points (`curvx3`, `curvy3`), and the axis
+// lines through the origin (`cross`).
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "axes/axes.h"
+#include "core/constants.h"
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "draw/figures.h"
+#include "draw/fill.h"
+#include "draw/patterns.h"
+#include "draw/pen.h"
+#include "graph3d/graph3d.h"
+#include "plots/triangles.h"
+#include "talvek.h"
+
+namespace talvek {
+
+namespace {
+
+// Sub-cells per grid cell beyond this many are finer than any output
+// shows, and a matrix call draws at most kMaxCells cells.
+constexpr int kMaxSub = 10000;
+constexpr int64_t kMaxCells = 100000000;
+
+// The 2-D colour routines refuse a 3-D axis system.
+PlotContext* colour_routine(const char* name) {
+  PlotContext* ctx = qqlevl(3, 3, name);
+  if (!ctx) return nullptr;
+  if (ctx->axes.naxtyp == 3) {
+    qqwarn(ctx, 35);
+    return nullptr;
+  }
+  return ctx;
+}
+
+// The polyline through n plot points (without the origin).
+void polyline(PlotContext* ctx, const double* x, const double* y, int n) {
+  if (n < 1) return;
+  qqmove(ctx, x[0], y[0]);
+  for (int i = 1; i < n; ++i) qqdraw(ctx, x[i], y[i]);
+}
+
+// Settings of crvmat that the call changes for itself and puts back.
+struct MatrixSave {
+  PlotContext* ctx;
+  double range[2][2];
+  int32_t log[2];
+  explicit MatrixSave(PlotContext* c) : ctx(c) {
+    AxisArea& a = ctx->axes;
+    for (int i = 0; i < 2; ++i) {
+      range[i][0] = a.xvalrg[i][0];
+      range[i][1] = a.xvalrg[i][1];
+      log[i] = a.nlog[i];
+    }
+  }
+  ~MatrixSave() {
+    AxisArea& a = ctx->axes;
+    for (int i = 0; i < 2; ++i) {
+      a.xvalrg[i][0] = range[i][0];
+      a.xvalrg[i][1] = range[i][1];
+      a.nlog[i] = log[i];
+    }
+  }
+};
+
+// The mesh of crvmat over the grid points (xa + i dx, ya + j dy): through
+// the points, or (cells centred on the points) along the cell edges.
+void matrix_mesh(PlotContext* ctx, int n, int m, double xa, double dx, double ya, double dy, bool edges, double sx,
+                 double sy) {
+  const double hx = edges ? sx / 2 : 0.0, hy = edges ? sy / 2 : 0.0;
+  auto at = [&](double x, double y, double* px, double* py) { qqpos2(ctx, x, y, px, py); };
+  const int vertical = n + (edges ? 1 : 0), horizontal = m + (edges ? 1 : 0);
+  for (int i = 0; i < vertical; ++i) {
+    const bool extra = i == n;
+    const double x = xa + (extra ? n - 1 : i) * dx;
+    const double shift = extra ? hx : -hx;
+    for (int j = 0; j < m; ++j) {
+      double px = 0, py = 0;
+      at(x, ya + j * dy, &px, &py);
+      if (j == 0)
+        qqmove(ctx, px + shift, py + hy);
+      else
+        qqdraw(ctx, px + shift, py + hy);
+    }
+    if (edges) {
+      double px = 0, py = 0;
+      at(x, ya + (m - 1) * dy, &px, &py);
+      qqdraw(ctx, px + shift, py - hy);
+    }
+  }
+  for (int j = 0; j < horizontal; ++j) {
+    const bool extra = j == m;
+    const double y = ya + (extra ? m - 1 : j) * dy;
+    const double shift = extra ? -hy : hy;
+    for (int i = 0; i < n; ++i) {
+      double px = 0, py = 0;
+      at(xa + i * dx, y, &px, &py);
+      if (i == 0)
+        qqmove(ctx, px - hx, py + shift);
+      else
+        qqdraw(ctx, px - hx, py + shift);
+    }
+    if (edges) {
+      double px = 0, py = 0;
+      at(xa + (n - 1) * dx, y, &px, &py);
+      qqdraw(ctx, px + hx, py + shift);
+    }
+  }
+  qqflsh(ctx);
+}
+
+// The output can hold a z-buffer (pixels of its own, or a page format
+// that renders one into a picture).
+bool pixel_output(const PlotContext* ctx) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  return qqdflg(ctx, kDcPixels) || (ops && ops->image && ops->zbfk > 0.0);
+}
+
+// The frame of crvqdr and crvtri: the z-buffer of smooth shading, the
+// colour, pattern and clipping, the cells (fill(smooth)), the outlines
+// (mesh()) and the axis frame drawn again over the picture.
+template <typename Fill, typename Mesh>
+void cell_frame(PlotContext* ctx, Fill fill, Mesh mesh) {
+  Graph3dArea& g = ctx->g3d;
+  ShadingArea& s = g.shd;
+  const bool smooth = ctx->plots.nshdsf == 1 && s.nsurmh != 2;
+  bool started = false;
+  const uint8_t mode = s.nzbfmd;
+  if (smooth) {
+    if (!pixel_output(ctx)) {
+      qqwarn(ctx, 40);
+      return;
+    }
+    if (!g.nzbfon) {
+      s.nzbfmd = 0;
+      int status = 0;
+      qqzbuf(ctx, 0, &status);
+      if (status == 1) {
+        s.nzbfmd = mode;
+        return;
+      }
+      started = true;
+    }
+  }
+  DrawArea& d = ctx->draw;
+  const int colour = d.nclr;
+  CoreArea& c = ctx->core;
+  c.nnoflp = 1;
+  g.ntrifc = 1;
+  qqclpa(ctx, 0);
+  if (s.nsurmh != 2) {
+    const int pattern = d.npat;
+    if (pattern != kSolidPattern) qqpatn(ctx, kSolidPattern);
+    fill(smooth);
+    qqflsh(ctx);
+    // Flat triangles on a pixel output leave their colour there: the
+    // colour is sent again whether or not the current one changed.
+    qqsclr(ctx, colour);
+    if (d.npat != pattern) qqpatn(ctx, pattern);
+  }
+  if (started) {
+    int status = 0;
+    qqzbuf(ctx, 1, &status);
+    s.nzbfmd = mode;
+  }
+  if (s.nsurmh >= 1 && s.nsurmh <= 3) {
+    if (g.nmshcl != -1) qqsclr(ctx, g.nmshcl);
+    mesh();
+    qqflsh(ctx);
+    if (d.nclr != colour) qqsclr(ctx, colour);
+  }
+  qqclpa(ctx, 1);
+  c.nnoflp = 0;
+  g.ntrifc = 0;
+  const AxisArea& a = ctx->axes;
+  if (smooth && a.nframe != 0 && a.nnogrf == 0)
+    qqfram(ctx, a.naxpos[0], a.naxpos[1] - a.naxlny + 1, a.naxlnx, a.naxlny, a.nframe, 0.0);
+}
+
+// A flat cell of n = 3 corners (plot coordinates) in the colour of the
+// mean of its values; a value that is not a number gives no cell.
+void flat_triangle(PlotContext* ctx, const double* x, const double* y, double zmean) {
+  if (ctx->text.nnanck == 1 && std::isnan(zmean)) return;
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
+  double tx[3] = {x[0], x[1], x[2]}, ty[3] = {y[0], y[1], y[2]};
+  qqtri(ctx, tx, ty, qqzclr(ctx, zmean));
+}
+
+// Points of a row (or column) of coloured points: symbols in SYMB mode,
+// cells of the setres size otherwise.
+void coloured_points(PlotContext* ctx, const double* x, const double* y, const double* z, int n, bool row) {
+  DrawArea& d = ctx->draw;
+  const int colour = d.nclr;
+  qqclpa(ctx, 0);
+  const bool nan = ctx->text.nnanck == 1;
+  const double fixed = row ? y[0] : x[0];
+  if (ctx->plots.ncrvmd == 1) {
+    if (!(nan && std::isnan(fixed))) {
+      for (int i = 0; i < n; ++i) {
+        const double px = row ? x[i] : fixed, py = row ? fixed : y[i];
+        if (nan && (std::isnan(row ? px : py) || std::isnan(z[i]))) continue;
+        double u = 0, v = 0;
+        qqpos2(ctx, px, py, &u, &v);
+        if (!std::isfinite(u) || !std::isfinite(v)) continue;
+        qqsclr(ctx, qqzclr(ctx, z[i]));
+        qqsymb(ctx, ctx->plots.nsymb, qqtrun(u + 0.5), qqtrun(v + 0.5));
+      }
+    }
+  } else {
+    const AxisArea& a = ctx->axes;
+    for (int i = 0; i < n; ++i) qqzrec(ctx, row ? x[i] : fixed, row ? fixed : y[i], z[i], a.nres[0], a.nres[1]);
+  }
+  qqflsh(ctx);
+  qqclpa(ctx, 1);
+  if (d.nclr != colour) qqsclr(ctx, colour);
+}
+
+}  // namespace
+
+}  // namespace talvek
+
+using namespace talvek;
+
+extern "C" void crvmat(const double* z, int n, int m, int ixpts, int iypts) {
+  PlotContext* ctx = colour_routine("crvmat");
+  if (!ctx) return;
+  if (n < 2) {
+    qqwint(ctx, 2, n);
+    return;
+  }
+  if (m < 2) {
+    qqwint(ctx, 2, m);
+    return;
+  }
+  if (ixpts < 1 || ixpts > kMaxSub) {
+    qqwint(ctx, 2, ixpts);
+    return;
+  }
+  if (iypts < 1 || iypts > kMaxSub) {
+    qqwint(ctx, 2, iypts);
+    return;
+  }
+  if (!z) return;
+  const int64_t cols = static_cast<int64_t>(n - 1) * ixpts + 1, rows = static_cast<int64_t>(m - 1) * iypts + 1;
+  if (cols * rows > kMaxCells) {
+    qqwint(ctx, 2, cols > rows ? ixpts : iypts);
+    return;
+  }
+  AxisArea& a = ctx->axes;
+  const Graph3dArea& g = ctx->g3d;
+  const PlotsArea& p = ctx->plots;
+  MatrixSave save(ctx);
+  const bool symbols = p.ncrvmd == 1;
+  const int mode = a.nautrs;
+  if (!symbols) {
+    if (mode == 3 || mode == 4) {
+      a.xvalrg[0][0] = std::min(a.xaxscx[0], a.xaxscx[1]);
+      a.xvalrg[0][1] = std::max(a.xaxscx[0], a.xaxscx[1]);
+      a.nlog[0] = 0;
+    }
+    if (mode == 3 || mode == 5) {
+      a.xvalrg[1][0] = std::min(a.xaxscy[0], a.xaxscy[1]);
+      a.xvalrg[1][1] = std::max(a.xaxscy[0], a.xaxscy[1]);
+      a.nlog[1] = 0;
+    }
+  }
+  // Cell size in plot units.
+  int sx = a.nres[0], sy = a.nres[1];
+  if (mode == 1 || mode >= 3) {
+    int npx = a.naxlnx, npy = a.naxlny;
+    if (g.nsursz) {
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      qqpos2(ctx, g.xsursz[0], g.xsursz[2], &x1, &y1);
+      qqpos2(ctx, g.xsursz[1], g.xsursz[3], &x2, &y2);
+      npx = qqtrun(std::min(std::fabs(x2 - x1) + 1.5, static_cast<double>(kGeomLimit)));
+      npy = qqtrun(std::min(std::fabs(y2 - y1) + 1.5, static_cast<double>(kGeomLimit)));
+    }
+    const int64_t cx = static_cast<int64_t>(ixpts) * (a.nautnc[0] - 1) + 1;
+    const int64_t cy = static_cast<int64_t>(iypts) * (a.nautnc[1] - 1) + 1;
+    qqpxst(ctx, &sx, &sy, static_cast<int>(std::min<int64_t>(cx, INT_MAX)),
+           static_cast<int>(std::min<int64_t>(cy, INT_MAX)), npx, npy);
+  }
+  // Range of the grid.
+  double xa = a.xaxscx[0], xe = a.xaxscx[1], ya = a.xaxscy[0], ye = a.xaxscy[1];
+  if (g.nsursz) {
+    xa = g.xsursz[0], xe = g.xsursz[1], ya = g.xsursz[2], ye = g.xsursz[3];
+  } else {
+    if (a.nlog[0]) xa = std::pow(10.0, xa), xe = std::pow(10.0, xe);
+    if (a.nlog[1]) ya = std::pow(10.0, ya), ye = std::pow(10.0, ye);
+  }
+  const double dx = (xe - xa) / (n - 1), dy = (ye - ya) / (m - 1);
+  auto Z = [&](int i, int j) { return z[static_cast<int64_t>(i) * m + j]; };
+  DrawArea& d = ctx->draw;
+  const int colour = d.nclr;
+  qqclpa(ctx, 0);
+  const ShadingArea& s = g.shd;
+  if (s.nsurmh != 2) {
+    if (symbols) {
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j) {
+          double u = 0, v = 0;
+          qqpos2(ctx, xa + i * dx, ya + j * dy, &u, &v);
+          if (!std::isfinite(u) || !std::isfinite(v)) continue;
+          qqsclr(ctx, qqzclr(ctx, Z(i, j)));
+          qqsymb(ctx, p.nsymb, qqtrun(u + 0.5), qqtrun(v + 0.5));
+        }
+    } else {
+      const bool boxes = mode == 2;
+      const double sdx = dx / ixpts, sdy = dy / iypts;
+      auto cell = [&](double x, double y, double value) {
+        if (boxes)
+          qqzbox(ctx, x, y, x + sdx, y + sdy, value);
+        else
+          qqzrec(ctx, x, y, value, sx, sy);
+      };
+      for (int i = 0; i + 1 < n; ++i)
+        for (int ai = 0; ai < ixpts; ++ai) {
+          const double t = static_cast<double>(ai) / ixpts;
+          const double x = xa + i * dx + ai * sdx;
+          for (int j = 0; j + 1 < m; ++j)
+            for (int b = 0; b < iypts; ++b) {
+              const double u = static_cast<double>(b) / iypts;
+              const double y = ya + j * dy + b * sdy;
+              cell(x, y,
+                   (1 - t) * (1 - u) * Z(i, j) + (1 - t) * u * Z(i, j + 1) + t * (1 - u) * Z(i + 1, j) +
+                       t * u * Z(i + 1, j + 1));
+            }
+          if (!boxes) cell(x, ye, (1 - t) * Z(i, m - 1) + t * Z(i + 1, m - 1));
+        }
+      if (!boxes) {
+        for (int j = 0; j + 1 < m; ++j)
+          for (int b = 0; b < iypts; ++b) {
+            const double u = static_cast<double>(b) / iypts;
+            cell(xe, ya + j * dy + b * sdy, (1 - u) * Z(n - 1, j) + u * Z(n - 1, j + 1));
+          }
+        cell(xe, ye, Z(n - 1, m - 1));
+      }
+    }
+    qqflsh(ctx);
+  }
+  if (d.nclr != colour) qqsclr(ctx, colour);
+  if (s.nsurmh >= 1 && s.nsurmh <= 3) {
+    if (g.nmshcl != -1) qqsclr(ctx, g.nmshcl);
+    matrix_mesh(ctx, n, m, xa, dx, ya, dy, !symbols && mode != 2, sx, sy);
+    if (d.nclr != colour) qqsclr(ctx, colour);
+  }
+  qqclpa(ctx, 1);
+}
+
+extern "C" void crvqdr(const double* x, const double* y, const double* z, int n) {
+  PlotContext* ctx = colour_routine("crvqdr");
+  if (!ctx || n < 4 || !x || !y || !z) return;
+  const int quads = n / 4;
+  auto corners = [&](int q, double* px, double* py) {
+    for (int k = 0; k < 4; ++k) qqpos2(ctx, x[4 * q + k], y[4 * q + k], &px[k], &py[k]);
+  };
+  cell_frame(
+      ctx,
+      [&](bool smooth) {
+        for (int q = 0; q < quads; ++q) {
+          double px[4], py[4];
+          corners(q, px, py);
+          const double* zq = z + 4 * q;
+          if (smooth) {
+            const int c[4] = {qqzclr(ctx, zq[0]), qqzclr(ctx, zq[1]), qqzclr(ctx, zq[2]), qqzclr(ctx, zq[3])};
+            qqpqdc(ctx, px, py, c);
+          } else {
+            const double mean = (zq[0] + zq[1] + zq[2] + zq[3]) / 4;
+            const double ax[3] = {px[0], px[1], px[2]}, ay[3] = {py[0], py[1], py[2]};
+            const double bx[3] = {px[0], px[3], px[2]}, by[3] = {py[0], py[3], py[2]};
+            flat_triangle(ctx, ax, ay, mean);
+            flat_triangle(ctx, bx, by, mean);
+          }
+        }
+      },
+      [&] {
+        for (int q = 0; q < quads; ++q) {
+          double px[5], py[5];
+          corners(q, px, py);
+          px[4] = px[0];
+          py[4] = py[0];
+          polyline(ctx, px, py, 5);
+        }
+      });
+}
+
+extern "C" void crvtri(const double* x, const double* y, const double* z, int n, const int* i1, const int* i2,
+                       const int* i3, int ntri) {
+  PlotContext* ctx = colour_routine("crvtri");
+  if (!ctx || n < 1 || ntri < 1 || !x || !y || !z || !i1 || !i2 || !i3) return;
+  qqtrck(ctx, i1, i2, i3, ntri, n);
+  auto corners = [&](int k, double* px, double* py, double* pz) {
+    const int c[3] = {i1[k] - 1, i2[k] - 1, i3[k] - 1};
+    for (int i = 0; i < 3; ++i) {
+      qqpos2(ctx, x[c[i]], y[c[i]], &px[i], &py[i]);
+      if (pz) pz[i] = z[c[i]];
+    }
+  };
+  cell_frame(
+      ctx,
+      [&](bool smooth) {
+        for (int k = 0; k < ntri; ++k) {
+          if (!qqtrin(i1[k], i2[k], i3[k], n)) continue;
+          double px[3], py[3], pz[3];
+          corners(k, px, py, pz);
+          if (smooth) {
+            const int c[3] = {qqzclr(ctx, pz[0]), qqzclr(ctx, pz[1]), qqzclr(ctx, pz[2])};
+            qqptrc(ctx, px, py, c);
+          } else {
+            flat_triangle(ctx, px, py, (pz[0] + pz[1] + pz[2]) / 3);
+          }
+        }
+      },
+      [&] {
+        for (int k = 0; k < ntri; ++k) {
+          if (!qqtrin(i1[k], i2[k], i3[k], n)) continue;
+          double px[4], py[4];
+          corners(k, px, py, nullptr);
+          px[3] = px[0];
+          py[3] = py[0];
+          polyline(ctx, px, py, 4);
+        }
+      });
+}
+
+extern "C" void curvx3(const double* x, double y, const double* z, int n) {
+  PlotContext* ctx = colour_routine("curvx3");
+  if (!ctx || n < 1 || !x || !z) return;
+  coloured_points(ctx, x, &y, z, n, true);
+}
+
+extern "C" void curvy3(double x, const double* y, const double* z, int n) {
+  PlotContext* ctx = colour_routine("curvy3");
+  if (!ctx || n < 1 || !y || !z) return;
+  coloured_points(ctx, &x, y, z, n, false);
+}
+
+extern "C" void cross(void) {
+  PlotContext* ctx = qqlevl(2, 3, "cross");
+  if (ctx) qqcrsl(ctx, 3);
+}
