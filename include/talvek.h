@@ -1540,6 +1540,9 @@ void curv3d(const double *x, const double *y, const double *z, int n);
 void curv4d(const double *x, const double *y, const double *z, const double *w, int n);
 void curve3(const double *x, const double *y, const double *z, int n);
 void thkc3d(double radius);
+/* A tube through 3-D points with a radius at every point (box units), each
+   segment in the colour of its first point (-1 the current colour). */
+void crvt3d(const double *x, const double *y, const double *z, const double *r, const int *ic, int n);
 void bars3d(const double *x, const double *y, const double *z1, const double *z2, const double *xw,
             const double *yw, const int *ic, int n);
 /* ---- Shaded surfaces, shaded triangles and vertex arrays ------------------ */

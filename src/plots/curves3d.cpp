@@ -2,7 +2,8 @@
 // tube through 3-D points, with flat or solid symbols, in the attribute
 // cycle and the legend of the curves), `curv4d` (solid symbols coloured by
 // a fourth value), `curve3` (2-D points coloured by a third value) and the
-// tube radius `thkc3d`.
+// tube radius `thkc3d`; `crvt3d` (a tube coloured segment by segment,
+// with a radius at every point).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -63,6 +64,25 @@ void shading_end(PlotContext* ctx, const Bracket& b) {
   int status = 0;
   if (b.zbuffer) qqzbuf(ctx, 1, &status);
   if (b.depth) qqdpth(ctx, 1, 0, &status);
+}
+
+// A tube along the curve: the back side first when the visible side is
+// BOTT or BOTH (with front and back attributes swapped), then the front
+// side unless only the bottom is visible; inside a transparency group of
+// its own when figures are made transparent.
+void tube(PlotContext* ctx, const double* x, const double* y, const double* z, int n, const double* r, int nr,
+          const int* colours, int nc) {
+  const CoreArea& c = ctx->core;
+  const bool group = c.ntprmd == 1 && c.ntpral != 255;
+  if (group) qqtprs(ctx, 1);
+  const int vis = ctx->g3d.nsurvs;
+  if (vis == 2 || vis == 3) {
+    qqswfb(ctx);
+    qqtub3(ctx, x, y, z, n, r, nr, colours, nc, 1);
+    qqswfb(ctx);
+  }
+  if (vis != 2) qqtub3(ctx, x, y, z, n, r, nr, colours, nc, 0);
+  if (group) qqtprs(ctx, 2);
 }
 
 bool finite3(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
@@ -196,16 +216,7 @@ extern "C" void curv3d(const double* x, const double* y, const double* z, int n)
     if (p.npolcv != kCurveLine) qqwarn(ctx, 14);
     if (p.ncrv3m == 1) {
       const double r[1] = {p.xthk3d};
-      const bool group = c.ntprmd == 1 && c.ntpral != 255;
-      if (group) qqtprs(ctx, 1);
-      const int vis = g.nsurvs;
-      if (vis == 2 || vis == 3) {
-        qqswfb(ctx);
-        qqtub3(ctx, x, y, z, n, r, 1, nullptr, 0, 1);
-        qqswfb(ctx);
-      }
-      if (vis != 2) qqtub3(ctx, x, y, z, n, r, 1, nullptr, 0, 0);
-      if (group) qqtprs(ctx, 2);
+      tube(ctx, x, y, z, n, r, 1, nullptr, 0);
     } else {
       polyline3(ctx, x, y, z, n);
     }
@@ -325,6 +336,31 @@ extern "C" void curve3(const double* x, const double* y, const double* z, int n)
   qqflsh(ctx);
   qqclpa(ctx, 1);
   if (dr.nclr != colour) qqsclr(ctx, colour);
+}
+
+extern "C" void crvt3d(const double* x, const double* y, const double* z, const double* r, const int* ic, int n) {
+  PlotContext* ctx = qqlevl(3, 3, "crvt3d");
+  if (!ctx) return;
+  if (ctx->axes.naxtyp != 3) {
+    qqwarn(ctx, 35);
+    return;
+  }
+  if (n < 2 || !x || !y || !z || !r || !ic) {
+    qqwint(ctx, 2, n);
+    return;
+  }
+  if (qqchl3(ctx, x, y, z, n)) return;
+  DrawArea& dr = ctx->draw;
+  const int pattern = dr.npat;
+  const int colour = dr.nclr;
+  Bracket bracket;
+  if (shading_begin(ctx, &bracket)) {
+    qqrng3(ctx, x, y, z, n);
+    tube(ctx, x, y, z, n, r, n, ic, n);
+    shading_end(ctx, bracket);
+  }
+  if (dr.nclr != colour) qqsclr(ctx, colour);
+  if (dr.npat != pattern) qqpatn(ctx, pattern);
 }
 
 extern "C" void thkc3d(double radius) {

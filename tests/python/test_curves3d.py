@@ -149,6 +149,48 @@ talvek.bars3d([8.0, 2.0], [2.0, 8.0], [0.0, 0.0], [6.0, 6.0], [2.0, 2.0], [2.0, 
         self.assertEqual(sorted(set(np.round(xyz[:, 0], 4))), [2.0, 4.0, 8.0])
         self.assertEqual({tuple(c) for c in rgb}, {(0, 128, 255)})
 
+    def test_crvt3d_radii_and_colours_per_segment_as_ply(self):
+        np = support.need_module(self, "numpy")
+        body = textwrap.dedent("""\
+            talvek.shdmod("OFF", "CULL")
+            talvek.setrgb(1.0, 0.0, 0.0)
+            red = talvek.getclr()
+            talvek.setrgb(0.0, 0.0, 1.0)
+            blue = talvek.getclr()
+            talvek.plyini("STAN")
+            talvek.crvt3d([2.0, 4.0, 8.0], [5.0, 5.0, 5.0], [5.0, 5.0, 5.0], [0.1, 0.2, 0.2], [red, blue, -1], 3)
+            talvek.plyfin("tube.ply", "tube")
+            """)
+        self.page_3d("VIRT", "unused", body)
+        xyz, rgb, faces, name = read_ply(np, self.path("tube.ply"))
+        # 40 sides (largest radius 0.2 box units) on each of the two segments;
+        # the tube widens from 0.1 to 0.2 on the first, stays 0.2 on the second.
+        self.assertEqual(len(faces), 80)
+        radius = np.round(np.hypot(xyz[:, 1] - 5, xyz[:, 2] - 5), 4)
+        at = {x: sorted(set(radius[np.round(xyz[:, 0], 4) == x])) for x in (2.0, 4.0, 8.0)}
+        self.assertEqual(at, {2.0: [0.5], 4.0: [1.0], 8.0: [1.0]})
+        # Lighting is off: the first segment is red, the second blue.
+        first = [tuple(rgb[v]) for f in faces for v in f if xyz[v, 0] < 3.0]
+        last = [tuple(rgb[v]) for f in faces for v in f if xyz[v, 0] > 7.0]
+        self.assertEqual(set(first), {(255, 0, 0)})
+        self.assertEqual(set(last), {(0, 0, 255)})
+
+    def test_crvt3d_refusals(self):
+        out = self.run_ok(textwrap.dedent("""\
+            talvek.metafl("VIRT")
+            talvek.tlvini()
+            talvek.nograf()
+            talvek.graf3d(0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0)
+            talvek.crvt3d([1.0], [1.0], [1.0], [0.1], [-1], 1)
+            talvek.endgrf()
+            talvek.graf3(0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0, 0.0, 10.0, 0.0, 2.0)
+            talvek.crvt3d([1.0, 2.0], [1.0, 2.0], [1.0, 2.0], [0.1, 0.1], [-1, -1], 2)
+            talvek.endgrf()
+            talvek.tlvfin()
+            """))
+        self.assertIn("Warning 2: Incorrect parameter in crvt3d!   ( 1)", out)
+        self.assertIn("Warning 35: Confusion of graf3d and graf3 in crvt3d!", out)
+
     def test_curv3d_tube_thickness_and_polyline_on_png(self):
         def picture(name, setup):
             self.page_3d("PNG", name, setup + "\ntalvek.setrgb(1.0, 0.0, 0.0)\n"
