@@ -100,7 +100,9 @@ int parse_args(Frame& f, PyObject* args) {
       else
         f.slot[k].d = v;
     } else if (std::strcmp(unit, "s") == 0) {
-      if (arg_text(m.name, argno, obj, &f.slot[k].s, &f.keep[k]) < 0) return -1;
+      const int rc = m.widget_text ? widget_arg_text(m.name, argno, obj, &f.slot[k].s, &f.keep[k])
+                                   : arg_text(m.name, argno, obj, &f.slot[k].s, &f.keep[k]);
+      if (rc < 0) return -1;
     } else {  // "s#": a bytes-like object or a text
       if (PyUnicode_Check(obj)) {
         if (arg_bytes_text(m.name, argno, obj, &f.slot[k].p, &f.bytes_len[k], &f.keep[k]) < 0)
@@ -381,11 +383,12 @@ PyObject* unit_value(const Frame& f, int k) {
   switch (p.role) {
     case kTextBuf: {
       const char* buf = static_cast<const char*>(f.owned[k]);
-      return text_result(buf, strnlen(buf, static_cast<size_t>(f.bytes_len[k])));
+      const size_t len = strnlen(buf, static_cast<size_t>(f.bytes_len[k]));
+      return f.m.widget_text ? widget_text_result(buf, len) : text_result(buf, len);
     }
     case kTextCopy: {
       const char* buf = static_cast<const char*>(f.owned[k]);
-      return text_result(buf, std::strlen(buf));
+      return f.m.widget_text ? widget_text_result(buf, std::strlen(buf)) : text_result(buf, std::strlen(buf));
     }
     case kBytesOut: {
       // The bytes delivered: as many as the routine's value says, within
@@ -413,7 +416,7 @@ PyObject* return_value(const Frame& f) {
     default: {
       const char* text = f.m.routine->sig[0] == 'S' ? f.ret.t : f.ret.s;
       if (!text) Py_RETURN_NONE;
-      return text_result(text, std::strlen(text));
+      return f.m.widget_text ? widget_text_result(text, std::strlen(text)) : text_result(text, std::strlen(text));
     }
   }
 }
