@@ -27,6 +27,8 @@ const char* codec(int coding) {
 
 }  // namespace
 
+namespace {
+
 int widget_arg_text(const char* method, int argno, PyObject* obj, const char** text, PyObject** keep) {
   if (!PyUnicode_Check(obj)) {
     PyErr_Format(PyExc_TypeError, "%s() argument %d must be str, not %.100s", method, argno,
@@ -47,6 +49,13 @@ int widget_arg_text(const char* method, int argno, PyObject* obj, const char** t
 PyObject* widget_text_result(const char* text, size_t len) {
   return PyUnicode_Decode(text, static_cast<Py_ssize_t>(len), codec(qqwgcd(1)), "strict");
 }
+
+// Fills in the codec of the wrapper when the module is loaded.
+const struct Install {
+  Install() { widget_text_codec = {widget_arg_text, widget_text_result}; }
+} install;
+
+}  // namespace
 
 }  // namespace talvek::binding
 

@@ -14,6 +14,7 @@
 #include "core/memory.h"
 #include "platform/widget_items.h"
 #include "platform/widget_system.h"
+#include "platform/window_system.h"
 #include "talvek.h"
 #include "widgets/widget_state.h"
 
@@ -74,6 +75,7 @@ int64_t modal_proc(int64_t h, int msg, int64_t wp, int64_t lp) {
 // type, OK, Cancel); y gets the place below the prompt.
 struct Modal {
   int64_t frame = 0;
+  int64_t before = 0;  // the window in front before the dialog
   int first = 0;  // index of the first temporary entry
   int w = 0, y = 0;
 };
@@ -87,6 +89,7 @@ bool open_modal(WidgetState* ws, const char16_t* prompt, int rows, int field_typ
   const int wh = (static_cast<int>(lines.size()) + rows) * ws->lineh + 2 * (ws->vmarg + mt.frameh + mt.caption) +
                  ws->vgap;
   if (qqwgad(ws, 3)) return false;
+  m->before = qqxfrn();
   m->frame = qqxwcr({kWcFrame, 0, ws->titled ? ws->maintitle : u"", (mt.width - ww) / 2, (mt.height - wh) / 2, ww, wh,
                      0, -1, modal_proc, 0, nullptr});
   if (!m->frame) {
@@ -147,6 +150,9 @@ void run_modal(WidgetState* ws, Modal* m, int by, int64_t focus_control) {
 }
 
 void close_modal(WidgetState* ws, Modal* m) {
+  // The window that was in front before (a dialog that opened this one)
+  // is in front again.
+  if (m->before && qqxexs(m->before)) qqxfoc(m->before);
   qqwgfd(ws, m->first);
   for (int k = m->first; k < m->first + 3; ++k) ws->windows[k] = 0;
   ws->count = m->first;

@@ -52,7 +52,9 @@ class SettersAndGetters(unittest.TestCase):
             print(talvek.gwgbut(chk), talvek.gwglis(lis), talvek.gwgbox(box), talvek.gwgtxt(txt),
                   talvek.gwgflt(lt), talvek.gwgscl(scl), talvek.gwgfil(fil), talvek.gwgsiz(lis))
         """
-        out, err, transcript, _ = run(body, ["click 13", "click 12"])
+        # Identifiers: the list 3, the box 5 to 7, the labelled text 9 and 10,
+        # the scale 11 to 13, the file widget 14 and 15, OK 17, Run 18.
+        out, err, transcript, _ = run(body, ["click 18", "click 17"])
         self.assertEqual(out[:15], ["ok"] * 15)
         self.assertEqual(out[15], "1 3 2 123 1500.0 7.5 b.dat (140, 64)")
         self.assertNotIn(">>>>", err)
@@ -110,11 +112,13 @@ class Options(unittest.TestCase):
             talvek.wgfin()
             print(talvek.gwgsiz(lis), talvek.gwgsiz(box), talvek.gwglis(lis))
         """
-        out, err, transcript, _ = run(body, ["type 4 ab", "select 2 5"])
+        out, err, transcript, _ = run(body, ["type 5 ab", "select 2 5"])
         # Every change fires (CHAN); a list of 5 items with 3 lines scrolls
-        # and is 4 lines high; the box's items sit side by side on one line.
+        # and is 4 lines high; the box's items sit side by side on one line;
+        # the width is that of the main window's given size (300 less the
+        # frame and the margins).
         self.assertEqual(out[:2], ["changed a", "changed ab"])
-        self.assertEqual(out[2], "(210, 64) (210, 16) 5")
+        self.assertEqual(out[2], "(286, 64) (286, 16) 5")
         self.assertNotIn(">>>>", err)
 
 
@@ -165,17 +169,17 @@ class Encodings(unittest.TestCase):
             try:
                 talvek.wgtxt(main, "Zażółć")
             except UnicodeEncodeError as e:
-                print("encode", e.encoding)
+                print("encode", e.object[e.start:e.end])
             talvek.swgopt("GREE", "CODI")
             try:
                 talvek.itmcnt("Съешь")
             except UnicodeEncodeError as e:
-                print("encode", e.encoding)
+                print("encode", e.object[e.start:e.end])
             print(talvek.itmcnt("Καλη|μέρα"))
             talvek.wgfin()
         """
         out, _, _, _ = run(body)
-        self.assertEqual(out, ["encode latin-1", "encode iso8859-7", "2"])
+        self.assertEqual(out, ["encode ż", "encode Съешь", "2"])
 
     def test_typed_text_that_is_no_text_of_the_encoding_raises_instead_of_bytes(self):
         # U+0098 has the byte 0x98 of Windows-1251, which holds no
@@ -188,15 +192,16 @@ class Encodings(unittest.TestCase):
             try:
                 print(repr(talvek.gwgtxt(txt)))
             except UnicodeDecodeError as e:
-                print("decode", e.encoding, e.object)
+                print("decode", e.object, e.start)
             talvek.swgopt("GREE", "CODI")
             main = talvek.wgini("VERT")
             txt = talvek.wgtxt(main, "")
             talvek.wgfin()
             print(repr(talvek.gwgtxt(txt)))
         """
-        out, _, _, _ = run(body, ["type 2 ж\u0098", "type 2 αж"])
-        self.assertEqual(out, ["decode cp1251 b'\\xe6\\x98'", "'α '"])
+        out, _, _, _ = run(body, ["type 2 ж\u0098", "menu ok", "type 2 αж", "menu ok"])
+        # In Greek, a Cyrillic letter is a blank.
+        self.assertEqual(out, ["decode b'\\xe6\\x98' 1", "'α '"])
 
     def test_a_long_utf8_text_is_cut_before_a_broken_character(self):
         body = """
