@@ -119,8 +119,11 @@ extern "C" int wgdlis(int ip, const char* list, int isel) {
   int x, y, w, h = 3 * ws->lineh / 2;
   qqwgly(ws, p, &x, &y, &w, &h);
   ws->entries[i].aux.i = w;
-  const int open_h = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(ws->lineh) * (n + 3), 30000));
-  const int64_t c = qqxwcr({kWcComboBox, kWsBorder, u"", x, y, w, open_h, ws->hwnd, i, nullptr, 0, nullptr});
+  // The headless drop-down list paints its closed look in its whole
+  // height, so the control has the entry's height (not that of the opened
+  // list, n + 3 lines), and never covers the widgets below it.
+  (void)n;
+  const int64_t c = qqxwcr({kWcComboBox, kWsBorder, u"", x, y, w, h, ws->hwnd, i, nullptr, 0, nullptr});
   ws->windows[i] = c;
   ws->entries[i].width = w;
   ws->entries[i].height = h;
@@ -225,11 +228,10 @@ extern "C" void swgatt(int id, const char* value, const char* key) {
       if (e.data.i > n) e.data.i = 1;
       if (!h) return;
       qqxwlr(h);
+      // A drop-down list keeps its width (aux) and closed height.
       if (e.type == kWgDropList) {
         int x, y, w, hh;
-        if (qqxwrc(h, &x, &y, &w, &hh))
-          qqxwmv(h, x, y, static_cast<int>(e.aux.i),
-                 static_cast<int>(std::min<int64_t>(static_cast<int64_t>(ws->lineh) * (n + 3), 30000)));
+        if (qqxwrc(h, &x, &y, &w, &hh)) qqxwmv(h, x, y, static_cast<int>(e.aux.i), hh);
       }
       fill(h, items, static_cast<int>(e.data.i));
       return;

@@ -518,7 +518,7 @@ TEST_F(WidgetValues, AttributeChanges) {
   EXPECT_EQ(gwglis(drop), 2);
   int x, y, w, h;
   qqxwrc(ws()->windows[drop - 1], &x, &y, &w, &h);
-  EXPECT_EQ(h, 16 * 7);
+  EXPECT_EQ(h, ws()->entries[drop - 1].height);  // the closed look
   EXPECT_EQ(w, ws()->entries[drop - 1].aux.i);
   swgtxt(stext, "l1");
   swgtxt(stext, "l2");
