@@ -1441,6 +1441,79 @@ double gwgscl(int id);
 void gwgtxt(int id, char *ctext);
 int gwgxid(int id);
 
+/* ---- Dialog widgets: options, values, lists and modal dialogs --------------
+   Options for later widgets (no open dialog needed): default width, spacing,
+   scale step, draw-widget height, colours, main-window menu, orientation and
+   scrolling per kind, justification, named options (swgopt: encoding
+   "CODI", verify masks "VERI", ...), integer options, the list separator
+   and margins; settings of the next main window and the widget font. */
+void swgwth(int n);
+void swgspc(double x, double y);
+void swgstp(double step);
+void swgdrw(double factor);
+void swgclr(double r, double g, double b, const char *key);
+void swgpop(const char *key);
+void swgtyp(const char *value, const char *kind);
+void swgjus(const char *value, const char *kind);
+void swgopt(const char *value, const char *key);
+void swgiop(int value, const char *key);
+void swgmix(const char *chars, const char *key);
+void swgmrg(int value, const char *key);
+void swgtit(const char *title);
+void swghlp(const char *text);
+void swgpos(int x, int y);
+void swgsiz(int w, int h);
+void swgwin(int x, int y, int w, int h);
+void swgoff(int value, int i);
+void swgfnt(const char *font, int height);
+/* Lists, drop-down lists and radio boxes from an item list ("a|b|c"); the
+   selected item counts from 1 (0 none). swgatt: "STAT", "LIST", "CLOS",
+   "MENU", "MINI", "MAXI", "ICON" or "WGST". */
+int wglis(int ip, const char *list, int isel);
+int wgdlis(int ip, const char *list, int isel);
+int wgbox(int ip, const char *list, int isel);
+void swgatt(int id, const char *value, const char *key);
+/* Values set in an open dialog. */
+void swgbut(int id, int ival);
+void swgfoc(int id);
+void swglis(int id, int n);
+void swgbox(int id, int n);
+void swgscl(int id, double value);
+void swgval(int id, double value);
+void swgint(int id, int value);
+void swgflt(int id, double value, int ndig);
+void swgtxt(int id, const char *text);
+void swgfil(int id, const char *file);
+void swgbgd(int id, double r, double g, double b);
+void swgfgd(int id, double r, double g, double b);
+/* Values read back (after wgini; gwgatt in an open dialog); cfile holds
+   257 bytes. */
+int gwgatt(int id, const char *key);
+int gwglis(int id);
+int gwgbox(int id);
+void gwgsiz(int id, int *nw, int *nh);
+int gwgint(int id);
+double gwgflt(int id);
+void gwgfil(int id, char *cfile);
+/* Item lists: itmstr returns item n as a new text (free it with free),
+   itmcnt the number of items; itmcat appends an item (clist has room for
+   both and two bytes), itmncat within a buffer of nmax bytes. */
+char *itmstr(const char *clist, int n);
+int itmcnt(const char *clist);
+void itmcat(char *clist, const char *item);
+void itmncat(char *clist, int nmax, const char *item);
+/* Modal dialogs: message boxes, a Yes/No question (1 Yes, 0 No), a list
+   selection (the item, or the default), a text input and a file selection
+   (a new text: free it with free; the default when cancelled); dwgerr: 0
+   when the last list, text or file dialog ended with OK, 1 cancelled. */
+void msgbox(const char *text);
+void dwgmsg(const char *text);
+int dwgbut(const char *text, int ival);
+int dwglis(const char *prompt, const char *list, int isel);
+char *dwgtxt(const char *prompt, const char *text);
+char *dwgfil(const char *prompt, const char *file, const char *mask);
+int dwgerr(void);
+
 /* ---- Quick plots ---------------------------------------------------------------- */
 
 /* A complete plot in one call (levels 0..3): the output is opened when no

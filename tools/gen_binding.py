@@ -209,6 +209,11 @@ def parse_notes(notes, params):
         if note == "skip:none":
             flags.add("skip_none")
             continue
+        if note == "wtext":
+            # Texts in and out are in the widget encoding of the calling
+            # thread (swgopt "CODI"), not UTF-8.
+            flags.add("wtext")
+            continue
         m = re.match(r"^(\w+)\[([\w,]+)\]$", note)
         if m:
             per.setdefault(m.group(1), {})["dims"] = m.group(2).split(",")
@@ -430,7 +435,7 @@ def arrays_of(roles):
     return roles & {"kArrayIn", "kArrayBack"}
 
 
-def check_family(row, plan, ret_in_result):
+def check_family(row, plan, ret_in_result, ret=None):
     roles = {p["role"] for p in plan}
     fam = row["family"]
     has_result = ret_in_result or any(p["result"] for p in plan)
@@ -448,8 +453,10 @@ def check_family(row, plan, ret_in_result):
         raise TableError("family 'plain' takes numbers and texts and returns None")
     if fam == "value" and (not has_result or arrays):
         raise TableError("family 'value' returns a result and takes no arrays")
-    if fam == "textbuf" and not roles & {"kTextBuf", "kTextCopy"}:
-        raise TableError("family 'textbuf' lends a text buffer")
+    # A routine may also give back a new text of its own (freed by the
+    # wrapper): dwgtxt, itmstr.
+    if fam == "textbuf" and not roles & {"kTextBuf", "kTextCopy"} and not (ret_in_result and ret == "S"):
+        raise TableError("family 'textbuf' lends a text buffer or returns a new text")
     if fam == "arrays" and (not arrays or "kArrayBack" in roles):
         raise TableError("family 'arrays' takes arrays and writes none back")
     if fam == "arrays-back" and "kArrayBack" not in roles:
@@ -556,14 +563,15 @@ def emit(routines, rows, plans, include):
     for row in rows:
         plan, flags, ret_in_result = plans[row["method"]]
         fam = "kFam" + "".join(part.capitalize() for part in row["family"].split("-"))
-        w("    {%s, %s, %s, %s, %s, %s, %s, %s, &kRoutines[%d], %s, %d, %s},"
+        w("    {%s, %s, %s, %s, %s, %s, %s, %s, &kRoutines[%d], %s, %d, %s, %s},"
           % (c_string(row["method"]), c_string(row["args"] if row["args"] != "-" else ""),
              c_string(row["result"] if row["result"] != "-" else ""), c_string(row["family"]), fam,
              "true" if row["lock"] == "release" else "false",
              "true" if "skip_none" in flags else "false",
              "true" if ret_in_result else "false", routine_index[row["routine"]],
              ("p_" + row["method"]) if plan else "nullptr", len(plan),
-             ("&hook_" + row["method"]) if has_hooks(row, plans) else "nullptr"))
+             ("&hook_" + row["method"]) if has_hooks(row, plans) else "nullptr",
+             "true" if "wtext" in flags else "false"))
     if not rows:
         w("    {},")
     w("};")
@@ -606,7 +614,7 @@ def generate(header, table, include="talvek.h"):
                 raise TableError("routine '%s' has %s, which the binding cannot pass"
                                  % (row["routine"], routine["reason"]))
             plan, flags, ret_in_result = plan_row(row, routine)
-            check_family(row, plan, ret_in_result)
+            check_family(row, plan, ret_in_result, routine["ret"])
             plans[row["method"]] = (plan, flags, ret_in_result)
         except TableError as e:
             errors.append("%s: %s" % (where, e))

@@ -146,6 +146,7 @@ struct MethodDesc {
   const ParamDesc* params;
   int nparams;
   const Hooks* hooks;
+  bool widget_text;      // texts in and out in the widget encoding
 };
 
 // The state of one wrapper call; everything it owns is freed with it.
@@ -190,6 +191,14 @@ int arg_bytes_text(const char* method, int argno, PyObject* obj, const void** te
 // A str made from the library's text (undecodable bytes are kept as
 // surrogates, so they survive a round trip).
 PyObject* text_result(const char* text, size_t len);
+// The same for the rows noted `wtext`: texts in the widget encoding. The
+// module fills these in (widget_text.cpp); without them (a module built
+// without the library) such rows take and give UTF-8.
+struct WidgetTextCodec {
+  int (*arg)(const char* method, int argno, PyObject* obj, const char** text, PyObject** keep);
+  PyObject* (*result)(const char* text, size_t len);
+};
+extern WidgetTextCodec widget_text_codec;
 
 // ---- Generated tables (methods_gen.cpp) -----------------------------------
 

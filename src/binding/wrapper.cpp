@@ -15,6 +15,8 @@
 
 namespace talvek::binding {
 
+WidgetTextCodec widget_text_codec = {nullptr, nullptr};
+
 Frame::~Frame() {
   for (int k = 0; k < m.nparams; ++k) {
     if (owned[k]) std::free(owned[k]);
@@ -100,7 +102,10 @@ int parse_args(Frame& f, PyObject* args) {
       else
         f.slot[k].d = v;
     } else if (std::strcmp(unit, "s") == 0) {
-      if (arg_text(m.name, argno, obj, &f.slot[k].s, &f.keep[k]) < 0) return -1;
+      const int rc = m.widget_text && widget_text_codec.arg
+                         ? widget_text_codec.arg(m.name, argno, obj, &f.slot[k].s, &f.keep[k])
+                         : arg_text(m.name, argno, obj, &f.slot[k].s, &f.keep[k]);
+      if (rc < 0) return -1;
     } else {  // "s#": a bytes-like object or a text
       if (PyUnicode_Check(obj)) {
         if (arg_bytes_text(m.name, argno, obj, &f.slot[k].p, &f.bytes_len[k], &f.keep[k]) < 0)
@@ -376,16 +381,23 @@ int write_back(Frame& f) {
 
 // ---- Result --------------------------------------------------------------
 
+// A text result of the row: in the widget encoding for `wtext` rows.
+PyObject* result_text(const Frame& f, const char* text, size_t len) {
+  if (f.m.widget_text && widget_text_codec.result) return widget_text_codec.result(text, len);
+  return text_result(text, len);
+}
+
 PyObject* unit_value(const Frame& f, int k) {
   const ParamDesc& p = f.m.params[k];
   switch (p.role) {
     case kTextBuf: {
       const char* buf = static_cast<const char*>(f.owned[k]);
-      return text_result(buf, strnlen(buf, static_cast<size_t>(f.bytes_len[k])));
+      const size_t len = strnlen(buf, static_cast<size_t>(f.bytes_len[k]));
+      return result_text(f, buf, len);
     }
     case kTextCopy: {
       const char* buf = static_cast<const char*>(f.owned[k]);
-      return text_result(buf, std::strlen(buf));
+      return result_text(f, buf, std::strlen(buf));
     }
     case kBytesOut: {
       // The bytes delivered: as many as the routine's value says, within
@@ -413,7 +425,7 @@ PyObject* return_value(const Frame& f) {
     default: {
       const char* text = f.m.routine->sig[0] == 'S' ? f.ret.t : f.ret.s;
       if (!text) Py_RETURN_NONE;
-      return text_result(text, std::strlen(text));
+      return result_text(f, text, std::strlen(text));
     }
   }
 }

@@ -813,6 +813,10 @@ void qqxwan(const char* text) {
 }
 
 bool qqxwaq(std::string* answer) {
+  // Answers come from the event script too: it is read before the first
+  // question even when no loop has run yet.
+  register_words();
+  qqxsrd(say);
   Layer& l = layer();
   std::lock_guard<std::mutex> g(l.lock);
   if (l.answers.empty()) return false;

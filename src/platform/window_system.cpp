@@ -595,6 +595,12 @@ void qqxmov(int64_t win, int x, int y, int w, int h) {
   resize_front(s, *p, std::max(w, 1), std::max(h, 1));
 }
 
+void qqxsrd(void (*say)(const char* line)) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  read_script(s, say);
+}
+
 void qqxscx(bool (*parser)(const char* line, ScriptEmit emit)) {
   System& s = sys();
   std::lock_guard<std::mutex> g(s.lock);

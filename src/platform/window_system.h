@@ -182,6 +182,9 @@ void qqxmov(int64_t win, int x, int y, int w, int h);
 // for a line that is none of its words either. Null: none.
 using ScriptEmit = void (*)(int kind, int tag, int a, int b);
 void qqxscx(bool (*parser)(const char* line, ScriptEmit emit));
+// Reads the event script now when it was not read yet (its answers are
+// then queued before a dialog asks for one outside any loop).
+void qqxsrd(void (*say)(const char* line));
 
 // ---- Time ----------------------------------------------------------------------------
 

@@ -758,23 +758,6 @@ extern "C" double gwgscl(int id) {
   return -1.0;
 }
 
-extern "C" void gwgtxt(int id, char* ctext) {
-  WidgetState* ws = qqwgst("gwgtxt");
-  if (!ws || qqwgc0(ws)) return;
-  const int i = id - 1;
-  if (!(i >= 0 && i < ws->count && (ws->entries[i].type == kWgText || ws->entries[i].type == kWgLabelText))) {
-    qqwgmb("Not allowed ID", ws->caption);
-    return;
-  }
-  WidgetEntry& e = ws->entries[i];
-  if (ws->active && !ws->ended && e.level == ws->level && ws->windows[i] && qqxwex(ws->windows[i]))
-    qqucpy(e.data.text, qqxwgx(ws->windows[i]).c_str(), kWgTextMax);
-  char* s = qqwgsa(ws, e.data.text, e.coding);
-  if (!s) return;
-  qqscpy(ctext, s, kWgTextMax);
-  qqfree(s);
-}
-
 extern "C" int gwgxid(int id) {
   WidgetState* ws = qqwgst("gwgxid");
   if (!ws || qqwgc0(ws)) return -1;

@@ -91,6 +91,7 @@ void set_defaults(WidgetState* ws) {
   ws->drwfac = 1.0f;
   ws->menuok = ws->menuquit = ws->menuhelp = ws->butjus = ws->exitclose = ws->pbback = ws->pbframe = 1;
   ws->framed = ws->filfield = 1;
+  ws->tabjus = ws->tabbord = 1;
 }
 
 char16_t* copy_text(const char16_t* s) {
@@ -239,6 +240,8 @@ void qqwgfr(PlotContext* ctx) {
     qqfree(ws->helps[k]);
     qqfree(ws->titles[k]);
   }
+  for (int k = 0; k < ws->nfonts && k < 100; ++k) qqfree(ws->fontnames[k]);
+  qqfree(ws->bgbitmap);
   free_arrays(ws);
   delete ws;
   ctx->ptr.pwgst = nullptr;
@@ -440,6 +443,7 @@ char16_t* qqwgsw(WidgetState* ws, const char* text, int coding) {
 
 char* qqwgsa(WidgetState* ws, const char16_t* text, int coding) {
   const int n = qqulen(text);
+  ws->outcoding = static_cast<uint8_t>(coding);
   auto* out = static_cast<char*>(qqcall(coding == 0 ? n + 1 : 3 * static_cast<size_t>(n) + 2, 1));
   if (!out) {
     qqwgmb("Not enough memory", ws->caption);
@@ -503,6 +507,13 @@ int qqwgdr(PlotContext* ctx, int64_t window) {
 }
 
 int qqwid(int64_t window) { return static_cast<int>(window); }
+
+int qqwgcd(int output) {
+  PlotContext* ctx = qqgctx();
+  const WidgetState* ws = ctx ? ctx->ptr.pwgst : nullptr;
+  if (!ws) return 0;
+  return output ? ws->outcoding : ws->coding;
+}
 
 }  // namespace talvek
 

@@ -103,6 +103,21 @@ struct WidgetState {
       ofnset, pbarori, pbsmooth, pbback, pblabel, pbframe, framed, verify, tabbusy, restoring, sepori, sepsty,
       popsty, txtmode, noresize, clrset[5], sldval, coding, scrolled, destroy, notify, filfield;
   int32_t loops;  // message loops of wgfin running on the stack
+  // Modal dialogs and dialog services: how the last list, text or file
+  // dialog ended (0 OK, 1 cancelled), file masks, topmost dialogs, the kind
+  // of file dialog; margins set with swgmrg; the background bitmap of main
+  // windows; the widget fonts of swgfnt.
+  int32_t dlgstat;
+  uint8_t maskmode, dlgtop, filsave, margset, hasbmp;
+  char* bgbitmap;
+  int32_t nfonts;
+  char16_t* fontnames[100];
+  int16_t fontsizes[100];
+  // Table options, read by the table widgets.
+  uint8_t tabedit, tabscr, tabhead, tabjus, tabbord;
+  // The encoding of the last text converted to 8 bits (the script binding
+  // decodes returned texts with it).
+  uint8_t outcoding;
 };
 
 // txtcall values: when text fields fire their callbacks.
@@ -165,6 +180,12 @@ void qqwgfo(WidgetState* ws);
 void qqwgsh(WidgetState* ws);
 // A verify mask test of a text (0 passes); masks are set by the option routines.
 int qqwgvm(int mask, const char16_t* text);
+// The encoding of the calling thread's widget texts: the current one
+// (output 0) or that of the last text given back (output 1); 0 (ANSI)
+// without a widget state.
+int qqwgcd(int output);
+// A widget's state: 1 active, 2 inactive, 3 invisible.
+void qqwgss(WidgetState* ws, int index, int how);
 // Screen metrics of the dialogs.
 struct WidgetMetrics {
   int width, height, caption, framew, frameh;
