@@ -103,6 +103,10 @@ struct WidgetState {
       ofnset, pbarori, pbsmooth, pbback, pblabel, pbframe, framed, verify, tabbusy, restoring, sepori, sepsty,
       popsty, txtmode, noresize, clrset[5], sldval, coding, scrolled, destroy, notify, filfield;
   int32_t loops;  // message loops of wgfin running on the stack
+  // Tables (widget_table.cpp): the options wgtbl reads, the column widths of swgray.
+  uint8_t tabedit, tabscr, tabhead, tabjus, tabbord;
+  float* rayvals;
+  int32_t nrayvals;
 };
 
 // txtcall values: when text fields fire their callbacks.
