@@ -44,7 +44,7 @@ struct TableData {
 };
 
 // The largest number of cells a table may have.
-constexpr int64_t kTableMaxCells = int64_t{1} << 20;
+constexpr int64_t kTableMaxCells = int64_t{1} << 16;
 
 // Frees a table record with its cells (null is fine).
 void qqwtfr(TableData* t);

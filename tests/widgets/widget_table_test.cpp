@@ -135,6 +135,8 @@ TEST_F(TableTest, LayoutOfCellsAndScrollBars) {
   // More rows than tabrows scroll: tabrows rows shown, a vertical bar;
   // with columns then too wide for the room left, both bars.
   ws()->tabrows = 3;
+  const double narrow[2] = {8, 8};  // 56 pixels each: 112 <= 138 - 17
+  swgray(narrow, 2, "TABL");
   const int tall = wgtbl(main, 10, 2);
   EXPECT_EQ(table(tall)->scroll, 2);
   EXPECT_EQ(ws()->entries[tall - 1].height, 3 * 21);
@@ -182,7 +184,7 @@ TEST_F(TableTest, CreatorRefusals) {
     int rows, columns;
     const char* box;
   } cases[] = {{0, 3, "Bad parameter"}, {3, -1, "Bad parameter"}, {INT_MIN, 1, "Bad parameter"},
-               {INT_MAX, INT_MAX, "Not enough memory"}, {1 << 20, 2, "Not enough memory"}};
+               {INT_MAX, INT_MAX, "Not enough memory"}, {1 << 20, 2, "Not enough memory"}, {256, 257, "Not enough memory"}};
   for (const auto& c : cases) {
     const size_t m = mark();
     EXPECT_EQ(wgtbl(main, c.rows, c.columns), -1) << c.rows << " " << c.columns;
