@@ -1513,6 +1513,28 @@ int dwglis(const char *prompt, const char *list, int isel);
 char *dwgtxt(const char *prompt, const char *text);
 char *dwgfil(const char *prompt, const char *file, const char *mask);
 int dwgerr(void);
+/* Tables: wgtbl makes a table of nrows x ncols data cells (with a header
+   row and/or column by the header option). Cells are addressed by row and
+   column from 1; 0 is the header row or column, -1 every row or column
+   (setters only). swgray gives the widths of the first columns of later
+   tables ("TABL": > 0 in characters, < 0 in percent of the table width).
+   swgtbs sets texts ("VALU") or options ("EDIT" ON/OFF, "ALIG" LEFT/CENT/
+   RIGH, "VERI" a verify mask), swgtbi integers ("VALU") or colours ("BACK",
+   "FORE", "SYST"), swgtbf numbers with ndig decimals (-2 automatic), swgtbl
+   and gwgtbl n values of a row ("ROW"), a column ("COLU") or the whole
+   table row by row ("RTAB") or column by column ("CTAB"). The getters read
+   data cells, also after the dialog ended; gwgtbs writes at most 80
+   characters (ctext holds 257 bytes). */
+int wgtbl(int ip, int nrows, int ncols);
+void swgray(const double *xray, int n, const char *opt);
+void swgtbs(int id, const char *ctext, int irow, int icol, const char *opt);
+void swgtbi(int id, int ival, int irow, int icol, const char *opt);
+void swgtbf(int id, double xval, int ndig, int irow, int icol, const char *opt);
+void swgtbl(int id, const double *xray, int n, int ndig, int idx, const char *opt);
+void gwgtbs(int id, int irow, int icol, char *ctext);
+int gwgtbi(int id, int irow, int icol);
+double gwgtbf(int id, int irow, int icol);
+void gwgtbl(int id, double *xray, int n, int idx, const char *opt);
 
 /* ---- Quick plots ---------------------------------------------------------------- */
 

@@ -29,6 +29,14 @@ constexpr int32_t kFace = 0xF0F0F0, kShadow = 0xA0A0A0, kLight = 0xFFFFFF, kText
 // The system font of the dialogs: fixed metrics, so that layouts do not
 // depend on a font file.
 constexpr int kLineHeight = 16, kCharWidth = 7;
+// A window's own scroll bar (tables).
+constexpr int kScrollBar = 17;
+
+// The client area of a table inside its border and scroll bars: origin
+// offset and size.
+int table_inset(const Ctl& c) { return c.kind == kWcTable && (c.style & kWsBorder) ? 1 : 0; }
+int client_w(const Ctl& c) { return std::max(c.w - 2 * table_inset(c) - (c.style & kWsVScroll ? kScrollBar : 0), 0); }
+int client_h(const Ctl& c) { return std::max(c.h - 2 * table_inset(c) - (c.style & kWsHScroll ? kScrollBar : 0), 0); }
 
 struct Font {
   bool tried = false;
@@ -194,13 +202,13 @@ int aligned(const Ctl& c, int x, int w, int tw, uint32_t centre, uint32_t right)
   return x;
 }
 
-void paint_control(Picture& p, const Ctl& c, int x, int y) {
+void paint_control(Picture& p, const Ctl& c, int x, int y, const int clip[4]) {
   const int32_t ink = c.enabled ? kText : kGrey;
   const int ty = y + (c.h - kLineHeight) / 2;
-  p.cx0 = std::max(x, 0);
-  p.cy0 = std::max(y, 0);
-  p.cx1 = x + c.w;
-  p.cy1 = y + c.h;
+  p.cx0 = std::max({x, 0, clip[0]});
+  p.cy0 = std::max({y, 0, clip[1]});
+  p.cx1 = std::min(x + c.w, clip[2]);
+  p.cy1 = std::min(y + c.h, clip[3]);
   switch (c.kind) {
     case kWcStatic:
       if (c.style & (kSsIcon | kSsBitmap)) {
@@ -236,11 +244,13 @@ void paint_control(Picture& p, const Ctl& c, int x, int y) {
       }
       break;
     case kWcEdit: {
-      p.fill(x, y, c.w, c.h, c.style & kEsReadOnly ? kFace : kField);
-      p.frame(x, y, c.w, c.h, kBorder);
+      p.fill(x, y, c.w, c.h, c.bg >= 0 ? c.bg : c.style & kEsReadOnly ? kFace : kField);
+      if (c.style & kWsBorder) p.frame(x, y, c.w, c.h, kBorder);
       std::u16string shown = c.text;
       if (c.style & kEsPassword) shown.assign(c.text.size(), u'*');
-      draw_text(p, x + 3, ty, shown, ink);
+      const int tw = text_width(shown);
+      const int tx = c.style & kEsCenter ? x + (c.w - tw) / 2 : c.style & kEsRight ? x + c.w - tw - 3 : x + 3;
+      draw_text(p, tx, ty, shown, c.fg >= 0 ? c.fg : ink);
       break;
     }
     case kWcListBox:
@@ -282,6 +292,22 @@ void paint_control(Picture& p, const Ctl& c, int x, int y) {
     case kWcDraw:
       if (c.style & kWsBorder) p.frame(x, y, c.w, c.h, kText);
       break;
+    case kWcTable: {
+      // The face behind the cells, the border, and the table's own bars.
+      p.fill(x, y, c.w, c.h, kFace);
+      const int b = table_inset(c), cw = client_w(c), ch = client_h(c);
+      if (b) p.frame(x, y, c.w, c.h, kBorder);
+      auto bar = [&](int bx, int by, int bw, int bh, const Bar& s, bool vert) {
+        p.fill(bx, by, bw, bh, 0xE6E6E6);
+        const int len = vert ? bh : bw, thumb = std::min(len, 16);
+        const int at = (len - thumb) * (s.pos - s.min) / std::max(s.max - s.min, 1);
+        if (vert) p.fill(bx + 1, by + at, bw - 2, thumb, 0xC0C0C0);
+        else p.fill(bx + at, by + 1, thumb, bh - 2, 0xC0C0C0);
+      };
+      if (c.style & kWsVScroll) bar(x + b + cw, y + b, kScrollBar, ch, c.bars[2], true);
+      if (c.style & kWsHScroll) bar(x + b, y + b + ch, cw, kScrollBar, c.bars[1], false);
+      break;
+    }
     default: break;
   }
 }
@@ -289,17 +315,25 @@ void paint_control(Picture& p, const Ctl& c, int x, int y) {
 struct Placed {
   Ctl ctl;
   int x, y;  // in the frame's client pixels
+  int clip[4];  // x0, y0, x1, y1: a table's cells stay inside its client area
 };
 
 // The frame's descendants in the order made, with their places.
 std::vector<Placed> placed(Layer& l, int64_t frame) {
   std::vector<Placed> out;
   std::map<int64_t, std::pair<int, int>> origin{{frame, {0, 0}}};
+  std::map<int64_t, std::vector<int>> clips;  // tables: their client areas
   for (auto& [h, c] : l.ctls) {
     auto it = origin.find(c->parent);
     if (it == origin.end() || c->kind == kWcFrame) continue;
     const int x = it->second.first + c->x, y = it->second.second + c->y;
-    origin[h] = {x, y};
+    const int inset = table_inset(*c);
+    origin[h] = {x + inset, y + inset};
+    std::vector<int> clip = {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+    if (auto pc = clips.find(c->parent); pc != clips.end()) clip = pc->second;
+    if (c->kind == kWcTable)
+      clips[h] = {std::max(clip[0], x + inset), std::max(clip[1], y + inset),
+                  std::min(clip[2], x + inset + client_w(*c)), std::min(clip[3], y + inset + client_h(*c))};
     if (!c->shown) continue;
     Ctl copy;
     copy.handle = c->handle;
@@ -314,12 +348,14 @@ std::vector<Placed> placed(Layer& l, int64_t frame) {
     copy.pressed = c->pressed;
     copy.items = c->items;
     copy.sel = c->sel;
-    copy.bars[0] = c->bars[0];
+    for (int k = 0; k < 3; ++k) copy.bars[k] = c->bars[k];
     copy.image = c->image;
     copy.iw = c->iw;
     copy.ih = c->ih;
     copy.icon = c->icon;
-    out.push_back({std::move(copy), x, y});
+    copy.bg = c->bg;
+    copy.fg = c->fg;
+    out.push_back({std::move(copy), x, y, {clip[0], clip[1], clip[2], clip[3]}});
   }
   return out;
 }
@@ -329,8 +365,8 @@ bool origin_in_frame(Layer& l, int64_t h, int64_t* frame, int* x, int* y) {
   *x = *y = 0;
   Ctl* c = find(l, h);
   while (c && c->kind != kWcFrame) {
-    *x += c->x;
-    *y += c->y;
+    *x += c->x + table_inset(*c);
+    *y += c->y + table_inset(*c);
     c = find(l, c->parent);
   }
   if (!c) return false;
@@ -390,7 +426,7 @@ void qqxwpt(int64_t frame) {
   p.cy1 = h;
   p.fill(0, 0, w, h, kFace);
   for (const Placed& c : all) {
-    paint_control(p, c.ctl, c.x, c.y);
+    paint_control(p, c.ctl, c.x, c.y, c.clip);
     p.cx0 = p.cy0 = 0;
     p.cx1 = w;
     p.cy1 = h;
@@ -416,6 +452,9 @@ void qqxwpt(int64_t frame) {
     sys = f->sysid;
     for (auto& [k, c] : l.ctls)
       if (c->kind == kWcClient && c->parent == frame) clients.push_back(k);
+    // Tables draw their grids over their cells.
+    for (const Placed& c : all)
+      if (c.ctl.kind == kWcTable) clients.push_back(c.ctl.handle);
   }
   qqxwsn(frame, kWmPaint, 0, 0);
   for (int64_t c : clients) qqxwsn(c, kWmPaint, 0, 0);
@@ -498,5 +537,6 @@ void qqxwfn(const char* datafolder) {
 
 int qqxwlh() { return kLineHeight; }
 int qqxwcw() { return kCharWidth; }
+int qqxwsb() { return kScrollBar; }
 
 }  // namespace talvek

@@ -169,6 +169,50 @@ std::string key_name(int code) {
   return (code & 0x10000 ? "shift+" : "") + s;
 }
 
+// The table a control is or lies in; 0 for other controls.
+int64_t table_of(int64_t c) {
+  if (qqxwkd(c) == kWcTable) return c;
+  const int64_t p = qqxwpa(c);
+  return p && qqxwkd(p) == kWcTable ? p : 0;
+}
+
+// Actions on a table go to its focused cell, or to its first cell.
+int64_t table_target(int64_t c) {
+  const int64_t t = table_of(c);
+  if (!t) return c;
+  const int64_t f = qqxwgf();
+  if (f && qqxwpa(f) == t) return f;
+  const std::vector<int64_t> cells = qqxwch(t);
+  return cells.empty() ? t : cells.front();
+}
+
+// A click on a table cell, or a request to a table's own scroll bar.
+void table_action(int64_t frame, int action, int a, int b) {
+  const int64_t t = table_of(control_by_id(frame, a - 1));
+  if (!t) {
+    log_line("  no table " + std::to_string(a));
+    return;
+  }
+  if (action == kUaTableScroll) {
+    qqxwsn(t, b >> 24 & 1 ? kWmVScroll : kWmHScroll, (b & 255) | static_cast<int64_t>(b >> 8 & 0xFFFF) << 16, 0);
+    return;
+  }
+  const int64_t cell = qqxwsn(t, kWmTableCell, b & 0xFFFF, b >> 16 & 0xFFFF);
+  if (!cell || !qqxwex(cell)) {
+    log_line("  no cell " + std::to_string(b & 0xFFFF) + " " + std::to_string(b >> 16 & 0xFFFF));
+    return;
+  }
+  bool usable = false;
+  with(t, [&](Ctl& x) { return (usable = x.shown && x.enabled, 0); }, 0);
+  if (!usable) {
+    log_line("  control " + std::to_string(a) + " is inactive or hidden");
+    return;
+  }
+  if (qqxwgf() != cell) qqxwfc(cell);
+  qqxwsn(cell, kWmLButtonDown, 0, 0);
+  qqxwsn(cell, kWmLButtonUp, 0, 0);
+}
+
 void user_action(int64_t frame, int action, int a, int b) {
   std::string line;
   switch (action) {
@@ -182,6 +226,11 @@ void user_action(int64_t frame, int action, int a, int b) {
     case kUaWheel: line = "wheel " + std::to_string(a) + " " + std::to_string(b); break;
     case kUaMenu: line = "menu " + std::to_string(a); break;
     case kUaMaximize: line = "maximize " + std::to_string(a) + " " + std::to_string(b); break;
+    case kUaCell: line = "cell " + std::to_string(a) + " " + std::to_string(b & 0xFFFF) + " " + std::to_string(b >> 16); break;
+    case kUaTableScroll:
+      line = "tscroll " + std::to_string(a) + (b >> 24 & 1 ? " v " : " h ") + std::to_string(b & 255) + " " +
+             std::to_string(b >> 8 & 0xFFFF);
+      break;
     default: return;
   }
   log_line("event " + line);
@@ -215,7 +264,12 @@ void user_action(int64_t frame, int action, int a, int b) {
            (r[0] & 0xFFFF) | static_cast<int64_t>(r[1] & 0xFFFF) << 16);
     return;
   }
-  const int64_t c = control_by_id(frame, a - 1);
+  if (action == kUaCell || action == kUaTableScroll) {
+    table_action(frame, action, a, b);
+    return;
+  }
+  // A table's identifier names the cell that has the focus (else its first).
+  const int64_t c = table_target(control_by_id(frame, a - 1));
   if (!c) {
     log_line("  no control " + std::to_string(a));
     return;
@@ -300,7 +354,7 @@ int bridge(const WinEvent& ev) {
       return 1;
     }
     default:
-      if (ev.kind > kEvWidgetBase && ev.kind <= kEvWidgetBase + kUaMaximize) {
+      if (ev.kind > kEvWidgetBase && ev.kind <= kEvWidgetBase + kUaTableScroll) {
         user_action(frame, ev.kind - kEvWidgetBase, ev.a, ev.b);
         return 1;
       }
@@ -355,6 +409,27 @@ bool script_words(const char* line, ScriptEmit emit) {
     if (k == "help") return ev(kUaMenu, 999, 0), true;
     if (std::sscanf(arg, "%d", &n1) == 1 && n1 > 0) return ev(kUaMenu, n1 - 1, 0), true;
     return false;
+  }
+  // cell ID ROW COLUMN [TEXT]: a click on the cell, then the text typed into it.
+  if (w == "cell" && std::sscanf(rest, "%d %d %d", &n1, &n2, &n3) == 3 && n1 > 0 && n2 >= 0 && n3 >= 0 &&
+      n2 < 0x8000 && n3 < 0x8000) {
+    const char* text = rest;
+    for (int k = 0; k < 3; ++k) {
+      text += std::strspn(text, " \t");
+      text += std::strspn(text, "0123456789");
+    }
+    if (*text == ' ' || *text == '\t') ++text;
+    std::string t = text;
+    t.erase(t.find_last_not_of("\r\n") + 1);
+    ev(kUaCell, n1, n2 | n3 << 16);
+    for (char16_t u : utf16_of(t.c_str())) ev(kUaType, n1, u);
+    return true;
+  }
+  // tscroll ID h|v CODE [POS]: a scroll request on a table's own bar.
+  if (w == "tscroll" && std::sscanf(rest, "%d %63s %d %d", &n1, arg, &n2, &n3) >= 3 && n1 > 0 && n2 >= 0 &&
+      n2 < 256 && (std::strcmp(arg, "h") == 0 || std::strcmp(arg, "v") == 0)) {
+    if (n3 < 0 || n3 > 0xFFFF) n3 = 0;
+    return ev(kUaTableScroll, n1, n2 | n3 << 8 | (arg[0] == 'v' ? 1 << 24 : 0)), true;
   }
   if (w == "maximize" && std::sscanf(rest, "%d %d", &n1, &n2) == 2 && n1 > 0 && n2 > 0 && n1 < 16384 && n2 < 16384)
     return ev(kUaMaximize, n1, n2), true;
@@ -554,6 +629,7 @@ int qqxwid(int64_t h) { return with(h, [](Ctl& c) { return c.id; }, 0); }
 int64_t qqxwpa(int64_t h) { return with(h, [](Ctl& c) { return c.parent; }, int64_t{0}); }
 int64_t qqxwsy(int64_t h) { return with(h, [](Ctl& c) { return c.sysid; }, int64_t{0}); }
 uint32_t qqxwsl(int64_t h) { return with(h, [](Ctl& c) { return c.style; }, 0u); }
+void qqxwss(int64_t h, uint32_t style) { with(h, [style](Ctl& c) { return c.style = style; }, 0u); }
 
 int64_t qqxwtp(int64_t h) {
   Layer& l = layer();
@@ -662,6 +738,10 @@ void qqxwim(int64_t h, const uint8_t* rgb, int w, int h2) {
 }
 void qqxwic(int64_t h, int w, int h2) {
   with(h, [=](Ctl& c) { return (c.icon = true, c.iw = w, c.ih = h2, c.image.clear(), 0); }, 0);
+}
+
+void qqxwcc(int64_t h, int32_t background, int32_t text) {
+  with(h, [=](Ctl& c) { return (c.bg = background, c.fg = text, 0); }, 0);
 }
 
 void qqxwfc(int64_t h) {

@@ -51,6 +51,7 @@ enum WgMessage : int {
   kWmParentNotify,  // wp: kWmLButtonDown, lp: x | y << 16 in the window's client pixels
   kWmLButtonDown,
   kWmSetText,       // lp: const char16_t* (the default procedures set the text)
+  kWmTableCell,     // tables: the edit control of cell (row wp, column lp), 0 none
 };
 
 // Notification codes in the high word of kWmCommand.
@@ -84,6 +85,7 @@ enum WgKind : int {
   kWcComboBox,
   kWcScrollBar,
   kWcDraw,        // a draw widget: a screen window placed in the dialog
+  kWcTable,       // a table: a child window whose cells are edit controls (clipped to it)
 };
 
 // Style bits (kind-specific ones share values).
@@ -108,6 +110,8 @@ enum : uint32_t {
   kBsBitmap = 1u << 15,
   kEsReadOnly = 1u << 8,      // edits
   kEsPassword = 1u << 9,
+  kEsCenter = 1u << 10,
+  kEsRight = 1u << 11,
   kLbsNoSel = 1u << 8,        // list boxes
   kSbsVert = 1u << 8,         // scroll bars
 };
@@ -154,6 +158,7 @@ int64_t qqxwpa(int64_t h);           // parent, 0 for a frame
 int64_t qqxwtp(int64_t h);           // the frame the window lies in
 int64_t qqxwsy(int64_t h);           // the window system's window of a frame or draw widget
 uint32_t qqxwsl(int64_t h);          // style
+void qqxwss(int64_t h, uint32_t style);  // sets the style (edits: read-only, alignment)
 void qqxwst(int64_t h, const char16_t* text);  // sets the text (edits tell update and change)
 std::u16string qqxwgx(int64_t h);
 void qqxwmv(int64_t h, int x, int y, int w, int h2);
@@ -184,6 +189,8 @@ void qqxwgl(int64_t h, int* start, int* end);
 // top), or an icon (a framed square in place of the icon's pixels).
 void qqxwim(int64_t h, const uint8_t* rgb, int w, int h2);
 void qqxwic(int64_t h, int w, int h2);
+// Edits: own colours (0x00RRGGBB; -1 the default field and text colours).
+void qqxwcc(int64_t h, int32_t background, int32_t text);
 // Focus.
 void qqxwfc(int64_t h);
 int64_t qqxwgf();
@@ -232,6 +239,8 @@ enum WgAction : int {
   kUaWheel,        // a: control id (-1 nowhere over a control), b: direction 1 or -1
   kUaMenu,         // a: command identifier
   kUaMaximize,     // a: width, b: height
+  kUaCell,         // a: table id, b: row | column << 16: a click on that cell (focus, press, release)
+  kUaTableScroll,  // a: table id, b: code | position << 8 | 1 << 24 for the vertical bar
 };
 // The window-system event kind of action k.
 constexpr int kEvWidgetBase = 100;
@@ -286,5 +295,6 @@ int qqxwsv(int64_t frame, const char* path);
 void qqxwfn(const char* datafolder);
 int qqxwlh();   // line height of the painting font
 int qqxwcw();   // average character width
+int qqxwsb();   // width of a window's own scroll bar (tables)
 
 }  // namespace talvek

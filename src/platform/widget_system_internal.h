@@ -40,6 +40,7 @@ struct Ctl {
   std::vector<uint8_t> image;  // R, G, B
   int iw = 0, ih = 0;
   bool icon = false;
+  int32_t bg = -1, fg = -1;  // edits: own colours, -1 none
   std::vector<uint8_t> picture;  // frames: the painted client area, R, G, B
   int pw = 0, ph = 0;
 };

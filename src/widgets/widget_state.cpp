@@ -2,6 +2,7 @@
 // rule, the text conversions, the keyword parser and the checks that every
 // widget routine shares.
 #include "widgets/widget_state.h"
+#include "widgets/widget_table.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,6 +113,10 @@ void free_entry(WidgetEntry& e) {
     case kWgCommand:
     case kWgSeparator:
       qqfree(e.data.p);
+      e.data.p = nullptr;
+      break;
+    case kWgTable:
+      qqwtfr(static_cast<TableData*>(e.data.p));
       e.data.p = nullptr;
       break;
     case kWgFileField:
@@ -236,6 +241,7 @@ void qqwgfr(PlotContext* ctx) {
   if (!ws || ws->loops > 0) return;
   qqwgfd(ws, 0);
   qqfree(ws->help);
+  qqfree(ws->rayvals);
   for (int k = 0; k < kWgLevels; ++k) {
     qqfree(ws->helps[k]);
     qqfree(ws->titles[k]);

@@ -113,8 +113,10 @@ struct WidgetState {
   int32_t nfonts;
   char16_t* fontnames[100];
   int16_t fontsizes[100];
-  // Table options, read by the table widgets.
+  // Tables (widget_table.cpp): the options wgtbl reads, the column widths of swgray.
   uint8_t tabedit, tabscr, tabhead, tabjus, tabbord;
+  float* rayvals;
+  int32_t nrayvals;
   // The encoding of the last text converted to 8 bits (the script binding
   // decodes returned texts with it).
   uint8_t outcoding;
