@@ -65,6 +65,23 @@ class FillAndReadBack(unittest.TestCase):
         # (ANSI) keeps every byte and gives the same bytes back.
         self.assertEqual(eval(out[0]), "caf\u00e9")
 
+    def test_texts_in_every_widget_encoding(self):
+        # Cell texts are taken and given in the widget encoding of swgopt
+        # "CODI", like the texts of the other widgets.
+        for coding, text in (("ANSI", "Caf\u00e9 cr\u00e8me"), ("UTF8", "Za\u017c\u00f3\u0142\u0107 \u65e5\u672c"),
+                             ("RUSS", "\u0421\u044a\u0435\u0448\u044c"), ("GREE", "\u039a\u03b1\u03bb\u03b7")):
+            with self.subTest(coding=coding):
+                body = """
+                    talvek.swgopt(%r, "CODI")
+                    talvek.wgini("VERT")
+                    t = talvek.wgtbl(1, 1, 2)
+                    talvek.swgtbs(t, %r, 1, 2, "VALU")
+                    print(ascii(talvek.gwgtbs(t, 1, 2)))
+                    talvek.wgfin()
+                """ % (coding, text)
+                out, _, _, _ = run(body)
+                self.assertEqual(eval(out[0]), text)
+
 
 class Refusals(unittest.TestCase):
     def test_bad_indices_counts_and_ids(self):
