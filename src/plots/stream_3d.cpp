@@ -14,6 +14,7 @@
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
 #include "plots/arrows.h"
+#include "plots/fields.h"
 #include "plots/stream3.h"
 #include "talvek.h"
 
@@ -59,27 +60,49 @@ int step3(int method, const StreamField3& f, const double* p, double h, double* 
 }
 
 // Arrows along one part of a line given as box points: the first after
-// half a spacing, the others a spacing apart, each drawn as a plane arrow
-// between the projections of its two points.
+// half a spacing, the others a spacing apart, each a spatial arrow between
+// its two box points (a solid cone head for style -2).
 void part_arrows(PlotContext* ctx, const double* bx, const double* by, const double* bz, int n, bool backward,
                  double spacing) {
   if (n < 2) return;
   double total = 0.0, divisor = 2.0;
+  const int style = ctx->plots.nstmas;
   for (int i = 1; i < n; ++i) {
     total += std::sqrt((bx[i] - bx[i - 1]) * (bx[i] - bx[i - 1]) + (by[i] - by[i - 1]) * (by[i] - by[i - 1]) +
                        (bz[i] - bz[i - 1]) * (bz[i] - bz[i - 1]));
     if (total > spacing / divisor) {
-      double ux, uy, vx, vy;
-      qqabs3(ctx, bx[i - 1], by[i - 1], bz[i - 1], &ux, &uy);
-      qqabs3(ctx, bx[i], by[i], bz[i], &vx, &vy);
       if (!backward)
-        qqvec2(ctx, ux, uy, vx, vy, ctx->plots.nstmas, kArrowStream, 0);
+        qqvec3(ctx, bx[i - 1], by[i - 1], bz[i - 1], bx[i], by[i], bz[i], style, kArrowStream);
       else
-        qqvec2(ctx, vx, vy, ux, uy, ctx->plots.nstmas, kArrowStream, 0);
+        qqvec3(ctx, bx[i], by[i], bz[i], bx[i - 1], by[i - 1], bz[i - 1], style, kArrowStream);
       divisor = 1.0;
       total = 0.0;
     }
   }
+}
+
+// The hidden-surface output that solid arrow heads need, started for the
+// call: a z-buffer with smooth shading, a depth list with flat shading
+// (unless a z-buffer, image mode or a depth list is active, or the mesh
+// mode draws lines only). False when the call must end.
+bool solid_heads_begin(PlotContext* ctx, bool* zbuffer, bool* depth) {
+  *zbuffer = *depth = false;
+  int status = 0;
+  if (ctx->plots.nshdsf == 1) {
+    if (qqzbck(ctx, 0) != 0) return false;
+    if (!ctx->g3d.nzbfon) {
+      qqzbuf(ctx, 0, &status);
+      if (status == 1) return false;
+      *zbuffer = true;
+    }
+    return true;
+  }
+  if (!ctx->g3d.nzbfon && !ctx->core.nimgon && !ctx->g3d.shd.ndbfon && ctx->g3d.shd.nsurmh < 3) {
+    qqdpth(ctx, 0, 0, &status);
+    if (status == 1) return false;
+    *depth = true;
+  }
+  return true;
 }
 
 // Grid sizes (warning 2 with the first count below 2) and monotony.
@@ -277,6 +300,11 @@ extern "C" void stream3d(const double* xv, const double* yv, const double* zv, i
     qqwarn(ctx, 53);
     return;
   }
+  bool own_zbuffer = false, own_depth = false;
+  if (p.nstmas == -2 && !solid_heads_begin(ctx, &own_zbuffer, &own_depth)) {
+    qqfree(work);
+    return;
+  }
   StreamField3 f{{xv, yv, zv}, {nx, ny, nz}, {xp, yp, zp}, {0, 0, 0}, {0, 0, 0}};
   make_field(&f);
   double *X = work, *Y = work + len, *Z = work + 2 * len;
@@ -335,6 +363,9 @@ extern "C" void stream3d(const double* xv, const double* yv, const double* zv, i
     }
   }
   qqflsh(ctx);
+  int status = 0;
+  if (own_zbuffer) qqzbuf(ctx, 1, &status);
+  if (own_depth) qqdpth(ctx, 1, 0, &status);
   qqfree(work);
 }
 

@@ -264,6 +264,47 @@ class Isosurfaces(unittest.TestCase):
 
 
 class RenderedPage(unittest.TestCase):
+    def test_stream3d_solid_arrow_heads(self):
+        # Arrow style -2 draws cone heads: through a depth list of the call
+        # with flat shading (filled facets in the SVG file), through a
+        # z-buffer with smooth shading, which an SVG file cannot hold.
+        body = """
+            import sys
+            style, shading = int(sys.argv[1]), sys.argv[2]
+            talvek.metafl("SVG")
+            talvek.setfil("s.svg")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.shdmod(shading, "SURF")
+            talvek.stmmod("ON", "ARRO")
+            talvek.stmopt(style, "ARRO")
+            talvek.graf3d(-1.0, 1.0, -1.0, 0.5, -1.0, 1.0, -1.0, 0.5, -1.0, 1.0, -1.0, 0.5)
+            c = [-1.0 + 0.5 * i for i in range(5)]
+            su = [[[-y for z in c] for y in c] for x in c]
+            sv = [[[x for z in c] for y in c] for x in c]
+            sw = [[[0.15 for z in c] for y in c] for x in c]
+            talvek.stream3d(su, sv, sw, 5, 5, 5, c, c, c, [0.9], [0.0], [-0.9], 1)
+            talvek.endgrf()
+            talvek.tlvfin()
+            """
+
+        def polygons(style, shading):
+            with tempfile.TemporaryDirectory() as tmp:
+                code = script(body.replace("int(sys.argv[1]), sys.argv[2]", "%d, %r" % (style, shading)))
+                r = run_python(code, cwd=tmp)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                text = open(os.path.join(tmp, "s.svg")).read()
+                return text.count("<polygon") + text.count("<path"), r.stdout
+
+        plane, out = polygons(1201, "FLAT")
+        self.assertNotIn("Warning", out)
+        solid, out = polygons(-2, "FLAT")
+        self.assertNotIn("Warning", out)
+        # Every cone has 10 x 5 facets (less the culled ones).
+        self.assertGreater(solid, plane + 20)
+        _, out = polygons(-2, "SMOO")
+        self.assertIn("Warning 40", out)
+
     def test_every_drawing_routine_on_a_rendered_page(self):
         need_programs(self, "pdftoppm", "qpdf")
         need_module(self, "PIL")
