@@ -203,6 +203,36 @@ void qqdsfr(PlotContext* ctx) {
   ctx->g3d.shd.ndbfon = 0;
 }
 
+bool qqh3bg(PlotContext* ctx, int capacity, Hidden3dCall* h) {
+  *h = Hidden3dCall{false, false, ctx->draw.npat};
+  Graph3dArea& g = ctx->g3d;
+  int status = 0;
+  if (ctx->plots.nshdsf == 1) {
+    if (qqzbck(ctx, 0) != 0) return false;
+    if (!g.nzbfon) {
+      qqzbuf(ctx, 0, &status);
+      if (status == 1) return false;
+      h->zbuffer = true;
+    }
+    return true;
+  }
+  if (g.nzbfon || ctx->core.nimgon || g.shd.nsurmh >= 3) return true;
+  if (!g.shd.ndbfon) {
+    qqdpth(ctx, 0, capacity, &status);
+    if (status == 1) return false;
+    h->depth = true;
+  }
+  qqpatn(ctx, kSolidPattern);
+  return true;
+}
+
+void qqh3en(PlotContext* ctx, const Hidden3dCall& h) {
+  int status = 0;
+  if (h.zbuffer) qqzbuf(ctx, 1, &status);
+  if (h.depth) qqdpth(ctx, 1, 0, &status);
+  if (ctx->draw.npat != h.pattern) qqpatn(ctx, h.pattern);
+}
+
 }  // namespace talvek
 
 using namespace talvek;

@@ -230,6 +230,23 @@ void qqzpix(const PlotContext* ctx, double u, double v, double* px, double* py);
 // Depth list: op 0 opens one with room for capacity polygons (0: 10000),
 // op 1 sorts, draws and frees it. *status 1: no memory.
 void qqdpth(PlotContext* ctx, int op, int capacity, int* status);
+// What a shaded 3-D routine started for its own call, and the pattern it
+// found.
+struct Hidden3dCall {
+  bool zbuffer;
+  bool depth;
+  int pattern;
+};
+// Starts the hidden-surface output of the shaded facets of one call: with
+// smooth shading a z-buffer when none is active (outputs without one are
+// refused with warning 40); with flat shading, unless a z-buffer or image
+// mode is active or the mesh mode draws lines or points only, a depth list
+// with room for `capacity` polygons (0: the default) when none is open, and
+// the solid fill pattern. False when the call must end without drawing.
+bool qqh3bg(PlotContext* ctx, int capacity, Hidden3dCall* h);
+// Ends what qqh3bg started (a depth list is sorted and drawn) and restores
+// the pattern.
+void qqh3en(PlotContext* ctx, const Hidden3dCall& h);
 // 1 while a depth list collects the polygons (open, mode ON, created, and
 // neither a z-buffer nor image mode).
 int qqdbco(const PlotContext* ctx);

@@ -520,34 +520,14 @@ extern "C" void suriso(const double* xray, int nx, const double* yray, int ny, c
   if (qqzbck(ctx, 0) != 0) return;
   const IsoGrid grid{{xray, yray, zray}, {nx, ny, nz}, w, level};
   if (!grid_usable(ctx, grid)) return;
-  Graph3dArea& g3 = ctx->g3d;
-  const ShadingArea& sh = g3.shd;
-  const int pattern = ctx->draw.npat;
-  bool zbuffer = false, depth = false;
-  if (ctx->plots.nshdsf == 1) {
-    if (!g3.nzbfon) {
-      int st = 0;
-      qqzbuf(ctx, 0, &st);
-      if (st) return;
-      zbuffer = true;
-    }
-  } else if (!g3.nzbfon && !ctx->core.nimgon && sh.nsurmh < 3) {
-    if (!sh.ndbfon) {
-      int st = 0;
-      qqdpth(ctx, 0, 0, &st);
-      if (st) return;
-      depth = true;
-    }
-    qqpatn(ctx, kSolidPattern);
-  }
+  const Graph3dArea& g3 = ctx->g3d;
+  Hidden3dCall hidden;
+  if (!qqh3bg(ctx, 0, &hidden)) return;
   if (g3.nsurvs != 1) {
     qqswfb(ctx);
     qqisos(ctx, xray, nx, yray, ny, zray, nz, w, level, 1);
     qqswfb(ctx);
   }
   if (g3.nsurvs != 2) qqisos(ctx, xray, nx, yray, ny, zray, nz, w, level, 0);
-  int st = 0;
-  if (zbuffer) qqzbuf(ctx, 1, &st);
-  if (depth) qqdpth(ctx, 1, 0, &st);
-  if (ctx->draw.npat != pattern) qqpatn(ctx, pattern);
+  qqh3en(ctx, hidden);
 }

@@ -176,36 +176,17 @@ void shaded_frame(PlotContext* ctx, double zmin, double zmax, double facets,
     qqzscl(ctx, g.xzscal[0], g.xzscal[1]);
   else
     qqzscl(ctx, zmin, zmax);
-  const int pattern = ctx->draw.npat;
-  bool own_zbuffer = false, own_list = false;
-  int status = 0;
-  if (ctx->plots.nshdsf == 1) {
-    if (!g.nzbfon) {
-      qqzbuf(ctx, 0, &status);
-      if (status == 1) return;
-      own_zbuffer = true;
-    }
-  } else if (g.nzbfon || ctx->core.nimgon || g.shd.nsurmh >= 3) {
-    // Facets and mesh lines go straight to the output.
-  } else if (g.shd.ndbfon) {
-    qqpatn(ctx, kSolidPattern);
-  } else {
-    double room = facets;
-    if (g.nsurvs == 0 || g.nsurvs == 3) room *= 2;
-    qqdpth(ctx, 0, static_cast<int>(std::clamp(room, 1.0, kMostReserved)), &status);
-    if (status == 1) return;
-    qqpatn(ctx, kSolidPattern);
-    own_list = true;
-  }
+  double room = facets;
+  if (g.nsurvs == 0 || g.nsurvs == 3) room *= 2;
+  Hidden3dCall hidden;
+  if (!qqh3bg(ctx, static_cast<int>(std::clamp(room, 1.0, kMostReserved)), &hidden)) return;
   if (g.nsurvs != 1) {
     qqswfb(ctx);
     render(1);
     qqswfb(ctx);
   }
   if (g.nsurvs != 2) render(0);
-  if (own_zbuffer) qqzbuf(ctx, 1, &status);
-  if (own_list) qqdpth(ctx, 1, 0, &status);
-  if (ctx->draw.npat != pattern) qqpatn(ctx, pattern);
+  qqh3en(ctx, hidden);
 }
 
 // Value range of n values (NaN skipped); false when none is a number.

@@ -28,44 +28,6 @@ namespace talvek {
 
 namespace {
 
-// The hidden-surface bracket that a call opened itself and closes again.
-struct Bracket {
-  bool zbuffer = false;
-  bool depth = false;
-};
-
-// The shading set-up of the solid symbols and tubes: smooth shading needs
-// a z-buffer (started here when none is active); flat shading without a
-// z-buffer or image mode collects the facets in a depth list (unless one
-// is open or the mesh mode draws only lines or points) and fills solid.
-// False when the call must return.
-bool shading_begin(PlotContext* ctx, Bracket* b) {
-  int status = 0;
-  if (ctx->plots.nshdsf == 1) {
-    if (qqzbck(ctx, 0) != 0) return false;
-    if (!ctx->g3d.nzbfon) {
-      qqzbuf(ctx, 0, &status);
-      if (status == 1) return false;
-      b->zbuffer = true;
-    }
-    return true;
-  }
-  if (ctx->g3d.nzbfon || ctx->core.nimgon) return true;
-  if (!ctx->g3d.shd.ndbfon && ctx->g3d.shd.nsurmh < 3) {
-    qqdpth(ctx, 0, 0, &status);
-    if (status == 1) return false;
-    b->depth = true;
-  }
-  qqpatn(ctx, kSolidPattern);
-  return true;
-}
-
-void shading_end(PlotContext* ctx, const Bracket& b) {
-  int status = 0;
-  if (b.zbuffer) qqzbuf(ctx, 1, &status);
-  if (b.depth) qqdpth(ctx, 1, 0, &status);
-}
-
 // A tube along the curve: the back side first when the visible side is
 // BOTT or BOTH (with front and back attributes swapped), then the front
 // side unless only the bottom is visible; inside a transparency group of
@@ -165,13 +127,8 @@ extern "C" void curv3d(const double* x, const double* y, const double* z, int n)
 
   const int pattern = dr.npat;
   const int colour = dr.nclr;
-  Bracket bracket;
-  if (p.nsym3m == 1 || p.ncrv3m == 1) {
-    if (!shading_begin(ctx, &bracket)) {
-      if (dr.npat != pattern) qqpatn(ctx, pattern);
-      return;
-    }
-  }
+  Hidden3dCall hidden{false, false, pattern};
+  if ((p.nsym3m == 1 || p.ncrv3m == 1) && !qqh3bg(ctx, 0, &hidden)) return;
   const int check = c.nchek;
   const uint8_t noflp = c.nnoflp;
   c.nnoflp = 1;
@@ -222,9 +179,8 @@ extern "C" void curv3d(const double* x, const double* y, const double* z, int n)
     }
   }
 
-  shading_end(ctx, bracket);
+  qqh3en(ctx, hidden);
   if (dr.nclr != colour) qqsclr(ctx, colour);
-  if (dr.npat != pattern) qqpatn(ctx, pattern);
   if (p.nchncv > 1) {
     dr.nlintp = style;
     if (dashn >= 1 && dashn <= 10) qqmyln(ctx, dash, dashn);
@@ -280,8 +236,8 @@ extern "C" void curv4d(const double* x, const double* y, const double* z, const 
   double front[3], back[3];
   std::copy(sh.xmtdff, sh.xmtdff + 3, front);
   std::copy(sh.xmtdfb, sh.xmtdfb + 3, back);
-  Bracket bracket;
-  if (shading_begin(ctx, &bracket)) {
+  Hidden3dCall hidden;
+  if (qqh3bg(ctx, 0, &hidden)) {
     const uint8_t noflp = ctx->core.nnoflp;
     ctx->core.nnoflp = 1;
     qqrng3(ctx, x, y, z, n);
@@ -296,7 +252,7 @@ extern "C" void curv4d(const double* x, const double* y, const double* z, const 
       qqsclr(ctx, cw);
       qqsym3(ctx, p.nsymb, b[0], b[1], b[2]);
     }
-    shading_end(ctx, bracket);
+    qqh3en(ctx, hidden);
     ctx->core.nnoflp = noflp;
   }
   if (dr.nclr != colour) qqsclr(ctx, colour);
@@ -351,16 +307,13 @@ extern "C" void crvt3d(const double* x, const double* y, const double* z, const 
   }
   if (qqchl3(ctx, x, y, z, n)) return;
   DrawArea& dr = ctx->draw;
-  const int pattern = dr.npat;
   const int colour = dr.nclr;
-  Bracket bracket;
-  if (shading_begin(ctx, &bracket)) {
-    qqrng3(ctx, x, y, z, n);
-    tube(ctx, x, y, z, n, r, n, ic, n);
-    shading_end(ctx, bracket);
-  }
+  Hidden3dCall hidden;
+  if (!qqh3bg(ctx, 0, &hidden)) return;
+  qqrng3(ctx, x, y, z, n);
+  tube(ctx, x, y, z, n, r, n, ic, n);
+  qqh3en(ctx, hidden);
   if (dr.nclr != colour) qqsclr(ctx, colour);
-  if (dr.npat != pattern) qqpatn(ctx, pattern);
 }
 
 extern "C" void thkc3d(double radius) {

@@ -81,30 +81,6 @@ void part_arrows(PlotContext* ctx, const double* bx, const double* by, const dou
   }
 }
 
-// The hidden-surface output that solid arrow heads need, started for the
-// call: a z-buffer with smooth shading, a depth list with flat shading
-// (unless a z-buffer, image mode or a depth list is active, or the mesh
-// mode draws lines only). False when the call must end.
-bool solid_heads_begin(PlotContext* ctx, bool* zbuffer, bool* depth) {
-  *zbuffer = *depth = false;
-  int status = 0;
-  if (ctx->plots.nshdsf == 1) {
-    if (qqzbck(ctx, 0) != 0) return false;
-    if (!ctx->g3d.nzbfon) {
-      qqzbuf(ctx, 0, &status);
-      if (status == 1) return false;
-      *zbuffer = true;
-    }
-    return true;
-  }
-  if (!ctx->g3d.nzbfon && !ctx->core.nimgon && !ctx->g3d.shd.ndbfon && ctx->g3d.shd.nsurmh < 3) {
-    qqdpth(ctx, 0, 0, &status);
-    if (status == 1) return false;
-    *depth = true;
-  }
-  return true;
-}
-
 // Grid sizes (warning 2 with the first count below 2) and monotony.
 bool grid_ok(PlotContext* ctx, const int* n, const double* const* p) {
   for (int a = 0; a < 3; ++a) {
@@ -300,8 +276,9 @@ extern "C" void stream3d(const double* xv, const double* yv, const double* zv, i
     qqwarn(ctx, 53);
     return;
   }
-  bool own_zbuffer = false, own_depth = false;
-  if (p.nstmas == -2 && !solid_heads_begin(ctx, &own_zbuffer, &own_depth)) {
+  // Solid arrow heads need the hidden-surface output of the facets.
+  Hidden3dCall hidden{false, false, ctx->draw.npat};
+  if (p.nstmas == -2 && !qqh3bg(ctx, 0, &hidden)) {
     qqfree(work);
     return;
   }
@@ -363,9 +340,7 @@ extern "C" void stream3d(const double* xv, const double* yv, const double* zv, i
     }
   }
   qqflsh(ctx);
-  int status = 0;
-  if (own_zbuffer) qqzbuf(ctx, 1, &status);
-  if (own_depth) qqdpth(ctx, 1, 0, &status);
+  qqh3en(ctx, hidden);
   qqfree(work);
 }
 
