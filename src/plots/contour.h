@@ -74,6 +74,9 @@ void qqcfcp(PlotContext* ctx, double xp, double yp);
 // Colour of band j (0..nlev) for the levels l[nlev] (the sorted copy under
 // the cell method): a colour value, or -1 when the band is not filled.
 int qqcfcl(PlotContext* ctx, const double* l, int nlev, int j);
+// Sorts nlev levels ascending, carrying their positions idx along (stable:
+// equal levels keep their order).
+void qqcsrl(double* lev, double* idx, int nlev);
 // Filled-contour and shading-mode defaults of every tlvini.
 void qqcfdf(PlotContext* ctx);
 

@@ -328,36 +328,6 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
   }
 }
 
-// Sorts the levels ascending, carrying their positions along (a stable
-// sort: equal levels keep their order).
-void sort_levels(double* lev, double* idx, int nlev) {
-  struct Pair {
-    double level, index;
-  };
-  Pair* pairs = nlev > 32 ? static_cast<Pair*>(qqcall(static_cast<size_t>(nlev), sizeof(Pair))) : nullptr;
-  if (pairs) {
-    for (int k = 0; k < nlev; ++k) pairs[k] = {lev[k], idx[k]};
-    std::stable_sort(pairs, pairs + nlev, [](const Pair& a, const Pair& b) { return a.level < b.level; });
-    for (int k = 0; k < nlev; ++k) {
-      lev[k] = pairs[k].level;
-      idx[k] = pairs[k].index;
-    }
-    qqfree(pairs);
-    return;
-  }
-  // Few levels (or no memory for the pairs): an insertion sort.
-  for (int k = 1; k < nlev; ++k) {
-    const double l = lev[k], p = idx[k];
-    int i = k - 1;
-    while (i >= 0 && lev[i] > l) {
-      lev[i + 1] = lev[i];
-      idx[i + 1] = idx[i];
-      --i;
-    }
-    lev[i + 1] = l;
-    idx[i + 1] = p;
-  }
-}
 
 // The common course of conshd and conshd2.
 void filled_contours(PlotContext* ctx, const double* x, const double* y, const double* z, int n, int m,
@@ -411,7 +381,7 @@ void filled_contours(PlotContext* ctx, const double* x, const double* y, const d
   }
   const double* levels = zlev;
   if (!poly) {
-    sort_levels(lev, p.pcfidx, nlev);
+    qqcsrl(lev, p.pcfidx, nlev);
     levels = lev;
   }
   double zmin = zlev[0], zmax = zlev[0];
@@ -472,6 +442,37 @@ void filled_contours(PlotContext* ctx, const double* x, const double* y, const d
 }
 
 }  // namespace
+
+// Sorts the levels ascending, carrying their positions along (a stable
+// sort: equal levels keep their order).
+void qqcsrl(double* lev, double* idx, int nlev) {
+  struct Pair {
+    double level, index;
+  };
+  Pair* pairs = nlev > 32 ? static_cast<Pair*>(qqcall(static_cast<size_t>(nlev), sizeof(Pair))) : nullptr;
+  if (pairs) {
+    for (int k = 0; k < nlev; ++k) pairs[k] = {lev[k], idx[k]};
+    std::stable_sort(pairs, pairs + nlev, [](const Pair& a, const Pair& b) { return a.level < b.level; });
+    for (int k = 0; k < nlev; ++k) {
+      lev[k] = pairs[k].level;
+      idx[k] = pairs[k].index;
+    }
+    qqfree(pairs);
+    return;
+  }
+  // Few levels (or no memory for the pairs): an insertion sort.
+  for (int k = 1; k < nlev; ++k) {
+    const double l = lev[k], p = idx[k];
+    int i = k - 1;
+    while (i >= 0 && lev[i] > l) {
+      lev[i + 1] = lev[i];
+      idx[i + 1] = idx[i];
+      --i;
+    }
+    lev[i + 1] = l;
+    idx[i + 1] = p;
+  }
+}
 
 int qqcfcl(PlotContext* ctx, const double* l, int nlev, int j) {
   const PlotsArea& p = ctx->plots;

@@ -47,21 +47,6 @@ struct Levels {
   double* work = nullptr;
 };
 
-// Sorts the levels ascending with their 1-based positions (stable).
-void sort_levels(double* lev, double* idx, int nlev) {
-  for (int k = 1; k < nlev; ++k) {
-    const double l = lev[k], p = idx[k];
-    int i = k - 1;
-    while (i >= 0 && lev[i] > l) {
-      lev[i + 1] = lev[i];
-      idx[i + 1] = idx[i];
-      --i;
-    }
-    lev[i + 1] = l;
-    idx[i + 1] = p;
-  }
-}
-
 // Copies and sorts the levels into one allocation that pcfidx points to
 // while the call runs; false after warning 53.
 bool take_levels(PlotContext* ctx, const double* zlev, int nlev, Levels* out) {
@@ -94,7 +79,7 @@ bool take_levels(PlotContext* ctx, const double* zlev, int nlev, Levels* out) {
       return true;
     }
   }
-  sort_levels(out->lev, work, nlev);
+  qqcsrl(out->lev, work, nlev);
   return true;
 }
 
