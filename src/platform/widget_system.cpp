@@ -715,6 +715,21 @@ void qqxwsp(int64_t h, int bar, int pos) {
     return 0;
   }, 0);
 }
+int qqxwsc(int code, int pos, int thumb, int max, bool* known) {
+  *known = true;
+  switch (code) {
+    case kSbLineUp: pos -= 1; break;
+    case kSbLineDown: pos += 1; break;
+    case kSbPageUp: pos -= 10; break;
+    case kSbPageDown: pos += 10; break;
+    case kSbThumbPosition: case kSbThumbTrack: pos = thumb; break;
+    case kSbTop: pos = 0; break;
+    case kSbBottom: pos = max; break;
+    default: *known = false; break;
+  }
+  return std::clamp(pos, 0, std::max(max, 0));
+}
+
 int qqxwgp(int64_t h, int bar, int* min, int* max) {
   return with(h, [=](Ctl& c) {
     const int k = c.kind == kWcScrollBar ? 0 : bar == 2 ? 2 : 1;

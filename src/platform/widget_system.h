@@ -182,6 +182,10 @@ int qqxwgs(int64_t h);
 void qqxwsg(int64_t h, int bar, int min, int max);
 void qqxwsp(int64_t h, int bar, int pos);
 int qqxwgp(int64_t h, int bar, int* min, int* max);
+// Position of a scroll bar after a scroll code (a line is 1, a page 10, the
+// thumb's position, top, bottom), held to 0..max; *known false for a code
+// that moves nothing.
+int qqxwsc(int code, int pos, int thumb, int max, bool* known);
 // Edits: the selection (caret) start and end.
 void qqxwsc(int64_t h, int start, int end);
 void qqxwgl(int64_t h, int* start, int* end);

@@ -113,17 +113,8 @@ void scroll(WidgetState* ws, int64_t hwnd, bool vertical, int code, int thumb, i
     if (ws->sclcall == kSclEnd) qqwgcb(ws, scale, 0, 0);
     return;
   }
-  switch (code) {
-    case kSbLineUp: p -= 1; break;
-    case kSbLineDown: p += 1; break;
-    case kSbPageUp: p -= 10; break;
-    case kSbPageDown: p += 10; break;
-    case kSbThumbPosition: case kSbThumbTrack: p = thumb; break;
-    case kSbTop: p = 0; break;
-    case kSbBottom: p = M; break;
-    default: break;
-  }
-  p = std::clamp(p, 0, std::max(M, 0));
+  bool known;
+  p = qqxwsc(code, p, thumb, M, &known);
   if (scale < 0) {
     qqxwsp(sb, which, p);
     qqwgsc(ws, frame_main);

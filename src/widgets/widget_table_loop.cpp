@@ -89,17 +89,9 @@ void scroll_table(WidgetState* ws, int i, TableData* t, int64_t hwnd, bool verti
   if (!(qqxwsl(hwnd) & (vertical ? kWsVScroll : kWsHScroll))) return;
   int M = 0;
   int p = qqxwgp(hwnd, which, nullptr, &M);
-  switch (code) {
-    case kSbLineUp: p -= 1; break;
-    case kSbLineDown: p += 1; break;
-    case kSbPageUp: p -= 10; break;
-    case kSbPageDown: p += 10; break;
-    case kSbThumbPosition: case kSbThumbTrack: p = thumb; break;
-    case kSbTop: p = 0; break;
-    case kSbBottom: p = M; break;
-    default: return;
-  }
-  p = std::clamp(p, 0, std::max(M, 0));
+  bool known;
+  p = qqxwsc(code, p, thumb, M, &known);
+  if (!known) return;
   qqxwsp(hwnd, which, p);
   (vertical ? t->vpos : t->hpos) = std::min(p, 100);
   qqwgtm(ws, i);
