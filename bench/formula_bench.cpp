@@ -8,29 +8,23 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "talvek.h"
+#include "counting_output.h"
 
 using namespace talvek;
+using namespace bench;
 
 namespace {
 
 const char kFormula[] =
     "$\\sum_{i=1}^{n} x_i^2 = \\frac{\\sqrt{a+b}}{\\left( c_1 + \\alpha \\right)} + \\int_0^1 f(x)\\,dx$";
 
-long g_ops = 0;
-void count_vector(PlotContext*, double, double, int) { ++g_ops; }
-const DeviceOps kCounter = {.name = "counter", .conv = DevConv::kFlipY, .vector = count_vector};
-
 PlotContext* start() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "talvek_bench";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  filmod("DELE");
-  setfil("bench_formula.met");
-  tlvini();
-  errmod("PROT", "OFF");
+  PlotContext* ctx = start_counting("bench_formula.met");
+  // The formulas are measured on the metafile's own operations.
+  ctx->draw.pdops = qqdops(201);
   complx();
   height(20);
-  return qqgctx();
+  return ctx;
 }
 
 void BM_FormulaLength(benchmark::State& state) {

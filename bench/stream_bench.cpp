@@ -10,32 +10,15 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "talvek.h"
+#include "counting_output.h"
 
 using namespace talvek;
+using namespace bench;
 
 namespace {
 
-long g_ops = 0;
-void count_vector(PlotContext*, double, double, int) { ++g_ops; }
-const DeviceOps kCounter = {.name = "counter", .conv = DevConv::kFlipY, .vector = count_vector};
-
-PlotContext* start() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "talvek_bench";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  filmod("DELE");
-  setfil("bench_stream.met");
-  tlvini();
-  errmod("PROT", "OFF");
-  PlotContext* ctx = qqgctx();
-  ctx->draw.pdops = &kCounter;
-  return ctx;
-}
-
-void finish(PlotContext* ctx) {
-  ctx->draw.pdops = qqdops(201);
-  tlvfin();
-}
+PlotContext* start() { return start_counting("bench_stream.met"); }
+void finish(PlotContext* ctx) { finish_counting(ctx); }
 
 void BM_StreamAutomatic(benchmark::State& state) {
   const int n = 101;

@@ -12,37 +12,15 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "talvek.h"
+#include "counting_output.h"
 
 using namespace talvek;
+using namespace bench;
 
 namespace {
 
-long g_ops = 0;
-void count_vector(PlotContext*, double, double, int) { ++g_ops; }
-int count_polygon(PlotContext*, double*, double*, int) {
-  ++g_ops;
-  return 1;
-}
-const DeviceOps kCounter = {
-    .name = "counter", .conv = DevConv::kFlipY, .vector = count_vector, .polygon = count_polygon};
-
-PlotContext* start() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "talvek_bench";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  filmod("DELE");
-  setfil("bench_trifill.met");
-  tlvini();
-  errmod("PROT", "OFF");
-  PlotContext* ctx = qqgctx();
-  ctx->draw.pdops = &kCounter;
-  return ctx;
-}
-
-void finish(PlotContext* ctx) {
-  ctx->draw.pdops = qqdops(201);
-  tlvfin();
-}
+PlotContext* start() { return start_counting("bench_trifill.met", &kPolygonCounter); }
+void finish(PlotContext* ctx) { finish_counting(ctx); }
 
 struct Mesh {
   std::vector<double> x, y, z;
