@@ -483,9 +483,12 @@ extern "C" void itmncat(char* list, int nmax, const char* item) {
   ws->outcoding = ws->coding;
   int L = trimmed(list);
   const int n = trimmed(item);
+  // Room for characters before the terminating zero (64 bits: nmax may be
+  // the smallest int).
+  const int64_t room = static_cast<int64_t>(nmax) - 1;
   if (static_cast<int64_t>(L) + n + 2 > nmax) qqwgmb("Not enough space in first parameter", "itmncat");
-  if (L >= 1 && L < nmax - 1) list[L++] = static_cast<char>(ws->sepchr);
-  for (int k = 0; k < n && L < nmax - 1; ++k) list[L++] = item[k];
+  if (L >= 1 && L < room) list[L++] = static_cast<char>(ws->sepchr);
+  for (int k = 0; k < n && L < room; ++k) list[L++] = item[k];
   // A buffer of no room keeps its text: the end of the list is where it
   // stood.
   list[L] = 0;

@@ -247,6 +247,8 @@ def size_of(q, args):
 
 def array_of(q, sizes, fill):
     """A fresh (nested) list of the sizes; fill(i) gives element i."""
+    if not sizes:
+        return []
     if len(sizes) == 1:
         return [fill(i) for i in range(sizes[0])]
     inner = 1
