@@ -306,11 +306,16 @@ def mpl_map(ext, data, out):
 N_SURFACE = 100
 
 
-def surface_data():
-    x = np.linspace(-3.0, 3.0, N_SURFACE)
+def surface_grid(n):
+    """x values (also the y values) and the n x n matrix of the test surface."""
+    x = np.linspace(-3.0, 3.0, n)
     xx, yy = np.meshgrid(x, x, indexing="ij")
     z = np.sin(1.5 * xx) * np.cos(yy) * np.exp(-(xx ** 2 + yy ** 2) / 6.0)
     return np.ascontiguousarray(x), np.ascontiguousarray(z)
+
+
+def surface_data():
+    return surface_grid(N_SURFACE)
 
 
 def talvek_surface(ext, data, out):
@@ -352,10 +357,7 @@ N_SHADED = 500
 
 
 def shaded_data():
-    x = np.linspace(-3.0, 3.0, N_SHADED)
-    xx, yy = np.meshgrid(x, x, indexing="ij")
-    z = np.sin(1.5 * xx) * np.cos(yy) * np.exp(-(xx ** 2 + yy ** 2) / 6.0)
-    return np.ascontiguousarray(x), np.ascontiguousarray(z)
+    return surface_grid(N_SHADED)
 
 
 def talvek_shaded(ext, data, out):

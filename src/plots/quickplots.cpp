@@ -84,6 +84,18 @@ bool matrix_sizes(PlotContext* ctx, int n, int m) {
   return false;
 }
 
+// Opens the page of a matrix plot and scales its axes: x over 1..n, y over
+// 1..m and, when sz is given, z over the matrix values.
+void matrix_scales(PlotContext* ctx, const double* z, int n, int m, double* sx, double* sy, double* sz) {
+  const double xr[2] = {1.0, static_cast<double>(n)}, yr[2] = {1.0, static_cast<double>(m)};
+  open_plot(ctx);
+  scale_axis(ctx, 0, xr, 2, sx);
+  scale_axis(ctx, 1, yr, 2, sy);
+  if (!sz) return;
+  const long long nm = static_cast<long long>(n) * m;
+  scale_axis(ctx, 2, z, static_cast<int>(std::min<long long>(nm, 2147483647LL)), sz);
+}
+
 }  // namespace
 
 void qqqcel(PlotContext* ctx, const double* x, int nx, const double* y, int ny, const double* z) {
@@ -198,13 +210,8 @@ extern "C" void qplpie(const double* x, int n) {
 extern "C" void qplclr(const double* z, int n, int m) {
   PlotContext* ctx = qqlevl(0, 3, "qplclr");
   if (!ctx || !matrix_sizes(ctx, n, m)) return;
-  const double xr[2] = {1.0, static_cast<double>(n)}, yr[2] = {1.0, static_cast<double>(m)};
-  open_plot(ctx);
   double sx[4], sy[4], sz[4];
-  scale_axis(ctx, 0, xr, 2, sx);
-  scale_axis(ctx, 1, yr, 2, sy);
-  const long long nm = static_cast<long long>(n) * m;
-  scale_axis(ctx, 2, z, static_cast<int>(std::min<long long>(nm, 2147483647LL)), sz);
+  matrix_scales(ctx, z, n, m, sx, sy, sz);
   autres(n, m);
   graf3(sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3], sz[0], sz[1], sz[2], sz[3]);
   // One cell of the automatic resolution per matrix element.
@@ -233,11 +240,8 @@ extern "C" void qplcon(const double* z, int n, int m, int nlev) {
   double zmin = 0, zmax = 0;
   min_max(z, static_cast<long long>(n) * m, &zmin, &zmax);
   const double step = nlev == 1 ? 0.0 : (zmax - zmin) / (nlev - 1);
-  const double xr[2] = {1.0, static_cast<double>(n)}, yr[2] = {1.0, static_cast<double>(m)};
-  open_plot(ctx);
   double sx[4], sy[4];
-  scale_axis(ctx, 0, xr, 2, sx);
-  scale_axis(ctx, 1, yr, 2, sy);
+  matrix_scales(ctx, z, n, m, sx, sy, nullptr);
   labels("float", "contour");
   graf(sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3]);
   const double unit = ctx->core.xunit > 0 ? ctx->core.xunit : 1.0;
@@ -251,13 +255,8 @@ extern "C" void qplcon(const double* z, int n, int m, int nlev) {
 extern "C" void qplsur(const double* z, int n, int m) {
   PlotContext* ctx = qqlevl(0, 3, "qplsur");
   if (!ctx || !matrix_sizes(ctx, n, m)) return;
-  const double xr[2] = {1.0, static_cast<double>(n)}, yr[2] = {1.0, static_cast<double>(m)};
-  open_plot(ctx);
   double sx[4], sy[4], sz[4];
-  scale_axis(ctx, 0, xr, 2, sx);
-  scale_axis(ctx, 1, yr, 2, sy);
-  const long long nm = static_cast<long long>(n) * m;
-  scale_axis(ctx, 2, z, static_cast<int>(std::min<long long>(nm, 2147483647LL)), sz);
+  matrix_scales(ctx, z, n, m, sx, sy, sz);
   graf3d(sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3], sz[0], sz[1], sz[2], sz[3]);
   surmat(z, n, m, 1, 1);
   title();
