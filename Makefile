@@ -39,6 +39,9 @@ APT_PACKAGES += xfonts-utils libfreetype-dev python3-fonttools fonts-dejavu-core
 APT_PACKAGES += libfontconfig-dev fontconfig
 # FITS files of the tests are written and read back by astropy.
 APT_PACKAGES += python3-astropy
+# The exact integers of Boost.Multiprecision are the reference of the
+# orientation and in-circle tests.
+APT_PACKAGES += libboost-dev
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

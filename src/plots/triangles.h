@@ -15,17 +15,19 @@ enum : int {
   kTriOk = 0,
   kTriCapacity = 1,    // nmax < 2n + 1
   kTriMemory = 2,      // no memory for the work arrays
-  kTriEdges = 3,       // the edge buffer of a cavity is full
-  kTriCollinear = 4,   // a triangle of no area was met
-  kTriTooMany = 5,     // more than nmax triangles
+  kTriCollinear = 4,   // all points are copies of one point
+  kTriTooMany = 5,     // more triangles than room (a guard; n points never
+                       // make more than 2n - 5)
 };
 
-// Delaunay triangulation of the n points x[n], y[n] by incremental
-// insertion in ascending x inside an enclosing triangle. The corners are
-// stored 1-based into i1, i2, i3 (nmax entries each); *count receives the
-// number of triangles (0 unless the status is kTriOk). The caller's
-// coordinate arrays are only read: the enclosing triangle lives in a work
-// copy of the library.
+// Delaunay triangulation of the n points x[n], y[n]: the triangles cover
+// the convex hull of the distinct points, each turning counter-clockwise
+// with y upwards. Points are distinct unless both coordinates are equal;
+// of equal points only the first (the smallest number) is a corner. The
+// corners are stored 1-based into i1, i2, i3 (nmax entries each); *count
+// receives the number of triangles (0 unless the status is kTriOk; 0 with
+// kTriOk for two distinct points or points on one straight line). The
+// caller's coordinate arrays are only read; they must hold finite numbers.
 int qqtria(const double* x, const double* y, int n, int* i1, int* i2, int* i3, int nmax, int* count);
 
 // True when triangle (a, b, c) has its corners in 1..n.

@@ -1,15 +1,31 @@
-// Delaunay triangulation of scattered points (`triang`): incremental
-// insertion in ascending x inside an enclosing triangle, with a "complete"
-// flag per triangle whose circumcircle lies left of the points still to
-// come; and the check of triangle lists given by scripts.
+// Delaunay triangulation of scattered points (`triang`) and the check of
+// triangle lists given by scripts.
+//
+// The triangulation inserts the points one by one into a mesh that covers
+// the whole plane: the finite triangles cover the convex hull of the
+// points inserted so far, and each edge of the hull carries a "ghost"
+// triangle whose third corner is a vertex at infinity. A new point is
+// located by walking from the last triangle made, the triangles whose
+// circumcircle holds it (for a ghost triangle: the open half-plane beyond
+// its edge, with the open edge itself) form a cavity, and the cavity is
+// replaced by the fan of triangles from its border to the point. Every
+// decision rests on the exact orientation and in-circle tests of
+// core/predicates.h, on the points scaled by a power of two (which changes
+// no sign): the result is the Delaunay triangulation of the distinct
+// points at any scale and offset, and it covers their convex hull exactly.
+//
+// The points go in in rounds of a random sample of growing size, each
+// round along a Hilbert curve (so each walk is short and the expected work
+// stays linear in the size of the result). The random choice is a fixed
+// hash of the point number: the same input always gives the same triangles.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-#include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/predicates.h"
 #include "plots/triangles.h"
 #include "talvek.h"
 
@@ -17,235 +33,379 @@ namespace talvek {
 
 namespace {
 
-// Absolute tolerance of duplicates, degenerate triangles and circle tests.
-constexpr double kTriEps = 1e-8;
-// Half the side of the enclosing triangle over its height, held in single
-// precision.
-constexpr double kHalfSide = f32(0.866);
+// Beyond this many points the half-edge numbers (six per point) would not
+// fit into an int.
+constexpr int kMaxPoints = 300000000;
 
-// The slots of the triangles not yet complete, as a bit set of two levels
-// (a bit per slot and a bit per non-empty word), so that the scan of a new
-// point visits them in slot order without walking the complete ones.
-struct OpenSlots {
-  uint64_t* bits = nullptr;
-  uint64_t* words = nullptr;
-  size_t nbits = 0, nwords = 0;
+// Next and previous half-edge of the same triangle: half-edge 3t + i runs
+// from corner i of triangle t to corner i + 1 (mod 3).
+inline int nexth(int h) { return h % 3 == 2 ? h - 2 : h + 1; }
+inline int prevh(int h) { return h % 3 == 0 ? h + 2 : h - 1; }
 
-  bool make(size_t slots) {
-    nbits = slots / 64 + 1;
-    nwords = nbits / 64 + 1;
-    bits = static_cast<uint64_t*>(qqcall(nbits, sizeof(uint64_t)));
-    words = static_cast<uint64_t*>(qqcall(nwords, sizeof(uint64_t)));
-    return bits && words;
+// A 64-bit mix of a number (the finaliser of splitmix64).
+inline uint64_t mix64(uint64_t z) {
+  z += 0x9e3779b97f4a7c15ULL;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+// Position of the cell (x, y) of a 65536 x 65536 grid along the Hilbert
+// curve through it, without branches.
+inline uint32_t hilbert16(uint32_t x, uint32_t y) {
+  uint32_t d = 0;
+  for (int b = 15; b >= 0; --b) {
+    const uint32_t rx = (x >> b) & 1u, ry = (y >> b) & 1u;
+    d |= ((3u * rx) ^ ry) << (2 * b);
+    // Turn the quadrant so that the curve inside it starts at its corner:
+    // in the lower quadrants swap x and y, in the lower right one mirror
+    // both first.
+    const uint32_t mirror = 0u - (rx & (ry ^ 1u));
+    x ^= mirror;
+    y ^= mirror;
+    const uint32_t swap = (x ^ y) & (0u - (ry ^ 1u));
+    x ^= swap;
+    y ^= swap;
   }
+  return d;
+}
+
+// The work of one triangulation.
+struct Mesh {
+  int n = 0;         // points; the vertex at infinity has the number n
+  double* xy = nullptr;   // scaled points in the order of insertion (x, y)
+  int* orig = nullptr;    // caller's 0-based number of each inserted point
+  int* rep = nullptr;     // smallest number among the copies of a point
+  int* tv = nullptr;      // corners, three per triangle slot
+  int* th = nullptr;      // twin of each half-edge
+  int* mark = nullptr;    // insertion stamp: in the cavity (+), tested (-)
+  int* cav = nullptr;     // triangles of the cavity
+  int* bu = nullptr;      // border of the cavity: first corner,
+  int* bw = nullptr;      //   second corner
+  int* bt = nullptr;      //   and the half-edge outside it
+  int* vstart = nullptr;  // new triangle starting at a vertex
+  int slots = 0;          // triangle slots in use
+  int cap = 0;
+  int last = 0;           // a finite triangle to start the next walk from
+
   void release() {
-    qqfree(bits);
-    qqfree(words);
+    for (void* p : {static_cast<void*>(xy), static_cast<void*>(orig), static_cast<void*>(rep),
+                    static_cast<void*>(tv), static_cast<void*>(th), static_cast<void*>(mark),
+                    static_cast<void*>(cav), static_cast<void*>(bu), static_cast<void*>(bw),
+                    static_cast<void*>(bt), static_cast<void*>(vstart)})
+      qqfree(p);
   }
-  void set(size_t j) {
-    bits[j >> 6] |= uint64_t{1} << (j & 63);
-    words[j >> 12] |= uint64_t{1} << ((j >> 6) & 63);
+
+  double px(int v) const { return xy[2 * static_cast<size_t>(v)]; }
+  double py(int v) const { return xy[2 * static_cast<size_t>(v) + 1]; }
+  bool ghost(int t) const { return tv[3 * t] == n || tv[3 * t + 1] == n || tv[3 * t + 2] == n; }
+
+  double orient(int a, int b, int p) const { return qqornt(px(a), py(a), px(b), py(b), px(p), py(p)); }
+
+  // Whether point p lies in the circumcircle of triangle t: for a ghost
+  // triangle beyond its edge or inside the edge.
+  bool conflict(int t, int p) const {
+    const int a = tv[3 * t], b = tv[3 * t + 1], c = tv[3 * t + 2];
+    if (c == n) return beyond(a, b, p);
+    if (a == n) return beyond(b, c, p);
+    if (b == n) return beyond(c, a, p);
+    return qqicir(px(a), py(a), px(b), py(b), px(c), py(c), px(p), py(p)) > 0.0;
   }
-  void clear(size_t j) {
-    uint64_t& w = bits[j >> 6];
-    w &= ~(uint64_t{1} << (j & 63));
-    if (w == 0) words[j >> 12] &= ~(uint64_t{1} << ((j >> 6) & 63));
+
+  // The hull edge a -> b has the outside on its left: p is beyond it, or on
+  // the open segment between a and b.
+  bool beyond(int a, int b, int p) const {
+    const double o = orient(a, b, p);
+    if (o != 0.0) return o > 0.0;
+    const double ax = px(a), bx = px(b), x = px(p);
+    if (ax != bx) return std::min(ax, bx) < x && x < std::max(ax, bx);
+    const double ay = py(a), by = py(b), y = py(p);
+    return std::min(ay, by) < y && y < std::max(ay, by);
   }
-  // The first open slot at or after j, or -1.
-  long long next(size_t j) const {
-    size_t w = j >> 6;
-    if (w >= nbits) return -1;
-    uint64_t v = bits[w] & (~uint64_t{0} << (j & 63));
-    if (v) return static_cast<long long>((w << 6) + std::countr_zero(v));
-    // Further words through the summary level.
-    size_t s = (w + 1) >> 6;
-    if (s >= nwords) return -1;
-    uint64_t u = (w + 1) & 63 ? words[s] & (~uint64_t{0} << ((w + 1) & 63)) : words[s];
-    while (true) {
-      if (u) {
-        const size_t word = (s << 6) + std::countr_zero(u);
-        return static_cast<long long>((word << 6) + std::countr_zero(bits[word]));
+
+  int locate(int p) const;
+  bool insert(int p);
+};
+
+// A triangle in conflict with point p: the finite triangle whose closure
+// holds p, or a ghost triangle whose edge p lies strictly beyond. The walk
+// crosses an edge only when p lies strictly beyond it; on a Delaunay
+// triangulation it cannot run in circles, but a search of all triangles
+// stands behind it all the same.
+int Mesh::locate(int p) const {
+  int t = last;
+  int from = -1;  // the half-edge the walk came in by
+  const long long limit = 4LL * slots + 64;
+  for (long long steps = 0; steps < limit; ++steps) {
+    int h0 = 3 * t, h1 = 3 * t + 1, h2 = 3 * t + 2;
+    if (from >= 0) {
+      // The edge the walk came in by need not be tested again; the other
+      // two in turns of either order.
+      h0 = nexth(from);
+      h1 = nexth(h0);
+      if (steps & 1) std::swap(h0, h1);
+      h2 = -1;
+    }
+    int cross = -1;
+    for (int h : {h0, h1, h2}) {
+      if (h < 0) break;
+      if (orient(tv[h], tv[nexth(h)], p) < 0.0) {
+        cross = h;
+        break;
       }
-      if (++s >= nwords) return -1;
-      u = words[s];
+    }
+    if (cross < 0) return t;
+    from = th[cross];
+    t = from / 3;
+    if (ghost(t)) return t;
+  }
+  for (int s = 0; s < slots; ++s)
+    if (!ghost(s) && orient(tv[3 * s], tv[3 * s + 1], p) >= 0.0 && orient(tv[3 * s + 1], tv[3 * s + 2], p) >= 0.0 &&
+        orient(tv[3 * s + 2], tv[3 * s], p) >= 0.0)
+      return s;
+  for (int s = 0; s < slots; ++s)
+    if (ghost(s) && conflict(s, p)) return s;
+  return -1;
+}
+
+// Inserts point p (its number in the order of insertion). False when the
+// triangle slots run out, which a triangulation never needs.
+bool Mesh::insert(int p) {
+  const int t0 = locate(p);
+  if (t0 < 0) return false;
+  if (!ghost(t0)) {
+    // A copy of a corner: the first copy stands for all.
+    for (int i = 0; i < 3; ++i) {
+      const int v = tv[3 * t0 + i];
+      if (px(v) == px(p) && py(v) == py(p)) {
+        rep[v] = std::min(rep[v], orig[p]);
+        return true;
+      }
     }
   }
-};
-
-// The work of one triangulation: coordinates with the three corners of the
-// enclosing triangle after the n points, the triangle list (0-based corner
-// numbers, three per slot) and the open slots.
-struct Work {
-  double* px = nullptr;
-  double* py = nullptr;
-  int* tri = nullptr;
-  int* edge = nullptr;  // pairs (first, second)
-  int* order = nullptr;
-  OpenSlots open;
-  void release() {
-    qqfree(px);
-    qqfree(tri);
-    qqfree(edge);
-    qqfree(order);
-    open.release();
+  const int stamp = p + 1;
+  int ncav = 0, nb = 0;
+  cav[ncav++] = t0;
+  mark[t0] = stamp;
+  for (int i = 0; i < ncav; ++i) {
+    const int t = cav[i];
+    for (int h = 3 * t; h < 3 * t + 3; ++h) {
+      const int tw = th[h];
+      const int u = tw / 3;
+      if (mark[u] == stamp) continue;
+      if (mark[u] != -stamp) {
+        if (conflict(u, p)) {
+          mark[u] = stamp;
+          cav[ncav++] = u;
+          continue;
+        }
+        mark[u] = -stamp;
+      }
+      if (nb >= cap + 2) return false;
+      bu[nb] = tv[h];
+      bw[nb] = tv[nexth(h)];
+      bt[nb] = tw;
+      ++nb;
+    }
   }
-};
+  // A cavity of k triangles has k + 2 border edges: the fan has two
+  // triangles more.
+  if (slots + (nb - ncav) > cap || nb < ncav) return false;
+  const int base = slots;
+  slots += nb - ncav;
+  for (int i = 0; i < nb; ++i) {
+    const int t = i < ncav ? cav[i] : base + (i - ncav);
+    tv[3 * t] = bu[i];
+    tv[3 * t + 1] = bw[i];
+    tv[3 * t + 2] = p;
+    th[3 * t] = bt[i];
+    th[bt[i]] = 3 * t;
+    mark[t] = 0;
+    vstart[bu[i]] = t;
+    if (bu[i] != n && bw[i] != n) last = t;
+  }
+  for (int i = 0; i < nb; ++i) {
+    const int t = i < ncav ? cav[i] : base + (i - ncav);
+    const int m = vstart[tv[3 * t + 1]];
+    th[3 * t + 1] = 3 * m + 2;
+    th[3 * m + 2] = 3 * t + 1;
+  }
+  return true;
+}
+
+// The order of insertion: rounds of growing size (a point goes into round
+// r with probability 2^-(r+1), the rounds of large r first), each along the
+// Hilbert curve through the bounding box, every other one backwards so
+// that a round starts where the one before ended. order[] receives the
+// point numbers; false without memory.
+bool insertion_order(const double* x, const double* y, int n, int* order) {
+  double xmin = x[0], xmax = x[0], ymin = y[0], ymax = y[0];
+  for (int i = 1; i < n; ++i) {
+    xmin = std::min(xmin, x[i]);
+    xmax = std::max(xmax, x[i]);
+    ymin = std::min(ymin, y[i]);
+    ymax = std::max(ymax, y[i]);
+  }
+  // Extents that overflow fall back to the ratio of halves.
+  const double fx = xmax > xmin ? 65535.0 / (xmax / 2 - xmin / 2) / 2 : 0.0;
+  const double fy = ymax > ymin ? 65535.0 / (ymax / 2 - ymin / 2) / 2 : 0.0;
+  int rounds = 0;  // the first round holds about 64 points
+  while (rounds < 24 && (static_cast<long long>(n) >> (rounds + 7)) > 0) ++rounds;
+  uint64_t* key = static_cast<uint64_t*>(qqmall(static_cast<size_t>(n) * sizeof(uint64_t)));
+  uint64_t* key2 = static_cast<uint64_t*>(qqmall(static_cast<size_t>(n) * sizeof(uint64_t)));
+  int* idx2 = static_cast<int*>(qqmall(static_cast<size_t>(n) * sizeof(int)));
+  constexpr int kDigit = 11;
+  constexpr uint64_t kDigits = uint64_t{1} << kDigit;
+  uint32_t* count = static_cast<uint32_t*>(qqmall(kDigits * sizeof(uint32_t)));
+  if (!key || !key2 || !idx2 || !count) {
+    for (void* p : {static_cast<void*>(key), static_cast<void*>(key2), static_cast<void*>(idx2),
+                    static_cast<void*>(count)})
+      qqfree(p);
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int r = std::min(std::countr_zero(mix64(static_cast<uint64_t>(i))), rounds);
+    const uint64_t rank = static_cast<uint64_t>(rounds - r);
+    const auto qx = static_cast<uint32_t>(std::min(65535.0, (x[i] - xmin) * fx));
+    const auto qy = static_cast<uint32_t>(std::min(65535.0, (y[i] - ymin) * fy));
+    uint32_t h = hilbert16(qx, qy);
+    if (rank & 1) h = ~h;
+    key[i] = rank << 32 | h;
+    order[i] = i;
+  }
+  // Stable radix sort by digits of 11 bits, the lowest first: points of
+  // equal key keep ascending numbers. Keys have 37 bits at most.
+  for (int shift = 0; shift < 37; shift += kDigit) {
+    std::fill(count, count + kDigits, 0u);
+    for (int i = 0; i < n; ++i) ++count[(key[i] >> shift) & (kDigits - 1)];
+    if (count[(key[0] >> shift) & (kDigits - 1)] == static_cast<uint32_t>(n)) continue;  // one digit for all
+    uint32_t sum = 0;
+    for (uint64_t d = 0; d < kDigits; ++d) {
+      const uint32_t c = count[d];
+      count[d] = sum;
+      sum += c;
+    }
+    for (int i = 0; i < n; ++i) {
+      const uint32_t at = count[(key[i] >> shift) & (kDigits - 1)]++;
+      key2[at] = key[i];
+      idx2[at] = order[i];
+    }
+    std::swap(key, key2);
+    std::copy(idx2, idx2 + n, order);
+  }
+  for (void* p : {static_cast<void*>(key), static_cast<void*>(key2), static_cast<void*>(idx2),
+                  static_cast<void*>(count)})
+    qqfree(p);
+  return true;
+}
 
 }  // namespace
 
 int qqtria(const double* x, const double* y, int n, int* i1, int* i2, int* i3, int nmax, int* count) {
   *count = 0;
   if (n < 1 || static_cast<long long>(nmax) < 2LL * n + 1) return kTriCapacity;
-  // A triangulation of n + 3 points has at most 2 (n + 3) - 5 triangles;
-  // the list never needs more slots, whatever room the caller gives.
-  const int cap = static_cast<int>(std::min<long long>(nmax, 2LL * n + 4));
-  const int emax = std::max(n, 100);
-  Work w;
-  w.px = static_cast<double*>(qqcall(2 * (static_cast<size_t>(n) + 3), sizeof(double)));
-  w.tri = static_cast<int*>(qqcall(3 * (static_cast<size_t>(cap) + 1), sizeof(int)));
-  w.edge = static_cast<int*>(qqcall(2 * static_cast<size_t>(emax), sizeof(int)));
-  w.order = static_cast<int*>(qqcall(static_cast<size_t>(n), sizeof(int)));
-  if (!w.px || !w.tri || !w.edge || !w.order || !w.open.make(static_cast<size_t>(cap) + 1)) {
-    w.release();
+  if (n > kMaxPoints) return kTriMemory;
+  Mesh m;
+  m.n = n;
+  // n + 1 vertices with the one at infinity make 2 (n + 1) - 4 triangles.
+  m.cap = std::max(2 * n, 4);
+  const auto sn = static_cast<size_t>(n), sc = static_cast<size_t>(m.cap);
+  m.xy = static_cast<double*>(qqmall(2 * sn * sizeof(double)));
+  m.orig = static_cast<int*>(qqmall(sn * sizeof(int)));
+  m.rep = static_cast<int*>(qqmall(sn * sizeof(int)));
+  m.tv = static_cast<int*>(qqmall(3 * sc * sizeof(int)));
+  m.th = static_cast<int*>(qqmall(3 * sc * sizeof(int)));
+  m.mark = static_cast<int*>(qqcall(sc, sizeof(int)));
+  m.cav = static_cast<int*>(qqmall(sc * sizeof(int)));
+  m.bu = static_cast<int*>(qqmall((sc + 2) * sizeof(int)));
+  m.bw = static_cast<int*>(qqmall((sc + 2) * sizeof(int)));
+  m.bt = static_cast<int*>(qqmall((sc + 2) * sizeof(int)));
+  m.vstart = static_cast<int*>(qqmall((sn + 1) * sizeof(int)));
+  if (!m.xy || !m.orig || !m.rep || !m.tv || !m.th || !m.mark || !m.cav || !m.bu || !m.bw || !m.bt || !m.vstart ||
+      !insertion_order(x, y, n, m.orig)) {
+    m.release();
     return kTriMemory;
   }
-  double* px = w.px;
-  double* py = w.px + n + 3;
-  std::copy(x, x + n, px);
-  std::copy(y, y + n, py);
-  int* order = w.order;
-  for (int i = 0; i < n; ++i) order[i] = i;
-  // Ascending x; among equal x the larger point number first.
-  std::sort(order, order + n, [&](int a, int b) { return px[a] < px[b] || (px[a] == px[b] && a > b); });
-
-  double xmin = px[0], xmax = px[0], ymin = py[0], ymax = py[0];
-  for (int i = 1; i < n; ++i) {
-    xmin = std::min(xmin, px[i]);
-    xmax = std::max(xmax, px[i]);
-    ymin = std::min(ymin, py[i]);
-    ymax = std::max(ymax, py[i]);
-  }
-  const double d = 3.0 * std::max(xmax - xmin, ymax - ymin);
-  const double xm = (xmin + xmax) / 2, ym = (ymin + ymax) / 2;
-  px[n] = xm - kHalfSide * d;
-  py[n] = ym - d / 2;
-  px[n + 1] = xm + kHalfSide * d;
-  py[n + 1] = ym - d / 2;
-  px[n + 2] = xm;
-  py[n + 2] = ym + d;
-
-  int* tri = w.tri;
-  int* edge = w.edge;
-  OpenSlots& open = w.open;
-  int ntri = 1;
-  tri[0] = n;
-  tri[1] = n + 1;
-  tri[2] = n + 2;
-  open.set(0);
-  // Removes slot j: the last triangle moves into it with its flag.
-  auto remove = [&](int j) {
-    const int last = --ntri;
-    const bool last_open = (open.bits[last >> 6] >> (last & 63)) & 1u;
-    open.clear(static_cast<size_t>(last));
-    if (j != last) {
-      std::copy(tri + 3 * last, tri + 3 * last + 3, tri + 3 * j);
-      if (last_open)
-        open.set(static_cast<size_t>(j));
-      else
-        open.clear(static_cast<size_t>(j));
-    }
-  };
-
+  // Scale by a power of two that brings the largest coordinate between 0.5
+  // and 1 (exact for every coordinate that stays a normal number): the
+  // exact tests then neither overflow nor underflow. Two factors, so that
+  // neither is subnormal.
+  double big = 0.0;
+  for (int i = 0; i < n; ++i) big = std::max({big, std::fabs(x[i]), std::fabs(y[i])});
+  const int e = big > 0.0 ? std::ilogb(big) + 1 : 0;
+  const double s1 = std::ldexp(1.0, -e / 2), s2 = std::ldexp(1.0, -e - (-e / 2));
   for (int k = 0; k < n; ++k) {
-    const int p = order[k];
-    const double xp = px[p], yp = py[p];
-    bool duplicate = false;
-    for (int b = k - 1; b >= 0 && std::fabs(px[order[b]] - xp) < kTriEps; --b)
-      if (std::fabs(py[order[b]] - yp) < kTriEps) {
-        duplicate = true;
-        break;
-      }
-    if (duplicate) continue;
+    const int i = m.orig[k];
+    m.xy[2 * static_cast<size_t>(k)] = x[i] * s1 * s2;
+    m.xy[2 * static_cast<size_t>(k) + 1] = y[i] * s1 * s2;
+    m.rep[k] = i;
+  }
 
-    int e = 0;
-    for (long long s = open.next(0); s >= 0 && s < ntri; s = open.next(static_cast<size_t>(s))) {
-      const int j = static_cast<int>(s);
-      const int a = tri[3 * j], b = tri[3 * j + 1], c = tri[3 * j + 2];
-      const double bx = px[b] - px[a], by = py[b] - py[a];
-      const double cx = px[c] - px[a], cy = py[c] - py[a];
-      const double det = bx * cy - by * cx;
-      if (std::fabs(det) < kTriEps) {
-        w.release();
-        return kTriCollinear;
-      }
-      const double f = 0.5 / det, bb = bx * bx + by * by, ccc = cx * cx + cy * cy;
-      const double ux = f * (bb * cy - ccc * by), uy = f * (bx * ccc - cx * bb);
-      const double r2 = ux * ux + uy * uy;
-      const double xc = px[a] + ux, yc = py[a] + uy;
-      const double dx = xc - xp, dy = yc - yp;
-      // A circle wholly left of the point holds none of the points to come.
-      if (xc < xp && dx * dx >= r2 - kTriEps) {
-        open.clear(static_cast<size_t>(j));
-        ++s;
-        continue;
-      }
-      if (r2 > dx * dx + dy * dy + kTriEps) {
-        if (e + 3 >= emax) {
-          w.release();
-          return kTriEdges;
-        }
-        edge[2 * e] = a;
-        edge[2 * e + 1] = b;
-        edge[2 * e + 2] = b;
-        edge[2 * e + 3] = c;
-        edge[2 * e + 4] = c;
-        edge[2 * e + 5] = a;
-        e += 3;
-        remove(j);
-        continue;  // slot j holds another triangle now
-      }
-      ++s;
-    }
-    // An edge shared by two removed triangles occurs in both in opposite
-    // directions: both go.
-    for (int i = 0; i < e; ++i) {
-      if (edge[2 * i] < 0) continue;
-      for (int m = i + 1; m < e; ++m)
-        if (edge[2 * m] == edge[2 * i + 1] && edge[2 * m + 1] == edge[2 * i]) {
-          edge[2 * i] = edge[2 * i + 1] = -1;
-          edge[2 * m] = edge[2 * m + 1] = -1;
-          break;
-        }
-    }
-    for (int i = 0; i < e; ++i) {
-      if (edge[2 * i] < 0) continue;
-      if (ntri >= cap) {
-        w.release();
-        return kTriTooMany;
-      }
-      tri[3 * ntri] = edge[2 * i];
-      tri[3 * ntri + 1] = edge[2 * i + 1];
-      tri[3 * ntri + 2] = p;
-      open.set(static_cast<size_t>(ntri));
-      ++ntri;
-    }
+  // The first triangle: the first point, the first one that differs from
+  // it and the first one off the line through both, moved to the front.
+  auto swap_points = [&](int a, int b) {
+    std::swap(m.xy[2 * static_cast<size_t>(a)], m.xy[2 * static_cast<size_t>(b)]);
+    std::swap(m.xy[2 * static_cast<size_t>(a) + 1], m.xy[2 * static_cast<size_t>(b) + 1]);
+    std::swap(m.orig[a], m.orig[b]);
+    std::swap(m.rep[a], m.rep[b]);
+  };
+  int second = 1;
+  while (second < n && m.px(second) == m.px(0) && m.py(second) == m.py(0)) ++second;
+  if (second == n) {
+    // One point (or copies of one): nothing to enclose.
+    m.release();
+    return kTriCollinear;
   }
-  // The triangles at the corners of the enclosing triangle go.
-  for (int j = 0; j < ntri;) {
-    if (tri[3 * j] >= n || tri[3 * j + 1] >= n || tri[3 * j + 2] >= n) {
-      --ntri;
-      std::copy(tri + 3 * ntri, tri + 3 * ntri + 3, tri + 3 * j);
-    } else {
-      ++j;
-    }
+  swap_points(1, second);
+  int third = 2;
+  while (third < n && m.orient(0, 1, third) == 0.0) ++third;
+  if (third == n) {
+    // Two points, or all on one straight line: no triangle.
+    m.release();
+    return kTriOk;
   }
-  for (int j = 0; j < ntri; ++j) {
-    i1[j] = tri[3 * j] + 1;
-    i2[j] = tri[3 * j + 1] + 1;
-    i3[j] = tri[3 * j + 2] + 1;
+  swap_points(2, third);
+  // Triangle 0 counter-clockwise; ghost triangle 1 + i beyond its edge i.
+  const int g = n;
+  int c0 = 0, c1 = 1, c2 = 2;
+  if (m.orient(0, 1, 2) < 0.0) std::swap(c1, c2);
+  const int corner[3] = {c0, c1, c2};
+  for (int i = 0; i < 3; ++i) {
+    const int u = corner[i], w = corner[(i + 1) % 3];
+    m.tv[i] = u;
+    m.th[i] = 3 * (1 + i);
+    const int t = 1 + i;
+    m.tv[3 * t] = w;
+    m.tv[3 * t + 1] = u;
+    m.tv[3 * t + 2] = g;
+    m.th[3 * t] = i;
+    // u -> g meets g -> u of the ghost beyond the edge that ends at u.
+    const int before = 1 + (i + 2) % 3;
+    m.th[3 * t + 1] = 3 * before + 2;
+    m.th[3 * before + 2] = 3 * t + 1;
+  }
+  m.slots = 4;
+  m.last = 0;
+  for (int k = 3; k < n; ++k)
+    if (!m.insert(k)) {
+      m.release();
+      return kTriTooMany;
+    }
+
+  int ntri = 0;
+  for (int t = 0; t < m.slots; ++t) {
+    if (m.ghost(t)) continue;
+    if (ntri >= nmax) {
+      m.release();
+      return kTriTooMany;
+    }
+    i1[ntri] = m.rep[m.tv[3 * t]] + 1;
+    i2[ntri] = m.rep[m.tv[3 * t + 1]] + 1;
+    i3[ntri] = m.rep[m.tv[3 * t + 2]] + 1;
+    ++ntri;
   }
   *count = ntri;
-  w.release();
+  m.release();
   return kTriOk;
 }
 
@@ -285,10 +445,6 @@ extern "C" int triang(const double* x, const double* y, int n, int* i1, int* i2,
       break;
     case kTriMemory:
       qqwarn(ctx, 53);
-      break;
-    case kTriEdges:
-      qqcmsg(ctx, "Overflow - Too many edges");
-      qqwarn(ctx, 121);
       break;
     case kTriCollinear:
       qqcmsg(ctx, "Points are collinear");

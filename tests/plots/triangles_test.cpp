@@ -6,6 +6,7 @@
 // are tested through Python (tests/python/test_triangles.py).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -72,13 +73,20 @@ TEST_F(TriangulationTest, EdgeCases) {
   const std::vector<TriangCase> cases = {
       {"square", {0, 1, 1, 0}, {0, 0, 1, 1}, -1, 2, ""},
       {"single point", {3}, {4}, -1, 0, "Warning 102: Points are collinear in triang!"},
+      {"copies of one point", {3, 3, 3, 3}, {4, 4, 4, 4}, -1, 0, "Warning 102: Points are collinear in triang!"},
       {"two points", {0, 1}, {0, 1}, -1, 0, ""},
+      {"two points with copies", {0, 1, 0, 1, 1}, {0, 1, 0, 1, 1}, -1, 0, ""},
       {"collinear", {0, 1, 2, 3, 4}, {0, 2, 4, 6, 8}, -1, 0, ""},
+      {"collinear and copies, first pair alike", {5, 5, 5, 1, 3}, {1, 1, 1, 5, 3}, -1, 0, ""},
+      {"collinear but one, found last", {0, 1, 2, 3, 4, 5, 2}, {0, 1, 2, 3, 4, 5, 1e-9}, -1, 5, ""},
       {"room of 2n", {0, 1, 1, 0}, {0, 0, 1, 1}, 8, 0, "Warning 2: Incorrect parameter in triang!"},
       {"room of 2n + 1", {0, 1, 1, 0}, {0, 0, 1, 1}, 9, 2, ""},
-      {"tiny coordinates", {0, 1e-5, 1e-5, 0, 0.5e-5}, {0, 0, 1e-5, 1e-5, 0.4e-5}, -1, 0,
-       "Warning 102: Points are collinear in triang!"},
+      // Any scale: the tests of the triangulation are exact.
+      {"tiny coordinates", {0, 1e-5, 1e-5, 0, 0.5e-5}, {0, 0, 1e-5, 1e-5, 0.4e-5}, -1, 4, ""},
+      {"coordinates of 1e-300", {0, 1e-300, 1e-300, 0, 0.5e-300}, {0, 0, 1e-300, 1e-300, 0.4e-300}, -1, 4, ""},
+      {"coordinates of 1e300", {0, 1e300, 1e300, 0, 0.5e300}, {0, 0, 1e300, 1e300, 0.4e300}, -1, 4, ""},
       {"not a number", {0, 1, NAN, 0}, {0, 0, 1, 1}, -1, 0, "Warning 2: Incorrect parameter in triang!"},
+      {"infinity", {0, 1, INFINITY, 0}, {0, 0, 1, 1}, -1, 0, "Warning 2: Incorrect parameter in triang!"},
   };
   for (const TriangCase& c : cases) {
     capture();
@@ -92,18 +100,128 @@ TEST_F(TriangulationTest, EdgeCases) {
   }
 }
 
-TEST_F(TriangulationTest, RepeatedPointIsUsedOnceAndCornersAreOneBased) {
-  // Point 5 repeats point 2 within 1e-8: no triangle refers to it.
-  const std::vector<double> x = {0, 2, 2, 0, 2 + 5e-9, 1};
-  const std::vector<double> y = {0, 0, 2, 2, 0, 0.8};
+// Twice the signed area of triangle k (counter-clockwise positive).
+double twice_area(const Mesh& m, int k, const std::vector<double>& x, const std::vector<double>& y) {
+  const int a = m.i1[k] - 1, b = m.i2[k] - 1, c = m.i3[k] - 1;
+  return (x[b] - x[a]) * (y[c] - y[a]) - (y[b] - y[a]) * (x[c] - x[a]);
+}
+
+TEST_F(TriangulationTest, CopiesAreLeftOutAndTheFirstCopyIsTheCorner) {
+  // 300 points, then copies of them in reverse order, and copies of the
+  // later ones put in front: every corner is the first of its copies, and
+  // the triangles are those of the 300 points alone.
+  std::vector<double> x, y;
+  uint64_t seed = 7;
+  auto uniform = [&]() {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  for (int i = 0; i < 300; ++i) {
+    x.push_back(uniform());
+    y.push_back(uniform());
+  }
+  const Mesh plain = triangulate(x, y);
+  ASSERT_GT(plain.count, 500);
+  std::vector<double> cx(x.begin() + 200, x.end()), cy(y.begin() + 200, y.end());
+  cx.insert(cx.end(), x.begin(), x.end());
+  cy.insert(cy.end(), y.begin(), y.end());
+  for (int i = 299; i >= 0; i -= 3) {
+    cx.push_back(x[i]);
+    cy.push_back(y[i]);
+  }
+  const Mesh m = triangulate(cx, cy);
+  ASSERT_EQ(m.count, plain.count);
+  // Point i of the plain set is copy 100 + i, or i - 200 for the last 100.
+  auto first = [](int i) { return i >= 200 ? i - 200 : 100 + i; };
+  std::vector<std::vector<int>> want, got;
+  for (int k = 0; k < plain.count; ++k) {
+    std::vector<int> t = {first(plain.i1[k] - 1), first(plain.i2[k] - 1), first(plain.i3[k] - 1)};
+    std::sort(t.begin(), t.end());
+    want.push_back(t);
+  }
+  for (int k = 0; k < m.count; ++k) {
+    std::vector<int> t = {m.i1[k] - 1, m.i2[k] - 1, m.i3[k] - 1};
+    std::sort(t.begin(), t.end());
+    got.push_back(t);
+    EXPECT_GT(twice_area(m, k, cx, cy), 0.0) << k;
+  }
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(TriangulationTest, PointsOneStepApartAreDistinctAndCornersAreOneBased) {
+  // Point 5 lies one representable step beside point 2: a distinct point,
+  // which takes its part of the square; point 7 is an exact copy of point
+  // 3 and is no corner.
+  const std::vector<double> x = {0, 2, 2, 0, std::nextafter(2.0, 3.0), 1, 2};
+  const std::vector<double> y = {0, 0, 2, 2, 0, 0.8, 2};
   const Mesh m = triangulate(x, y);
-  ASSERT_EQ(m.count, 4);
-  for (int k = 0; k < m.count; ++k)
+  ASSERT_EQ(m.count, 5);
+  bool five = false;
+  for (int k = 0; k < m.count; ++k) {
+    EXPECT_GT(twice_area(m, k, x, y), 0.0) << k;
     for (int c : {m.i1[k], m.i2[k], m.i3[k]}) {
       EXPECT_GE(c, 1);
       EXPECT_LE(c, 6);
-      EXPECT_NE(c, 5);
+      five = five || c == 5;
     }
+  }
+  EXPECT_TRUE(five);
+}
+
+TEST_F(TriangulationTest, ScalingByPowersOfTwoGivesTheSameTriangles) {
+  // Scaling by a power of two changes no decision of the exact tests: the
+  // lists come out the same, down to the order, from 2^-1000 to 2^1000 and
+  // with an offset that is exact at every scale.
+  std::vector<double> x, y;
+  for (int i = 0; i < 2000; ++i) {
+    x.push_back(std::fmod(0.6180339887 * i, 1.0) + 3.0);
+    y.push_back(std::fmod(0.7548776662 * i * i, 1.0) + 5.0);
+  }
+  const Mesh base = triangulate(x, y);
+  ASSERT_GT(base.count, 3900);
+  for (int e : {-1000, -40, -1, 1, 40, 1000}) {
+    std::vector<double> sx(x), sy(y);
+    for (double& v : sx) v = std::ldexp(v, e);
+    for (double& v : sy) v = std::ldexp(v, e);
+    const Mesh m = triangulate(sx, sy);
+    ASSERT_EQ(m.count, base.count) << e;
+    EXPECT_TRUE(m.i1 == base.i1 && m.i2 == base.i2 && m.i3 == base.i3) << e;
+  }
+}
+
+TEST_F(TriangulationTest, FlatHullTrianglesAreKept) {
+  // Points on a very flat convex arc below a row of points: the triangles
+  // along the arc are thin, and all of them belong to the triangulation
+  // (n points with h on the hull make 2n - 2 - h triangles); their areas
+  // add up to the area of the hull.
+  std::vector<double> x, y;
+  const int arc = 101;
+  for (int i = 0; i < arc; ++i) {
+    const double t = -1.0 + 2.0 * i / (arc - 1);
+    x.push_back(t);
+    y.push_back(-1e-7 * (1.0 - t * t));
+  }
+  for (int i = 0; i < 20; ++i) {
+    x.push_back(-0.95 + 0.1 * i);
+    y.push_back(1.0);
+  }
+  const int n = static_cast<int>(x.size());
+  const Mesh m = triangulate(x, y);
+  // On the hull: the arc and the whole row (a straight edge of it).
+  const int hull = arc + 20;
+  EXPECT_EQ(m.count, 2 * n - 2 - hull);
+  double area = 0.0;
+  for (int k = 0; k < m.count; ++k) {
+    const double a = twice_area(m, k, x, y);
+    EXPECT_GT(a, 0.0) << k;
+    area += a / 2;
+  }
+  // Trapezoid of the row over the chord, and the flat segment below it.
+  double expect = (2.0 + 1.9) / 2;
+  for (int i = 0; i + 1 < arc; ++i) expect += (x[i + 1] - x[i]) * (-(y[i] + y[i + 1]) / 2);
+  EXPECT_NEAR(area, expect, 1e-12);
 }
 
 TEST_F(TriangulationTest, TrianglesAreCounterClockwiseAndFillTheHull) {

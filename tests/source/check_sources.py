@@ -43,6 +43,8 @@ FOUNDATION = (
     "core/numeric.cpp",
     "core/numeric.h",
     "core/polyclip.cpp",
+    "core/predicates.cpp",
+    "core/predicates.h",
     "core/sort.cpp",
     "core/text_util.cpp",
 )
