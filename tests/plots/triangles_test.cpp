@@ -191,37 +191,35 @@ TEST_F(TriangulationTest, ScalingByPowersOfTwoGivesTheSameTriangles) {
   }
 }
 
-TEST_F(TriangulationTest, FlatHullTrianglesAreKept) {
-  // Points on a very flat convex arc below a row of points: the triangles
-  // along the arc are thin, and all of them belong to the triangulation
-  // (n points with h on the hull make 2n - 2 - h triangles); their areas
-  // add up to the area of the hull.
-  std::vector<double> x, y;
-  const int arc = 101;
-  for (int i = 0; i < arc; ++i) {
-    const double t = -1.0 + 2.0 * i / (arc - 1);
-    x.push_back(t);
-    y.push_back(-1e-7 * (1.0 - t * t));
+TEST_F(TriangulationTest, FlatTrianglesAtTheHullAreKept) {
+  // The unit square with 19 points on its lower side and, above the middle
+  // of each gap between them, a point 1e-4 higher: the flat triangles of
+  // each gap and its point have circles reaching far below the square, and
+  // they belong to the triangulation all the same. n points with h on the
+  // hull make 2n - 2 - h triangles; their areas add up to 1.
+  std::vector<double> x = {0, 1, 1, 0}, y = {0, 0, 1, 1};
+  for (int k = 1; k < 20; ++k) {
+    x.push_back(0.05 * k);
+    y.push_back(0.0);
   }
-  for (int i = 0; i < 20; ++i) {
-    x.push_back(-0.95 + 0.1 * i);
-    y.push_back(1.0);
+  for (int k = 0; k < 20; ++k) {
+    x.push_back(0.05 * k + 0.025);
+    y.push_back(1e-4);
+  }
+  for (int k = 0; k < 30; ++k) {
+    x.push_back(std::fmod(0.618034 * (k + 1), 0.9) + 0.05);
+    y.push_back(0.2 + std::fmod(0.3819660 * (k + 1), 0.7));
   }
   const int n = static_cast<int>(x.size());
   const Mesh m = triangulate(x, y);
-  // On the hull: the arc and the whole row (a straight edge of it).
-  const int hull = arc + 20;
-  EXPECT_EQ(m.count, 2 * n - 2 - hull);
+  EXPECT_EQ(m.count, 2 * n - 2 - (4 + 19));
   double area = 0.0;
   for (int k = 0; k < m.count; ++k) {
     const double a = twice_area(m, k, x, y);
     EXPECT_GT(a, 0.0) << k;
     area += a / 2;
   }
-  // Trapezoid of the row over the chord, and the flat segment below it.
-  double expect = (2.0 + 1.9) / 2;
-  for (int i = 0; i + 1 < arc; ++i) expect += (x[i + 1] - x[i]) * (-(y[i] + y[i + 1]) / 2);
-  EXPECT_NEAR(area, expect, 1e-12);
+  EXPECT_NEAR(area, 1.0, 1e-12);
 }
 
 TEST_F(TriangulationTest, TrianglesAreCounterClockwiseAndFillTheHull) {

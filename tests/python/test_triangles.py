@@ -5,6 +5,8 @@ warnings of the point stores, bad triangle numbers; every user-coordinate
 routine, the shading between curves, the logo setters and sortr1 through
 the module; the logo corners read back by Ghostscript's bounding box."""
 
+import json
+import math
 import os
 import re
 import subprocess
@@ -53,7 +55,158 @@ def tripts(x, y, z, tri, level, maxpts=20000, maxray=500):
     return lines
 
 
+def integer_points(x, y):
+    """The coordinates as Python integers of one common scale: every double
+    is an integer times a power of two, so exact integer arithmetic on the
+    results decides orientations and circles of the points themselves."""
+    values = [float(v) for v in x] + [float(v) for v in y]
+    exps = [math.frexp(v)[1] - 53 for v in values if v != 0.0]
+    emin = min(exps) if exps else 0
+
+    def convert(v):
+        if v == 0.0:
+            return 0
+        m, e = math.frexp(v)
+        return int(m * 2.0 ** 53) << (e - 53 - emin)
+
+    n = len(values) // 2
+    ints = [convert(v) for v in values]
+    return ints[:n], ints[n:]
+
+
+def hull_cycle(points):
+    """Counter-clockwise hull of distinct integer points, points on its
+    straight edges included (monotone chain)."""
+    pts = sorted(points)
+
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+    def chain(seq):
+        out = []
+        for p in seq:
+            while len(out) >= 2 and cross(out[-2], out[-1], p) < 0:
+                out.pop()
+            out.append(p)
+        return out
+
+    lower, upper = chain(pts), chain(pts[::-1])
+    return lower[:-1] + upper[:-1]
+
+
+def check_delaunay(test, x, y, triangles):
+    """Checks exactly that the triangles are a Delaunay triangulation of the
+    distinct points: each turns counter-clockwise, every distinct point is
+    a corner under its first number and no other number is, each directed
+    edge occurs once, the edges without a partner run once around the
+    convex hull (collinear points included), the areas add up to the hull's
+    and no point of a neighbour lies inside the circle of a triangle."""
+    X, Y = integer_points(x, y)
+    first = {}
+    for i, p in enumerate(zip(X, Y)):
+        first.setdefault(p, i)
+    corners = {c for t in triangles for c in t}
+    test.assertEqual(corners, set(first.values()))
+
+    def orient(a, b, c):
+        return (X[b] - X[a]) * (Y[c] - Y[a]) - (Y[b] - Y[a]) * (X[c] - X[a])
+
+    apex = {}
+    area2 = 0
+    for a, b, c in triangles:
+        d = orient(a, b, c)
+        test.assertGreater(d, 0, (a, b, c))
+        area2 += d
+        for e in ((a, b, c), (b, c, a), (c, a, b)):
+            test.assertNotIn(e[:2], apex)
+            apex[e[:2]] = e[2]
+    ring = hull_cycle(list(first))
+    index = [first[p] for p in ring]
+    border = {(u, w) for (u, w) in apex if (w, u) not in apex}
+    test.assertEqual(border, set(zip(index, index[1:] + index[:1])))
+    hull2 = sum(p[0] * q[1] - q[0] * p[1] for p, q in zip(ring, ring[1:] + ring[:1]))
+    test.assertEqual(area2, hull2)
+    for (u, w), c in apex.items():
+        if u < w and (w, u) in apex:
+            d = apex[(w, u)]
+            adx, ady = X[u] - X[d], Y[u] - Y[d]
+            bdx, bdy = X[w] - X[d], Y[w] - Y[d]
+            cdx, cdy = X[c] - X[d], Y[c] - Y[d]
+            det = ((adx * adx + ady * ady) * (bdx * cdy - cdx * bdy)
+                   + (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy)
+                   + (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady))
+            test.assertLessEqual(det, 0, (u, w, c, d))
+
+
+def triangle_set(triangles):
+    return {tuple(sorted(t)) for t in triangles}
+
+
 class TriangulationTest(unittest.TestCase):
+    def point_sets(self, np):
+        """name: (x, y, reference) with the reference "scipy" (SciPy's
+        Delaunay of the same points), ("shift", dx, dy) (SciPy's of the
+        points moved by an exact shift, which SciPy needs at that offset) or
+        None (not unique: cocircular points)."""
+        rng = np.random.default_rng(21)
+        sets = {}
+        for n in (1000, 10000, 100000):
+            sets["uniform %d" % n] = tuple(rng.random((2, n))) + ("scipy",)
+        u = rng.random((2, 10000))
+        sets["scaled 1e-6"] = (u[0] * 1e-6, u[1] * 1e-6, "scipy")
+        sets["scaled 1e6"] = (u[0] * 1e6, u[1] * 1e6, "scipy")
+        # x - 1e6 and x - 100 are exact here, so the shifted points are the
+        # same configuration.
+        sets["offset 1e6"] = (u[0] + 1e6, u[1] + 1e6, ("shift", 1e6, 1e6))
+        sets["lon/lat, 1e-4 degrees"] = (100.0 + 1e-4 * u[0], 45.0 + 1e-4 * u[1], ("shift", 100.0, 45.0))
+        gx, gy = np.meshgrid(np.arange(60.0), np.arange(50.0))
+        sets["integer grid"] = (gx.ravel(), gy.ravel(), None)
+        gx, gy = np.meshgrid(np.linspace(-1.0, 1.0, 41), np.linspace(0.3, 2.9, 37))
+        sets["linspace grid"] = (gx.ravel(), gy.ravel(), None)
+        a = np.arange(400) * 2 * np.pi / 400
+        sets["circle and centre"] = (np.r_[np.cos(a), 0.0], np.r_[np.sin(a), 0.0], None)
+        d = rng.random((2, 3000))
+        k = rng.integers(0, 3000, 800)
+        sets["copies"] = (np.r_[d[0][k[:300]], d[0], d[0][k]], np.r_[d[1][k[:300]], d[1], d[1][k]], "scipy")
+        gx, gy = np.meshgrid(np.arange(20.0), np.arange(20.0))
+        sets["grid with copies"] = (np.r_[gx.ravel(), gx.ravel()[::3]], np.r_[gy.ravel(), gy.ravel()[::3]], None)
+        t = rng.random(400)
+        side = np.r_[t[:100], np.ones(100), t[200:300], np.zeros(100)]
+        other = np.r_[np.zeros(100), t[100:200], np.ones(100), t[300:]]
+        s = rng.random(300)
+        sets["collinear subsets"] = (np.r_[d[0], side, 0.1 + 0.8 * s, [0, 1, 1, 0]],
+                                     np.r_[d[1], other, 0.2 + 0.5 * s, [0, 0, 1, 1]], "scipy")
+        return sets
+
+    def test_point_sets(self):
+        """Every set: the triangles cover the hull exactly and are Delaunay
+        (exact integer checks, up to 10^4 points), and where the
+        triangulation is unique they are SciPy's."""
+        np = need_module(self, "numpy")
+        spatial = need_module(self, "scipy.spatial")
+        for name, (x, y, ref) in self.point_sets(np).items():
+            with self.subTest(name):
+                tri = [tuple(c - 1 for c in t) for t in zip(*triangulate(x, y))]
+                self.assertTrue(tri)
+                if len(x) <= 10000:
+                    check_delaunay(self, x, y, tri)
+                else:
+                    T = np.array(tri)
+                    det = (x[T[:, 1]] - x[T[:, 0]]) * (y[T[:, 2]] - y[T[:, 0]]) \
+                        - (y[T[:, 1]] - y[T[:, 0]]) * (x[T[:, 2]] - x[T[:, 0]])
+                    self.assertTrue((det > 0).all())
+                if ref is None:
+                    continue
+                # SciPy on the distinct points, numbered by their first copy.
+                pts = np.c_[x, y]
+                _, first = np.unique(pts, axis=0, return_index=True)
+                first = np.sort(first)
+                if ref != "scipy":
+                    self.assertTrue(((x - ref[1]) + ref[1] == x).all() and ((y - ref[2]) + ref[2] == y).all())
+                    pts = np.c_[x - ref[1], y - ref[2]]
+                simplices = first[spatial.Delaunay(pts[first]).simplices]
+                self.assertEqual(triangle_set(tri), triangle_set(simplices.tolist()))
+
     def test_same_triangles_as_scipy(self):
         np = need_module(self, "numpy")
         spatial = need_module(self, "scipy.spatial")
@@ -69,32 +222,6 @@ class TriangulationTest(unittest.TestCase):
         ref = {tuple(sorted(tr)) for tr in spatial.Delaunay(np.c_[x, y]).simplices}
         self.assertEqual(ours, ref)
 
-    def test_uniform_points_agree_with_scipy_inside_the_hull(self):
-        np = need_module(self, "numpy")
-        spatial = need_module(self, "scipy.spatial")
-        rng = np.random.default_rng(12)
-        x, y = rng.random(1500) * 100, rng.random(1500) * 100
-        tri = triangulate(x, y)
-        ours = {tuple(sorted(c - 1 for c in t)) for t in zip(*tri)}
-        d = spatial.Delaunay(np.c_[x, y])
-        ref = {tuple(sorted(t)) for t in d.simplices}
-        # Every triangle is SciPy's; those that the enclosing triangle keeps
-        # out are nearly flat ones along the hull and their neighbours: all
-        # within 5 units of the border of the 100 x 100 square, less than 2 %
-        # of its area.
-        self.assertTrue(ours <= ref)
-        missing = ref - ours
-        area = 0.0
-        for a, b, c in missing:
-            area += abs((x[b] - x[a]) * (y[c] - y[a]) - (y[b] - y[a]) * (x[c] - x[a])) / 2
-            cx, cy = (x[a] + x[b] + x[c]) / 3, (y[a] + y[b] + y[c]) / 3
-            self.assertLess(min(cx, 100 - cx, cy, 100 - cy), 5, (a, b, c))
-        self.assertLess(area, 200)
-        # Counter-clockwise with y upwards.
-        for a, b, c in zip(*tri):
-            a, b, c = a - 1, b - 1, c - 1
-            self.assertGreater((x[b] - x[a]) * (y[c] - y[a]) - (y[b] - y[a]) * (x[c] - x[a]), 0)
-
     def test_numpy_arrays_and_lists_give_the_same_triangles(self):
         np = need_module(self, "numpy")
         rng = np.random.default_rng(13)
@@ -103,6 +230,56 @@ class TriangulationTest(unittest.TestCase):
         a = [np.zeros(2 * n + 1, dtype=np.int32) for _ in range(3)]
         nt = talvek.triang(x, y, n, a[0], a[1], a[2], 2 * n + 1)
         self.assertEqual(triangulate(list(x), list(y)), tuple(list(v[:nt]) for v in a))
+
+
+class TriangleCoverTest(unittest.TestCase):
+    def test_coloured_triangles_leave_no_hole_inside_the_hull(self):
+        """crvtri of the triangles of 2000 random points on a PNG page in
+        grey: every pixel of the convex hull (SciPy's, 2 pixels in from its
+        border) is painted, also along the border where the triangles are
+        thin (read back with Pillow)."""
+        np = need_module(self, "numpy")
+        spatial = need_module(self, "scipy.spatial")
+        image = need_module(self, "PIL.Image")
+        rng = np.random.default_rng(31)
+        x, y = rng.random(2000) * 10.0, rng.random(2000) * 10.0
+        tri = triangulate(x, y)
+        body = """
+            talvek.metafl("PNG")
+            talvek.setfil("cover.png")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.setvlt("GREY")
+            talvek.axspos(400, 1800)
+            talvek.axslen(1500, 1500)
+            talvek.nograf()
+            talvek.graf3(0.0, 10.0, 0.0, 1.0, 0.0, 10.0, 0.0, 1.0, 0.0, 254.0, 0.0, 50.0)
+            talvek.crvtri(X, Y, Z, len(X), I1, I2, I3, len(I1))
+            talvek.tlvfin()
+            """
+        head = "import json\nX, Y, Z, I1, I2, I3 = json.load(open('data.json'))\n"
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "data.json"), "w") as f:
+                json.dump([list(x), list(y), [100.0] * len(x), tri[0], tri[1], tri[2]], f)
+            r = run_python(script(body, head), cwd=tmp)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertNotIn("Warning", r.stdout)
+            with image.open(os.path.join(tmp, "cover.png")) as im:
+                grey = np.asarray(im.convert("L")).astype(int)
+        k = grey.shape[1] / 2969.0  # pixels per plot unit
+        # The pixel centres in user coordinates (the axis square is 1500
+        # plot units for 10 user units, from (400, 1800) upwards).
+        rows, cols = np.mgrid[0:grey.shape[0], 0:grey.shape[1]]
+        ux = ((cols + 0.5) / k - 400) / 1499 * 10.0
+        uy = (1800 - (rows + 0.5) / k) / 1499 * 10.0
+        margin = 2.0 / k / 1499 * 10.0
+        inside = np.ones(grey.shape, dtype=bool)
+        for a, b, c in spatial.ConvexHull(np.c_[x, y]).equations:
+            inside &= a * ux + b * uy + c < -margin
+        self.assertGreater(inside.sum(), 0.9 * (1500 * k) ** 2)
+        background = np.bincount(grey.ravel()).argmax()
+        holes = inside & (grey == background)
+        self.assertEqual(int(holes.sum()), 0, np.argwhere(holes)[:10])
 
 
 class TriangleContourTest(unittest.TestCase):
