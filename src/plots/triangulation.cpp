@@ -233,6 +233,48 @@ bool Mesh::insert(int p) {
   return true;
 }
 
+// Cell numbers 0..65535 of the coordinates of a box along one axis (from
+// the halves, so that no extent overflows and no ratio exceeds 1).
+struct Cells {
+  double lo = 0.0, half = 0.0;
+  Cells(double vmin, double vmax) : lo(vmin / 2), half(vmax / 2 - vmin / 2) {}
+  uint32_t operator()(double v) const {
+    if (!(half > 0.0)) return 0;
+    return static_cast<uint32_t>(std::min(65535.0, (v / 2 - lo) / half * 65535.0));
+  }
+};
+
+// A cell of the Hilbert curve holding more points than this is ordered
+// along a curve of its own.
+constexpr int kCrowdedCell = 32;
+
+// Orders the points order[0..len), which share one cell of a Hilbert
+// curve, along the Hilbert curve through their own bounding box, and so on
+// into cells that are still crowded: a cluster far smaller than the whole
+// set is still visited in a short path. work holds len values.
+void refine_cell(const double* x, const double* y, int* order, int len, uint64_t* work) {
+  double xmin = x[order[0]], xmax = xmin, ymin = y[order[0]], ymax = ymin;
+  for (int k = 1; k < len; ++k) {
+    xmin = std::min(xmin, x[order[k]]);
+    xmax = std::max(xmax, x[order[k]]);
+    ymin = std::min(ymin, y[order[k]]);
+    ymax = std::max(ymax, y[order[k]]);
+  }
+  if (xmin == xmax && ymin == ymax) return;  // copies of one point
+  const Cells cx(xmin, xmax), cy(ymin, ymax);
+  for (int k = 0; k < len; ++k)
+    work[k] = static_cast<uint64_t>(hilbert16(cx(x[order[k]]), cy(y[order[k]]))) << 32 |
+              static_cast<uint32_t>(order[k]);
+  std::sort(work, work + len);
+  for (int k = 0; k < len; ++k) order[k] = static_cast<int>(work[k] & 0xffffffffu);
+  for (int i = 0; i < len;) {
+    int j = i + 1;
+    while (j < len && work[j] >> 32 == work[i] >> 32) ++j;
+    if (j - i > kCrowdedCell) refine_cell(x, y, order + i, j - i, work + i);
+    i = j;
+  }
+}
+
 // The order of insertion: rounds of growing size (a point goes into round
 // r with probability 2^-(r+1), the rounds of large r first), each along the
 // Hilbert curve through the bounding box, every other one backwards so
@@ -246,9 +288,7 @@ bool insertion_order(const double* x, const double* y, int n, int* order) {
     ymin = std::min(ymin, y[i]);
     ymax = std::max(ymax, y[i]);
   }
-  // Extents that overflow fall back to the ratio of halves.
-  const double fx = xmax > xmin ? 65535.0 / (xmax / 2 - xmin / 2) / 2 : 0.0;
-  const double fy = ymax > ymin ? 65535.0 / (ymax / 2 - ymin / 2) / 2 : 0.0;
+  const Cells cx(xmin, xmax), cy(ymin, ymax);
   int rounds = 0;  // the first round holds about 64 points
   while (rounds < 24 && (static_cast<long long>(n) >> (rounds + 7)) > 0) ++rounds;
   uint64_t* key = static_cast<uint64_t*>(qqmall(static_cast<size_t>(n) * sizeof(uint64_t)));
@@ -257,18 +297,19 @@ bool insertion_order(const double* x, const double* y, int n, int* order) {
   constexpr int kDigit = 11;
   constexpr uint64_t kDigits = uint64_t{1} << kDigit;
   uint32_t* count = static_cast<uint32_t*>(qqmall(kDigits * sizeof(uint32_t)));
-  if (!key || !key2 || !idx2 || !count) {
+  auto release = [&]() {
     for (void* p : {static_cast<void*>(key), static_cast<void*>(key2), static_cast<void*>(idx2),
                     static_cast<void*>(count)})
       qqfree(p);
+  };
+  if (!key || !key2 || !idx2 || !count) {
+    release();
     return false;
   }
   for (int i = 0; i < n; ++i) {
     const int r = std::min(std::countr_zero(mix64(static_cast<uint64_t>(i))), rounds);
     const uint64_t rank = static_cast<uint64_t>(rounds - r);
-    const auto qx = static_cast<uint32_t>(std::min(65535.0, (x[i] - xmin) * fx));
-    const auto qy = static_cast<uint32_t>(std::min(65535.0, (y[i] - ymin) * fy));
-    uint32_t h = hilbert16(qx, qy);
+    uint32_t h = hilbert16(cx(x[i]), cy(y[i]));
     if (rank & 1) h = ~h;
     key[i] = rank << 32 | h;
     order[i] = i;
@@ -293,9 +334,14 @@ bool insertion_order(const double* x, const double* y, int n, int* order) {
     std::swap(key, key2);
     std::copy(idx2, idx2 + n, order);
   }
-  for (void* p : {static_cast<void*>(key), static_cast<void*>(key2), static_cast<void*>(idx2),
-                  static_cast<void*>(count)})
-    qqfree(p);
+  // Crowded cells (of one round) get a curve of their own.
+  for (int i = 0; i < n;) {
+    int j = i + 1;
+    while (j < n && key[j] == key[i]) ++j;
+    if (j - i > kCrowdedCell) refine_cell(x, y, order + i, j - i, key2 + i);
+    i = j;
+  }
+  release();
   return true;
 }
 
