@@ -79,11 +79,11 @@ struct Mesh {
   int* tv = nullptr;      // corners, three per triangle slot
   int* th = nullptr;      // twin of each half-edge
   int* mark = nullptr;    // insertion stamp: in the cavity (+), tested (-)
-  int* cav = nullptr;     // triangles of the cavity
-  int* bu = nullptr;      // border of the cavity: first corner,
-  int* bw = nullptr;      //   second corner
-  int* bt = nullptr;      //   and the half-edge outside it
+  int* cav = nullptr;     // triangles of the cavity (room for ncap)
+  int* border = nullptr;  // border edges of the cavity (room for bcap):
+                          // first and second corner, the half-edge outside
   int* vstart = nullptr;  // new triangle starting at a vertex
+  int ncap = 64, bcap = 64;
   int slots = 0;          // triangle slots in use
   int cap = 0;
   int last = 0;           // a finite triangle to start the next walk from
@@ -91,8 +91,7 @@ struct Mesh {
   void release() {
     for (void* p : {static_cast<void*>(xy), static_cast<void*>(orig), static_cast<void*>(rep),
                     static_cast<void*>(tv), static_cast<void*>(th), static_cast<void*>(mark),
-                    static_cast<void*>(cav), static_cast<void*>(bu), static_cast<void*>(bw),
-                    static_cast<void*>(bt), static_cast<void*>(vstart)})
+                    static_cast<void*>(cav), static_cast<void*>(border), static_cast<void*>(vstart)})
       qqfree(p);
   }
 
@@ -124,7 +123,7 @@ struct Mesh {
   }
 
   int locate(int p) const;
-  bool insert(int p);
+  int insert(int p);
 };
 
 // A triangle in conflict with point p: the finite triangle whose closure
@@ -168,18 +167,19 @@ int Mesh::locate(int p) const {
   return -1;
 }
 
-// Inserts point p (its number in the order of insertion). False when the
-// triangle slots run out, which a triangulation never needs.
-bool Mesh::insert(int p) {
+// Inserts point p (its number in the order of insertion): kTriOk, or
+// kTriMemory when the cavity buffers cannot grow, or kTriTooMany when the
+// triangle slots run out (which a triangulation never needs).
+int Mesh::insert(int p) {
   const int t0 = locate(p);
-  if (t0 < 0) return false;
+  if (t0 < 0) return kTriTooMany;
   if (!ghost(t0)) {
     // A copy of a corner: the first copy stands for all.
     for (int i = 0; i < 3; ++i) {
       const int v = tv[3 * t0 + i];
       if (px(v) == px(p) && py(v) == py(p)) {
         rep[v] = std::min(rep[v], orig[p]);
-        return true;
+        return kTriOk;
       }
     }
   }
@@ -196,33 +196,41 @@ bool Mesh::insert(int p) {
       if (mark[u] != -stamp) {
         if (conflict(u, p)) {
           mark[u] = stamp;
+          if (ncav == ncap) {
+            if (!qqgrow(&cav, ncav, 2LL * ncap)) return kTriMemory;
+            ncap *= 2;
+          }
           cav[ncav++] = u;
           continue;
         }
         mark[u] = -stamp;
       }
-      if (nb >= cap + 2) return false;
-      bu[nb] = tv[h];
-      bw[nb] = tv[nexth(h)];
-      bt[nb] = tw;
+      if (nb == bcap) {
+        if (!qqgrow(&border, 3LL * nb, 6LL * bcap)) return kTriMemory;
+        bcap *= 2;
+      }
+      border[3 * nb] = tv[h];
+      border[3 * nb + 1] = tv[nexth(h)];
+      border[3 * nb + 2] = tw;
       ++nb;
     }
   }
   // A cavity of k triangles has k + 2 border edges: the fan has two
   // triangles more.
-  if (slots + (nb - ncav) > cap || nb < ncav) return false;
+  if (slots + (nb - ncav) > cap || nb < ncav) return kTriTooMany;
   const int base = slots;
   slots += nb - ncav;
   for (int i = 0; i < nb; ++i) {
     const int t = i < ncav ? cav[i] : base + (i - ncav);
-    tv[3 * t] = bu[i];
-    tv[3 * t + 1] = bw[i];
+    const int u = border[3 * i], w = border[3 * i + 1], out = border[3 * i + 2];
+    tv[3 * t] = u;
+    tv[3 * t + 1] = w;
     tv[3 * t + 2] = p;
-    th[3 * t] = bt[i];
-    th[bt[i]] = 3 * t;
+    th[3 * t] = out;
+    th[out] = 3 * t;
     mark[t] = 0;
-    vstart[bu[i]] = t;
-    if (bu[i] != n && bw[i] != n) last = t;
+    vstart[u] = t;
+    if (u != n && w != n) last = t;
   }
   for (int i = 0; i < nb; ++i) {
     const int t = i < ncav ? cav[i] : base + (i - ncav);
@@ -230,7 +238,7 @@ bool Mesh::insert(int p) {
     th[3 * t + 1] = 3 * m + 2;
     th[3 * m + 2] = 3 * t + 1;
   }
-  return true;
+  return kTriOk;
 }
 
 // Cell numbers 0..65535 of the coordinates of a box along one axis (from
@@ -362,12 +370,10 @@ int qqtria(const double* x, const double* y, int n, int* i1, int* i2, int* i3, i
   m.tv = static_cast<int*>(qqmall(3 * sc * sizeof(int)));
   m.th = static_cast<int*>(qqmall(3 * sc * sizeof(int)));
   m.mark = static_cast<int*>(qqcall(sc, sizeof(int)));
-  m.cav = static_cast<int*>(qqmall(sc * sizeof(int)));
-  m.bu = static_cast<int*>(qqmall((sc + 2) * sizeof(int)));
-  m.bw = static_cast<int*>(qqmall((sc + 2) * sizeof(int)));
-  m.bt = static_cast<int*>(qqmall((sc + 2) * sizeof(int)));
+  m.cav = static_cast<int*>(qqmall(static_cast<size_t>(m.ncap) * sizeof(int)));
+  m.border = static_cast<int*>(qqmall(3 * static_cast<size_t>(m.bcap) * sizeof(int)));
   m.vstart = static_cast<int*>(qqmall((sn + 1) * sizeof(int)));
-  if (!m.xy || !m.orig || !m.rep || !m.tv || !m.th || !m.mark || !m.cav || !m.bu || !m.bw || !m.bt || !m.vstart ||
+  if (!m.xy || !m.orig || !m.rep || !m.tv || !m.th || !m.mark || !m.cav || !m.border || !m.vstart ||
       !insertion_order(x, y, n, m.orig)) {
     m.release();
     return kTriMemory;
@@ -433,9 +439,9 @@ int qqtria(const double* x, const double* y, int n, int* i1, int* i2, int* i3, i
   m.slots = 4;
   m.last = 0;
   for (int k = 3; k < n; ++k)
-    if (!m.insert(k)) {
+    if (const int status = m.insert(k); status != kTriOk) {
       m.release();
-      return kTriTooMany;
+      return status;
     }
 
   int ntri = 0;

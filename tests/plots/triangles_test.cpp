@@ -257,6 +257,44 @@ TEST_F(TriangulationTest, NoMemoryGivesWarning53AndNoTriangles) {
   EXPECT_NE(out.find("Warning 53"), std::string::npos) << out;
 }
 
+TEST_F(TriangulationTest, EveryAllocationMayFail) {
+  // 4000 points on a circle and its centre: the centre lies in the circle
+  // of every triangle made before it, and the rounds of insertion put
+  // thousands of points before it but for a chance of 3 in 200, so its
+  // cavity outgrows the first room of the cavity buffers. Whichever
+  // allocation fails, the call ends with warning 53 and no triangles (and
+  // frees the rest: the sanitizers watch); once the failure comes after
+  // the last allocation the full triangulation comes out.
+  std::vector<double> x, y;
+  for (int i = 0; i < 4000; ++i) {
+    x.push_back(std::cos(i * 0.0015707963267948967));
+    y.push_back(std::sin(i * 0.0015707963267948967));
+  }
+  x.push_back(0.0);
+  y.push_back(0.0);
+  const int full = triangulate(x, y).count;
+  ASSERT_EQ(full, 2 * 4001 - 2 - 4000);  // all but the centre on the hull
+  int failures = 0;
+  for (int k = 1; k <= 60; ++k) {
+    capture();
+    qqafst(k);
+    const Mesh m = triangulate(x, y);
+    qqafst(0);
+    const std::string out = captured();
+    if (out.find("Warning 53") != std::string::npos) {
+      EXPECT_EQ(m.count, 0) << k;
+      EXPECT_EQ(failures, k - 1) << "allocation " << k << " failed after one that did not";
+      ++failures;
+    } else {
+      EXPECT_EQ(m.count, full) << k;
+      EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+    }
+  }
+  // The fixed work arrays and at least one growth of a cavity buffer.
+  EXPECT_GT(failures, 13);
+  EXPECT_LT(failures, 60);
+}
+
 // ---- Contours on triangles ----------------------------------------------
 
 class TriangleContourTest : public test::RecordingTest {
