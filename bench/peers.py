@@ -63,6 +63,7 @@ import numpy as np
 
 import contour_peers
 import triangle_peers
+import triangulation_peers
 PYTHON = sys.executable or "/usr/bin/python3"
 N_POINTS = 1_000_000
 N_GROUPS = 100
@@ -678,6 +679,7 @@ def main():
         return 0
     contour_peers.main()
     triangle_peers.main()
+    triangulation_peers.main()
     return 0
 
 

@@ -37,10 +37,9 @@ namespace {
 // fit into an int.
 constexpr int kMaxPoints = 300000000;
 
-// Next and previous half-edge of the same triangle: half-edge 3t + i runs
-// from corner i of triangle t to corner i + 1 (mod 3).
+// The next half-edge of the same triangle: half-edge 3t + i runs from
+// corner i of triangle t to corner i + 1 (mod 3).
 inline int nexth(int h) { return h % 3 == 2 ? h - 2 : h + 1; }
-inline int prevh(int h) { return h % 3 == 0 ? h + 2 : h - 1; }
 
 // A 64-bit mix of a number (the finaliser of splitmix64).
 inline uint64_t mix64(uint64_t z) {
@@ -72,7 +71,7 @@ inline uint32_t hilbert16(uint32_t x, uint32_t y) {
 
 // The work of one triangulation.
 struct Mesh {
-  int n = 0;         // points; the vertex at infinity has the number n
+  int n = 0;              // points; the vertex at infinity has the number n
   double* xy = nullptr;   // scaled points in the order of insertion (x, y)
   int* orig = nullptr;    // caller's 0-based number of each inserted point
   int* rep = nullptr;     // smallest number among the copies of a point
