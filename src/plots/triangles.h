@@ -15,7 +15,7 @@ enum : int {
   kTriOk = 0,
   kTriCapacity = 1,    // nmax < 2n + 1
   kTriMemory = 2,      // no memory for the work arrays
-  kTriCollinear = 4,   // all points are copies of one point
+  kTriCollinear = 4,   // fewer than three distinct points, or all on one line
   kTriTooMany = 5,     // more triangles than room (a guard; n points never
                        // make more than 2n - 5)
 };

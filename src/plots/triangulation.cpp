@@ -411,9 +411,9 @@ int qqtria(const double* x, const double* y, int n, int* i1, int* i2, int* i3, i
   int third = 2;
   while (third < n && m.orient(0, 1, third) == 0.0) ++third;
   if (third == n) {
-    // Two points, or all on one straight line: no triangle.
+    // Two distinct points, or all on one straight line: no triangle.
     m.release();
-    return kTriOk;
+    return kTriCollinear;
   }
   swap_points(2, third);
   // Triangle 0 counter-clockwise; ghost triangle 1 + i beyond its edge i.
