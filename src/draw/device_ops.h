@@ -59,6 +59,8 @@ struct DeviceClass {
 // A device-font character that the glyph operation gets as Unicode (see
 // DeviceOps::unichars): this flag plus the code point.
 constexpr int kGlyphUnicode = 0x1000000;
+// The code point that a glyph code carries, or 0 for an internal code.
+inline int qqgluc(int code) { return code >= kGlyphUnicode && code < 2 * kGlyphUnicode ? code - kGlyphUnicode : 0; }
 enum : uint8_t { kGlyphNone = 0, kGlyphCp1252 = 1, kGlyphNamed = 2, kGlyphAny = 3 };
 
 struct DeviceOps {

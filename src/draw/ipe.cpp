@@ -243,9 +243,8 @@ const char* latex_of(int code, char* one) {
     default:
       break;
   }
-  if (code & kGlyphUnicode) {
+  if (const int u = qqgluc(code) & 0xFFFF) {
     // A character beyond the internal set, in UTF-8.
-    const int u = code & 0xFFFF;
     int n = 0;
     if (u < 0x800) {
       one[n++] = static_cast<char>(0xC0 | (u >> 6));

@@ -423,10 +423,10 @@ void ps_glyph(PlotContext* ctx, int code, double x, double y, double w) {
   int ix, iy;
   qqpsxy(ctx, px, py, &ix, &iy);
   const int angle = qqdang(ctx, qqpstn(ctx));
-  if (code & kGlyphUnicode) {
+  if (const int u = qqgluc(code)) {
     // A glyph outside the re-encoding, shown by its name, centred like the
     // characters of `c`.
-    const PsSign* sign = qqpssg(code & ~kGlyphUnicode);
+    const PsSign* sign = qqpssg(u);
     if (sign) qqpsgn(ctx, sign->name, ix, iy, angle, psint(w * ctx->core.xscale / 2.0));
     return;
   }

@@ -324,10 +324,9 @@ int qqsvgx(int code, char* out) {
       break;
   }
   if (text) return qqscpy(out, text, 7);
-  if (code & kGlyphUnicode) {
+  if (const int u = qqgluc(code)) {
     // Beyond the internal set: the character itself, as a byte of the
     // file's ISO-8859-1 or as a character reference.
-    const int u = code & ~kGlyphUnicode;
     if (u >= 0xA0 && u <= 0xFF) {
       out[0] = static_cast<char>(u);
       out[1] = '\0';

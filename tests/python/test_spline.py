@@ -116,7 +116,8 @@ class OutputSize(unittest.TestCase):
             """)
         lines = out.splitlines()
         self.assertEqual(lines[-2], "201 2.5 6.25 5.0 25.0")
-        self.assertEqual(lines[-1], "MemoryError out of range")
+        self.assertEqual(lines[-1], "MemoryError out of range: spline() argument xs has 200 elements, "
+                                    "the routine reads 201")
 
     def test_splmod_sets_the_size_and_only_reported_points_are_written(self):
         out = run("""
