@@ -218,7 +218,7 @@ def parse_notes(notes, params):
         if m:
             per.setdefault(m.group(1), {})["dims"] = m.group(2).split(",")
         else:
-            m = re.match(r"^(\w+):(\d+|inout|noguard|work|bytes|hook|back=\w+|size=\w+|len=\w+)$", note)
+            m = re.match(r"^(\w+):(\d+|inout|noguard|work|bytes|hook|text|back=\w+|size=\w+|len=\w+)$", note)
             if not m:
                 raise TableError("unknown note '%s'" % note)
             what = m.group(2)
@@ -233,6 +233,11 @@ def parse_notes(notes, params):
                 d["lenof"] = what[4:]
             else:
                 d[what] = True
+    if per.get("return", {}).pop("text", False):
+        # The routine's own text value is a text in the character code.
+        flags.add("text_return")
+        if not per["return"]:
+            del per["return"]
     for name in per:
         if name not in names:
             raise TableError("note names '%s', which is no parameter of the routine (%s)"
@@ -354,6 +359,12 @@ def plan_row(row, routine):
             raise TableError("buffer size note on '%s', which is no char* output" % pname)
         if note.get("bytes") and p["role"] != "kBytesOut":
             raise TableError("byte result note on '%s', which is no char* parameter" % pname)
+        # A text (drawn or stored by the library) in the character code of
+        # chacod, not UTF-8: texts in and text buffers out.
+        p["text"] = bool(note.get("text"))
+        if p["text"] and not ((p["role"] == "kIn" and p["unit"] == "s") or
+                              p["role"] in ("kTextBuf", "kTextCopy")):
+            raise TableError("text note on '%s', which is no text argument or text result" % pname)
         plan.append(p)
 
     # Sizes of arrays and byte buffers: named in a note, else the next int.
@@ -428,6 +439,12 @@ def plan_row(row, routine):
             raise TableError("result format '%s' does not end with the routine's value (%s)"
                              % (row["result"], routine["ret_type"]))
         ret_in_result = True
+    if "text_return" in flags and not (ret_in_result and results[-1] == "s"):
+        raise TableError("'return:text' needs a routine whose text value ends the result")
+    if "text_return" in flags and "wtext" in flags:
+        raise TableError("a row is either in the widget encoding (wtext) or has texts (P:text)")
+    if "wtext" in flags and any(p["text"] for p in plan):
+        raise TableError("a row is either in the widget encoding (wtext) or has texts (P:text)")
     return plan, flags, ret_in_result
 
 
@@ -551,10 +568,11 @@ def emit(routines, rows, plans, include):
             dims = p["dims"] + [-1] * (3 - len(p["dims"]))
             back = {"own": -1, "return": -2}.get(p["back"], p["back"])
             kind = ("&callback_" + p["callback"]) if p.get("callback") else "nullptr"
-            w("    {%s, '%s', %s, %d, {%d, %d, %d}, %d, %s, %s, %d, %d, %s},  // %s"
+            w("    {%s, '%s', %s, %d, {%d, %d, %d}, %d, %s, %s, %d, %d, %s, %s, %s},"
               % (p["role"], p["code"], c_string(p["unit"]), len(p["dims"]), dims[0], dims[1],
                  dims[2], back, "true" if p["guard"] else "false",
-                 "true" if p["result"] else "false", p["bufsize"], p["bufparam"], kind, p["name"]))
+                 "true" if p["result"] else "false", p["bufsize"], p["bufparam"], kind,
+                 "true" if p["text"] else "false", c_string(p["name"])))
         w("};")
     w("")
     w("}  // namespace")
@@ -563,7 +581,7 @@ def emit(routines, rows, plans, include):
     for row in rows:
         plan, flags, ret_in_result = plans[row["method"]]
         fam = "kFam" + "".join(part.capitalize() for part in row["family"].split("-"))
-        w("    {%s, %s, %s, %s, %s, %s, %s, %s, &kRoutines[%d], %s, %d, %s, %s},"
+        w("    {%s, %s, %s, %s, %s, %s, %s, %s, &kRoutines[%d], %s, %d, %s, %s, %s},"
           % (c_string(row["method"]), c_string(row["args"] if row["args"] != "-" else ""),
              c_string(row["result"] if row["result"] != "-" else ""), c_string(row["family"]), fam,
              "true" if row["lock"] == "release" else "false",
@@ -571,7 +589,8 @@ def emit(routines, rows, plans, include):
              "true" if ret_in_result else "false", routine_index[row["routine"]],
              ("p_" + row["method"]) if plan else "nullptr", len(plan),
              ("&hook_" + row["method"]) if has_hooks(row, plans) else "nullptr",
-             "true" if "wtext" in flags else "false"))
+             "true" if "wtext" in flags else "false",
+             "true" if "text_return" in flags else "false"))
     if not rows:
         w("    {},")
     w("};")

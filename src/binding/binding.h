@@ -110,6 +110,8 @@ struct ParamDesc {
   int8_t bufparam;    // kTextBuf: the int parameter that gives the size, or -1;
                       // kBufLen: the text buffer whose size it passes
   const CallbackDesc* callback;  // kCallback: its type; null for the others
+  bool text;          // a text in the character code of chacod (note P:text)
+  const char* name;   // the parameter's name in the header (for messages)
 };
 
 // A size that no parameter gives: the row's `before` hook stores it in
@@ -147,6 +149,7 @@ struct MethodDesc {
   int nparams;
   const Hooks* hooks;
   bool widget_text;      // texts in and out in the widget encoding
+  bool text_value;       // the routine's text value is in the character code
 };
 
 // The state of one wrapper call; everything it owns is freed with it.
@@ -199,6 +202,17 @@ struct WidgetTextCodec {
   PyObject* (*result)(const char* text, size_t len);
 };
 extern WidgetTextCodec widget_text_codec;
+// The texts that the library draws or stores (arguments and results noted
+// P:text, values noted return:text) are in the library's character code
+// of the calling thread (chacod), strictly: a character that the code
+// cannot hold raises UnicodeEncodeError naming the method and argument.
+// The module fills these in (text_codes.cpp); without them such texts are
+// UTF-8 (argno 0 names the routine's value).
+struct TextCodec {
+  int (*arg)(const char* method, int argno, PyObject* obj, const char** text, PyObject** keep);
+  PyObject* (*result)(const char* text, size_t len);
+};
+extern TextCodec text_codec;
 
 // ---- Generated tables (methods_gen.cpp) -----------------------------------
 
@@ -220,16 +234,31 @@ const RoutineDesc* find_routine(const char* name);
 // ---- Converters -------------------------------------------------------------
 // All return a newly allocated array (free with free_array), or null with an
 // exception set. Integers must fit in 32 bits (OverflowError otherwise).
-// Objects that expose a C-contiguous buffer of float64 (or int32) are read
-// without per-element conversion.
+// A sequence shorter than the routine reads raises MemoryError "out of
+// range: " with the method, the argument and both lengths.
+
+// Buffers of every real element type (floating point of 2, 4 and 8 bytes,
+// signed and unsigned integers, truth values; either byte order) are read
+// element by element in C order whatever their strides, with the errors of
+// the equivalent list; so are numpy scalars among the items of a list. A
+// matrix or cube buffer of 2 or 3 dimensions must have exactly the shape
+// n by m (by k): ValueError otherwise; a flat one needs at least the
+// elements the routine reads.
+//
+// Where the array comes from, for the messages: the method and the
+// argument (its name in the header). Without it the messages name neither.
+struct ArgWhere {
+  const char* method = nullptr;
+  const char* arg = nullptr;
+};
 
 Py_ssize_t seq_length(PyObject* obj);
-double* seq_to_doubles(PyObject* obj, int n);
-int* seq_to_ints(PyObject* obj, int n);
-int* seq_to_longs(PyObject* obj, int n);
-double* matrix_to_doubles(PyObject* obj, int n, int m);
-int* matrix_to_ints(PyObject* obj, int n, int m);
-double* cube_to_doubles(PyObject* obj, int n, int m, int k);
+double* seq_to_doubles(PyObject* obj, int n, const ArgWhere* where = nullptr);
+int* seq_to_ints(PyObject* obj, int n, const ArgWhere* where = nullptr);
+int* seq_to_longs(PyObject* obj, int n, const ArgWhere* where = nullptr);
+double* matrix_to_doubles(PyObject* obj, int n, int m, const ArgWhere* where = nullptr);
+int* matrix_to_ints(PyObject* obj, int n, int m, const ArgWhere* where = nullptr);
+double* cube_to_doubles(PyObject* obj, int n, int m, int k, const ArgWhere* where = nullptr);
 void free_array(void* array);
 
 // Write the first n elements into the caller's sequence; 0, or -1 with an

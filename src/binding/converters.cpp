@@ -7,10 +7,13 @@
 // element; any other buffer, and every case in which the buffer's shape
 // would give a different error than the equivalent nested list, goes the
 // element-by-element way, so that both ways give the same results.
+#include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "binding/binding.h"
 
@@ -67,6 +70,151 @@ bool is_integer(PyObject* item) {
          (!PyFloat_Check(item) && PyIndex_Check(item) && !PySequence_Check(item));
 }
 
+// ---- Buffers (numpy arrays and scalars, array.array, memoryviews) --------------
+
+// The element type of a buffer in the struct-module format of one item:
+// real numbers of every size and byte order, and truth values.
+struct ElemType {
+  char kind = 0;  // 'f' floating point, 'i' signed, 'u' unsigned, '?' truth value; 0: none
+  int size = 0;
+  bool swap = false;  // stored in the other byte order
+};
+
+ElemType element_type(const char* format, Py_ssize_t itemsize) {
+  ElemType t;
+  if (!format) format = "B";
+  bool little = std::endian::native == std::endian::little;
+  switch (*format) {
+    case '<': little = true; ++format; break;
+    case '>': case '!': little = false; ++format; break;
+    case '@': case '=': ++format; break;
+    default: break;
+  }
+  if (!format[0] || format[1]) return t;
+  switch (format[0]) {
+    case 'e': case 'f': case 'd': t.kind = 'f'; break;
+    case 'b': case 'h': case 'i': case 'l': case 'q': case 'n': t.kind = 'i'; break;
+    case 'B': case 'H': case 'I': case 'L': case 'Q': case 'N': t.kind = 'u'; break;
+    case '?': t.kind = '?'; break;
+    default: return t;
+  }
+  t.size = static_cast<int>(itemsize);
+  const bool sized = t.size == 1 || t.size == 2 || t.size == 4 || t.size == 8;
+  if (!sized || (t.kind == 'f' && t.size == 1)) t.kind = 0;
+  t.swap = t.size > 1 && little != (std::endian::native == std::endian::little);
+  return t;
+}
+
+double half_to_double(uint16_t h) {
+  const int exponent = (h >> 10) & 0x1F;
+  const int mantissa = h & 0x3FF;
+  double v;
+  if (exponent == 0)
+    v = std::ldexp(mantissa, -24);
+  else if (exponent == 31)
+    v = mantissa ? std::nan("") : HUGE_VAL;
+  else
+    v = std::ldexp(mantissa + 1024, exponent - 25);
+  return (h & 0x8000) ? -v : v;
+}
+
+// One element at p: a floating-point value (*is_float) or an integer.
+void read_element(const char* p, const ElemType& t, double* fv, long long* iv, unsigned long long* uv,
+                  bool* is_float) {
+  unsigned char bytes[8];
+  std::memcpy(bytes, p, static_cast<size_t>(t.size));
+  if (t.swap) std::reverse(bytes, bytes + t.size);
+  *is_float = t.kind == 'f';
+  *uv = 0;
+  *iv = 0;
+  switch (t.size) {
+    case 1: {
+      uint8_t v;
+      std::memcpy(&v, bytes, 1);
+      if (t.kind == 'i') *iv = static_cast<int8_t>(v); else *uv = v;
+      break;
+    }
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, bytes, 2);
+      if (t.kind == 'f') *fv = half_to_double(v);
+      else if (t.kind == 'i') *iv = static_cast<int16_t>(v);
+      else *uv = v;
+      break;
+    }
+    case 4: {
+      uint32_t v;
+      std::memcpy(&v, bytes, 4);
+      if (t.kind == 'f') *fv = std::bit_cast<float>(v);
+      else if (t.kind == 'i') *iv = static_cast<int32_t>(v);
+      else *uv = v;
+      break;
+    }
+    default: {
+      uint64_t v;
+      std::memcpy(&v, bytes, 8);
+      if (t.kind == 'f') *fv = std::bit_cast<double>(v);
+      else if (t.kind == 'i') *iv = static_cast<int64_t>(v);
+      else *uv = v;
+      break;
+    }
+  }
+  if (t.kind == '?') *uv = *uv != 0;
+  if (t.kind != 'i' && t.kind != 'f') *iv = *uv > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(*uv);
+}
+
+// Stores one buffer element into position pos, with the errors of the
+// equivalent list element: integers (and truth values) must fit in 32
+// bits, and an int array takes no floating-point values.
+int put_buffer_element(const char* p, const ElemType& t, Elem kind, void* array, long long pos) {
+  double fv = 0.0;
+  long long iv = 0;
+  unsigned long long uv = 0;
+  bool is_float = false;
+  read_element(p, t, &fv, &iv, &uv, &is_float);
+  if (is_float) {
+    if (kind != Elem::kDouble) {
+      PyErr_SetString(PyExc_ValueError, "no integer element in sequence");
+      return -1;
+    }
+    static_cast<double*>(array)[pos] = fv;
+    return 0;
+  }
+  if (iv < INT_MIN || iv > INT_MAX) {
+    PyErr_SetString(PyExc_OverflowError, "integer element does not fit in 32 bits");
+    return -1;
+  }
+  if (kind == Elem::kDouble)
+    static_cast<double*>(array)[pos] = static_cast<double>(iv);
+  else
+    static_cast<int*>(array)[pos] = static_cast<int>(iv);
+  return 0;
+}
+
+struct BufferView {
+  Py_buffer view{};
+  bool held = false;
+  ~BufferView() {
+    if (held) PyBuffer_Release(&view);
+  }
+};
+
+// A number that is not a float or an int but exposes itself as a buffer of
+// one element (a numpy scalar such as float32, a 0-d array): 1 with the
+// value stored, 0 when the object is none, -1 with an exception.
+int put_scalar_buffer(PyObject* item, Elem kind, void* array, long long pos) {
+  if (!PyObject_CheckBuffer(item) || PyBytes_Check(item) || PyByteArray_Check(item)) return 0;
+  BufferView b;
+  if (PyObject_GetBuffer(item, &b.view, PyBUF_RECORDS_RO) < 0) {
+    PyErr_Clear();
+    return 0;
+  }
+  b.held = true;
+  const ElemType t = element_type(b.view.format, b.view.itemsize);
+  if (b.view.ndim != 0 || t.kind == 0) return 0;
+  return put_buffer_element(static_cast<const char*>(b.view.buf), t, kind, array, pos) < 0 ? -1 : 1;
+}
+
 // Converts one element into position pos of the array.
 int put_element(PyObject* item, Elem kind, void* array, long long pos) {
   if (kind == Elem::kDouble) {
@@ -78,6 +226,8 @@ int put_element(PyObject* item, Elem kind, void* array, long long pos) {
       if (as_int32(item, &iv) < 0) return -1;
       v = iv;
     } else {
+      const int rc = put_scalar_buffer(item, kind, array, pos);
+      if (rc != 0) return rc < 0 ? -1 : 0;
       PyErr_SetString(PyExc_ValueError, "no floatingpoint element in sequence");
       return -1;
     }
@@ -86,6 +236,8 @@ int put_element(PyObject* item, Elem kind, void* array, long long pos) {
   }
   int iv;
   if (!is_integer(item)) {
+    const int rc = put_scalar_buffer(item, kind, array, pos);
+    if (rc != 0) return rc < 0 ? -1 : 0;
     PyErr_SetString(PyExc_ValueError, "no integer element in sequence");
     return -1;
   }
@@ -94,40 +246,77 @@ int put_element(PyObject* item, Elem kind, void* array, long long pos) {
   return 0;
 }
 
+// "name() argument arg" for messages, or "argument" without a name.
+std::string where_text(const ArgWhere* where) {
+  if (!where || !where->method) return "argument";
+  std::string text = std::string(where->method) + "() argument";
+  if (where->arg) text += std::string(" ") + where->arg;
+  return text;
+}
 
-struct BufferView {
-  Py_buffer view{};
-  bool held = false;
-  ~BufferView() {
-    if (held) PyBuffer_Release(&view);
+// MemoryError "out of range" for a sequence (or buffer) of `have` elements
+// where the routine reads `need` (dims: the sizes that make them, 1 to 3).
+std::nullptr_t out_of_range(const ArgWhere* where, long long have, const int* dims, int ndims) {
+  long long need = 1;
+  std::string sizes;
+  for (int d = 0; d < ndims; ++d) {
+    need *= dims[d];
+    sizes += (d ? " x " : "") + std::to_string(dims[d]);
   }
-};
+  std::string text = "out of range: " + where_text(where) + " has " + std::to_string(have) + " element" +
+                     (have == 1 ? "" : "s") + ", the routine reads " + std::to_string(need);
+  if (ndims > 1) text += " (" + sizes + ")";
+  PyErr_SetString(PyExc_MemoryError, text.c_str());
+  return nullptr;
+}
 
-// Reads an array from the object's buffer. ndim is the nesting depth that
-// the equivalent list would have (1 sequence, 2 matrix, 3 cube); a flat
-// buffer is accepted for all three. needed: the element count the routine
-// reads; all: copy every element (matrices and cubes) or only the needed
-// ones (sequences). Returns 1 with *out set, 0 when the buffer does not
-// apply, -1 with an exception.
-int from_buffer(PyObject* obj, Elem kind, int ndim, long long needed, bool all, void** out) {
-  if (!PyObject_CheckBuffer(obj)) return 0;
+std::string shape_text(const Py_ssize_t* shape, int ndim) {
+  std::string text = "(";
+  for (int d = 0; d < ndim; ++d) text += (d ? ", " : "") + std::to_string(shape[d]);
+  return text + ")";
+}
+
+// Reads an array from the object's buffer, in the order of a C array
+// whatever its strides. ndim is the nesting depth that the equivalent list
+// would have (1 sequence, 2 matrix, 3 cube); dims are the sizes the routine
+// gives. A flat buffer is taken for all three (at least the elements the
+// routine reads); a matrix or cube buffer must have exactly the routine's
+// shape. needed: the element count the routine reads; all: copy every
+// element (matrices and cubes) or only the needed ones (sequences).
+// Returns 1 with *out set, 0 when the buffer does not apply (the sequence
+// protocol takes over), -1 with an exception.
+int from_buffer(PyObject* obj, Elem kind, int ndim, const int* dims, bool all, const ArgWhere* where,
+                void** out) {
+  if (!PyObject_CheckBuffer(obj) || PyUnicode_Check(obj)) return 0;
   BufferView b;
-  if (PyObject_GetBuffer(obj, &b.view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) < 0) {
+  if (PyObject_GetBuffer(obj, &b.view, PyBUF_RECORDS_RO) < 0) {
     PyErr_Clear();
     return 0;
   }
   b.held = true;
   const Py_buffer& v = b.view;
-  const char fmt = native_format(v.format);
-  if (fmt == 0 || fmt == 'B') return 0;
-  if (fmt == 'd' && (kind != Elem::kDouble || v.itemsize != 8)) return 0;
-  if (fmt == 'i' && v.itemsize != 4) return 0;
+  const ElemType t = element_type(v.format, v.itemsize);
+  if (t.kind == 0) return 0;
   if (v.ndim != 1 && v.ndim != ndim) return 0;
-  for (int d = 0; d < v.ndim; ++d)
+  long long total = 1;
+  for (int d = 0; d < v.ndim; ++d) {
     if (v.shape[d] <= 0) return 0;
-  const long long total = static_cast<long long>(v.len / v.itemsize);
-  if (total < needed) {
-    PyErr_SetString(PyExc_MemoryError, "out of range");
+    total *= v.shape[d];
+  }
+  long long needed = 1;
+  for (int d = 0; d < ndim; ++d) needed *= dims[d];
+  if (v.ndim > 1) {
+    bool same = true;
+    for (int d = 0; d < ndim; ++d) same = same && v.shape[d] == dims[d];
+    if (!same) {
+      Py_ssize_t want[3] = {dims[0], ndim > 1 ? dims[1] : 0, ndim > 2 ? dims[2] : 0};
+      const std::string text = where_text(where) + " has shape " + shape_text(v.shape, v.ndim) +
+                               ", expected " + shape_text(want, ndim);
+      PyErr_SetString(PyExc_ValueError, text.c_str());
+      return -1;
+    }
+  } else if (total < needed) {
+    out_of_range(where, total, dims, ndim);
     return -1;
   }
   const long long count = all ? total : needed;
@@ -136,24 +325,36 @@ int from_buffer(PyObject* obj, Elem kind, int ndim, long long needed, bool all, 
     PyErr_SetString(PyExc_MemoryError, "out of memory");
     return -1;
   }
-  if (fmt == 'd' || kind == Elem::kInt) {
-    if (count > 0) std::memcpy(array, v.buf, static_cast<size_t>(count) * elem_size(kind));
-  } else {
-    const int* src = static_cast<const int*>(v.buf);
-    double* dst = static_cast<double*>(array);
-    for (long long i = 0; i < count; ++i) dst[i] = src[i];
+  // Walks the elements in C order: index holds the position along each
+  // dimension, offset the byte offset of the current element.
+  Py_ssize_t index[3] = {0, 0, 0};
+  Py_ssize_t strides[3] = {0, 0, 0};
+  for (int d = v.ndim - 1; d >= 0; --d)
+    strides[d] = v.strides ? v.strides[d] : (d == v.ndim - 1 ? v.itemsize : strides[d + 1] * v.shape[d + 1]);
+  const char* base = static_cast<const char*>(v.buf);
+  for (long long i = 0; i < count; ++i) {
+    Py_ssize_t offset = 0;
+    for (int d = 0; d < v.ndim; ++d) offset += index[d] * strides[d];
+    if (put_buffer_element(base + offset, t, kind, array, i) < 0) {
+      std::free(array);
+      return -1;
+    }
+    for (int d = v.ndim - 1; d >= 0; --d) {
+      if (++index[d] < v.shape[d]) break;
+      index[d] = 0;
+    }
   }
   *out = array;
   return 1;
 }
 
-void* seq_to_array(PyObject* obj, int n, Elem kind) {
+void* seq_to_array(PyObject* obj, int n, Elem kind, const ArgWhere* where) {
   const Py_ssize_t len = seq_length(obj);
   if (len < 0) return nullptr;
-  if (len < n) return fail(PyExc_MemoryError, "out of range");
+  if (len < n) return out_of_range(where, len, &n, 1);
   if (n < 0) return fail(PyExc_MemoryError, "out of memory");
   void* array = nullptr;
-  const int got = from_buffer(obj, kind, 1, n, false, &array);
+  const int got = from_buffer(obj, kind, 1, &n, false, where, &array);
   if (got < 0) return nullptr;
   if (got > 0) return array;
   array = alloc_zeroed(n, kind);
@@ -253,13 +454,14 @@ int walk_outer(PyObject* obj, Py_ssize_t count, Py_ssize_t size, Elem kind, void
   return 0;
 }
 
-void* matrix_to_array(PyObject* obj, int n, int m, Elem kind) {
+void* matrix_to_array(PyObject* obj, int n, int m, Elem kind, const ArgWhere* where) {
   if (!PySequence_Check(obj)) return fail(PyExc_ValueError, "parameter is not a sequence");
   const Py_ssize_t rows = sized(obj);
   if (rows < 0) return nullptr;
   const long long needed = static_cast<long long>(n) * m;
+  const int dims[2] = {n, m};
   void* array = nullptr;
-  const int got = from_buffer(obj, kind, 2, needed, true, &array);
+  const int got = from_buffer(obj, kind, 2, dims, true, where, &array);
   if (got < 0) return nullptr;
   if (got > 0) return array;
 
@@ -270,7 +472,7 @@ void* matrix_to_array(PyObject* obj, int n, int m, Elem kind) {
   Py_DECREF(first);
   if (cols < 0) return nullptr;
   const long long total = static_cast<long long>(rows) * cols;
-  if (total < needed) return fail(PyExc_MemoryError, "out of range");
+  if (total < needed) return out_of_range(where, total, dims, 2);
   array = alloc_zeroed(total, kind);
   if (!array) return fail(PyExc_MemoryError, "out of memory");
 
@@ -364,31 +566,34 @@ Py_ssize_t seq_length(PyObject* obj) {
   return sized(obj);
 }
 
-double* seq_to_doubles(PyObject* obj, int n) {
-  return static_cast<double*>(seq_to_array(obj, n, Elem::kDouble));
+double* seq_to_doubles(PyObject* obj, int n, const ArgWhere* where) {
+  return static_cast<double*>(seq_to_array(obj, n, Elem::kDouble, where));
 }
 
-int* seq_to_ints(PyObject* obj, int n) { return static_cast<int*>(seq_to_array(obj, n, Elem::kInt)); }
+int* seq_to_ints(PyObject* obj, int n, const ArgWhere* where) {
+  return static_cast<int*>(seq_to_array(obj, n, Elem::kInt, where));
+}
 
 // The platform's long of the map-shading routines is 32 bits: the same
 // conversion as seq_to_ints.
-int* seq_to_longs(PyObject* obj, int n) { return seq_to_ints(obj, n); }
+int* seq_to_longs(PyObject* obj, int n, const ArgWhere* where) { return seq_to_ints(obj, n, where); }
 
-double* matrix_to_doubles(PyObject* obj, int n, int m) {
-  return static_cast<double*>(matrix_to_array(obj, n, m, Elem::kDouble));
+double* matrix_to_doubles(PyObject* obj, int n, int m, const ArgWhere* where) {
+  return static_cast<double*>(matrix_to_array(obj, n, m, Elem::kDouble, where));
 }
 
-int* matrix_to_ints(PyObject* obj, int n, int m) {
-  return static_cast<int*>(matrix_to_array(obj, n, m, Elem::kInt));
+int* matrix_to_ints(PyObject* obj, int n, int m, const ArgWhere* where) {
+  return static_cast<int*>(matrix_to_array(obj, n, m, Elem::kInt, where));
 }
 
-double* cube_to_doubles(PyObject* obj, int n, int m, int k) {
+double* cube_to_doubles(PyObject* obj, int n, int m, int k, const ArgWhere* where) {
   if (!PySequence_Check(obj)) return fail(PyExc_ValueError, "parameter is not a sequence");
   const Py_ssize_t planes = sized(obj);
   if (planes < 0) return nullptr;
   const long long needed = static_cast<long long>(n) * m * k;
+  const int dims[3] = {n, m, k};
   void* array = nullptr;
-  const int got = from_buffer(obj, Elem::kDouble, 3, needed, true, &array);
+  const int got = from_buffer(obj, Elem::kDouble, 3, dims, true, where, &array);
   if (got < 0) return nullptr;
   if (got > 0) return static_cast<double*>(array);
 
@@ -406,7 +611,7 @@ double* cube_to_doubles(PyObject* obj, int n, int m, int k) {
   Py_DECREF(plane0);
   if (rows < 0 || elems < 0) return nullptr;
   const long long total = static_cast<long long>(planes) * rows * elems;
-  if (total < needed) return fail(PyExc_MemoryError, "out of range");
+  if (total < needed) return out_of_range(where, total, dims, 3);
   array = alloc_zeroed(total, Elem::kDouble);
   if (!array) return fail(PyExc_MemoryError, "out of memory");
 

@@ -76,8 +76,9 @@ int spline_size(Frame& f) {
 // whose __index__ does): a point count above the arrays' size refuses the
 // call with the error of a list too short for it.
 int spline_before(Frame& f) {
-  if (spline_points_needed() > f.hook_size) {
-    PyErr_SetString(PyExc_MemoryError, "out of range");
+  if (const int need = spline_points_needed(); need > f.hook_size) {
+    PyErr_Format(PyExc_MemoryError, "out of range: spline() arguments xs and ys have %d elements, the routine writes %d",
+                 f.hook_size, need);
     return -1;
   }
   return 0;

@@ -205,7 +205,8 @@ PyObject* quick_plot(const char* method, QuickKind kind, PyObject* args) {
       return nullptr;
     }
     d.nx = d.ny = nx;
-    if (!(d.x = seq_to_doubles(a, nx)) || !(d.y = seq_to_doubles(b, ny))) return nullptr;
+    const ArgWhere wx{method, "x"}, wy{method, "y"};
+    if (!(d.x = seq_to_doubles(a, nx, &wx)) || !(d.y = seq_to_doubles(b, ny, &wy))) return nullptr;
   } else if (kind == kPoints3) {
     if (!PyArg_ParseTuple(args, "OOO", &a, &b, &c)) return nullptr;
     int nx, ny, nz;
@@ -215,7 +216,9 @@ PyObject* quick_plot(const char* method, QuickKind kind, PyObject* args) {
       return nullptr;
     }
     d.nx = d.ny = nx;
-    if (!(d.x = seq_to_doubles(a, nx)) || !(d.y = seq_to_doubles(b, nx)) || !(d.z = seq_to_doubles(c, nx)))
+    const ArgWhere wx{method, "x"}, wy{method, "y"}, wz{method, "z"};
+    if (!(d.x = seq_to_doubles(a, nx, &wx)) || !(d.y = seq_to_doubles(b, nx, &wy)) ||
+        !(d.z = seq_to_doubles(c, nx, &wz)))
       return nullptr;
   } else {
     const bool grid = kind == kCells || kind == kMesh || kind == kShaded;
@@ -232,10 +235,11 @@ PyObject* quick_plot(const char* method, QuickKind kind, PyObject* args) {
     } else if (!grid) {
       d.nlev = 10;
     }
-    if (!(d.x = seq_to_doubles(a, d.nx)) || !(d.y = seq_to_doubles(b, d.ny))) return nullptr;
-    if (!(d.z = matrix_to_doubles(c, d.nx, d.ny))) return nullptr;
+    const ArgWhere wx{method, "x"}, wy{method, "y"}, wz{method, "z"}, wl{method, "levels"};
+    if (!(d.x = seq_to_doubles(a, d.nx, &wx)) || !(d.y = seq_to_doubles(b, d.ny, &wy))) return nullptr;
+    if (!(d.z = matrix_to_doubles(c, d.nx, d.ny, &wz))) return nullptr;
     if (d.given_levels) {
-      if (!(d.levels = seq_to_doubles(levels, d.nlev))) return nullptr;
+      if (!(d.levels = seq_to_doubles(levels, d.nlev, &wl))) return nullptr;
     } else if (d.nlev > 0) {
       d.levels = static_cast<double*>(std::calloc(static_cast<size_t>(d.nlev), sizeof(double)));
       if (!d.levels) {

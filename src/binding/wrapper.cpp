@@ -16,6 +16,7 @@
 namespace talvek::binding {
 
 WidgetTextCodec widget_text_codec = {nullptr, nullptr};
+TextCodec text_codec = {nullptr, nullptr};
 
 Frame::~Frame() {
   for (int k = 0; k < m.nparams; ++k) {
@@ -104,7 +105,8 @@ int parse_args(Frame& f, PyObject* args) {
     } else if (std::strcmp(unit, "s") == 0) {
       const int rc = m.widget_text && widget_text_codec.arg
                          ? widget_text_codec.arg(m.name, argno, obj, &f.slot[k].s, &f.keep[k])
-                         : arg_text(m.name, argno, obj, &f.slot[k].s, &f.keep[k]);
+                     : p.text && text_codec.arg ? text_codec.arg(m.name, argno, obj, &f.slot[k].s, &f.keep[k])
+                                                : arg_text(m.name, argno, obj, &f.slot[k].s, &f.keep[k]);
       if (rc < 0) return -1;
     } else {  // "s#": a bytes-like object or a text
       if (PyUnicode_Check(obj)) {
@@ -314,13 +316,14 @@ void* convert_array(const Frame& f, const ParamDesc& p, PyObject* obj) {
                  Py_TYPE(obj)->tp_name);
     return nullptr;
   }
+  const ArgWhere where{f.m.name, p.name};
   switch (p.ndims) {
     case 1:
-      return ints ? static_cast<void*>(seq_to_ints(obj, n)) : seq_to_doubles(obj, n);
+      return ints ? static_cast<void*>(seq_to_ints(obj, n, &where)) : seq_to_doubles(obj, n, &where);
     case 2:
-      return ints ? static_cast<void*>(matrix_to_ints(obj, n, m)) : matrix_to_doubles(obj, n, m);
+      return ints ? static_cast<void*>(matrix_to_ints(obj, n, m, &where)) : matrix_to_doubles(obj, n, m, &where);
     default:
-      return cube_to_doubles(obj, n, m, dim_size(f, p, 2));
+      return cube_to_doubles(obj, n, m, dim_size(f, p, 2), &where);
   }
 }
 
@@ -381,9 +384,11 @@ int write_back(Frame& f) {
 
 // ---- Result --------------------------------------------------------------
 
-// A text result of the row: in the widget encoding for `wtext` rows.
-PyObject* result_text(const Frame& f, const char* text, size_t len) {
+// A text result of the row: in the widget encoding for `wtext` rows, in
+// the character code for texts.
+PyObject* result_text(const Frame& f, const char* text, size_t len, bool is_text = false) {
   if (f.m.widget_text && widget_text_codec.result) return widget_text_codec.result(text, len);
+  if (is_text && text_codec.result) return text_codec.result(text, len);
   return text_result(text, len);
 }
 
@@ -393,11 +398,11 @@ PyObject* unit_value(const Frame& f, int k) {
     case kTextBuf: {
       const char* buf = static_cast<const char*>(f.owned[k]);
       const size_t len = strnlen(buf, static_cast<size_t>(f.bytes_len[k]));
-      return result_text(f, buf, len);
+      return result_text(f, buf, len, p.text);
     }
     case kTextCopy: {
       const char* buf = static_cast<const char*>(f.owned[k]);
-      return result_text(f, buf, std::strlen(buf));
+      return result_text(f, buf, std::strlen(buf), p.text);
     }
     case kBytesOut: {
       // The bytes delivered: as many as the routine's value says, within
@@ -425,7 +430,7 @@ PyObject* return_value(const Frame& f) {
     default: {
       const char* text = f.m.routine->sig[0] == 'S' ? f.ret.t : f.ret.s;
       if (!text) Py_RETURN_NONE;
-      return result_text(f, text, std::strlen(text));
+      return result_text(f, text, std::strlen(text), f.m.text_value);
     }
   }
 }

@@ -56,6 +56,13 @@ struct DeviceClass {
 // The operations of one output format, chosen by device code when a plot
 // opens. Each format lives in a file of its own and fills this table; the
 // kernel calls through it and holds no per-format code.
+// A device-font character that the glyph operation gets as Unicode (see
+// DeviceOps::unichars): this flag plus the code point.
+constexpr int kGlyphUnicode = 0x1000000;
+// The code point that a glyph code carries, or 0 for an internal code.
+inline int qqgluc(int code) { return code >= kGlyphUnicode && code < 2 * kGlyphUnicode ? code - kGlyphUnicode : 0; }
+enum : uint8_t { kGlyphNone = 0, kGlyphCp1252 = 1, kGlyphNamed = 2, kGlyphAny = 3 };
+
 struct DeviceOps {
   const char* name = nullptr;
   DevConv conv = DevConv::kPlain;
@@ -127,6 +134,12 @@ struct DeviceOps {
   // baseline, plot coordinates with the origin added). Null: characters of
   // device fonts are not drawn.
   void (*glyph)(PlotContext* ctx, int code, double x, double y, double w) = nullptr;
+  // The characters beyond the internal set that `glyph` takes from the
+  // standard PostScript fonts, as kGlyphUnicode plus their Unicode code
+  // point: kGlyphNone none, kGlyphCp1252 the signs of the font table
+  // (kPsSigns) that code page 1252 holds, kGlyphNamed every sign of the table
+  // (drawn by its glyph name), kGlyphAny every character (written as itself).
+  uint8_t unichars = 0;
 
   // ---- Pixel surfaces -------------------------------------------------------
   // Outputs that draw into a picture of their own (screens, the raster

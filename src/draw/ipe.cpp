@@ -243,6 +243,19 @@ const char* latex_of(int code, char* one) {
     default:
       break;
   }
+  if (const int u = qqgluc(code) & 0xFFFF) {
+    // A character beyond the internal set, in UTF-8.
+    int n = 0;
+    if (u < 0x800) {
+      one[n++] = static_cast<char>(0xC0 | (u >> 6));
+    } else {
+      one[n++] = static_cast<char>(0xE0 | (u >> 12));
+      one[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    }
+    one[n++] = static_cast<char>(0x80 | (u & 0x3F));
+    one[n] = '\0';
+    return one;
+  }
   if (const int latin = qqnatl(code)) {
     // The ISO-8859-1 characters in UTF-8: two bytes.
     one[0] = static_cast<char>(0xC0 | (latin >> 6));
@@ -383,6 +396,7 @@ extern const DeviceOps kIpeOps = {
     .page = ipe_page,
     .close = ipe_close,
     .glyph = ipe_glyph,
+    .unichars = kGlyphNamed,
 };
 
 }  // namespace talvek

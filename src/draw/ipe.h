@@ -28,7 +28,8 @@ void qqipec(PlotContext* ctx, int r, int g, int b);
 void qqipef(PlotContext* ctx, double x1, double y1, double x2, double y2, int r, int g, int b);
 // LaTeX text of n internal character codes for a label, escaped for XML:
 // the LaTeX specials get their escapes ("&" becomes "\&amp;"), national
-// characters are written in UTF-8, codes without a character as blanks.
+// characters (and kGlyphUnicode plus a code point of the Basic Multilingual
+// Plane) are written in UTF-8, codes without a character as blanks.
 // Writes at most size - 1 bytes and never cuts an escape; returns the
 // length.
 int qqipex(const int* codes, int n, char* out, int size);

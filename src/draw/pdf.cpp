@@ -414,7 +414,12 @@ void qqpdft(PlotContext* ctx, int code, const double matrix[7], double angle, in
   // control codes are written as a backslash and the octal code.
   int ch = code;
   bool octal = code < 32 || code == '(' || code == ')' || code == '\\';
-  if (code >= 127 && code <= 187) {
+  if (const int u = qqgluc(code)) {
+    // A sign of the font table by its byte of code page 1252.
+    const PsSign* sign = qqpssg(u);
+    ch = sign && sign->cp1252 ? sign->cp1252 : ' ';
+    octal = true;
+  } else if (code >= 127 && code <= 187) {
     ch = kNational[code - 127];
     octal = true;
   } else if (code >= 188) {
@@ -780,6 +785,7 @@ extern const DeviceOps kPdfOps = {
     .close = pdf_close,
     .clip = pdf_clip,
     .glyph = pdf_glyph,
+    .unichars = kGlyphCp1252,
     .image = pdf_image,
     .zbfk = 1.0,
 };

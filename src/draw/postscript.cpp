@@ -422,7 +422,15 @@ void ps_glyph(PlotContext* ctx, int code, double x, double y, double w) {
   qqflsh(ctx);
   int ix, iy;
   qqpsxy(ctx, px, py, &ix, &iy);
-  qqpsco(ctx, code, ix, iy, qqdang(ctx, qqpstn(ctx)));
+  const int angle = qqdang(ctx, qqpstn(ctx));
+  if (const int u = qqgluc(code)) {
+    // A glyph outside the re-encoding, shown by its name, centred like the
+    // characters of `c`.
+    const PsSign* sign = qqpssg(u);
+    if (sign) qqpsgn(ctx, sign->name, ix, iy, angle, psint(w * ctx->core.xscale / 2.0));
+    return;
+  }
+  qqpsco(ctx, code, ix, iy, angle);
 }
 
 // The picture of image mode as one image at its place on the page: an
@@ -537,6 +545,14 @@ void qqpsco(PlotContext* ctx, int code, int x, int y, int angle) {
   flush_lines(ctx);
   char text[64];
   std::snprintf(text, sizeof text, "%d %d %d %d c ", code, x, y, angle);
+  qqpswd(ctx, text);
+}
+
+void qqpsgn(PlotContext* ctx, const char* name, int x, int y, int angle, int half) {
+  flush_lines(ctx);
+  char text[160];
+  std::snprintf(text, sizeof text, "gsave %d cm %d cm translate %d rotate %d cm 0 moveto /%s glyphshow grestore ",
+                x, y, angle, -half, name);
   qqpswd(ctx, text);
 }
 
@@ -668,6 +684,7 @@ extern const DeviceOps kPostScriptOps = {
     .font = ps_font,
     .fontsize = ps_fontsize,
     .glyph = ps_glyph,
+    .unichars = kGlyphNamed,
     .image = ps_image,
     .zbfk = 36.0 / 254.0,
 };

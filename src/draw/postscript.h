@@ -34,5 +34,9 @@ void qqpsfo(PlotContext* ctx, const char* name, int reencode, double size, doubl
 // centred on the device point (x, y) of the baseline, turned by `angle`
 // degrees. Lines drawn before are written first.
 void qqpsco(PlotContext* ctx, int code, int x, int y, int angle);
+// One glyph of the current font by its name (a character outside the
+// re-encoding), centred on (x, y) by half its width `half` (device units),
+// turned by the angle.
+void qqpsgn(PlotContext* ctx, const char* name, int x, int y, int angle, int half);
 
 }  // namespace talvek

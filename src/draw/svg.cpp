@@ -324,6 +324,16 @@ int qqsvgx(int code, char* out) {
       break;
   }
   if (text) return qqscpy(out, text, 7);
+  if (const int u = qqgluc(code)) {
+    // Beyond the internal set: the character itself, as a byte of the
+    // file's ISO-8859-1 or as a character reference.
+    if (u >= 0xA0 && u <= 0xFF) {
+      out[0] = static_cast<char>(u);
+      out[1] = '\0';
+      return 1;
+    }
+    return std::snprintf(out, 12, "&#%d;", u);
+  }
   if (const int latin = qqnatl(code)) {
     out[0] = static_cast<char>(latin);
   } else if (code >= 32 && code <= 126) {
@@ -358,7 +368,7 @@ void qqsvgw(PlotContext* ctx, int code, double x, double y, int font, int size, 
     out += " rotate=\"" + std::to_string(-angle) + "\">";
   else
     out += '>';
-  char text[8];
+  char text[16];
   out += std::string(text, static_cast<size_t>(qqsvgx(code, text)));
   out += "</text>\n";
   qqxput(ctx, out);
@@ -377,6 +387,7 @@ extern const DeviceOps kSvgOps = {
     .close = svg_close,
     .fontsize = svg_fontsize,
     .glyph = svg_glyph,
+    .unichars = kGlyphAny,
 };
 
 }  // namespace talvek

@@ -36,8 +36,9 @@ void qqsvgg(PlotContext* ctx, int kind);
 void qqsvgc(PlotContext* ctx, int r, int g, int b);
 // Filled rectangle in SVG coordinates (corner, width, height) and colour.
 void qqsvgr(PlotContext* ctx, double x, double y, double w, double h, int r, int g, int b);
-// Text of one character (internal code) as SVG element content in
-// ISO-8859-1; returns its length (at most 6; out holds 8 bytes).
+// Text of one character (internal code, or kGlyphUnicode plus a code
+// point) as SVG element content in ISO-8859-1, characters beyond it as
+// character references; returns its length (at most 11; out holds 12 bytes).
 int qqsvgx(int code, char* out);
 // One character at the plot point (x, y) (origin added) in the font of
 // PostScript index `font`, the font size in pixels and the text angle in

@@ -221,6 +221,25 @@ double qqpsgw(const PlotContext* ctx, int g) {
   return static_cast<double>(w) * t.xwdfac;
 }
 
+const PsSign* qqpssg(int u) {
+  for (const PsSign& s : kPsSigns)
+    if (s.u == u) return &s;
+  return nullptr;
+}
+
+double qqpsuw(const PlotContext* ctx, int u) {
+  const TextArea& t = ctx->text;
+  const PsSign* sign = qqpssg(u);
+  const int font = t.npsfnt[0];
+  if (!sign || font < 0 || font >= kPsFonts) return 0.0;
+  const int wclass = kPsFontTable[font].wclass;
+  const int width = wclass <= 0 ? kFixedWidth : kPsSignWidths[wclass - 1][sign - kPsSigns];
+  if (width == 0) return 0.0;
+  const float size = static_cast<float>(t.nheigh) * 0.28346458f * (1000.0f / static_cast<float>(qqcaph(t)));
+  const float w = static_cast<float>(width) / 40.0f * size;
+  return static_cast<double>(w) * t.xwdfac;
+}
+
 }  // namespace talvek
 
 using namespace talvek;

@@ -365,12 +365,16 @@ double qqglph(PlotContext* ctx, int g, GlyphPath* path) {
   path->nstrk = 0;
   path->nfirst[0] = 0;
   path->npoly = 0;
+  path->nmiss = 0;
   t.nitslt = 0;
   t.nglpct = 0;
   int p = t.nalph;
   if (p < 1 || p > kFontParts) p = kAlphStan;
   if (t.nparts < p) return 0.0;  // no font loaded
-  if (g < 1 || g > t.npchar[p - 1]) g = 1;
+  if (g < 1 || g > t.npchar[p - 1]) {
+    path->nmiss = g > 1;
+    g = 1;
+  }
 
   int part = p;
   if (p == kAlphItal && t.nfntno != 3 && t.nfntno != 7) {
@@ -397,7 +401,10 @@ double qqglph(PlotContext* ctx, int g, GlyphPath* path) {
 
   int len = 0;
   const int16_t* rec = g >= 2 ? qqglrc(ctx, g, &len) : nullptr;
-  if (!rec) return t.nfixon ? fixed_cell(t) : t.nblank * t.xglsx;
+  if (!rec) {
+    if (g >= 2) path->nmiss = 1;
+    return t.nfixon ? fixed_cell(t) : t.nblank * t.xglsx;
+  }
 
   const bool outline = t.nfntno > 10 && t.nfilpt == 0;
   const double fac = outline ? 2.0 : 0.5;

@@ -8,6 +8,10 @@
 
 namespace talvek {
 
+// Warning of a character that no font in use can draw (it is left blank),
+// with the text "Character cannot be drawn" and the character as U+XXXX.
+constexpr int kWarnUndrawable = 236;
+
 // Encodings of `chacod` (nchcod).
 enum : int {
   kEncStan = 0,
@@ -53,6 +57,18 @@ int qqicuc(int code);
 // Internal code of a Unicode code point, 0 when the set lacks it (Đ and đ
 // give the codes of Ð and ð).
 int qqucic(int u);
+// Unicode code point of a decoded code under the current encoding (under
+// STAN the character of the internal code); 0 where the encoding has no
+// character.
+int qqcduc(const PlotContext* ctx, int code);
+// The character code (chacod) of the calling thread's context, without
+// making one: STAN while the thread has none. The script binding encodes
+// and decodes texts with it.
+int qqtxcd();
+// The stroke-font stand-in of a sign that the internal character set
+// lacks (° ± × ÷ · from the MATH alphabet, µ from the Greek one): the code
+// in *alphabet, or 0 (alphabet unchanged) when the stroke fonts have none.
+int qqsgnk(int u, int* alphabet);
 // Text defaults of the character codes, fonts and alphabets applied at
 // every tlvini: encoding STAN, no national shifts, base alphabet STAN, no
 // shifted or mixed alphabets, stroke font kind, italic divisor, font 1.
@@ -117,6 +133,7 @@ struct GlyphPath {
   double x[kPathPoints];
   double y[kPathPoints];
   int32_t npoly;
+  int32_t nmiss;  // 1: the font has no glyph for the (non-blank) character
 };
 
 // The stroke glyph of glyph number g in the current alphabet (nalph): picks
@@ -162,6 +179,25 @@ extern const PsFont kPsFontTable[kPsFonts];
 // Widths of the classes 1..25 (index class - 1), generated from the font
 // metric files by tools/make_psfonts.py (psfont_widths.cpp).
 extern const uint8_t kPsWidths[kPsClasses][kPsGlyphs];
+
+// A character that the standard fonts draw beyond their re-encoded
+// national letters (signs of code page 1252, and the internal letters from
+// Eth on): Unicode, its byte in code page 1252 (0: none) and its glyph name.
+// Generated with its widths by tools/make_psfonts.py (psfont_signs.cpp).
+struct PsSign {
+  uint16_t u;
+  uint8_t cp1252;
+  const char* name;
+};
+constexpr int kPsSignCount = 129;
+extern const PsSign kPsSigns[kPsSignCount];
+// Widths of the signs in the classes 1..25 (as kPsWidths; 0: the font lacks it).
+extern const uint8_t kPsSignWidths[kPsClasses][kPsSignCount];
+// The sign of Unicode u, null when the table has none.
+const PsSign* qqpssg(int u);
+// Width in plot units of the sign of Unicode u in the current PostScript
+// font (as qqpsgw); 0 when the font lacks it.
+double qqpsuw(const PlotContext* ctx, int u);
 
 // The 256 widths of width class `wclass` (0: every character 84) in the
 // order of nchwid: the letters with accents take the widths of their base

@@ -301,6 +301,22 @@ bool outside_label_circle(const PlotContext* ctx, double w, double h) {
   return std::hypot(x - c[0], y - c[1]) > c[2];
 }
 
+// Writes one device-font character of width w (unless measuring, or
+// outside the label circle) and advances by w and the gap; fixed spacing
+// gives every character its cell.
+void place_device_char(PlotContext* ctx, int code, double w, double gap) {
+  TextArea& t = ctx->text;
+  const double h = t.nheigh;
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!t.nmeasr && ops && ops->glyph && !outside_label_circle(ctx, w, h)) ops->glyph(ctx, code, t.xtxpos[0], t.xtxpos[1], w);
+  if (t.nfixon) {
+    w = t.xfixfc * t.xfixbs * t.xwdfac * (h - 1);
+    gap = t.xspcfc * h;
+  }
+  t.xchgap = gap;
+  move_along(t, w + gap);
+}
+
 // One character c of alphabet p in the current PostScript, Windows or
 // bitmap font (kind 1, 2 or 3); u is the code as decoded. The width comes
 // from the font's widths (Windows and bitmap fonts: tenths of a pixel;
@@ -344,14 +360,40 @@ void device_glyph(PlotContext* ctx, int kind, int u, int c, int p) {
     w = (g >= 1 && g <= 256 && scale > 0.0) ? t.nchwid[g - 1] / (scale * 10.0) : 0.0;
     gap = std::trunc((t.xspcfc + (scale < 0.3 ? 0.18 : 0.15)) * h);
   }
+  place_device_char(ctx, c, w, gap);
+}
+
+// A character beyond the letters that the standard fonts are re-encoded
+// with (a sign of code page 1252, or an internal letter from Eth on),
+// drawn by Unicode where the output takes it (DeviceOps::unichars) and the
+// current font has it. Returns false when the output or the font cannot
+// show it.
+bool unicode_glyph(PlotContext* ctx, int u, int p) {
+  TextArea& t = ctx->text;
   const DeviceOps* ops = ctx->draw.pdops;
-  if (!t.nmeasr && ops && ops->glyph && !outside_label_circle(ctx, w, h)) ops->glyph(ctx, c, t.xtxpos[0], t.xtxpos[1], w);
-  if (t.nfixon) {
-    w = t.xfixfc * t.xfixbs * t.xwdfac * (h - 1);
-    gap = t.xspcfc * h;
-  }
-  t.xchgap = gap;
-  move_along(t, w + gap);
+  const int takes = ops ? ops->unichars : kGlyphNone;
+  if (takes == kGlyphNone || u < 0xA0) return false;
+  const PsSign* sign = qqpssg(u);
+  double w = qqpsuw(ctx, u);
+  if (sign ? (w <= 0.0 || (takes == kGlyphCp1252 && sign->cp1252 == 0)) : takes != kGlyphAny) return false;
+  // Characters outside the table are as wide as a digit.
+  if (!sign) w = qqpsgw(ctx, '0' - 31);
+  t.nitslt = 0;
+  qqalsw(ctx, p);
+  place_device_char(ctx, kGlyphUnicode | u, w, (0.1 + t.xspcfc) * t.nheigh);
+  return true;
+}
+
+// Blanks that a string may hold without notice: the blank, the no-break
+// space and the control codes. 0 (no character of the encoding) is none.
+bool silent_blank(int u) { return u == 0x20 || u == 0xA0 || (u > 0 && u < 0x20) || (u >= 0x7F && u <= 0x9F); }
+
+// Warning for a character that no font in use draws: it is left blank.
+void warn_undrawable(PlotContext* ctx, int u) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(u));
+  qqcmsg(ctx, "Character cannot be drawn");
+  qqwstr(ctx, kWarnUndrawable, text);
 }
 
 // One character of the TrueType font: the decoded code under an encoding,
@@ -384,6 +426,23 @@ void qqglyp(PlotContext* ctx, int code) {
   int kind = font_kind(ctx);
   int alphabet = t.nalph;
   int c = qqcode(ctx, code, &alphabet);
+  // A character that the mapping leaves blank although it is none: a
+  // letter of the internal set that the encoding's mapping leaves out takes
+  // its internal code; any other (a sign) is `lost` to the internal set.
+  // Windows and TrueType fonts draw the decoded code itself.
+  bool lost = false;
+  int u = 0;
+  if (c == 32 && code > 32 && kind != 2 && kind != 4) {
+    u = qqcduc(ctx, code);
+    if (!silent_blank(u)) {
+      const int internal = u > 126 ? qqucic(u) : 0;
+      alphabet = kAlphStan;
+      if (internal >= 127)
+        c = internal;
+      else
+        lost = true;
+    }
+  }
   // A character that the mapping moved into another alphabet keeps a
   // PostScript or bitmap font only when it landed in the standard alphabet.
   if (alphabet != saved && alphabet != kAlphStan && kind != 4) kind = 0;
@@ -391,6 +450,30 @@ void qqglyp(PlotContext* ctx, int code) {
   // The copyright sign comes from the stroke font where the re-encoded
   // device fonts have no place for it.
   if (kind == 1 && c == 264 && qqdflg(ctx, kDcStrokeCopy)) kind = 0;
+  // What the re-encoded standard fonts lack goes to the output by Unicode;
+  // where it cannot, the stroke font (complx with every device font) draws
+  // the internal letters.
+  if (kind == 1 && (lost || (c > 186 && c < 264))) {
+    if (unicode_glyph(ctx, lost ? u : qqicuc(c), alphabet)) {
+      t.nalph = saved;
+      return;
+    }
+    if (!lost) kind = 0;
+  }
+  // A sign that the stroke fonts have in their symbol or Greek set; any
+  // other lost character is drawn as a blank, with a warning.
+  if (lost) {
+    int part = alphabet;
+    const int key = u ? qqsgnk(u, &part) : 0;
+    if (key) {
+      c = key;
+      alphabet = part;
+      t.nalph = part;
+      kind = 0;
+    } else if (!t.nmeasr) {
+      warn_undrawable(ctx, u ? u : code);
+    }
+  }
   if (kind >= 1 && kind <= 3) {
     if (kind == 1 && alphabet == kAlphGree && greek_in_symbol(ctx)) c = qqgrsw(c);
     device_glyph(ctx, kind, code, c, alphabet);
@@ -399,7 +482,13 @@ void qqglyp(PlotContext* ctx, int code) {
   } else {
     GlyphPath path;
     const double w = qqglph(ctx, c - 31, &path);
-    if (!t.nmeasr) draw_glyph(ctx, path);
+    if (!t.nmeasr) {
+      draw_glyph(ctx, path);
+      if (path.nmiss && !lost) {
+        const int named = qqcduc(ctx, code);
+        warn_undrawable(ctx, alphabet == kAlphStan && c > 126 ? qqicuc(c) : (named ? named : code));
+      }
+    }
     move_along(t, w + t.xchgap);
   }
   t.nalph = saved;

@@ -3,6 +3,7 @@ through linfit (the module's array routine) and through the test module
 talvek_probe, which runs the same converters and the same wrapper."""
 
 import array
+import textwrap
 import unittest
 
 import support
@@ -47,10 +48,21 @@ class NoLength:
 
 
 def outcome(func, *args):
+    """The result, or the exception's type and text. The tables check the
+    kind of a too-short sequence ("out of range"); the lengths that its
+    message gives are checked by MessagesTest."""
     try:
         return func(*args)
     except Exception as e:  # noqa: BLE001 (the type and text are what is checked)
-        return (type(e), str(e))
+        text = str(e)
+        if isinstance(e, MemoryError) and text.startswith("out of range: "):
+            text = "out of range"
+        return (type(e), text)
+
+
+def shape_error(method, arg, got, want):
+    where = "%s() argument %s" % (method, arg) if method else "argument"
+    return (ValueError, "%s has shape %s, expected %s" % (where, got, want))
 
 
 class SequenceTableTest(unittest.TestCase):
@@ -94,17 +106,36 @@ class SequenceTableTest(unittest.TestCase):
                     ("numpy int64", np.array([0, 1, 2], dtype=np.int64), FIT),
                     ("numpy float64 strided", np.array([0.0, 9.0, 1.0, 9.0, 2.0])[::2], FIT),
                     ("numpy float64 big-endian", np.array(X, dtype=">f8"), FIT),
-                    ("numpy float32", np.array(X, dtype=np.float32), NO_FLOAT),
+                    ("numpy float32", np.array(X, dtype=np.float32), FIT),
+                    ("numpy float16", np.array(X, dtype=np.float16), FIT),
+                    ("numpy float32 big-endian", np.array(X, dtype=">f4"), FIT),
+                    ("numpy uint8", np.array([0, 1, 2], dtype=np.uint8), FIT),
+                    ("numpy int8", np.array([0, 1, 2], dtype=np.int8), FIT),
+                    ("numpy int16 big-endian", np.array([0, 1, 2], dtype=">i2"), FIT),
+                    ("numpy uint64", np.array([0, 1, 2], dtype=np.uint64), FIT),
+                    ("numpy bool", np.array([False, True, True]), [0.0, 1.0, 1.0]),
+                    ("numpy float32 strided", np.array([0, 9, 1, 9, 2], dtype=np.float32)[::2], FIT),
+                    ("numpy float32 reversed", np.array([2, 1, 0], dtype=np.float32)[::-1], FIT),
+                    ("numpy column of a 2-D array", np.array([[0.0, 5.0], [1.0, 5.0], [2.0, 5.0]])[:, 0], FIT),
+                    ("numpy uint32 beyond 32 bits", np.array([0, 2 ** 32 - 1, 2], dtype=np.uint32), OVERFLOW),
+                    ("numpy complex", np.array(X, dtype=complex), NO_FLOAT),
+                    ("numpy object floats", np.array(X, dtype=object), FIT),
+                    ("numpy strings", np.array(["0", "1", "2"]), NO_FLOAT),
+                    ("list of numpy float32", [np.float32(0), np.float32(1), np.float32(2)], FIT),
+                    ("list of numpy float16 and uint8", [np.float16(0), np.uint8(1), np.int64(2)], FIT),
                     ("numpy longer", np.array(X + [7.0]), FIT),
                     ("numpy shorter", np.array(X[:2]), OUT_OF_RANGE),
                     ("numpy empty", np.array([]), OUT_OF_RANGE),
                     ("numpy 2-D", np.array([[0.0], [1.0], [2.0]]), NO_FLOAT),
                     ("numpy 0-D", np.array(1.0), NO_LENGTH),
+                    ("list with a 0-D array", [np.array(0.0), 1.0, 2.0], FIT),
                     ("numpy int64 beyond 32 bits", np.array([0, 2 ** 33, 2]), OVERFLOW),
                     ("list of numpy floats", [np.float64(0), np.float64(1), np.float64(2)], FIT),
                 ]
             for label, x, expected in cases:
                 with self.subTest(label):
+                    if isinstance(expected, list):  # a line through other points
+                        expected = talvek.linfit(expected, Y, 3, "NONE")
                     self.assertEqual(outcome(talvek.linfit, x, Y, 3, "NONE"), expected)
 
     def test_count_below_one_converts_nothing(self):
@@ -160,6 +191,15 @@ class ConverterTableTest(unittest.TestCase):
                 ("numpy int64", ("ints", np.array([7, -8]), 2), [7, -8]),
                 ("numpy float64", ("ints", np.array([7.0, 8.0]), 2), NO_INT),
                 ("numpy bool", ("ints", np.array([True, False]), 2), [1, 0]),
+                ("numpy uint8", ("ints", np.array([255, 0], dtype=np.uint8), 2), [255, 0]),
+                ("numpy int64 strided", ("ints", np.arange(10)[::3], 3), [0, 3, 6]),
+                ("numpy int32 limits", ("ints", np.array([2 ** 31 - 1, -2 ** 31], dtype=np.int64), 2),
+                 [2 ** 31 - 1, -2 ** 31]),
+                ("numpy int64 beyond 32 bits", ("ints", np.array([2 ** 31]), 1), OVERFLOW),
+                ("numpy uint32 beyond 32 bits", ("ints", np.array([2 ** 31], dtype=np.uint32), 1), OVERFLOW),
+                ("numpy float32", ("ints", np.array([7, 8], dtype=np.float32), 2), NO_INT),
+                ("list of numpy float32", ("ints", [np.float32(7)], 1), NO_INT),
+                ("list of numpy uint16", ("ints", [np.uint16(7)], 1), [7]),
             ])
 
     def test_matrices(self):
@@ -191,7 +231,18 @@ class ConverterTableTest(unittest.TestCase):
                 ("numpy 2-D transposed view", ("matrix", a.T, 3, 2), [1.0, 4.0, 2.0, 5.0, 3.0, 6.0]),
                 ("numpy flat", ("matrix", a.ravel(), 2, 3), flat),
                 ("numpy int32 2-D", ("imatrix", a.astype(np.int32), 2, 3), [1, 2, 3, 4, 5, 6]),
-                ("numpy too few", ("matrix", a, 3, 3), OUT_OF_RANGE),
+                ("numpy other shape", ("matrix", a, 3, 3), shape_error(None, None, "(2, 3)", "(3, 3)")),
+                ("numpy transposed shape", ("matrix", a, 3, 2), shape_error(None, None, "(2, 3)", "(3, 2)")),
+                ("numpy more rows than n", ("matrix", np.vstack([a, a]), 2, 3),
+                 shape_error(None, None, "(4, 3)", "(2, 3)")),
+                ("numpy flat too few", ("matrix", a.ravel()[:5], 2, 3), OUT_OF_RANGE),
+                ("numpy flat longer", ("matrix", np.arange(8.0), 2, 3), [float(v) for v in range(6)]),
+                ("numpy float32 2-D", ("matrix", a.astype(np.float32), 2, 3), flat),
+                ("numpy strided 2-D", ("matrix", np.array([[1, 0, 2, 0, 3], [4, 0, 5, 0, 6]])[:, ::2], 2, 3),
+                 flat),
+                ("numpy Fortran order", ("matrix", np.asfortranarray(a), 2, 3), flat),
+                ("numpy uint8 int matrix", ("imatrix", a.astype(np.uint8), 2, 3), [1, 2, 3, 4, 5, 6]),
+                ("numpy float int matrix", ("imatrix", a, 2, 3), NO_INT),
                 ("numpy 3-D as matrix", ("matrix", a.reshape(1, 2, 3), 1, 1), NO_FLOAT),
                 ("numpy no rows", ("matrix", np.zeros((0, 3)), 1, 1), SEQ_ERROR_V),
                 ("numpy empty rows", ("matrix", np.zeros((2, 0)), 1, 1), OUT_OF_RANGE),
@@ -219,6 +270,9 @@ class ConverterTableTest(unittest.TestCase):
                 ("numpy 3-D", ("cube", a, 2, 2, 2), flat),
                 ("numpy flat", ("cube", a.ravel(), 2, 2, 2), flat),
                 ("numpy 2-D as cube", ("cube", a.reshape(2, 4), 1, 2, 2), NO_LENGTH),
+                ("numpy other shape", ("cube", a, 2, 2, 1), shape_error(None, None, "(2, 2, 2)", "(2, 2, 1)")),
+                ("numpy float32 transposed", ("cube", a.astype(np.float32).transpose(2, 1, 0), 2, 2, 2),
+                 a.transpose(2, 1, 0).ravel().tolist()),
             ])
 
     def test_numpy_large_array_equals_list(self):
@@ -226,6 +280,64 @@ class ConverterTableTest(unittest.TestCase):
         values = np.linspace(-1e6, 1e6, 100001)
         self.assertEqual(probe.prsum(values, values.size), probe.prsum(values.tolist(), values.size))
         self.assertEqual(probe.conv("doubles", values, 5), values[:5].tolist())
+
+
+class MessagesTest(unittest.TestCase):
+    """The messages name the method, the argument and the lengths."""
+
+    def message(self, func, *args):
+        try:
+            func(*args)
+        except Exception as e:  # noqa: BLE001
+            return (type(e), str(e))
+        self.fail("no exception")
+
+    def test_too_short_sequences(self):
+        cases = [
+            ((talvek.linfit, [0.0, 1.0], Y, 3, "NONE"),
+             "out of range: linfit() argument x has 2 elements, the routine reads 3"),
+            ((talvek.linfit, X, [], 3, "NONE"),
+             "out of range: linfit() argument y has 0 elements, the routine reads 3"),
+            ((talvek.conmat, [[1.0, 2.0], [3.0, 4.0]], 3, 2, 0.5),
+             "out of range: conmat() argument z has 4 elements, the routine reads 6 (3 x 2)"),
+            ((probe.prcsum, [[[1.0]]], 1, 1, 2),
+             "out of range: prcsum() argument c has 1 element, the routine reads 2 (1 x 1 x 2)"),
+            ((probe.conv, "ints", [1], 2), "out of range: argument has 1 element, the routine reads 2"),
+        ]
+        for call, text in cases:
+            with self.subTest(text):
+                self.assertEqual(self.message(*call), (MemoryError, text))
+        if support.need_module(self, "numpy"):
+            self.assertEqual(self.message(talvek.linfit, np.zeros(2, dtype=np.float32), Y, 3, "NONE"),
+                             (MemoryError, "out of range: linfit() argument x has 2 elements, the routine reads 3"))
+
+    def test_shapes_of_numpy_matrices(self):
+        support.need_module(self, "numpy")
+        z = np.zeros((3, 4))
+        self.assertEqual(self.message(talvek.conmat, z, 4, 3, 0.5),
+                         shape_error("conmat", "z", "(3, 4)", "(4, 3)"))
+        self.assertEqual(self.message(probe.prcsum, np.zeros((2, 3, 4)), 2, 4, 3),
+                         shape_error("prcsum", "c", "(2, 3, 4)", "(2, 4, 3)"))
+        # The quick plots check their matrix the same way.
+        x, y = np.arange(4.0), np.arange(3.0)
+        self.assertEqual(self.message(talvek.contour, np.zeros((3, 4)), x, y),
+                         shape_error("contour", "z", "(3, 4)", "(4, 3)"))
+        # A flat buffer of the right length, and nested lists of either
+        # orientation, stay accepted.
+        r = support.run_python(textwrap.dedent("""\
+            import numpy as np, talvek
+            talvek.metafl("PDF")
+            talvek.tlvini()
+            talvek.graf(0.0, 3.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0)
+            talvek.conmat(np.zeros(12), 4, 3, 0.5)
+            talvek.conmat(np.zeros((4, 3), dtype=np.float32), 4, 3, 0.5)
+            talvek.conmat([[0.0] * 4] * 3, 4, 3, 0.5)
+            talvek.endgrf()
+            talvek.tlvfin()
+            print("drawn")
+            """))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("drawn", r.stdout)
 
 
 class WriteBackTest(unittest.TestCase):

@@ -102,24 +102,30 @@ class GeneratorTest(unittest.TestCase):
             "bout\tbout\ti\ts#i\tbytes\trelease\tbuffer:bytes",
             "sized\tsized\tOiO\ti\town\tkeep\tout[hook] out:back=count",
             "setnot\tsetnot\tOs\t-\tcallback\tkeep",
+            "texts\tplain1\tids\t-\tplain\tkeep\ttext:text",
         )
         # A callable: the wrapper keeps it and lends the thunk the trampoline
         # of its type.
         self.assertIn("{kCallback, 'c', \"O\", 0, {-1, -1, -1}, -1, true, false, 0, -1, "
-                      "&callback_Notify},  // cb", text)
+                      "&callback_Notify, false, \"cb\"},", text)
         self.assertIn("extern const CallbackDesc callback_Notify;", text)
         self.assertIn("setnot(reinterpret_cast<Notify>(a[0].fn), a[1].s);", text)
         self.assertIn('{"setnot", "Os", "", "callback", kFamCallback, false', text)
         # An array sized by the row's hook: the size index kDimHook (-2).
-        self.assertIn("{kArrayBack, 'D', \"O\", 1, {-2, -1, -1}, 3, true, false, 0, -1, nullptr},  // out",
-                      text)
-        self.assertIn("{kBytesOut, 't', \"\", 1, {1, -1, -1}, -1, true, true, 0, -1, nullptr},  // buffer", text)
+        self.assertIn("{kArrayBack, 'D', \"O\", 1, {-2, -1, -1}, 3, true, false, 0, -1, nullptr, false, "
+                      "\"out\"},", text)
+        self.assertIn("{kBytesOut, 't', \"\", 1, {1, -1, -1}, -1, true, true, 0, -1, nullptr, false, "
+                      "\"buffer\"},", text)
         self.assertIn('{"alias", "ids", "", "plain", kFamPlain, false', text)
+        # A text in the character code of chacod: flagged on its parameter.
+        self.assertIn("{kIn, 's', \"s\", 0, {-1, -1, -1}, -1, true, false, 0, -1, nullptr, true, \"text\"},",
+                      text)
         self.assertIn("extern const Hooks hook_stream;", text)
         self.assertIn("{kArrayIn, 'E', \"O\", 1, {2, -1, -1}", text)
         self.assertIn("{kArrayBack, 'D', \"O\", 1, {4, -1, -1}", text)
         self.assertIn("{kArrayIn, 'E', \"O\", 2, {1, 2, -1}", text)
-        self.assertIn("{kTextBuf, 't', \"\", 0, {-1, -1, -1}, -1, true, true, 40, -1, nullptr}", text)
+        self.assertIn("{kTextBuf, 't', \"\", 0, {-1, -1, -1}, -1, true, true, 40, -1, nullptr, false, "
+                      "\"buffer\"}", text)
         self.assertIn("{kArrayBack, 'D', \"O\", 1, {1, -1, -1}, 2,", text)
         self.assertIn("//   withcb: a function-pointer parameter", text)
         names = [line.split('"')[1] for line in text.splitlines()
@@ -157,6 +163,10 @@ class GeneratorTest(unittest.TestCase):
             ("plain1\tplain1\tids", "columns"),
             ("bout\tbout\ti\tsi\tbytes\tkeep\tbuffer:bytes", "needs result unit 's#'"),
             ("bout\tbout\ti\ts#i\tvalue\tkeep\tbuffer:bytes", "needs family 'bytes'"),
+            ("plain1\tplain1\tids\t-\tplain\tkeep\tn:text", "text note on 'n'"),
+            ("bout\tbout\ti\ts#i\tbytes\tkeep\tbuffer:bytes buffer:text", "text note on 'buffer'"),
+            ("plain1\tplain1\tids\t-\tplain\tkeep\treturn:text", "'return:text' needs"),
+            ("plain1\tplain1\tids\t-\tplain\tkeep\ttext:text wtext", "either in the widget encoding"),
             ("bvoid\tbvoid\ti\ts#\tbytes\tkeep\tbuffer:bytes", "returns its length as int"),
             ("plain1\tplain1\tids\t-\tplain\tkeep\tn:bytes", "no char* parameter"),
             ("sized\tsized\tOiO\ti\tarrays-back\tkeep\tout[hook]", "whose hook sets it"),

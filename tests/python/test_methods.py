@@ -137,9 +137,14 @@ class MethodTest(unittest.TestCase):
         self.assertEqual(talvek.upstr(""), "")
         self.assertEqual(talvek.upstr("grüße"), "GRüßE")  # only a..z change
 
-    def test_trmlen_counts_bytes_of_the_utf8_text(self):
+    def test_trmlen_counts_bytes_of_the_text_in_its_character_code(self):
         self.assertEqual(talvek.trmlen("ab  "), 2)
-        self.assertEqual(talvek.trmlen("é "), 2)
+        self.assertEqual(talvek.trmlen("é "), 1)  # one byte of STAN
+        talvek.chacod("UTF8")
+        try:
+            self.assertEqual(talvek.trmlen("é "), 2)
+        finally:
+            talvek.chacod("STAN")
 
     def test_unit_switches_messages(self):
         code = ("import talvek\n"

@@ -64,7 +64,8 @@ class NumericRoutines(unittest.TestCase):
         for nx, ny in ((2**31 - 1, 3), (3, 2**31 - 1), (2**31 - 1, 2**31 - 1)):
             with self.subTest(nx=nx, ny=ny), self.assertRaises(MemoryError) as caught:
                 talvek.getmat([0.5], [0.5], [7.0], 1, zmat, nx, ny, -1.0)
-            self.assertEqual(str(caught.exception), "out of range")
+            self.assertTrue(str(caught.exception).startswith("out of range: getmat() argument zmat has 9 "
+                                                             "elements, the routine reads "), caught.exception)
         self.assertEqual(zmat, [[0.0] * 3 for _ in range(3)])
 
 

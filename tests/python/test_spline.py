@@ -116,7 +116,9 @@ class OutputSize(unittest.TestCase):
             """)
         lines = out.splitlines()
         self.assertEqual(lines[-2], "201 2.5 6.25 5.0 25.0")
-        self.assertEqual(lines[-1], "MemoryError out of range")
+        # The later of two failed conversions stands.
+        self.assertEqual(lines[-1], "MemoryError out of range: spline() argument ys has 200 elements, "
+                                    "the routine reads 201")
 
     def test_splmod_sets_the_size_and_only_reported_points_are_written(self):
         out = run("""
@@ -155,9 +157,11 @@ class OutputSize(unittest.TestCase):
         self.assertIn(" <<<< Warning 2: Incorrect parameter in splmod!   ( 3)", lines[3])
         self.assertEqual(lines[4], "11")
         self.assertIn(" <<<< Warning 2: Incorrect parameter in splmod!   ( 40000)", lines[5])
-        self.assertEqual(lines[6], "MemoryError out of range")
+        self.assertEqual(lines[6], "MemoryError out of range: spline() argument ys has 11 elements, "
+                                   "the routine reads 40000")
         self.assertEqual(lines[7], "11 5.0 -1.0")
-        self.assertEqual(lines[8], "MemoryError out of range")
+        self.assertEqual(lines[8], "MemoryError out of range: spline() argument ys has 11 elements, "
+                                   "the routine reads 201")
         self.assertEqual(lines[9], "201")
 
     def test_no_points_when_the_routine_refuses(self):
@@ -203,7 +207,13 @@ class OutputSize(unittest.TestCase):
             talvek.splmod(3, 200)
             print(talvek.spline(x, y[:5] + [Meddler(25, 10)], 6, xs, ys), xs[10], xs[11])
             """)
-        self.assertEqual(out.splitlines()[-3:], ["MemoryError out of range 7.0 7.0"] * 2 + ["11 5.0 7.0"])
+        # The count grew while x converted (caught before the call), and
+        # while xs converted (ys then is too short for it).
+        self.assertEqual(out.splitlines()[-3:],
+                         ["MemoryError out of range: spline() arguments xs and ys have 201 elements, "
+                          "the routine writes 30001 7.0 7.0",
+                          "MemoryError out of range: spline() argument ys has 201 elements, the routine "
+                          "reads 30001 7.0 7.0", "11 5.0 7.0"])
 
     def test_output_lists_must_be_writable(self):
         out = run("""
