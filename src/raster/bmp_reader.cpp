@@ -148,14 +148,15 @@ int qqrbmm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   // table inside the file, else right after the table.
   if (offset >= r.in.pos && offset < size) r.in.seek(offset);
   // What the header claims is checked against the data before anything is
-  // allocated for it: uncompressed rows must all be in the file (one row
-  // is enough when drawing, which keeps the rows before the end of the
-  // file), run-length data codes at most 255 pixels per pair of bytes.
+  // allocated for it: uncompressed rows must all be in the file (the first
+  // row is enough when drawing, which keeps the rows before the end of the
+  // file and then gives -3), run-length data codes at most 255 pixels per
+  // pair of bytes.
   int claim;
   if (r.compression == 0) {
     const uint64_t rowsize = static_cast<uint64_t>(row_size(r)), rows_held = r.in.left() / rowsize;
     const bool held = rows_held >= (out.memory() ? static_cast<uint64_t>(r.height) : 1);
-    claim = !held ? kImgLayout : qqimok(r.width, r.height) ? kImgOk : kImgMemory;
+    claim = !held ? kImgClaim : qqimok(r.width, r.height) ? kImgOk : kImgMemory;
   } else {
     claim = qqimck(r.width, r.height, 8, r.in.left(), kRatioRuns);
   }

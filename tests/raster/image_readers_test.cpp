@@ -454,7 +454,7 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
   edit("gif: 65535 x 65535 screen", "plain.gif", kImgClaim, [](Bytes& b) { std::memset(&b[6], 0xFF, 4); });
   edit("png: 0xFFFFFFFF x 0xFFFFFFFF", "rgb8.png", kImgClaim, [](Bytes& b) { std::memset(&b[16], 0xFF, 8); });
   // BMP
-  edit("bmp: rows cut", "rgb24.bmp", kImgLayout, [](Bytes& b) { b.resize(b.size() - 5); });
+  edit("bmp: rows cut", "rgb24.bmp", kImgClaim, [](Bytes& b) { b.resize(b.size() - 5); });
   edit("bmp: runs without an end", "rle8.bmp", kImgLayout, [](Bytes& b) { b.resize(b.size() - 2); });
   edit("bmp: 24-bit runs", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[30] = 1; });
   edit("bmp: 4-bit runs of an 8-bit picture", "pal8.bmp", kImgLayout, [](Bytes& b) { b[30] = 2; });
@@ -464,7 +464,7 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
     std::memset(&b[22], 0, 3);
     b[25] = 0x80;
   });
-  edit("bmp: rows beyond the file", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[23] = 0x70; });
+  edit("bmp: rows beyond the file", "rgb24.bmp", kImgClaim, [](Bytes& b) { b[23] = 0x70; });
   edit("bmp: runs claiming 60000 x 60000", "rle8.bmp", kImgClaim, [](Bytes& b) {
     b[18] = b[22] = 0x60;
     b[19] = b[23] = 0xEA;
