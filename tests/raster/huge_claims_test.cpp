@@ -141,6 +141,23 @@ TEST_F(HugeClaimsTest, IncfilOnPageFormatsIncludesNothing) {
   EXPECT_EQ(ps.output, "");
 }
 
+// The picture that image mode makes for a page format at the largest size
+// that imgsiz takes: refused as missing memory, its bytes computed without
+// overflow (the sanitizer build checks), and the plot goes on.
+TEST_F(HugeClaimsTest, ImageModeAtTheLargestSizeOnAPage) {
+  for (const int side : {INT32_MAX, 65536, 46341}) {
+    SCOPED_TRACE(side);
+    start("PDF", "page.pdf");
+    imgsiz(side, side);
+    capture();
+    imgini();
+    const std::string out = captured();
+    EXPECT_NE(out.find("Warning 53: Not enough memory in imgini!"), std::string::npos) << out;
+    EXPECT_EQ(qqgctx()->core.nimgon, 0);
+    tlvfin();
+  }
+}
+
 TEST_F(HugeClaimsTest, MapimgReportsAndDrawsNothing) {
   for (const Claim& c : kClaims) {
     SCOPED_TRACE(c.file);
