@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -27,10 +28,17 @@ inline FILE* memory_file(const uint8_t* data, size_t size) {
 }
 
 // A path of this process in the temporary folder, ending in `suffix`, for
-// routines that take a file name.
+// routines that take a file name; the file is removed when the process
+// exits.
 inline std::string temp_path(const char* suffix) {
+  static std::vector<std::string> paths;
   const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/talvek-fuzz-" + std::to_string(getpid()) + suffix;
+  paths.push_back(std::string(dir && *dir ? dir : "/tmp") + "/talvek-fuzz-" + std::to_string(getpid()) + suffix);
+  if (paths.size() == 1)
+    std::atexit([] {
+      for (const std::string& p : paths) std::remove(p.c_str());
+    });
+  return paths.back();
 }
 
 // Writes the input to a file of this process (kept for the next input to
