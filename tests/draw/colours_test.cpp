@@ -230,7 +230,8 @@ TEST_F(ColourTest, PartialTableFileChangesOnlyItsEntries) {
   setvlt("GREY");
   capture();
   vltfil("ten.txt", "LOAD");
-  EXPECT_EQ(captured(), " <<<< Warning 164: Colour table file is damaged: the entries it lacks are unchanged in VLTFIL!\n");
+  EXPECT_EQ(captured(),
+            " <<<< Warning 164: Colour table file is damaged: the entries it lacks are unchanged in VLTFIL!\n");
   for (int i = 0; i < 10; ++i) EXPECT_EQ(ctx->draw.nvlt[i], 0xFF00FF) << i;
   EXPECT_EQ(ctx->draw.nvlt[10], 10 * 0x010101);
   capture();

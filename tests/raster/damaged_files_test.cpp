@@ -31,8 +31,8 @@ Text png(uint32_t w, uint32_t h, int depth, int colour, const Text& raw, long ke
   Text out = "\x89PNG\r\n\x1a\n";
   auto chunk = [&](const Text& kind, const Text& body) {
     const Text kb = kind + body;
-    out += be32(static_cast<uint32_t>(body.size())) + kb +
-           be32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(kb.data()), static_cast<uInt>(kb.size()))));
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(kb.data()), static_cast<uInt>(kb.size()));
+    out += be32(static_cast<uint32_t>(body.size())) + kb + be32(static_cast<uint32_t>(crc));
   };
   chunk("IHDR", be32(w) + be32(h) + Text{static_cast<char>(depth), static_cast<char>(colour), 0, 0, 0});
   uLongf n = compressBound(raw.size());
@@ -68,11 +68,18 @@ Text tiff(int w, int h, const Text& pixels, int strips) {
   struct E {
     int tag, type;
     uint32_t count, value;
-  } e[] = {{256, 3, 1, uint32_t(w)}, {257, 3, 1, uint32_t(h)},   {258, 3, 1, 8},      {259, 3, 1, 1},
-           {262, 3, 1, 1},           {273, 4, uint32_t(strips), strips == 1 ? data : offsets},
-           {277, 3, 1, 1},           {278, 3, 1, 1},              {279, 4, uint32_t(strips), strips == 1 ? uint32_t(w) : counts}};
+  } e[] = {{256, 3, 1, uint32_t(w)},
+           {257, 3, 1, uint32_t(h)},
+           {258, 3, 1, 8},
+           {259, 3, 1, 1},
+           {262, 3, 1, 1},
+           {273, 4, uint32_t(strips), strips == 1 ? data : offsets},
+           {277, 3, 1, 1},
+           {278, 3, 1, 1},
+           {279, 4, uint32_t(strips), strips == 1 ? uint32_t(w) : counts}};
   out += le16(9);
-  for (const E& x : e) out += le16(x.tag) + le16(x.type) + le32(x.count) + (x.type == 3 ? le16(x.value) + le16(0) : le32(x.value));
+  for (const E& x : e)
+    out += le16(x.tag) + le16(x.type) + le32(x.count) + (x.type == 3 ? le16(x.value) + le16(0) : le32(x.value));
   return out + le32(0);
 }
 
@@ -135,6 +142,7 @@ TEST_F(DamagedFilesTest, EachGivesItsWarning) {
   const auto inc = [](const char* f) { return [f] { incfil(f); }; };
   const auto wim = [](const char* f) { return [f] { wimage(f); }; };
   const char* kEarly = "Warning 123: Image data ends early: missing rows are black in ldimg!";
+  const char* kVazazo = "Warning 122: The VAZAZO file is not complete! in incfil!";
   const Case cases[] = {
       {"whole PNG", ld("whole.png"), nullptr},
       {"PNG cut inside its rows", ld("cut.png"), kEarly},
@@ -144,8 +152,8 @@ TEST_F(DamagedFilesTest, EachGivesItsWarning) {
       {"IMAG without its last rows", wim("cut.img"),
        "Warning 123: The IMAG file is not complete: the rows it lacks are unchanged in wimage!"},
       {"whole VAZAZO", inc("whole.met"), nullptr},
-      {"VAZAZO cut inside its end code", inc("cut_item.met"), "Warning 122: The VAZAZO file is not complete! in incfil!"},
-      {"VAZAZO cut in half", inc("cut_half.met"), "Warning 122: The VAZAZO file is not complete! in incfil!"},
+      {"VAZAZO cut inside its end code", inc("cut_item.met"), kVazazo},
+      {"VAZAZO cut in half", inc("cut_half.met"), kVazazo},
       {"whole CGM", inc("whole.cgm"), nullptr},
       {"CGM without END METAFILE", inc("cut.cgm"), "Warning 194: Unexpected end of CGM file in incfil!"},
       {"CGM cut inside a word", inc("cut_odd.cgm"), "Warning 194: Unexpected end of CGM file in incfil!"},

@@ -57,8 +57,8 @@ std::string grey_png(uint32_t w, uint32_t h, const std::string& raw) {
   };
   auto chunk = [&](const std::string& kind, const std::string& body) {
     const std::string kb = kind + body;
-    out += be32(static_cast<uint32_t>(body.size())) + kb +
-           be32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(kb.data()), static_cast<uInt>(kb.size()))));
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(kb.data()), static_cast<uInt>(kb.size()));
+    out += be32(static_cast<uint32_t>(body.size())) + kb + be32(static_cast<uint32_t>(crc));
   };
   chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x00\x00\x00\x00", 5));
   uLongf n = compressBound(raw.size());
