@@ -165,10 +165,11 @@ TEST_F(DamagedFilesTest, EachGivesItsWarning) {
     c.run();
     const std::string out = captured();
     tlvfin();
-    if (c.warning)
+    if (c.warning) {
       EXPECT_NE(out.find(c.warning), std::string::npos) << out;
-    else
+    } else {
       EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+    }
   }
 }
 
@@ -189,7 +190,9 @@ TEST_F(DamagedFilesTest, PartialResultsAreKept) {
       black = black && v[64 * y + x] == 0;
     }
     if (same && whole_rows == y) ++whole_rows;
-    if (y > whole_rows) EXPECT_TRUE(black) << y;  // past the row the data ends in
+    if (y > whole_rows) {
+      EXPECT_TRUE(black) << y;  // past the row the data ends in
+    }
   }
   EXPECT_GE(whole_rows, 4);  // 400 bytes of noise hold at least four rows of 65
   EXPECT_LT(whole_rows, 16);
