@@ -217,6 +217,28 @@ int qqiinc(PlotContext* ctx, const char* name, int type, double x, double y, dou
     // a header's claim is checked by the reader before image mode
     // allocates anything for it.
     status = qqrimg(ctx, name, ImageOutput{}, nullptr);
+    if (status == kImgPalette || status == kImgTiffOverrun) {
+      // Statuses that a reader reports after the whole picture: decoding
+      // into memory drops it, drawing keeps it. Its size has passed the
+      // reader's checks, so the header's size is the picture's.
+      int iw = 0, ih = 0;
+      qqftyp(ctx, name, &iw, &ih);
+      c.nimgss = 1;
+      c.nimgsz[0] = iw;
+      c.nimgsz[1] = ih;
+      if (!was_on) imgini();
+      if (c.nimgon) {
+        ImageOutput out;
+        out.device = device;
+        out.clipw = iw;
+        out.cliph = ih;
+        qqrimg(ctx, name, out, nullptr);
+        if (c.nfilws && qqvcrp(ctx, c.nfilwn[0], c.nfilwn[1], c.nfilwn[2], c.nfilwn[3]) == kImgOk) {
+          ctx->screen.nwinrc[2] = c.nfilwn[2];
+          ctx->screen.nwinrc[3] = c.nfilwn[3];
+        }
+      }
+    }
     if (status >= kImgOk && c.nfilws) {
       const int cut = qqicrp(ctx, c.nfilwn[0], c.nfilwn[1], c.nfilwn[2], c.nfilwn[3]);
       if (cut != kImgOk) status = cut;

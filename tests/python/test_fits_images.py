@@ -275,6 +275,40 @@ class ImageFiles(unittest.TestCase):
         self.assertEqual(im.size, (3, 2))
         self.assertEqual(list(im.getdata()), [self.pixels[4 * y + x] for y in (1, 2) for x in (1, 2, 3)])
 
+    def test_incfil_on_a_pdf_page_keeps_a_picture_with_a_bad_palette_index(self):
+        # A palette PNG whose last row uses an index beyond its palette: the
+        # picture is included (black for the bad index) after its warning.
+        support.need_programs(self, "pdfimages")
+        import struct
+        import zlib
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+        png = os.path.join(self.tmp.name, "palette.png")
+        raw = b"\0\0\1\0\1" + b"\0\1\0\1\0" + b"\0\0\1\0\5"
+        with open(png, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 3, 8, 3, 0, 0, 0)) +
+                    chunk(b"PLTE", bytes([200, 10, 20, 30, 40, 250])) + chunk(b"IDAT", zlib.compress(raw)) +
+                    chunk(b"IEND", b""))
+        pdf = os.path.join(self.tmp.name, "palette.pdf")
+        r = run("""
+            talvek.metafl("PDF")
+            talvek.setfil(%r)
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.frame(0)
+            talvek.incfil(%r)
+            talvek.tlvfin()
+            """ % (pdf, png))
+        self.assertEqual(r.returncode, 0, r.stderr + r.stdout)
+        self.assertIn("Warning 123: Syntax error in image file in incfil", r.stdout)
+        prefix = os.path.join(self.tmp.name, "img")
+        subprocess.run(["pdfimages", "-png", pdf, prefix], check=True)
+        im = self.picture(prefix + "-000.png")
+        self.assertEqual(im.size, (4, 3))
+        a, b = (200, 10, 20), (30, 40, 250)
+        self.assertEqual(list(im.getdata()), [a, b, a, b, b, a, b, a, a, b, a, (0, 0, 0)])
+
     def picture(self, path):
         im = self.pil.open(path)
         im.load()
