@@ -1,6 +1,6 @@
 // Fuzz target of the BDF bitmap-font reader: any bytes are parsed as a font
 // file from memory, then every character of the library is drawn from it
-// into a small raster picture.
+// (whole or damaged) into a small raster picture.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +13,9 @@ using namespace talvek;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BitmapFont* font = nullptr;
-  if (qqbdfm(reinterpret_cast<const char*>(data), size, &font) != 0) return 0;
+  // A damaged font keeps the glyphs it holds, and is drawn like a whole one.
+  const int status = qqbdfm(reinterpret_cast<const char*>(data), size, &font);
+  if (status != 0 && status != kBdfDamaged) return 0;
   auto* ctx = new PlotContext();
   int w = 40, h = 30;
   if (qqvini(ctx, 100, 100, &w, &h, 1, 0, 0) == 0) {

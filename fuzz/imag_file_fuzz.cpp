@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fp) return 0;
     const int status = qqvimd(ctx->ptr.pwin, fp);
     std::fclose(fp);
-    if (status != 0 && status != 2 && status != 3) __builtin_trap();
+    if (status != 0 && status != 2 && status != 3 && status != kImagShort) __builtin_trap();
     qqvfin(ctx);
   }
   return 0;

@@ -26,8 +26,9 @@ inline void run_image_reader(ImageReader reader, const uint8_t* data, size_t siz
   out.clipw = 40;
   out.cliph = 30;
   const int status = reader(ctx, data, size, out);
-  // A failure leaves no picture; a success leaves a whole one.
-  if ((status != 0) != (ctx->ptr.pimage == nullptr)) __builtin_trap();
+  // A failure leaves no picture; a success (also one whose data ended
+  // early) leaves a whole one.
+  if ((status < 0) != (ctx->ptr.pimage == nullptr)) __builtin_trap();
   qqimfr(ctx);
   out.device = 603;
   out.x = -3;

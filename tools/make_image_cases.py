@@ -217,6 +217,15 @@ add("rle4_plain.bmp", bmp(6, 2, 4, 2, palette, bytes([6, 0x3C, 0, 0, 0, 4, 0x9A,
 px24 = np.asarray(pattern(5, 3))[::-1, :, ::-1]
 rows = b"".join(bytes(r.tobytes()) + bytes((4 - 15 % 4) % 4) for r in px24)
 add("v5header.bmp", bmp(5, 3, 24, 0, [], rows, header=124), "24 bits behind a 124-byte header")
+# Pictures stored top-down (a negative height): the first stored row is the
+# top one. Pillow reads them; the rows differ from top to bottom.
+px = np.asarray(pattern(7, 5))[:, :, ::-1]
+add("topdown24.bmp", bmp(7, -5, 24, 0, [], b"".join(bytes(r.tobytes()) + bytes(3) for r in px)),
+    "24 bits, top-down")
+add("topdown8.bmp", bmp(6, -3, 8, 0, palette, b"".join(bytes([(x + 5 * y) % 16 for x in range(6)]) + bytes(2)
+                                                        for y in range(3))), "8 bits, top-down")
+add("topdown1.bmp", bmp(9, -4, 1, 0, [(0, 0, 0), (255, 255, 255)],
+                        b"".join(bytes([0xA5 ^ y, 0x80 * (y & 1), 0, 0]) for y in range(4))), "1 bit, top-down")
 
 # ---- TIFF ------------------------------------------------------------------------
 tif_rgb = saved(pattern(21, 9), "TIFF")

@@ -388,14 +388,23 @@ extern "C" void vltfil(const char* name, const char* mode) {
     qqwarn(ctx, 36);
     return;
   }
+  // A file of another layout, or one cut short, changes the entries it
+  // gives and is reported: fewer than 256 lines, a line without three
+  // numbers or with other text after them, text after the 256th line.
   char line[83];
-  for (int i = 0; i < 256; ++i) {
-    if (!std::fgets(line, sizeof line, fp)) break;
+  bool damaged = false;
+  const auto blank = [](int ch) { return ch == ' ' || ch == ',' || ch == '\t' || ch == '\r' || ch == '\n'; };
+  int i = 0;
+  for (; i < 256; ++i) {
+    if (!std::fgets(line, sizeof line, fp)) {
+      damaged = true;
+      break;
+    }
     // A line longer than the buffer continues into the next read: skip it.
     if (!std::strchr(line, '\n')) {
       int ch;
-      while ((ch = std::fgetc(fp)) != EOF && ch != '\n') {
-      }
+      while ((ch = std::fgetc(fp)) != EOF && ch != '\n')
+        if (!blank(ch)) damaged = true;
     }
     double v[3];
     int got = 0;
@@ -409,7 +418,14 @@ extern "C" void vltfil(const char* name, const char* mode) {
       ++got;
       p = end;
     }
+    while (*p && blank(static_cast<unsigned char>(*p))) ++p;
+    if (got < 3 || *p) damaged = true;
     if (got == 3) qqsind(ctx, i, v[0], v[1], v[2]);
   }
+  if (i == 256) {
+    for (int ch; !damaged && (ch = std::fgetc(fp)) != EOF;)
+      if (!blank(ch)) damaged = true;
+  }
+  if (damaged) qqwmsg(ctx, kVltDamagedMessage, kVltDamagedText);
   std::fclose(fp);
 }

@@ -8,6 +8,11 @@ namespace talvek {
 // Table kinds of setvlt.
 enum : int { kVltSmal = 0, kVltRain, kVltSpec, kVltGrey, kVltRrai, kVltRspe, kVltRgre, kVltVga, kVltTemp };
 
+// The message of vltfil LOAD for a table file of another layout or cut
+// short (the entries it gives are set, the others stay).
+constexpr int kVltDamagedMessage = 164;
+constexpr const char* kVltDamagedText = "Colour table file is damaged: the entries it lacks are unchanged";
+
 // Loads the colour table of a kind (0..8) with its named colours and
 // foreground and background (the work of setvlt).
 void qqvltk(PlotContext* ctx, int kind);

@@ -69,7 +69,8 @@ const Font* load_font() {
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0 && data.size() < (16u << 20)) data.append(buf, n);
   std::fclose(fp);
-  if (qqbdfm(data.data(), data.size(), &f.font) != 0) return nullptr;
+  const int status = qqbdfm(data.data(), data.size(), &f.font);
+  if (status != 0 && status != kBdfDamaged) return nullptr;
   for (int i = f.font->nchars - 1; i >= 0; --i) f.glyph[f.font->glyphs[i].encoding] = i;
   f.ascent = f.font->fbbx[1] + f.font->fbbx[3];
   return &f;

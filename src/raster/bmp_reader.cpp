@@ -1,7 +1,9 @@
-// Windows bitmaps: uncompressed pictures of 1, 4, 8 and 24 bits per pixel
-// and the run-length encodings of 8-bit and 4-bit pictures, stored bottom-up.
+// Windows bitmaps: uncompressed pictures of 1, 4, 8 and 24 bits per pixel,
+// stored bottom-up or (negative height) top-down, and the run-length
+// encodings of 8-bit and 4-bit pictures, stored bottom-up.
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 
 #include "core/memory.h"
 #include "raster/decoded_image.h"
@@ -20,15 +22,20 @@ struct BmpReader {
   const ImageOutput* out;
   ByteCursor in;
   int width, height, bits, compression;
+  bool topdown;  // rows stored from the top (a negative height in the header)
   BmpPalette pal;
   uint8_t* row;  // width x 3 bytes
 };
 
 void put_index(BmpReader& r, uint8_t* dst, int index) { std::memcpy(dst, r.pal.rgb[index & 255], 3); }
 
-// Uncompressed rows, padded to 4 bytes; the first stored row is the bottom.
+// Bytes of one stored row: padded to a multiple of 4.
+int64_t row_size(const BmpReader& r) { return ((static_cast<int64_t>(r.width) * r.bits + 31) / 32) * 4; }
+
+// Uncompressed rows, padded to 4 bytes; the first stored row is the bottom
+// one, or the top one of a top-down picture.
 int read_rows(BmpReader& r) {
-  const int64_t rowsize = ((static_cast<int64_t>(r.width) * r.bits + 31) / 32) * 4;
+  const int64_t rowsize = row_size(r);
   for (int k = 0; k < r.height; ++k) {
     const uint8_t* src = r.in.take(static_cast<size_t>(rowsize));
     if (!src) return kImgLayout;  // the data ends before the last row
@@ -45,7 +52,7 @@ int read_rows(BmpReader& r) {
         default: put_index(r, dst, (src[x >> 3] >> (7 - (x & 7))) & 1); break;
       }
     }
-    qqiout(r.ctx, *r.out, r.row, nullptr, nullptr, 0, r.height - 1 - k, r.width);
+    qqiout(r.ctx, *r.out, r.row, nullptr, nullptr, 0, r.topdown ? k : r.height - 1 - k, r.width);
   }
   return kImgOk;
 }
@@ -111,16 +118,18 @@ int qqrbmm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   r.bits = static_cast<int>(qqle16(head + 28));
   r.compression = static_cast<int>(qqle32(head + 30));
   const uint32_t used = qqle32(head + 46);
-  // Top-down pictures (negative height), the small OS/2 header, bit counts
-  // other than 1, 4, 8 and 24 and bit-field compression are not decoded.
-  if (width <= 0 || height <= 0 || header < 40) return kImgLayout;
+  // The small OS/2 header, bit counts other than 1, 4, 8 and 24 and
+  // bit-field compression are not decoded. A negative height is a picture
+  // stored top-down, which cannot be run-length coded.
+  r.topdown = height < 0;
+  const int64_t rows = r.topdown ? -static_cast<int64_t>(height) : height;
+  if (width <= 0 || rows <= 0 || rows > INT32_MAX || header < 40) return kImgLayout;
   if (r.bits != 1 && r.bits != 4 && r.bits != 8 && r.bits != 24) return kImgLayout;
   if (r.compression < 0 || r.compression > 2 || (r.compression == 1 && r.bits != 8) ||
-      (r.compression == 2 && r.bits != 4))
+      (r.compression == 2 && r.bits != 4) || (r.topdown && r.compression != 0))
     return kImgLayout;
-  if (!qqimok(width, height)) return kImgMemory;
   r.width = width;
-  r.height = height;
+  r.height = static_cast<int>(rows);
   // The colour table follows the info header, whatever its size.
   if (!r.in.seek(14 + static_cast<uint64_t>(header))) return kImgLayout;
   if (r.bits < 24) {
@@ -138,6 +147,20 @@ int qqrbmm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   // The pixel data starts at its offset when that lies past the colour
   // table inside the file, else right after the table.
   if (offset >= r.in.pos && offset < size) r.in.seek(offset);
+  // What the header claims is checked against the data before anything is
+  // allocated for it: uncompressed rows must all be in the file (the first
+  // row is enough when drawing, which keeps the rows before the end of the
+  // file and then gives -3), run-length data codes at most 255 pixels per
+  // pair of bytes.
+  int claim;
+  if (r.compression == 0) {
+    const uint64_t rowsize = static_cast<uint64_t>(row_size(r)), rows_held = r.in.left() / rowsize;
+    const bool held = rows_held >= (out.memory() ? static_cast<uint64_t>(r.height) : 1);
+    claim = !held ? kImgClaim : qqimok(r.width, r.height) ? kImgOk : kImgMemory;
+  } else {
+    claim = qqimck(r.width, r.height, 8, r.in.left(), kRatioRuns);
+  }
+  if (claim != kImgOk) return claim;
   r.row = static_cast<uint8_t*>(qqmall(static_cast<size_t>(r.width) * 3));
   if (!r.row) return kImgMemory;
   int status = out.memory() ? qqimak(ctx, r.width, r.height, false, out) : kImgOk;

@@ -3,7 +3,9 @@
 #include "raster/decoded_image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/memory.h"
@@ -54,15 +56,42 @@ ImageReader reader_of(int type) {
 
 }  // namespace
 
+namespace {
+
+// The limit in force: the thread's own, else the environment's, else the
+// default. A value that is no positive whole number is passed over.
+int64_t current_limit() {
+  if (pixel_limit > 0) return pixel_limit;
+  if (const char* text = std::getenv(kImageMaxPixelsVariable)) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end != text && *end == '\0' && errno == 0 && v > 0) return v;
+  }
+  return kImageMaxPixels;
+}
+
+}  // namespace
+
 int64_t qqimlm(int64_t pixels) {
-  const int64_t old = pixel_limit > 0 ? pixel_limit : kImageMaxPixels;
+  const int64_t old = current_limit();
   pixel_limit = pixels > 0 ? pixels : 0;
   return old;
 }
 
 bool qqimok(int64_t width, int64_t height) {
-  const int64_t limit = pixel_limit > 0 ? pixel_limit : kImageMaxPixels;
-  return width > 0 && height > 0 && width <= limit && height <= limit && width * height <= limit;
+  const int64_t limit = current_limit();
+  return width > 0 && height > 0 && width <= limit && height <= limit && width <= limit / height;
+}
+
+int qqimck(int64_t width, int64_t height, int bits, uint64_t held, uint64_t ratio) {
+  if (width < 1 || height < 1 || bits < 1) return kImgMemory;
+  // Decoded bytes of the claim, and the most that the data can give.
+  using Wide = unsigned __int128;
+  const Wide claimed = (static_cast<Wide>(width) * static_cast<Wide>(height) * static_cast<Wide>(bits)) / 8;
+  const Wide most = static_cast<Wide>(held) * static_cast<Wide>(ratio) + kClaimSlack;
+  if (claimed > most) return kImgClaim;
+  return qqimok(width, height) ? kImgOk : kImgMemory;
 }
 
 int qqrfil(const char* name, uint8_t** data, size_t* size) {

@@ -24,8 +24,10 @@ struct DecodedImage {
   int32_t bgmix;         // 1: the colours hold the alpha blended onto the file's background
 };
 
-// Reader status codes.
+// Reader status codes: 0 and above a picture was delivered, below 0 none
+// (or, drawing onto the output, the rows before the failure).
 enum : int {
+  kImgPartial = 1,        // delivered, but the data ended early: the rows it lacks stay black
   kImgOk = 0,
   kImgOpen = -1,          // the file cannot be opened
   kImgMemory = -2,        // no memory, or a picture larger than the pixel limit
@@ -35,6 +37,7 @@ enum : int {
   kImgInflateEnd = -6,    // the PNG decompressor failed to end cleanly
   kImgTiffFeature = -11,  // unsupported TIFF feature
   kImgTiffOverrun = -12,  // TIFF decompression overran its buffer or code table
+  kImgClaim = -13,        // the header claims a picture larger than the file's data can hold
 };
 
 // Where a reader delivers: device 0 into pimage (clipw, cliph kept in the
@@ -84,12 +87,36 @@ int qqrfil(const char* name, uint8_t** data, size_t* size);
 // ---- The decoded picture ------------------------------------------------------
 
 // Largest picture a reader decodes, in pixels (width x height); larger ones
-// give -2. The default keeps a picture with alpha below 1.25 GiB.
+// give -2. The default keeps a picture with alpha below 1.25 GiB; the
+// environment variable TALVEK_MAX_PIXELS (a positive number of pixels)
+// replaces it.
 constexpr int64_t kImageMaxPixels = int64_t{1} << 28;
-// Sets the limit of the calling thread (0: the default); returns the old one.
+constexpr const char* kImageMaxPixelsVariable = "TALVEK_MAX_PIXELS";
+// Sets the limit of the calling thread (0: the default or the variable's
+// value); returns the old one.
 int64_t qqimlm(int64_t pixels);
 // True when a width x height picture is within the limit (both above 0).
 bool qqimok(int64_t width, int64_t height);
+
+// Largest expansion of the data of each kind of file: decoded bytes per
+// byte of the file (deflate's limit is 258 bytes per two bits; LZW strings
+// are at most 4096 bytes long per code of 12 bits or less; PackBits
+// repeats a byte 128 times per two bytes; a run-length pair of a bitmap
+// codes at most 255 pixels).
+constexpr uint64_t kRatioDeflate = 1032;
+constexpr uint64_t kRatioLzw = 4096;
+constexpr uint64_t kRatioPackBits = 64;
+constexpr uint64_t kRatioRuns = 128;
+constexpr uint64_t kRatioStored = 1;
+// Decoded bytes that any file may claim beyond what its data holds, so
+// that small pictures are never refused for that.
+constexpr uint64_t kClaimSlack = uint64_t{1} << 16;
+// Checks a header's claim before anything is allocated for it: a picture of
+// width x height pixels of `bits` bits each, made from `held` bytes of data
+// that expand at most `ratio` times. 0 when it may be decoded; kImgClaim
+// when the data cannot hold it, else kImgMemory past the pixel limit (or
+// for a size below 1). Computed without overflow for any 64-bit inputs.
+int qqimck(int64_t width, int64_t height, int bits, uint64_t held, uint64_t ratio);
 
 // Makes a zero-filled (black, transparent) picture in pimage, freeing an
 // older one: 0, -2 without memory.
@@ -116,11 +143,14 @@ void qqiout(PlotContext* ctx, const ImageOutput& out, const uint8_t* rgb, const 
             int column, int row, int count);
 // ---- Images placed into a plot --------------------------------------------------
 
-// Reports a reader's negative status under the current routine name:
-// -1 warning 36, -2 warning 53, -11 warning 123 "Not supported TIFF
-// feature", any other warning 123 "Syntax error in image file"; with
+// Reports a reader's status under the current routine name: -1 warning
+// 36, -2 warning 53, -11 warning 123 "Not supported TIFF feature", any
+// other negative one warning 123 "Syntax error in image file"; with
 // `window` set, -3 is warning 123 "clipping window is outside of image".
+// kImgPartial (a picture whose data ended early) is warning 123 "Image
+// data ends early: missing rows are black"; 0 says nothing.
 void qqimsg(PlotContext* ctx, int status, bool window = false);
+constexpr const char* kImgPartialText = "Image data ends early: missing rows are black";
 // Replaces pimage by its window (x, y, w, h): 0, -3 when the window is not
 // inside the picture, -2 without memory (pimage then stays).
 int qqicrp(PlotContext* ctx, int x, int y, int w, int h);

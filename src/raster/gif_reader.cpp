@@ -210,7 +210,9 @@ int read_gif(GifDecoder& g) {
   if ((desc[8] & 0x80) && !read_table(g, desc[8] & 7)) return kImgLayout;
   if (g.out->memory()) {
     if (g.screenw < 1 || g.screenh < 1) return kImgLayout;
-    const int status = qqimak(g.ctx, g.screenw, g.screenh, false, *g.out);
+    // The screen may not be larger than the picture data could fill.
+    int status = qqimck(g.screenw, g.screenh, 8, g.in.left(), kRatioLzw);
+    if (status == kImgOk) status = qqimak(g.ctx, g.screenw, g.screenh, false, *g.out);
     if (status != kImgOk) return status;
   }
   g.done = g.framew < 1 || g.frameh < 1;

@@ -29,6 +29,16 @@ void window_indices(uint8_t* p, int64_t n, int offset) {
   for (int64_t i = 0; i < n; ++i) p[i] = window_index(p[i], offset);
 }
 
+// True when the file holds fewer than `bytes` more bytes after its
+// current position.
+bool ends_before(FILE* fp, uint64_t bytes) {
+  const long at = std::ftell(fp);
+  if (at < 0 || std::fseek(fp, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(fp);
+  std::fseek(fp, at, SEEK_SET);
+  return end >= at && static_cast<uint64_t>(end - at) < bytes;
+}
+
 }  // namespace
 
 int qqimgv(const int values[9]) {
@@ -79,9 +89,10 @@ int qqvimd(PixelDevice* dev, FILE* fp) {
 
   // The whole file at once when its rows are the picture's own.
   if (!r.rgba && bpp == 8 && fbytes == r.rowbytes && fh == dev->height) {
-    const size_t n = std::fread(r.pixels, 1, static_cast<size_t>(fbytes) * static_cast<size_t>(fh), fp);
+    const size_t want = static_cast<size_t>(fbytes) * static_cast<size_t>(fh);
+    const size_t n = std::fread(r.pixels, 1, want, fp);
     if (window) window_indices(r.pixels, static_cast<int64_t>(n), offset);
-    return 0;
+    return n < want ? kImagShort : 0;
   }
 
   const int rows = std::min(fh, dev->height);
@@ -100,9 +111,14 @@ int qqvimd(PixelDevice* dev, FILE* fp) {
       return 2;
     }
   }
+  int status = 0;
   for (int y = 0; y < rows; ++y) {
-    // A file shorter than its head promises leaves the other rows.
-    if (std::fread(buffer, 1, static_cast<size_t>(fbytes), fp) != static_cast<size_t>(fbytes)) break;
+    // A file shorter than its head promises leaves the other rows, and
+    // says so.
+    if (std::fread(buffer, 1, static_cast<size_t>(fbytes), fp) != static_cast<size_t>(fbytes)) {
+      status = kImagShort;
+      break;
+    }
     if (window) window_indices(buffer, cols, offset);
     uint8_t* row = r.pixels + static_cast<int64_t>(y) * r.rowbytes;
     if (same && bpp == 8) {
@@ -121,7 +137,10 @@ int qqvimd(PixelDevice* dev, FILE* fp) {
   }
   qqfree(triples);
   qqfree(buffer);
-  return 0;
+  // Rows that the picture has no room for must be in the file too.
+  if (status == 0 && fh > rows && ends_before(fp, static_cast<uint64_t>(fh - rows) * static_cast<uint64_t>(fbytes)))
+    status = kImagShort;
+  return status;
 }
 
 int qqvimr(PlotContext* ctx, const char* name) {

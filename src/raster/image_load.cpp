@@ -78,6 +78,7 @@ int draw_image(PlotContext* ctx, const DecodedImage* im, int x, int y, int devic
 }  // namespace
 
 void qqimsg(PlotContext* ctx, int status, bool window) {
+  if (status == kImgPartial) qqwmsg(ctx, 123, kImgPartialText);
   if (status >= 0) return;
   if (status == kImgOpen)
     qqwarn(ctx, 36);
@@ -180,8 +181,6 @@ int qqifit(PlotContext* ctx, int device, int w, int h, int x, int y) {
 
 int qqiinc(PlotContext* ctx, const char* name, int type, double x, double y, double w, double h) {
   CoreArea& c = ctx->core;
-  int iw = 0, ih = 0;
-  qqftyp(ctx, name, &iw, &ih);
   (void)type;
   // Image-mode settings of the caller, restored on every path.
   const int32_t md = c.nimgmd, bs = c.nimgbs, ss = c.nimgss;
@@ -194,9 +193,6 @@ int qqiinc(PlotContext* ctx, const char* name, int type, double x, double y, dou
   c.nimgbx[1] = pixel(y);
   c.nimgbx[2] = pixel(w);
   c.nimgbx[3] = pixel(h);
-  c.nimgss = 1;
-  c.nimgsz[0] = std::max(iw, 1);
-  c.nimgsz[1] = std::max(ih, 1);
 
   const bool embedded = ctx->draw.pdops && ctx->draw.pdops->image;
   int cx = 0, cy = 0;
@@ -209,58 +205,106 @@ int qqiinc(PlotContext* ctx, const char* name, int type, double x, double y, dou
       cy = pixel(y * c.xscale);
     }
   }
+  // Readers draw onto the output through its operations table: any device
+  // code but 0 (decoding into pimage) says so.
+  const int device = 1;
   const bool was_on = c.nimgon != 0;
-  if (!was_on) imgini();
   int status = kImgOk;
-  if (c.nimgon) {
-    const int pw = ctx->screen.nwinrc[2], ph = ctx->screen.nwinrc[3];
-    // Readers draw onto the output through its operations table: any
-    // device code but 0 (decoding into pimage) says so.
-    const int device = 1;
-    if (!embedded && (c.nfilsc != 0 || c.nfilws)) {
-      ImageOutput out;
-      out.clipw = pw;
-      out.cliph = ph;
-      status = qqrimg(ctx, name, out, nullptr);
-      if (status == kImgOk && c.nfilws) status = qqicrp(ctx, c.nfilwn[0], c.nfilwn[1], c.nfilwn[2], c.nfilwn[3]);
-      if (status == kImgOk) {
-        int tw, th, tx = 0, ty = 0;
-        if (c.nfilsc == 1) {
-          tw = pixel(w * c.xscale);
-          th = pixel(h * c.xscale);
-          if (c.npagmd == 1) std::swap(tw, th);
-          tx = cx;
-          ty = cy;
-        } else if (c.nfilsc == 2) {
-          tw = pw;
-          th = ph;
-        } else {
-          tw = c.nfilwn[2];
-          th = c.nfilwn[3];
-        }
-        status = qqifit(ctx, device, tw, th, tx, ty);
-      }
-      qqimfr(ctx);
-    } else {
-      ImageOutput out;
-      out.device = device;
-      out.clipw = pw;
-      out.cliph = ph;
-      out.x = cx;
-      out.y = cy;
-      status = qqrimg(ctx, name, out, nullptr);
-      if (status == kImgOk && c.nfilws && embedded) {
-        status = qqvcrp(ctx, c.nfilwn[0], c.nfilwn[1], c.nfilwn[2], c.nfilwn[3]);
-        if (status == kImgOk) {
+  if (embedded) {
+    // A page format collects the picture in image mode at the image's own
+    // size, placed into the box when image mode ends. The size is the
+    // decoded picture's (cut to the window), never the header's, so that
+    // a header's claim is checked by the reader before image mode
+    // allocates anything for it.
+    status = qqrimg(ctx, name, ImageOutput{}, nullptr);
+    if (status == kImgPalette || status == kImgTiffOverrun) {
+      // Statuses that a reader reports after the whole picture: decoding
+      // into memory drops it, drawing keeps it. Its size has passed the
+      // reader's checks, so the header's size is the picture's.
+      int iw = 0, ih = 0;
+      qqftyp(ctx, name, &iw, &ih);
+      c.nimgss = 1;
+      c.nimgsz[0] = iw;
+      c.nimgsz[1] = ih;
+      if (!was_on) imgini();
+      if (c.nimgon) {
+        ImageOutput out;
+        out.device = device;
+        out.clipw = iw;
+        out.cliph = ih;
+        qqrimg(ctx, name, out, nullptr);
+        if (c.nfilws && qqvcrp(ctx, c.nfilwn[0], c.nfilwn[1], c.nfilwn[2], c.nfilwn[3]) == kImgOk) {
           ctx->screen.nwinrc[2] = c.nfilwn[2];
           ctx->screen.nwinrc[3] = c.nfilwn[3];
         }
       }
     }
+    if (status >= kImgOk && c.nfilws) {
+      const int cut = qqicrp(ctx, c.nfilwn[0], c.nfilwn[1], c.nfilwn[2], c.nfilwn[3]);
+      if (cut != kImgOk) status = cut;
+    }
+    if (status >= kImgOk) {
+      DecodedImage* im = ctx->ptr.pimage;
+      im->clipw = im->width;
+      im->cliph = im->height;
+      c.nimgss = 1;
+      c.nimgsz[0] = im->width;
+      c.nimgsz[1] = im->height;
+      if (!was_on) imgini();
+      if (c.nimgon) {
+        const int drawn = qqifit(ctx, device, im->width, im->height, 0, 0);
+        if (drawn != kImgOk) status = drawn;
+      }
+    }
+    qqimfr(ctx);
+  } else {
+    if (!was_on) imgini();
+    if (c.nimgon) {
+      const int pw = ctx->screen.nwinrc[2], ph = ctx->screen.nwinrc[3];
+      if (c.nfilsc != 0 || c.nfilws) {
+        ImageOutput out;
+        out.clipw = pw;
+        out.cliph = ph;
+        status = qqrimg(ctx, name, out, nullptr);
+        if (status >= kImgOk && c.nfilws) {
+          const int cut = qqicrp(ctx, c.nfilwn[0], c.nfilwn[1], c.nfilwn[2], c.nfilwn[3]);
+          if (cut != kImgOk) status = cut;
+        }
+        if (status >= kImgOk) {
+          int tw, th, tx = 0, ty = 0;
+          if (c.nfilsc == 1) {
+            tw = pixel(w * c.xscale);
+            th = pixel(h * c.xscale);
+            if (c.npagmd == 1) std::swap(tw, th);
+            tx = cx;
+            ty = cy;
+          } else if (c.nfilsc == 2) {
+            tw = pw;
+            th = ph;
+          } else {
+            tw = c.nfilwn[2];
+            th = c.nfilwn[3];
+          }
+          const int drawn = qqifit(ctx, device, tw, th, tx, ty);
+          if (drawn != kImgOk) status = drawn;
+        }
+        qqimfr(ctx);
+      } else {
+        ImageOutput out;
+        out.device = device;
+        out.clipw = pw;
+        out.cliph = ph;
+        out.x = cx;
+        out.y = cy;
+        status = qqrimg(ctx, name, out, nullptr);
+      }
+    }
+  }
+  if (c.nimgon || status != kImgOk) {
     qqscpy(c.chname, "incfil", 8);
     qqimsg(ctx, status, true);
-    if (!was_on) imgfin();
   }
+  if (!was_on && c.nimgon) imgfin();
   qqscpy(c.chname, "incfil", 8);
   c.nimgmd = md;
   c.nimgbs = bs;
@@ -295,23 +339,25 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     qqwarn(ctx, 56);
     return 0;
   }
-  if (!qqimok(w, h)) {
-    qqwarn(ctx, 53);
-    return 0;
-  }
-  const int64_t n = static_cast<int64_t>(w) * h;
-  const int64_t count = option == 0 ? (type == 10 ? 5 : 3) * n : option == -1 ? (3 * n + 1) / 2 : n;
-  if (count > INT32_MAX) {
-    qqwarn(ctx, 53);
-    return 0;
-  }
-  if (size == 0) return static_cast<int>(count);
-  if (size < count || !buffer) {
-    qqwmsg(ctx, 123, "Not enough space in array");
-    return 0;
-  }
   if (type == 10) {
-    // Five-sample images hand out their raw samples.
+    // Five-sample images hand out their raw samples, counted by the header
+    // once the reader has accepted its claim.
+    const int64_t n = static_cast<int64_t>(w) * h;
+    const int64_t count = option == 0 ? 5 * n : option == -1 ? (3 * n + 1) / 2 : n;
+    const int checked = qqrtf5(ctx, file, nullptr, 0, option);
+    if (checked < 0) {
+      qqimsg(ctx, checked);
+      return 0;
+    }
+    if (count > INT32_MAX) {
+      qqwarn(ctx, 53);
+      return 0;
+    }
+    if (size == 0) return static_cast<int>(count);
+    if (size < count || !buffer) {
+      qqwmsg(ctx, 123, "Not enough space in array");
+      return 0;
+    }
     const int got = qqrtf5(ctx, file, buffer, size, option);
     if (got < 0) {
       qqimsg(ctx, got);
@@ -319,6 +365,9 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     }
     return static_cast<int>(count);
   }
+  // The picture is decoded even when only its count is asked for: the
+  // count is that of the decoded picture, so that a header's size alone
+  // never makes a caller allocate for it.
   ImageOutput out;
   out.clipw = w;
   out.cliph = h;
@@ -328,10 +377,25 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     return 0;
   }
   const DecodedImage* im = ctx->ptr.pimage;
-  if (!im || im->width != w || im->height != h) {
-    qqimfr(ctx);
+  if (!im) {
     qqimsg(ctx, kImgLayout);
     return 0;
+  }
+  const int64_t n = static_cast<int64_t>(im->width) * im->height;
+  const int64_t count = option == 0 ? 3 * n : option == -1 ? (3 * n + 1) / 2 : n;
+  if (count > INT32_MAX) {
+    qqimfr(ctx);
+    qqwarn(ctx, 53);
+    return 0;
+  }
+  if (size == 0 || size < count || !buffer) {
+    qqimfr(ctx);
+    if (size != 0) {
+      qqwmsg(ctx, 123, "Not enough space in array");
+      return 0;
+    }
+    // The count alone; data that ends early is reported when it is read.
+    return static_cast<int>(count);
   }
   const uint8_t* rgb = im->rgb;
   if (option == -1) {
@@ -345,6 +409,8 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     for (int64_t p = 0; p < n; ++p) buffer[p] = rgb[3 * p + option - 1];
   }
   qqimfr(ctx);
+  // A picture whose data ended early is handed out, and reported.
+  qqimsg(ctx, status);
   return static_cast<int>(count);
 }
 

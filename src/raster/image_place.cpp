@@ -43,10 +43,10 @@ bool load_image(PlotContext* ctx, const char* file) {
   out.clipw = ctx->screen.nwinrc[2];
   out.cliph = ctx->screen.nwinrc[3];
   const int status = qqrimg(ctx, file, out, nullptr);
-  if (status < 0) {
-    qqimsg(ctx, status);
-    return false;
-  }
+  // A failure ends the routine; a picture whose data ended early is placed
+  // as far as it goes, after its warning.
+  qqimsg(ctx, status);
+  if (status < 0) return false;
   return ctx->ptr.pimage != nullptr;
 }
 

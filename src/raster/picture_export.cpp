@@ -71,6 +71,7 @@ void export_picture(PlotContext* ctx, const char* file, int kind) {
 void imag_status(PlotContext* ctx, int status) {
   static const int kWarnings[] = {0, 36, 53, 56, 40};
   if (status > 0 && status <= 4) qqwarn(ctx, kWarnings[status]);
+  if (status == kImagShort) qqwmsg(ctx, 123, kImagShortText);
 }
 
 // The whole picture as an IMAG file (mode 0) or back (mode 1): a screen

@@ -169,7 +169,10 @@ int qqimgv(const int values[9]);
 // open file fp (qqvimw), mode 1 reads the file name into the picture
 // (qqvimr); the pending raster polyline is drawn first. Status 0, 1 the
 // file cannot be opened (or written), 2 no memory, 3 not an IMAG file this
-// reader can take (qqimgv), or no picture.
+// reader can take (qqimgv), or no picture, kImagShort a file with fewer
+// rows than its head gives (the rows read are kept).
+constexpr int kImagShort = 5;
+constexpr const char* kImagShortText = "The IMAG file is not complete: the rows it lacks are unchanged";
 int qqvimg(PlotContext* ctx, FILE* fp, const char* name, int mode);
 // Writes the head (tag "VIRT ") and the picture's rows from the top: the
 // indices of a palette picture, R, G, B of a true-colour one.

@@ -232,10 +232,9 @@ int read_chunks(const uint8_t* data, size_t size, PngHeader& h, uint8_t** idat, 
   h.depth = head[24];
   h.type = head[25];
   h.interlace = head[28];
-  if (w == 0 || hgt == 0 || w > 0x7FFFFFFFu || hgt > 0x7FFFFFFFu || !valid_type_depth(h.type, h.depth) ||
-      h.interlace > 1)
-    return kImgLayout;
-  if (!qqimok(w, hgt)) return kImgMemory;
+  if (w == 0 || hgt == 0 || !valid_type_depth(h.type, h.depth) || h.interlace > 1) return kImgLayout;
+  // Sizes beyond the int range: more than any file's data can hold.
+  if (w > 0x7FFFFFFFu || hgt > 0x7FFFFFFFu) return kImgClaim;
   h.width = static_cast<int>(w);
   h.height = static_cast<int>(hgt);
   h.has_alpha = h.type == 4 || h.type == 6;
@@ -249,6 +248,10 @@ int read_chunks(const uint8_t* data, size_t size, PngHeader& h, uint8_t** idat, 
     c.take(len);
     c.take(4);
   }
+  // A header may not claim more rows than the image data can inflate to;
+  // checked before anything is allocated for the picture or its rows.
+  if (const int claim = qqimck(w, hgt, h.depth * channels(h.type), total, kRatioDeflate); claim != kImgOk)
+    return claim;
   *idat = static_cast<uint8_t*>(qqmall(total + 1));
   if (!*idat) return kImgMemory;
   *nidat = 0;
@@ -332,15 +335,15 @@ int qqrpnm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
       d->z_open = true;
       const int rc = decode(ctx, *d, out);
       // No data at all for the first row is refused; data that ends later
-      // leaves the rows decoded so far.
+      // leaves the rows decoded so far, and says so.
       if (rc < 0) status = rc;
-      else if (rc > 0 && d->z.total_out == 0) status = kImgInflate;
+      else if (rc > 0) status = d->z.total_out == 0 ? kImgInflate : kImgPartial;
     }
     if (d->z_open && inflateEnd(&d->z) != Z_OK && status == kImgOk) status = kImgInflateEnd;
-    if (status == kImgOk && d->h.bad_index) status = kImgPalette;
+    if (status >= kImgOk && d->h.bad_index) status = kImgPalette;
   }
   // An interlaced picture for the output is drawn once it is complete.
-  if (!out.memory() && ctx->ptr.pimage && (status == kImgOk || status == kImgPalette)) {
+  if (!out.memory() && ctx->ptr.pimage && (status >= kImgOk || status == kImgPalette)) {
     DecodedImage* im = ctx->ptr.pimage;
     for (int y = 0; y < im->height; ++y) {
       const int64_t at = static_cast<int64_t>(y) * im->width;
@@ -348,7 +351,7 @@ int qqrpnm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
     }
   }
   // Device mode keeps no picture; memory mode keeps it only on success.
-  if (memory && (status != kImgOk || !out.memory())) qqimfr(ctx);
+  if (memory && (status < kImgOk || !out.memory())) qqimfr(ctx);
   qqfree(idat);
   qqfree(d->cur);
   qqfree(d->prev);

@@ -93,7 +93,7 @@ int qqvini(PlotContext* ctx, int pagew, int pageh, int* width, int* height, int 
   }
   // A size below one pixel, or one whose bytes pass the limit, cannot be had.
   const int64_t rowbytes = static_cast<int64_t>(w) * (rgba ? 4 : 1);
-  if (w < 1 || h < 1 || rowbytes * h > kRasterMaxBytes) return 1;
+  if (w < 1 || h < 1 || rowbytes > kRasterMaxBytes / h) return 1;
   auto* base = static_cast<uint8_t*>(qqcall(static_cast<size_t>(rowbytes) * static_cast<size_t>(h), 1));
   if (!base) return 1;
   qqvfin(ctx);

@@ -25,8 +25,10 @@ constexpr int kLineWidth = kItems * kItemWidth;
 
 // Reads one line into line (at most kLineWidth characters kept, the rest
 // of a longer line dropped, blanks after a short line's end); false at the
-// end of the file.
-bool read_line(std::FILE* fp, char line[kLineWidth + 1]) {
+// end of the file. *cut: the number of characters kept when the file ends
+// inside the line (no newline after it), else kLineWidth: an item that
+// the end of the file cuts off is no item.
+bool read_line(std::FILE* fp, char line[kLineWidth + 1], int* cut) {
   std::memset(line, ' ', kLineWidth);
   line[kLineWidth] = '\0';
   int c = std::fgetc(fp);
@@ -36,6 +38,7 @@ bool read_line(std::FILE* fp, char line[kLineWidth + 1]) {
     if (c != '\r' && n < kLineWidth) line[n++] = static_cast<char>(c);
     c = std::fgetc(fp);
   }
+  *cut = c == EOF ? n : kLineWidth;
   return true;
 }
 
@@ -100,7 +103,8 @@ struct Replay {
 
 int qqgksf(PlotContext* ctx, std::FILE* fp, double x, double y, double w, double h) {
   char line[kLineWidth + 1];
-  if (!read_line(fp, line)) return kReplayIncomplete;
+  int cut = kLineWidth;
+  if (!read_line(fp, line, &cut)) return kReplayIncomplete;
   const double W = head_value(line, 0) * 100.0, H = head_value(line, kItemWidth) * 100.0;
   if (!(W > 0.0) || !(H > 0.0) || !(w > 0.0) || !(h > 0.0)) return kReplayEmpty;
   const double s = std::min(w / W, h / H);
@@ -109,9 +113,10 @@ int qqgksf(PlotContext* ctx, std::FILE* fp, double x, double y, double w, double
   const DrawArea& d = ctx->draw;
   const bool reversed = d.nvltid == kVltRrai || d.nvltid == kVltRspe || d.nvltid == kVltRgre;
   int offset = 0;
-  while (read_line(fp, line)) {
+  while (read_line(fp, line, &cut)) {
     for (int k = 0; k < kItems; ++k) {
       int code, decimals;
+      if (k * kItemWidth < cut && cut < (k + 1) * kItemWidth) break;  // cut off by the end of the file
       if (!parse_item(line + k * kItemWidth, &code, &decimals)) continue;
       if (code == 0 || code == 1) {
         r.coordinate((code + decimals / 1e7) * r.factor);

@@ -67,8 +67,11 @@ int first_probe(std::FILE* fp, int* width, int* height) {
   if (!read_exact(fp, b, 2)) return 0;
   if (b[0] == 'B' && b[1] == 'M') {
     if (read_exact(fp, b + 2, 24)) {
+      // A negative height is a picture stored top-down: its size is the
+      // height's magnitude.
+      const uint32_t h = le32(b + 22);
       *width = clamp_size(le32(b + 18));
-      *height = clamp_size(le32(b + 22));
+      *height = clamp_size(h & 0x80000000u ? 0u - h : h);
     }
     return 3;
   }

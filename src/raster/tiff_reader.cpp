@@ -39,6 +39,7 @@ struct TiffDirectory {
   int64_t rowbytes = 0;  // bytes of a row of the picture or of a tile
   float fmin = 0, fmax = 0;
   bool bad_index = false;
+  bool partial = false;  // strips or tiles missing, or holding fewer rows than their place
   int status = 0;  // -12 set by a decompressor
   uint8_t* rgb = nullptr;
 };
@@ -163,11 +164,16 @@ int parse_directory(TiffDirectory& t) {
   if (t.sampleformat == 3 && t.bps != 32) set_feature(t, 9);
   if (t.feature) return kImgTiffFeature;
   if (t.width < 1 || t.height < 1) return kImgLayout;
-  if (!qqimok(t.width, t.height)) return kImgMemory;
   t.bpp = static_cast<int64_t>(t.bps) * t.spp;
+  // The picture, and the block that is decompressed at a time, may not be
+  // larger than the file's data can expand to; checked before anything is
+  // allocated for them.
+  const uint64_t ratio = t.compression == 5 ? kRatioLzw : t.compression == 32773 ? kRatioPackBits : kRatioStored;
+  const int bits = static_cast<int>(t.bpp);
+  if (const int claim = qqimck(t.width, t.height, bits, t.in.size, ratio); claim != kImgOk) return claim;
   if (t.tiled) {
     if (t.tilew < 1 || t.tilel < 1) return kImgLayout;
-    if (!qqimok(t.tilew, t.tilel)) return kImgMemory;
+    if (const int claim = qqimck(t.tilew, t.tilel, bits, t.in.size, ratio); claim != kImgOk) return claim;
     t.rowbytes = (t.tilew * t.bpp + 7) / 8;
     if (t.tile_counts.n < t.tile_offsets.n && t.compression != 1) return kImgLayout;
     return kImgOk;
@@ -383,6 +389,7 @@ int for_each_block(TiffDirectory& t, uint8_t* buf, size_t cap, Visit visit) {
   const uint64_t blocks = t.tiled ? static_cast<uint64_t>(((t.height + t.tilel - 1) / t.tilel) * across)
                                   : static_cast<uint64_t>((t.height + t.rows_per_strip - 1) / t.rows_per_strip);
   const uint64_t n = std::min<uint64_t>(offsets.n, blocks);
+  if (n < blocks) t.partial = true;
   for (uint64_t b = 0; b < n; ++b) {
     const uint64_t at = offsets.v[b];
     if (at >= t.in.size) return kImgLayout;
@@ -442,6 +449,7 @@ int decode(TiffDirectory& t) {
         v = static_cast<int64_t>(index / across) * t.tilel;
       }
       const int64_t n = std::min(pixels, t.width - u);
+      if (filled < std::min(rows, t.height - v)) t.partial = true;
       for (int64_t r = 0; r < filled && v + r < t.height; ++r) {
         convert_row(t, b + r * t.rowbytes, n);
         qqiout(t.ctx, *t.out, t.rgb, nullptr, nullptr, static_cast<int>(u), static_cast<int>(v + r),
@@ -452,6 +460,7 @@ int decode(TiffDirectory& t) {
   qqfree(buf);
   if (status == kImgOk) status = t.status;
   if (status == kImgOk && t.bad_index) status = kImgPalette;
+  if (status == kImgOk && t.partial) status = kImgPartial;
   return status;
 }
 
@@ -468,7 +477,7 @@ int qqrtim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   if (status == kImgOk && out.memory())
     status = qqimak(ctx, static_cast<int>(t->width), static_cast<int>(t->height), false, out);
   if (status == kImgOk) status = decode(*t);
-  if (status != kImgOk && out.memory()) qqimfr(ctx);
+  if (status < kImgOk && out.memory()) qqimfr(ctx);
   free_array(t->strip_offsets);
   free_array(t->strip_counts);
   free_array(t->tile_offsets);

@@ -48,12 +48,49 @@ struct Parser {
   bool collecting; // inside BITMAP .. ENDCHAR
   char text[kBdfBitmapText + 1];
   int length;
+  // What the layout check has seen: any fault makes the font damaged.
+  bool damaged;
+  bool started, header, in_glyph, ended;
+  bool has_encoding, has_bbx;
+  int rows;       // bitmap rows of the glyph being read
+  int32_t box[4]; // its BBX
+  long long glyphs_ended;
+  long long chars;  // the CHARS count, -1 before it
 };
+
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// Words of a line after its keyword that are whole numbers: at least n.
+bool has_ints(const char* line, int n) {
+  const char* s = line;
+  while (*s && *s != ' ' && *s != '\t') ++s;  // the keyword
+  for (int i = 0; i < n; ++i) {
+    while (*s == ' ' || *s == '\t') ++s;
+    if (*s == '-' || *s == '+') ++s;
+    if (*s < '0' || *s > '9') return false;
+    while (*s >= '0' && *s <= '9') ++s;
+    if (*s && *s != ' ' && *s != '\t') return false;
+  }
+  return true;
+}
+
+// A bitmap row of the glyph being read: hexadecimal digits, at least two
+// for every 8 pixels of its box width, and no more rows than its height.
+void check_row(Parser& p, const char* line) {
+  size_t n = 0;
+  while (line[n] && is_hex(line[n])) ++n;
+  const long long need = p.has_bbx ? 2 * ((static_cast<long long>(p.box[0]) + 7) / 8) : 0;
+  if (line[n] || static_cast<long long>(n) < need) p.damaged = true;
+  ++p.rows;
+}
 
 // Appends one bitmap line and its newline, as far as the text holds them.
 void collect(Parser& p, const char* line) {
+  const int before = p.length;
   for (const char* s = line; *s && p.length < kBdfBitmapText; ++s) p.text[p.length++] = *s;
   if (p.length < kBdfBitmapText) p.text[p.length++] = '\n';
+  else p.damaged = true;  // the glyph's bitmap does not fit: it is cut
+  if (p.length - before < static_cast<int>(std::strlen(line)) + 1) p.damaged = true;
   p.text[p.length] = '\0';
 }
 
@@ -66,16 +103,44 @@ BitmapGlyph* current_glyph(Parser& p) {
 // One line of the file. Returns false when memory ran out.
 bool parse_line(Parser& p, const char* line, size_t file_bytes) {
   BitmapFont* f = p.font;
+  // The layout: STARTFONT first, the header (SIZE, FONTBOUNDINGBOX, CHARS)
+  // before the glyphs, each glyph STARTCHAR .. ENDCHAR with its ENCODING,
+  // BBX and BITMAP, nothing after ENDFONT.
+  if (p.ended && *line) p.damaged = true;
+  if (!p.started) {
+    if (!*line) return true;
+    p.started = true;
+    if (!starts(line, "STARTFONT")) p.damaged = true;
+  }
+  if (starts(line, "STARTCHAR")) {
+    if (p.in_glyph || p.chars < 0) p.damaged = true;
+    p.in_glyph = true;
+    p.has_encoding = p.has_bbx = false;
+    p.rows = 0;
+  } else if (starts(line, "ENDFONT")) {
+    if (p.in_glyph) p.damaged = true;
+    p.ended = true;
+  } else if (starts(line, "ENCODING ") || starts(line, "BBX ") || starts(line, "DWIDTH ") ||
+             starts(line, "BITMAP")) {
+    if (!p.in_glyph) p.damaged = true;
+  }
   if (starts(line, "COMMENT") || starts(line, "STARTFONT") || starts(line, "FONT ")) return true;
   if (starts(line, "SIZE ")) {
+    if (!has_ints(line, 3)) p.damaged = true;
     read_ints(line, f->size, 3);
   } else if (starts(line, "FONTBOUNDINGBOX")) {
+    if (!has_ints(line, 4)) p.damaged = true;
     read_ints(line, f->fbbx, 4);
+    p.header = true;
   } else if (starts(line, "CHARS ")) {
+    if (!p.header || p.chars >= 0 || !has_ints(line, 1)) p.damaged = true;
+    const long long count = qqwrdi(line, 2);
+    if (p.chars < 0) p.chars = count < 1 ? 0 : count;
+    if (count < 1) p.damaged = true;
     // The first count makes the glyph array; no file holds more glyphs
     // than it has room for, whatever its count says.
     if (f->glyphs) return true;
-    long long n = qqwrdi(line, 2);
+    long long n = count;
     const long long room = static_cast<long long>(file_bytes / kMinGlyphBytes) + 1;
     if (n < 0) n = 0;
     if (n > room) n = room;
@@ -85,10 +150,16 @@ bool parse_line(Parser& p, const char* line, size_t file_bytes) {
     f->nchars = static_cast<int32_t>(n);
     p.current = 0;
   } else if (starts(line, "BITMAP")) {
+    if (!p.has_bbx || !p.has_encoding) p.damaged = true;
     p.collecting = true;
     p.length = 0;
     p.text[0] = '\0';
   } else if (starts(line, "ENDCHAR")) {
+    // A glyph ends with its BITMAP read whole: one row for each of its
+    // box's rows.
+    if (!p.in_glyph || !p.collecting || !p.has_bbx || p.rows != p.box[1]) p.damaged = true;
+    p.in_glyph = false;
+    ++p.glyphs_ended;
     if (BitmapGlyph* g = current_glyph(p)) {
       if (p.collecting) {
         g->bits = static_cast<char*>(qqcall(static_cast<size_t>(p.length) + 1, 1));
@@ -99,15 +170,28 @@ bool parse_line(Parser& p, const char* line, size_t file_bytes) {
     }
     p.collecting = false;
   } else if (starts(line, "ENCODING ")) {
+    if (!has_ints(line, 1)) p.damaged = true;
+    p.has_encoding = true;
     if (BitmapGlyph* g = current_glyph(p)) g->encoding = qqwrdi(line, 2);
   } else if (starts(line, "DWIDTH ")) {
+    if (!has_ints(line, 2)) p.damaged = true;
     if (BitmapGlyph* g = current_glyph(p)) read_ints(line, g->dwidth, 2);
   } else if (starts(line, "BBX ")) {
+    read_ints(line, p.box, 4);
+    if (!has_ints(line, 4) || p.box[0] < 0 || p.box[1] < 0) p.damaged = true;
+    p.has_bbx = true;
     if (BitmapGlyph* g = current_glyph(p)) read_ints(line, g->bbx, 4);
   } else if (p.collecting) {
+    check_row(p, line);
     collect(p, line);
   }
   return true;
+}
+
+// Faults that only the whole file shows: cut off before ENDFONT (or inside
+// a glyph), and a glyph count other than CHARS.
+bool damaged_at_end(const Parser& p) {
+  return p.damaged || !p.ended || p.in_glyph || p.chars < 1 || p.glyphs_ended != p.chars;
 }
 
 // Code point of an internal code in the fonts' encoding (Unicode).
@@ -169,6 +253,7 @@ int qqbdfm(const char* data, size_t size, BitmapFont** font) {
     return 2;
   }
   p->font = f;
+  p->chars = -1;
   char line[kBdfLine + 1];
   size_t at = 0;
   bool ok = true;
@@ -179,13 +264,18 @@ int qqbdfm(const char* data, size_t size, BitmapFont** font) {
     while (end < size && data[end] != '\n') ++end;
     size_t n = end - at;
     if (n > 0 && data[at + n - 1] == '\r') --n;
-    if (n > kBdfLine) n = kBdfLine;
+    if (n > kBdfLine) {
+      n = kBdfLine;
+      p->damaged = true;  // no line of a font is that long
+    }
     std::memcpy(line, data + at, n);
     line[n] = '\0';
+    if (std::strlen(line) != n) p->damaged = true;  // a NUL inside the line
     // A NUL inside the line ends it, as it ends any text.
     ok = parse_line(*p, line, size);
     at = end + 1;
   }
+  const bool damaged = damaged_at_end(*p);
   delete p;
   if (!ok) {
     qqbdff(f);
@@ -193,7 +283,7 @@ int qqbdfm(const char* data, size_t size, BitmapFont** font) {
   }
   build_index(f);
   *font = f;
-  return 0;
+  return damaged ? kBdfDamaged : 0;
 }
 
 int qqbdfr(PixelDevice* dev, const char* path) {
@@ -203,14 +293,14 @@ int qqbdfr(PixelDevice* dev, const char* path) {
   BitmapFont* font = nullptr;
   const int status = qqbdfm(data, size, &font);
   qqfree(data);
-  if (status != 0) return status;
+  if (status != 0 && status != kBdfDamaged) return status;
   BitmapFontSlots* s = slots_of(dev);
   if (!s) {
     qqbdff(font);
     return 2;
   }
   s->current = font;
-  return 0;
+  return status;
 }
 
 void qqbdff(BitmapFont* font) {
@@ -244,6 +334,7 @@ int qqbdfl(PlotContext* ctx, int family, int size) {
   BitmapFontSlots* s = slots_of(dev);
   if (!s) return 2;
   const int slot = qqbdsl(family, size);
+  int read = 0;
   if (!s->font[slot]) {
     char folder[257];
     qqdata(ctx, folder, 256);
@@ -252,8 +343,8 @@ int qqbdfl(PlotContext* ctx, int family, int size) {
     qqscat(path, "/fonts/", kLineMax);
     qqscat(path, kFileNames[slot], kLineMax);
     qqscat(path, ".bdf", kLineMax);
-    const int status = qqbdfr(dev, path);
-    if (status != 0) return status;
+    read = qqbdfr(dev, path);
+    if (read != 0 && read != kBdfDamaged) return read;
     s->font[slot] = s->current;
   }
   s->current = s->font[slot];
@@ -266,7 +357,7 @@ int qqbdfl(PlotContext* ctx, int family, int size) {
     const long long d = 10LL * f->glyphs[f->index[c]].dwidth[0];
     w[c] = static_cast<uint16_t>(d < 0 ? 0 : d > UINT16_MAX ? UINT16_MAX : d);
   }
-  return 0;
+  return read;
 }
 
 void qqbdsf(PlotContext* ctx, const char* family) {
@@ -297,6 +388,8 @@ void qqbdsf(PlotContext* ctx, const char* family) {
     qqwarn(ctx, 159);
     return;
   }
+  // A damaged file gives the glyphs that it holds, after a warning.
+  if (status == kBdfDamaged) qqwmsg(ctx, kBdfDamagedMessage, kBdfDamagedText);
   TextArea& t = ctx->text;
   t.nfnttp = 3;
   char name[81];

@@ -43,12 +43,19 @@ struct BitmapFontSlots {
   BitmapFont* current;
 };
 
+// Status of a font that was read but whose file breaks the layout of a BDF
+// font (cut off, glyphs missing or unfinished, bitmap rows that do not fit
+// their box): the glyphs that were read are kept.
+constexpr int kBdfDamaged = 3;
+constexpr int kBdfDamagedMessage = 163;
+constexpr const char* kBdfDamagedText = "Bitmap font file is damaged";
 // Parses the text of a BDF file of `size` bytes into a new font (*font).
-// Returns 0, or 2 without memory (nothing made).
+// Returns 0, kBdfDamaged (the font is made), or 2 without memory (nothing
+// made).
 int qqbdfm(const char* data, size_t size, BitmapFont** font);
 // Parses the BDF file at path into a new font that becomes the pixel
 // device's current font (not yet kept in a slot). 0 ok, 1 the file cannot be
-// opened or read, 2 no memory.
+// opened or read, 2 no memory, kBdfDamaged read from a damaged file.
 int qqbdfr(PixelDevice* dev, const char* path);
 // Frees a font.
 void qqbdff(BitmapFont* font);
@@ -58,7 +65,8 @@ void qqbdfx(PixelDevice* dev);
 int qqbdsl(int family, int size);
 // Chooses the file of family 1..3 for the pixel size, loads it once into its
 // slot, makes it current and fills the width table nchwid. 0 ok, 1 the file
-// does not open, 2 no memory.
+// does not open, 2 no memory, kBdfDamaged loaded from a damaged file (only
+// when it is read, not when a loaded slot is chosen again).
 int qqbdfl(PlotContext* ctx, int family, int size);
 // Selects a bitmap font family by its keyword (the work of bmpfnt after its
 // level check).

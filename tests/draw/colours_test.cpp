@@ -1,6 +1,8 @@
 // Colour tables, named colours and their device adjustments, colour-table
 // files, colour values and HSV conversions.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -226,12 +228,72 @@ TEST_F(ColourTest, PartialTableFileChangesOnlyItsEntries) {
   }
   open_on(801);
   setvlt("GREY");
+  capture();
   vltfil("ten.txt", "LOAD");
+  EXPECT_EQ(captured(),
+            " <<<< Warning 164: Colour table file is damaged: the entries it lacks are unchanged in VLTFIL!\n");
   for (int i = 0; i < 10; ++i) EXPECT_EQ(ctx->draw.nvlt[i], 0xFF00FF) << i;
   EXPECT_EQ(ctx->draw.nvlt[10], 10 * 0x010101);
   capture();
   vltfil("missing.txt", "LOAD");
   EXPECT_EQ(captured(), " <<<< Warning 36: File error in VLTFIL!\n");
+}
+
+// Table files of another layout or cut short set the entries they give and
+// say so once; files of the saved layout (also with CR LF line ends, commas
+// and blank lines after the table) say nothing.
+TEST_F(ColourTest, DamagedTableFilesAreReported) {
+  std::string saved;
+  for (int i = 0; i < 256; ++i) {
+    char row[40];
+    std::snprintf(row, sizeof row, "%10.6f%10.6f%10.6f\n", i / 255.0, 0.0, 1.0);
+    saved += row;
+  }
+  const auto replace_line = [&](int n, const std::string& with) {
+    size_t at = 0;
+    for (int k = 0; k < n; ++k) at = saved.find('\n', at) + 1;
+    return saved.substr(0, at) + with + saved.substr(saved.find('\n', at) + 1);
+  };
+  std::string crlf;
+  for (char c : saved) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string commas = saved;
+  std::replace(commas.begin(), commas.end(), ' ', ',');
+  const char* kDamaged = "Warning 164: Colour table file is damaged";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool damaged;
+    int set;  // entries set from the file (from 0 on)
+  } cases[] = {
+      {"the saved layout", saved, false, 256},
+      {"carriage returns", crlf, false, 256},
+      {"commas", commas, false, 256},
+      {"blank lines after the table", saved + "\n  \n", false, 256},
+      {"empty file", "", true, 0},
+      {"cut in the middle", saved.substr(0, 31 * 100 + 12), true, 100},
+      {"a line of two numbers", replace_line(7, "  0.5  0.5\n"), true, 256},
+      {"a line of text", replace_line(7, "red green blue\n"), true, 256},
+      {"text after the numbers", replace_line(7, "  0.5  0.5  0.5 and more\n"), true, 256},
+      {"a line longer than any of the layout", replace_line(7, "  0.5  0.5  0.5" + std::string(100, ' ') + "x\n"),
+       true, 256},
+      {"lines after the 256th", saved + "  0.5  0.5  0.5\n", true, 256},
+      {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true, 0},
+  };
+  open_on(801);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setvlt("GREY");
+    std::ofstream(dir_ / "t.txt", std::ios::binary) << c.text;
+    capture();
+    vltfil("t.txt", "LOAD");
+    const std::string out = captured();
+    EXPECT_EQ(out.find(kDamaged) != std::string::npos, c.damaged) << out;
+    for (int i = 0; i < 256; ++i) {
+      if (i == 7 && c.damaged && c.set == 256) continue;  // the line changed
+      const int want = i < c.set ? (i << 16) | 0xFF : i * 0x010101;
+      ASSERT_EQ(ctx->draw.nvlt[i], want) << i;
+    }
+  }
 }
 
 TEST_F(ColourTest, ColourRangeAndCycles) {

@@ -212,6 +212,103 @@ class ImageFiles(unittest.TestCase):
         self.assertEqual(lines[2], "None")
         self.assertIn("Warning 2", r.stdout)
 
+    def test_ldimg_of_a_png_cut_inside_its_rows_matches_pillow(self):
+        # Rows of noise whose compressed data is cut: ldimg hands out the
+        # rows it holds, black below, as Pillow decodes the truncated file,
+        # and warns.
+        import random
+        import struct
+        import zlib
+        from PIL import ImageFile
+        rnd = random.Random(5)
+        w, h = 40, 12
+        raw = b"".join(b"\0" + bytes(rnd.randrange(256) for _ in range(3 * w)) for _ in range(h))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+        path = os.path.join(self.tmp.name, "cut.png")
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(raw, 9)[:700]) + chunk(b"IEND", b""))
+        r = run("print(talvek.ldimg(%r, -1).hex())" % path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Warning 123: Image data ends early: missing rows are black in ldimg", r.stdout)
+        got = bytes.fromhex(values(r.stdout)[0])
+        ImageFile.LOAD_TRUNCATED_IMAGES = True
+        try:
+            im = self.pil.open(path)
+            im.load()
+            want = im.convert("RGB").tobytes()
+        finally:
+            ImageFile.LOAD_TRUNCATED_IMAGES = False
+        self.assertEqual(got, want)
+        self.assertEqual(got[-3 * w:], bytes(3 * w))  # the last row is missing
+        self.assertNotEqual(got[:3 * w], bytes(3 * w))
+
+    def test_incfil_on_a_pdf_page_embeds_the_decoded_window(self):
+        # The picture collected for the page is the decoded image cut to the
+        # window of filwin, whatever the header claims: pdfimages lists one
+        # image of the window's size, with the window's pixels.
+        support.need_programs(self, "pdfimages")
+        pdf = os.path.join(self.tmp.name, "window.pdf")
+        r = run("""
+            talvek.metafl("PDF")
+            talvek.setfil(%r)
+            talvek.pdfmod("OFF", "COMPRESSION")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.frame(0)
+            talvek.filwin(1, 1, 3, 2)
+            talvek.filbox(0, 0, 1485, 1050)
+            talvek.incfil(%r)
+            talvek.tlvfin()
+            """ % (pdf, self.png))
+        self.assertEqual(r.returncode, 0, r.stderr + r.stdout)
+        self.assertNotIn("Warning", r.stdout)
+        listing = subprocess.run(["pdfimages", "-list", pdf], capture_output=True, text=True, check=True).stdout
+        rows = [line.split() for line in listing.splitlines()[2:] if line.strip()]
+        self.assertEqual(len(rows), 1, listing)
+        self.assertEqual(rows[0][3:5], ["3", "2"], listing)
+        prefix = os.path.join(self.tmp.name, "img")
+        subprocess.run(["pdfimages", "-png", pdf, prefix], check=True)
+        im = self.picture(prefix + "-000.png")
+        self.assertEqual(im.size, (3, 2))
+        self.assertEqual(list(im.getdata()), [self.pixels[4 * y + x] for y in (1, 2) for x in (1, 2, 3)])
+
+    def test_incfil_on_a_pdf_page_keeps_a_picture_with_a_bad_palette_index(self):
+        # A palette PNG whose last row uses an index beyond its palette: the
+        # picture is included (black for the bad index) after its warning.
+        support.need_programs(self, "pdfimages")
+        import struct
+        import zlib
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+        png = os.path.join(self.tmp.name, "palette.png")
+        raw = b"\0\0\1\0\1" + b"\0\1\0\1\0" + b"\0\0\1\0\5"
+        with open(png, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 3, 8, 3, 0, 0, 0)) +
+                    chunk(b"PLTE", bytes([200, 10, 20, 30, 40, 250])) + chunk(b"IDAT", zlib.compress(raw)) +
+                    chunk(b"IEND", b""))
+        pdf = os.path.join(self.tmp.name, "palette.pdf")
+        r = run("""
+            talvek.metafl("PDF")
+            talvek.setfil(%r)
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.frame(0)
+            talvek.incfil(%r)
+            talvek.tlvfin()
+            """ % (pdf, png))
+        self.assertEqual(r.returncode, 0, r.stderr + r.stdout)
+        self.assertIn("Warning 123: Syntax error in image file in incfil", r.stdout)
+        prefix = os.path.join(self.tmp.name, "img")
+        subprocess.run(["pdfimages", "-png", pdf, prefix], check=True)
+        im = self.picture(prefix + "-000.png")
+        self.assertEqual(im.size, (4, 3))
+        a, b = (200, 10, 20), (30, 40, 250)
+        self.assertEqual(list(im.getdata()), [a, b, a, b, b, a, b, a, a, b, a, (0, 0, 0)])
+
     def picture(self, path):
         im = self.pil.open(path)
         im.load()

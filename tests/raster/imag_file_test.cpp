@@ -230,7 +230,7 @@ TEST_F(ImagFileTest, MalformedHeadsAreRefused) {
 
 // A file shorter than its head promises keeps the rows it has; the rest of
 // the picture stays.
-TEST_F(ImagFileTest, ShortFileKeepsTheRowsItHas) {
+TEST_F(ImagFileTest, ShortFileKeepsTheRowsItHasAndSaysSo) {
   for (int height : {3, 4}) {  // the whole-file read and the row copy
     SCOPED_TRACE(height);
     test::reset_library();
@@ -239,7 +239,7 @@ TEST_F(ImagFileTest, ShortFileKeepsTheRowsItHas) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < 4; ++x) qqvpxw(ctx, x, y, 200);
     const int v[9] = {4, 3, 8, 4, 8, 32, 0, 1, 0};
-    ASSERT_EQ(read(imag(v, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})), 0);
+    ASSERT_EQ(read(imag(v, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})), kImagShort);
     EXPECT_EQ(Bytes(dev->ras.pixels, dev->ras.pixels + 8), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(dev->ras.pixels[4 * (height - 1) + 3], 200);
   }

@@ -142,7 +142,7 @@ TEST_F(ImageReadersTest, DrawsOntoTheOutput) {
   };
   for (const Draw d : {Draw{"rgba8.png", 3, 2}, Draw{"rgba8.png", -5, -2}, Draw{"interlaced13x7.png", 10, 15},
                        Draw{"rgb8_tiles.tif", 4, 1}, Draw{"rle4_plain.bmp", 0, 0}, Draw{"interlaced.gif", 20, 3},
-                       Draw{"pal_trns.png", 1, 1}, Draw{"pal2_mm.tif", 2, 2}}) {
+                       Draw{"pal_trns.png", 1, 1}, Draw{"pal2_mm.tif", 2, 2}, Draw{"topdown24.bmp", 2, 3}}) {
     SCOPED_TRACE(std::string(d.name) + " at " + std::to_string(d.x) + ", " + std::to_string(d.y));
     const Case* c = nullptr;
     for (const Case& k : cases)
@@ -424,7 +424,9 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
   edit("png: bit depth 3", "rgb8.png", kImgLayout, [](Bytes& b) { b[24] = 3; });
   edit("png: header chunk missing", "rgb8.png", kImgLayout, [](Bytes& b) { std::memcpy(&b[12], "IHDX", 4); });
   edit("png: width 0", "rgb8.png", kImgLayout, [](Bytes& b) { std::memset(&b[16], 0, 4); });
-  edit("png: 100000 x 100000", "rgb8.png", kImgMemory, [](Bytes& b) {
+  // Sizes that the file's data cannot hold are refused before any
+  // allocation, whatever the pixel limit.
+  edit("png: 100000 x 100000", "rgb8.png", kImgClaim, [](Bytes& b) {
     b[17] = b[21] = 0x01;
     b[18] = b[22] = 0x86;
     b[19] = b[23] = 0xA0;
@@ -449,14 +451,24 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
   edit("gif: trailer before the picture", "plain.gif", kImgLayout, [](Bytes& b) {
     b[13 + 3 * (2 << (b[10] & 7))] = 0x3B;
   });
-  edit("gif: 65535 x 65535 screen", "plain.gif", kImgMemory, [](Bytes& b) { std::memset(&b[6], 0xFF, 4); });
+  edit("gif: 65535 x 65535 screen", "plain.gif", kImgClaim, [](Bytes& b) { std::memset(&b[6], 0xFF, 4); });
+  edit("png: 0xFFFFFFFF x 0xFFFFFFFF", "rgb8.png", kImgClaim, [](Bytes& b) { std::memset(&b[16], 0xFF, 8); });
   // BMP
-  edit("bmp: rows cut", "rgb24.bmp", kImgLayout, [](Bytes& b) { b.resize(b.size() - 5); });
+  edit("bmp: rows cut", "rgb24.bmp", kImgClaim, [](Bytes& b) { b.resize(b.size() - 5); });
   edit("bmp: runs without an end", "rle8.bmp", kImgLayout, [](Bytes& b) { b.resize(b.size() - 2); });
   edit("bmp: 24-bit runs", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[30] = 1; });
   edit("bmp: 4-bit runs of an 8-bit picture", "pal8.bmp", kImgLayout, [](Bytes& b) { b[30] = 2; });
   edit("bmp: 16 bits", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[28] = 16; });
-  edit("bmp: top-down", "rgb24.bmp", kImgLayout, [](Bytes& b) { std::memset(&b[22], 0xFF, 4); });
+  edit("bmp: top-down run-length picture", "rle8.bmp", kImgLayout, [](Bytes& b) { std::memset(&b[22], 0xFF, 4); });
+  edit("bmp: height -2^31", "rgb24.bmp", kImgLayout, [](Bytes& b) {
+    std::memset(&b[22], 0, 3);
+    b[25] = 0x80;
+  });
+  edit("bmp: rows beyond the file", "rgb24.bmp", kImgClaim, [](Bytes& b) { b[23] = 0x70; });
+  edit("bmp: runs claiming 60000 x 60000", "rle8.bmp", kImgClaim, [](Bytes& b) {
+    b[18] = b[22] = 0x60;
+    b[19] = b[23] = 0xEA;
+  });
   edit("bmp: colour table beyond the file", "pal8.bmp", kImgLayout, [](Bytes& b) { std::memset(&b[46], 0x7F, 4); });
   // TIFF
   edit("tif: planar configuration 2", "rgb8.tif", kImgTiffFeature, [](Bytes& b) { tiff_set(b, 284, 2); });
@@ -484,7 +496,7 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
     EXPECT_EQ(decode(c.bytes), c.status);
     EXPECT_EQ(ctx->ptr.pimage, nullptr);
   }
-  // A PNG stream cut after its first rows keeps them and succeeds; the
+  // A PNG stream cut after its first rows keeps them and says so; the
   // rows it does not reach stay black.
   Bytes raw;
   uint32_t seed = 12345;
@@ -495,7 +507,7 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
   const Bytes png = png_file(64, 16, 8, 0, 0, raw);
   const size_t at = chunk_at(png, "IDAT");
   Bytes cut(png.begin(), png.begin() + static_cast<long>(at + 8 + 600));
-  ASSERT_EQ(decode(cut), 0);
+  ASSERT_EQ(decode(cut), kImgPartial);
   const DecodedImage* im = ctx->ptr.pimage;
   for (int x = 0; x < 64; ++x) EXPECT_EQ(im->rgb[3 * x], raw[1 + x]) << x;
   EXPECT_EQ(im->rgb[3 * (64 * 15)], 0);
@@ -520,7 +532,7 @@ TEST_F(ImageReadersTest, EveryPrefixAndFlippedByteIsSafe) {
     for (size_t n = 0; n < b.size(); n += 1 + n / 64) {
       const Bytes cut(b.begin(), b.begin() + n);
       const int s = decode(cut);
-      if (s != 0) {
+      if (s < 0) {
         EXPECT_EQ(ctx->ptr.pimage, nullptr) << c.name << " cut at " << n;
       }
     }
@@ -528,7 +540,9 @@ TEST_F(ImageReadersTest, EveryPrefixAndFlippedByteIsSafe) {
       Bytes f = b;
       f[i] ^= 0xA5;
       const int st = decode(f);
-      if (st == kImgMemory) EXPECT_EQ(ctx->ptr.pimage, nullptr);
+      if (st == kImgMemory || st == kImgClaim) {
+        EXPECT_EQ(ctx->ptr.pimage, nullptr);
+      }
     }
   }
   qqimlm(old);

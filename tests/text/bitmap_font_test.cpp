@@ -34,6 +34,13 @@ const fs::path kDataFonts = fs::path(TALVEK_TEST_DATA_DIR) / ".." / ".." / "data
 
 std::string fixture_text() { return test::read_file(kFixture); }
 
+int parse_status(const std::string& text) {
+  BitmapFont* f = nullptr;
+  const int status = qqbdfm(text.data(), text.size(), &f);
+  qqbdff(f);
+  return status;
+}
+
 BitmapFont* parse(const std::string& text) {
   BitmapFont* f = nullptr;
   EXPECT_EQ(qqbdfm(text.data(), text.size(), &f), 0);
@@ -55,12 +62,15 @@ TEST_F(BdfCheckTest, FixtureAndDataFontsAreValidForBdftopcf) {
     const auto r = test::run_program({"bdftopcf", font.string(), "-o", "/dev/null"});
     EXPECT_EQ(r.rc, 0) << font << r.output;
     EXPECT_EQ(r.output.find("Error"), std::string::npos) << font << r.output;
+    // The reader's own check agrees: no damage.
+    EXPECT_EQ(parse_status(test::read_file(font)), 0) << font;
   }
   const fs::path cut = dir_ / "tiny_cut.bdf";
   const std::string text = fixture_text();
   std::ofstream(cut, std::ios::binary) << text.substr(0, text.find("ENDCHAR") + 3);
   const auto r = test::run_program({"bdftopcf", cut.string(), "-o", "/dev/null"});
   EXPECT_NE(r.rc, 0) << r.output;
+  EXPECT_EQ(parse_status(test::read_file(cut)), kBdfDamaged);
 }
 
 TEST(BdfReaderTest, ReadsHeaderGlyphsAndBitmaps) {
@@ -96,26 +106,46 @@ struct Damage {
   const char* name;
   std::string from;
   std::string to;
+  int status;  // of the damaged copy
 };
 
+// Damaged copies of the fixture are read within the arrays, keep the
+// glyphs they hold and are reported as damaged; faultless variants are not.
 TEST(BdfReaderTest, DamagedFilesStayWithinTheArrays) {
   const std::string good = fixture_text();
+  EXPECT_EQ(parse_status(good), 0);
   const std::string long_row(3000, 'F');
+  const int D = kBdfDamaged;
   const Damage table[] = {
-      {"glyph lines before CHARS", "CHARS 4\n", "ENCODING 66\nBBX 1 1 0 0\nBITMAP\nFF\nENDCHAR\nCHARS 4\n"},
-      {"more glyphs than CHARS", "CHARS 4\n", "CHARS 2\n"},
-      {"CHARS zero", "CHARS 4\n", "CHARS 0\n"},
-      {"CHARS negative", "CHARS 4\n", "CHARS -7\n"},
-      {"CHARS huge", "CHARS 4\n", "CHARS 2147483647\n"},
-      {"CHARS twice", "CHARS 4\n", "CHARS 4\nCHARS 400\n"},
-      {"bitmap longer than its text", "40\nA0\n", "40\n" + long_row + "\nA0\n"},
-      {"huge box", "BBX 3 4 1 0", "BBX 2147483647 2147483647 -2147483647 2147483647"},
-      {"huge width", "DWIDTH 5 0", "DWIDTH 99999999 0"},
-      {"negative width", "DWIDTH 5 0", "DWIDTH -5 0"},
-      {"no ENDCHAR", "ENDCHAR\nENDFONT", "ENDFONT"},
-      {"BITMAP never ended", "ENDCHAR\nSTARTCHAR b", "STARTCHAR b"},
-      {"carriage returns", "\n", "\r\n"},
-      {"NUL bytes", "A0\nE0", std::string("A0\n\0E0", 6)},
+      {"glyph lines before CHARS", "CHARS 4\n", "ENCODING 66\nBBX 1 1 0 0\nBITMAP\nFF\nENDCHAR\nCHARS 4\n", D},
+      {"more glyphs than CHARS", "CHARS 4\n", "CHARS 2\n", D},
+      {"fewer glyphs than CHARS", "CHARS 4\n", "CHARS 5\n", D},
+      {"CHARS zero", "CHARS 4\n", "CHARS 0\n", D},
+      {"CHARS negative", "CHARS 4\n", "CHARS -7\n", D},
+      {"CHARS huge", "CHARS 4\n", "CHARS 2147483647\n", D},
+      {"CHARS twice", "CHARS 4\n", "CHARS 4\nCHARS 400\n", D},
+      {"CHARS not a number", "CHARS 4\n", "CHARS four\n", D},
+      {"no STARTFONT", "STARTFONT 2.1\n", "", D},
+      {"no FONTBOUNDINGBOX", "FONTBOUNDINGBOX 5 7 0 -1\n", "", D},
+      {"SIZE cut short", "SIZE 8 75 75", "SIZE 8 75", D},
+      {"bitmap longer than its text", "40\nA0\n", "40\n" + long_row + "\nA0\n", D},
+      {"a row too many", "40\nA0\n", "40\n40\nA0\n", D},
+      {"a row too few", "40\nA0\n", "A0\n", D},
+      {"a row too short for its box", "40\nA0\n", "4\nA0\n", D},
+      {"a row that is no hexadecimal", "40\nA0\n", "4G\nA0\n", D},
+      {"huge box", "BBX 3 4 1 0", "BBX 2147483647 2147483647 -2147483647 2147483647", D},
+      {"negative box", "BBX 3 4 1 0", "BBX 3 -4 1 0", D},
+      {"no BBX", "BBX 3 4 1 0\n", "", D},
+      {"no ENCODING", "ENCODING 65\n", "", D},
+      {"no STARTCHAR", "STARTCHAR A\n", "", D},
+      {"no ENDCHAR", "ENDCHAR\nENDFONT", "ENDFONT", D},
+      {"no ENDFONT", "ENDFONT", "", D},
+      {"text after ENDFONT", "ENDFONT", "ENDFONT\nSTARTCHAR c", D},
+      {"BITMAP never ended", "ENDCHAR\nSTARTCHAR b", "STARTCHAR b", D},
+      {"NUL bytes", "A0\nE0", std::string("A0\n\0E0", 6), D},
+      {"huge width", "DWIDTH 5 0", "DWIDTH 99999999 0", 0},
+      {"negative width", "DWIDTH 5 0", "DWIDTH -5 0", 0},
+      {"carriage returns", "\n", "\r\n", 0},
   };
   for (const Damage& d : table) {
     std::string text = good;
@@ -131,7 +161,7 @@ TEST(BdfReaderTest, DamagedFilesStayWithinTheArrays) {
       text.replace(at, from.size(), to);
     }
     BitmapFont* f = nullptr;
-    ASSERT_EQ(qqbdfm(text.data(), text.size(), &f), 0) << d.name;
+    ASSERT_EQ(qqbdfm(text.data(), text.size(), &f), d.status) << d.name;
     ASSERT_NE(f, nullptr) << d.name;
     EXPECT_LE(f->nchars, static_cast<int>(text.size() / 8 + 1)) << d.name;
     for (int i = 0; i < f->nchars; ++i) {
@@ -146,10 +176,13 @@ TEST(BdfReaderTest, DamagedFilesStayWithinTheArrays) {
 TEST(BdfReaderTest, TruncatedAndCorruptedCopiesOfADataFont) {
   const std::string good = test::read_file(kDataFonts / "helve12.bdf");
   ASSERT_GT(good.size(), 1000u);
-  // Every prefix length in steps, and copies with bytes overwritten.
-  for (size_t n = 0; n < good.size(); n += 97) {
+  // Every prefix length in steps, and copies with bytes overwritten: a
+  // copy cut before its end is damaged, and keeps the glyphs it holds.
+  EXPECT_EQ(parse_status(good), 0);
+  for (size_t n = 0; n < good.size() - 1; n += 97) {
     BitmapFont* f = nullptr;
-    ASSERT_EQ(qqbdfm(good.data(), n, &f), 0);
+    ASSERT_EQ(qqbdfm(good.data(), n, &f), kBdfDamaged) << n;
+    ASSERT_NE(f, nullptr);
     qqbdff(f);
   }
   uint32_t seed = 12345;
@@ -160,7 +193,9 @@ TEST(BdfReaderTest, TruncatedAndCorruptedCopiesOfADataFont) {
       bad[(seed >> 8) % bad.size()] = static_cast<char>(seed >> 24);
     }
     BitmapFont* f = nullptr;
-    ASSERT_EQ(qqbdfm(bad.data(), bad.size(), &f), 0);
+    const int status = qqbdfm(bad.data(), bad.size(), &f);
+    ASSERT_TRUE(status == 0 || status == kBdfDamaged) << status;
+    ASSERT_NE(f, nullptr);
     qqbdff(f);
   }
 }
@@ -215,7 +250,7 @@ TEST_F(BdfGlyphTest, UprightGlyphSitsOnItsOrigin) {
 // further out, none falls back onto the baseline row or the origin column.
 TEST_F(BdfGlyphTest, DescendersAndNegativeOffsetsKeepTheirRows) {
   open(20, 20);
-  use("STARTFONT 2.1\nCHARS 2\nSTARTCHAR g\nENCODING 103\nDWIDTH 2 0\nBBX 1 3 0 -2\nBITMAP\n80\n80\n80\n"
+  use("STARTFONT 2.1\nSIZE 8 75 75\nFONTBOUNDINGBOX 3 3 -2 -2\nCHARS 2\nSTARTCHAR g\nENCODING 103\nDWIDTH 2 0\nBBX 1 3 0 -2\nBITMAP\n80\n80\n80\n"
       "ENDCHAR\nSTARTCHAR j\nENCODING 106\nDWIDTH 2 0\nBBX 3 1 -2 -1\nBITMAP\nE0\nENDCHAR\nENDFONT\n");
   qqbdfd(ctx, 'g', 5, 10, 0);
   EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{5, 10}, {5, 11}, {5, 12}}));
@@ -266,12 +301,12 @@ TEST_F(BdfGlyphTest, MissingGlyphFallbackIsBounded) {
   EXPECT_TRUE(drawn().empty());
   qqbdfx(dev);
   // 34 glyphs: the glyph at position 32 stands in for a missing code.
-  std::string text = "STARTFONT 2.1\nCHARS 34\n";
+  std::string text = "STARTFONT 2.1\nSIZE 8 75 75\nFONTBOUNDINGBOX 1 3 0 0\nCHARS 34\n";
   for (int i = 0; i < 34; ++i) {
-    text += "ENCODING " + std::to_string(300 + i) + "\nDWIDTH 3 0\nBBX 1 " + std::to_string(i == 32 ? 3 : 1) +
+    text += "STARTCHAR g" + std::to_string(i) + "\nENCODING " + std::to_string(300 + i) + "\nDWIDTH 3 0\nBBX 1 " + std::to_string(i == 32 ? 3 : 1) +
             " 0 0\nBITMAP\n" + (i == 32 ? "80\n80\n80\n" : "80\n") + "ENDCHAR\n";
   }
-  use(text);
+  use(text + "ENDFONT\n");
   qqbdfd(ctx, 'Z', 5, 10, 0);
   EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{5, 8}, {5, 9}, {5, 10}}));
 }
@@ -370,6 +405,29 @@ TEST_F(BitmapFontPlotTest, WarningsLeaveTheFontKindAlone) {
   unsetenv("TALVEK");
   EXPECT_NE(out.find("Warning 159: Open error for bitmap font in BMPFNT!"), std::string::npos) << out;
   EXPECT_EQ(ctx->text.nfnttp, 0);
+  tlvfin();
+}
+
+// A damaged font file is used for the glyphs it holds, after its warning;
+// choosing its slot again reads nothing and warns no more.
+TEST_F(BitmapFontPlotTest, DamagedFileIsUsedAfterAWarning) {
+  fs::create_directories(dir_ / "data" / "fonts");
+  const std::string good = test::read_file(kDataFonts / "helve12.bdf");
+  std::ofstream(dir_ / "data" / "fonts" / "helve12.bdf", std::ios::binary) << good.substr(0, good.size() / 2);
+  setenv("TALVEK", (dir_ / "data").c_str(), 1);
+  PlotContext* ctx = start();
+  height(35);  // 1.2 x 35 x 0.287 = 12.06: helve12
+  capture();
+  bmpfnt("HELV");
+  std::string out = captured();
+  EXPECT_NE(out.find("Warning 163: Bitmap font file is damaged in BMPFNT!"), std::string::npos) << out;
+  EXPECT_EQ(ctx->text.nfnttp, 3);
+  EXPECT_GT(ctx->text.nchwid['A' - 32], 0);  // an early glyph of the file
+  capture();
+  bmpfnt("HELV");
+  out = captured();
+  unsetenv("TALVEK");
+  EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
   tlvfin();
 }
 
