@@ -75,12 +75,7 @@ void qqprot(PlotContext* ctx, int k) {
     fmt(text, "\n <<  %-58s  <<", err.c_str());
   }
   text += "\n" + rule + "\n\n";
-  if (c.pmsgfl) {
-    std::fputs(text.c_str(), c.pmsgfl);
-    std::fflush(c.pmsgfl);
-  } else {
-    qqcons(text.c_str());
-  }
+  qqmout(ctx, text.c_str());
 }
 
 void qqendw(PlotContext* ctx, int k) {
