@@ -40,6 +40,11 @@ void qqcmsg(PlotContext* ctx, const char* text);
 void qqerrf(PlotContext* ctx);
 // Writes a line to the console (the process's standard output).
 void qqcons(const char* text);
+// Sends message text to the message stream (the error file, or a stream of
+// `unit`), or to the console when none is set. Text that the stream does
+// not take (a full disk) goes to standard error: messages are never lost
+// silently.
+void qqmout(PlotContext* ctx, const char* text);
 // Text of warning `number` (1..58 built in, above 100 the stored text).
 const char* qqwtxt(PlotContext* ctx, int number);
 
@@ -93,12 +98,24 @@ void qqrotp(double* x, double* y, int n, double s, double c);
 void qqpgdf(PlotContext* ctx);
 // Names and opens the plot file at tlvini; the level is 0 when it failed.
 void qqopfl(PlotContext* ctx);
+// Closes the plot file at tlvfin (the record flush done). given_up: the
+// format could not write it and has given its warning. A write that failed
+// gives warning 36 here, once. A plot file not written whole is removed.
+// Returns 1 when the plot file is there, 0 when it is not (or none was
+// open).
+int qqplcl(PlotContext* ctx, int given_up);
 // Opens a file for writing (the mode of fopen) with an output buffer of
 // 64 KiB, allocated into *buffer (without memory, the C library's own).
 FILE* qqfopw(const char* name, const char* mode, char** buffer);
 // Closes a file opened by qqfopw, when open, and frees its buffer; both
 // pointers become null. Returns false when a write or the close failed.
 bool qqfclw(FILE** file, char** buffer);
+// Closes a file that the library has created and written (buffer may be
+// null for a file of plain fopen). When a write or the close failed, or
+// the writer says so (`failed`), the file is removed, as long as `name`
+// still names that very file, and the answer is false: a file that was not
+// written whole is not left behind.
+bool qqfcld(FILE** file, char** buffer, const char* name, bool failed);
 // Applies the parameter defaults (every tlvini, reset "ALL").
 void qqdflt(PlotContext* ctx);
 // Page y coordinate of a script in the library's top-left convention.
@@ -132,13 +149,15 @@ struct CgmWordReader {
 // short last block never hands out words that were not read, and an odd
 // last byte is no word).
 bool qqcgmr(CgmWordReader* reader, int* word);
-// Writes a picture file of kind 1..9 (see qqwimg); reports the encoder's status.
-void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind);
+// Writes a picture file of kind 1..9 (see qqwimg); reports the encoder's
+// status. Returns the warning given (36 file error, 53, 126, 240), or 0.
+int qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind);
 // 1 when a picture kind has an encoder; else gives the warning of an
 // output without a writer (240) and returns 0.
 int qqwenc(PlotContext* ctx, int kind);
-// Turns the status of the picture encoder of a kind into its warning.
-void qqwirs(PlotContext* ctx, int kind, int status);
+// Turns the status of the picture encoder of a kind into its warning;
+// returns the warning given, or 0.
+int qqwirs(PlotContext* ctx, int kind, int status);
 
 // ---- Dates and the clock --------------------------------------------------
 

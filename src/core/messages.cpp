@@ -75,14 +75,7 @@ const char* const kWarningTable[59] = {
 };
 
 // Sends a finished line to the message stream or the console.
-void emit(PlotContext* ctx, const char* line) {
-  if (FILE* fp = ctx->core.pmsgfl) {
-    std::fputs(line, fp);
-    std::fflush(fp);
-  } else {
-    qqcons(line);
-  }
-}
+void emit(PlotContext* ctx, const char* line) { qqmout(ctx, line); }
 
 // " <<<< Warning n: text in name!" into line (without the line end).
 void warning_head(PlotContext* ctx, char* line, int number, const char* text) {
@@ -110,6 +103,20 @@ bool count_warning(PlotContext* ctx) {
 void qqcons(const char* text) {
   std::fputs(text, stdout);
   std::fflush(stdout);
+}
+
+void qqmout(PlotContext* ctx, const char* text) {
+  FILE* fp = ctx->core.pmsgfl;
+  if (!fp) {
+    qqcons(text);
+    return;
+  }
+  // Each text is flushed, so a full disk shows at once; what the stream
+  // did not take goes to standard error (the stream keeps what it wrote).
+  const bool put = std::fputs(text, fp) != EOF;
+  if (std::fflush(fp) == 0 && put) return;
+  std::fputs(text, stderr);
+  std::fflush(stderr);
 }
 
 const char* qqwtxt(PlotContext* ctx, int number) {
@@ -264,8 +271,14 @@ extern "C" void errdev(const char* option) {
 extern "C" void errfil(const char* name) {
   PlotContext* ctx = qqlevl(0, 0, "errfil");
   if (!ctx) return;
-  qqscpy(ctx->core.cerrfl, name ? name : "", 256);
+  // A name longer than the field is not cut into the name of another
+  // file: the field stays empty, a name that no file can have, so that the
+  // messages stay on the console.
+  const char* given = name ? name : "";
+  const bool fits = std::strlen(given) <= 256;
+  qqscpy(ctx->core.cerrfl, fits ? given : "", 256);
   ctx->core.nerrnm = 1;
+  if (!fits) qqwarn(ctx, 36);
 }
 
 extern "C" void errmod(const char* key, const char* mode) {

@@ -38,21 +38,22 @@ PictureEncoder encoder(int kind) {
 }  // namespace
 
 // Turns an encoder status into its warning.
-void qqwirs(PlotContext* ctx, int kind, int status) {
-  if (status == 0) return;
+int qqwirs(PlotContext* ctx, int kind, int status) {
+  int warning = 0;
+  if (status == 0) return 0;
   if (kind == 2) {
-    if (status == 1) qqwarn(ctx, 36);
-    if (status == 2) qqwarn(ctx, 53);
-    return;
-  }
-  if (status == -1) {
-    qqwarn(ctx, 36);
+    if (status == 1) warning = 36;
+    if (status == 2) warning = 53;
+  } else if (status == -1) {
+    warning = 36;
   } else if (status == -2) {
-    qqwarn(ctx, 53);
+    warning = 53;
   } else if (kind == 4) {
     qqcmsg(ctx, "ZLIB error");
-    qqwarn(ctx, 126);
+    warning = 126;
   }
+  if (warning) qqwarn(ctx, warning);
+  return warning;
 }
 
 int qqwenc(PlotContext* ctx, int kind) {
@@ -64,8 +65,8 @@ int qqwenc(PlotContext* ctx, int kind) {
   return 0;
 }
 
-void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind) {
-  if (!qqwenc(ctx, kind)) return;
+int qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind) {
+  if (!qqwenc(ctx, kind)) return 240;
   qqflsh(ctx);
   const CoreArea& c = ctx->core;
   int region[4] = {0, 0, ctx->screen.nwinrc[2], ctx->screen.nwinrc[3]};
@@ -73,7 +74,7 @@ void qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind) {
   if (clipped)
     for (int i = 0; i < 4; ++i) region[i] = c.nimgcp[i];
   PictureEncoder enc = encoder(kind);
-  qqwirs(ctx, kind, enc(ctx, fp, name, region, clipped));
+  return qqwirs(ctx, kind, enc(ctx, fp, name, region, clipped));
 }
 
 }  // namespace talvek

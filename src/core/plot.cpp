@@ -35,7 +35,8 @@ int background_mode(const PlotContext* ctx) {
 
 void fail_open(PlotContext* ctx) {
   CoreArea& c = ctx->core;
-  qqfclw(&c.pplfil, &c.pplbuf);
+  // A plot that could not start leaves no file (its head may be written).
+  qqfcld(&c.pplfil, &c.pplbuf, c.cplfil, true);
   qqfree(c.precbf);
   c.precbf = nullptr;
   ctx->draw.pdops = nullptr;
@@ -139,7 +140,13 @@ extern "C" void tlvfin(void) {
   const DeviceOps* ops = ctx->draw.pdops;
   if (ops && ops->close) k = ops->close(ctx);
   if (ops && ops->records) qqrecw(ctx);
-  if (!qqfclw(&c.pplfil, &c.pplbuf)) qqwarn(ctx, 36);
+  // A plot file that could not be written whole is removed: the protocol
+  // then names none.
+  if (c.pplfil) {
+    k = qqplcl(ctx, k == 0);
+  } else {
+    qqfclw(&c.pplfil, &c.pplbuf);
+  }
   qqfree(c.precbf);
   c.precbf = nullptr;
   c.nrecps = 0;

@@ -2,6 +2,7 @@
 #include "core/plotfile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,14 @@ namespace talvek {
 int qqfexi(const char* name) {
   struct stat st;
   return ::lstat(name, &st) == 0 ? 1 : 0;
+}
+
+int qqfrpl(const char* name) {
+  struct stat st;
+  if (::lstat(name, &st) != 0) return 0;
+  // A link counts by what it points to; the link itself is what is removed.
+  if (S_ISLNK(st.st_mode) && ::stat(name, &st) != 0) return 0;
+  return S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 namespace {
@@ -33,7 +42,9 @@ int qqfvrs(PlotContext* ctx, char* name) {
   if (!qqfexi(name)) return 0;
   const CoreArea& c = ctx->core;
   if (c.nflmod == 1) {
-    if (std::remove(name) != 0) {
+    // Only a file is replaced: unlink never takes a folder away, and
+    // whatever else stands at the path (a FIFO, a device) stays.
+    if (!qqfrpl(name) || ::unlink(name) != 0) {
       qqcmsg(ctx, "Plotfile cannot be deleted");
       return 168;
     }
@@ -85,6 +96,10 @@ int qqfvrs(PlotContext* ctx, char* name) {
       if (keep < 0) keep = 0;
       if (static_cast<int>(std::strlen(cut)) > keep) cut[keep] = '\0';
     }
+    // A name that does not fit is refused, never cut into another one; a
+    // later number gives no shorter name.
+    if (std::strlen(folder) + std::strlen(cut) + std::strlen(sep) + std::strlen(number) + std::strlen(ext) > 256)
+      return 36;
     char candidate[257];
     candidate[0] = '\0';
     qqscat(candidate, folder, 256);
@@ -185,6 +200,32 @@ bool qqfclw(FILE** file, char** buffer) {
   return ok;
 }
 
+bool qqfcld(FILE** file, char** buffer, const char* name, bool failed) {
+  // The identity of the file written, to know it again by its name.
+  struct stat written;
+  const bool known = *file && ::fstat(::fileno(*file), &written) == 0;
+  char* none = nullptr;
+  const bool ok = qqfclw(file, buffer ? buffer : &none) && !failed;
+  if (!ok && known && name) {
+    struct stat now;
+    if (::lstat(name, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == written.st_dev &&
+        now.st_ino == written.st_ino)
+      ::unlink(name);
+  }
+  return ok;
+}
+
+int qqplcl(PlotContext* ctx, int given_up) {
+  CoreArea& c = ctx->core;
+  if (!c.pplfil) {
+    qqfclw(&c.pplfil, &c.pplbuf);
+    return 0;
+  }
+  if (qqfcld(&c.pplfil, &c.pplbuf, c.cplfil, given_up != 0)) return 1;
+  if (!given_up) qqwarn(ctx, 36);
+  return 0;
+}
+
 bool qqcgmr(CgmWordReader* r, int* word) {
   if (r->next >= r->count) {
     unsigned char bytes[80];
@@ -206,7 +247,11 @@ using namespace talvek;
 extern "C" void setfil(const char* name) {
   PlotContext* ctx = qqlevl(0, 0, "setfil");
   if (!ctx) return;
-  qqscpy(ctx->core.cplfil, name ? name : "", 256);
+  // A name longer than the field is not cut into the name of another file:
+  // the field stays empty, a name that no file can have, so that the plots
+  // that would use it fail to open their file with warning 36.
+  const char* given = name ? name : "";
+  qqscpy(ctx->core.cplfil, std::strlen(given) > 256 ? "" : given, 256);
   ctx->core.nplfnd = 1;
 }
 

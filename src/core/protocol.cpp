@@ -1,6 +1,7 @@
 // The end-of-run protocol, the data folder, the version and the driver
 // programs that take a finished plot file.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "core/plotfile.h"
 #include "draw/device_ops.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
@@ -75,12 +77,7 @@ void qqprot(PlotContext* ctx, int k) {
     fmt(text, "\n <<  %-58s  <<", err.c_str());
   }
   text += "\n" + rule + "\n\n";
-  if (c.pmsgfl) {
-    std::fputs(text.c_str(), c.pmsgfl);
-    std::fflush(c.pmsgfl);
-  } else {
-    qqcons(text.c_str());
-  }
+  qqmout(ctx, text.c_str());
 }
 
 void qqendw(PlotContext* ctx, int k) {
@@ -204,7 +201,8 @@ extern "C" void symfil(const char* device, const char* status) {
   const bool dele = std::strcmp(stat, "DELE") == 0;
   if (std::strcmp(dev, "NONE") == 0) {
     if (dele) {
-      std::remove(c.cplfil);
+      // Only a file is removed, whatever stands at its name by now.
+      if (qqfrpl(c.cplfil)) ::unlink(c.cplfil);
       c.nplend = -1;
     }
     return;

@@ -355,7 +355,13 @@ extern "C" void vltfil(const char* name, const char* mode) {
   if (k == 0) return;
   DrawArea& d = ctx->draw;
   if (k == 1) {
-    qqscpy(d.cvltfl, name ? name : "", 256);
+    // A name that does not fit is refused, never cut into the name of
+    // another file.
+    if (!name || std::strlen(name) > 256) {
+      qqwarn(ctx, 36);
+      return;
+    }
+    qqscpy(d.cvltfl, name, 256);
     std::FILE* fp = nullptr;
     {
       LibraryLock guard;
@@ -375,8 +381,8 @@ extern "C" void vltfil(const char* name, const char* mode) {
       std::fprintf(fp, "%10.6f%10.6f%10.6f\n", ((e >> 16) & 0xFF) / 255.0, ((e >> 8) & 0xFF) / 255.0,
                    (e & 0xFF) / 255.0);
     }
-    const bool failed = std::ferror(fp) != 0;
-    if (std::fclose(fp) != 0 || failed) {
+    // A table file that could not be written whole is removed.
+    if (!qqfcld(&fp, nullptr, d.cvltfl, false)) {
       qqwarn(ctx, 36);
       return;
     }

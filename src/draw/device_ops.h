@@ -105,7 +105,9 @@ struct DeviceOps {
   // A new page (newpag); null when the format keeps one page.
   void (*page)(PlotContext* ctx) = nullptr;
   // End of the output at tlvfin, before the common record flush and close.
-  // Returns 1 when a plot file was written, 0 when the plot stays in memory.
+  // Returns 1 when a plot file was written, 0 when there is none: the plot
+  // stays in memory, or the file could not be written (the format gave the
+  // warning, and the kernel removes a plot file it opened).
   int (*close)(PlotContext* ctx) = nullptr;
   // Frees what the format's record (qqfmta) holds besides itself; the
   // kernel frees the record after close, after a failed open and with the

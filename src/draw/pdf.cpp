@@ -706,7 +706,9 @@ void pdf_page(PlotContext* ctx) {
 int pdf_close(PlotContext* ctx) {
   const bool memory = ctx->ptr.ppdf && ctx->ptr.ppdf->nmemon;
   qqpdfp(ctx, 0.0, 0.0, 1);
-  return memory ? 0 : 1;
+  // A file that could not be written is gone: the protocol names none.
+  const bool failed = ctx->ptr.ppdf && ctx->ptr.ppdf->nfiler;
+  return memory || failed ? 0 : 1;
 }
 
 // Clip rectangle through the clip operations of the path writer: 16 and 17

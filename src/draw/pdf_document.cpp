@@ -536,6 +536,7 @@ int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int option
     if (!w) return -2;
   }
   qqfclw(&w->pfile, &w->pfilbf);
+  w->nfiler = 0;
   if (start_document(w, width, height, options, rotate) != 0) return -2;
   if (w->nmemon) {
     qqfree(w->pmembf);
@@ -547,6 +548,7 @@ int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int option
       return -2;
     }
   } else {
+    qqscpy(w->cfilnm, name ? name : "", 256);
     w->pfile = qqfopw(name, "wb", &w->pfilbf);
     if (!w->pfile) {
       qqpdfn(w, -2, 0);
@@ -588,7 +590,11 @@ int qqpdfe(PdfWriter* w) {
     w->pfile = nullptr;
     w->nkeepf = 0;
   } else if (!w->nmemon) {
-    if (!qqfclw(&w->pfile, &w->pfilbf)) status = 36;
+    // A document that could not be written whole is not left behind.
+    if (!qqfcld(&w->pfile, &w->pfilbf, w->cfilnm, false)) {
+      status = 36;
+      w->nfiler = 1;
+    }
   } else {
     w->nmemln = w->nmemov ? 0 : w->noffs;
   }

@@ -104,6 +104,8 @@ struct PdfWriter {
   unsigned char* pzout;
   int64_t nzoutc;    // capacity of pzout
   char* pfilbf;      // output buffer of pfile
+  char cfilnm[257];  // name of the file that qqpdfo opened (removed when its writing fails)
+  uint8_t nfiler;    // 1: the file of the last document could not be written (and was removed)
 };
 
 // ---- Document layer ------------------------------------------------------
@@ -134,8 +136,8 @@ void qqpdfw(PdfWriter* w, int operation, int mode);
 // Ends the document: the last stream, new fonts, the last page, the page
 // tree, outlines, catalog, information object, cross-reference table and
 // trailer; closes the file unless the document stays in memory. Returns 0,
-// 36 when the file could not be written, 53 when an object table could not
-// grow.
+// 36 when the file could not be written (a file of qqpdfo is then removed
+// and nfiler set), 53 when an object table could not grow.
 int qqpdfe(PdfWriter* w);
 // Frees the writer with its buffers (closing a file still open).
 void qqpdfx(PlotContext* ctx);

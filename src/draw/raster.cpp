@@ -90,9 +90,10 @@ int raster_close(PlotContext* ctx) {
 
 int raster_file_close(PlotContext* ctx) {
   const CoreArea& c = ctx->core;
-  qqwimg(ctx, c.pplfil, c.cplfil, c.ndev - 600);
+  const int warning = qqwimg(ctx, c.pplfil, c.cplfil, c.ndev - 600);
   qqvfin(ctx);
-  return 1;
+  // A file error is reported once: the plot file is given up (and removed).
+  return warning == 36 ? 0 : 1;
 }
 
 void raster_clear(PlotContext* ctx) { qqvclr(ctx); }

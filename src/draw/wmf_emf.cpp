@@ -127,12 +127,10 @@ int qqwmfc(PlotContext* ctx) {
   if (m->nmfplc) qqwmfh(m->nmfwid, m->nmfhgt, m->nmfunt ? 254 : 1440, head);
   const int status = qqgdcc(dc, m->nmfplc ? head : nullptr, m->nmfplc ? kPlaceableHead : 0);
   m->hmfdc = nullptr;
-  char file[257];
-  qqscpy(file, m->cmffil, 256);
   free_state(ctx);
   if (status != 0) {
-    // A metafile that was not written whole is not left behind.
-    std::remove(file);
+    // A metafile that was not written whole is not left behind: the
+    // record file has removed it.
     qqwarn(ctx, 36);
     return 0;
   }

@@ -198,8 +198,8 @@ void qqplyw(PlotContext* ctx, const char* file, const char* object, int skip, in
         for (int i = 0; i < n; ++i) std::fprintf(fp, " %d", p->words[w++]);
         std::fputc('\n', fp);
       }
-      if (std::ferror(fp)) *status = 1;
-      if (std::fclose(fp) != 0) *status = 1;
+      // A file that could not be written whole is removed.
+      if (!qqfcld(&fp, nullptr, file, false)) *status = 1;
     }
   }
   free_buffer(p);

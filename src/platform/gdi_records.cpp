@@ -20,6 +20,7 @@ GdiRecordFile* qqgrop(const char* file, int keep, int* status) {
     *status = -1;
     return nullptr;
   }
+  f->name = file;
   f->reserve = keep;
   for (int i = 0; i < keep; ++i) std::fputc(0, f->fp);
   *status = 0;
@@ -52,7 +53,7 @@ int qqgrcl(GdiRecordFile* f, const std::string& at0, const std::string& at_reser
   if (ok && !at_reserve.empty())
     ok = std::fseek(f->fp, f->reserve, SEEK_SET) == 0 &&
          std::fwrite(at_reserve.data(), 1, at_reserve.size(), f->fp) == at_reserve.size();
-  if (!qqfclw(&f->fp, &f->buffer)) ok = false;
+  if (!qqfcld(&f->fp, &f->buffer, f->name.c_str(), !ok)) ok = false;
   delete f;
   return ok ? 0 : -1;
 }

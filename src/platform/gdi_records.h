@@ -18,6 +18,7 @@ struct GdiRecordFile {
   int32_t reserve;   // bytes kept before the metafile
   uint8_t failed;    // a write failed
   std::string rec;   // the record being built
+  std::string name;  // the file's name (a file not written whole is removed)
 };
 
 // Opens the file for writing and writes `keep` zero bytes (the room of
@@ -30,7 +31,7 @@ void qqgr32(GdiRecordFile* f, uint32_t v);
 // Writes the record being built and clears it.
 void qqgrwr(GdiRecordFile* f);
 // Writes bytes at an offset of the file (the heads) and closes it: 0, or
-// -1 when anything written to the file failed.
+// -1 when anything written to the file failed; the file is then removed.
 int qqgrcl(GdiRecordFile* f, const std::string& at0, const std::string& at_reserve);
 // Closes without heads and frees the record (an output given up).
 void qqgrfr(GdiRecordFile* f);

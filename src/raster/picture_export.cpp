@@ -45,11 +45,13 @@ FILE* open_picture_file(PlotContext* ctx, const char* file, const char* mode, ch
   return fp;
 }
 
-// Closes a written picture file; a write error that the writer did not
-// report is still a file error.
-void close_picture_file(PlotContext* ctx, FILE* fp, int warned) {
-  const bool failed = std::ferror(fp) != 0;
-  if ((std::fclose(fp) != 0 || failed) && static_cast<int>(ctx->core.nwarn) == warned) qqwarn(ctx, 36);
+// Closes a written picture file. After a file error of the writer
+// (`file_error`, already reported) or one found at the close, the file is
+// removed; a write error that the writer did not report is still reported,
+// once, unless the writer gave another warning.
+void close_picture_file(PlotContext* ctx, FILE* fp, const char* name, bool file_error, int warned) {
+  if (!qqfcld(&fp, nullptr, name, file_error) && !file_error && static_cast<int>(ctx->core.nwarn) == warned)
+    qqwarn(ctx, 36);
 }
 
 // Writes the picture of the current output as a file of the kind.
@@ -63,8 +65,8 @@ void export_picture(PlotContext* ctx, const char* file, int kind) {
   FILE* fp = open_picture_file(ctx, file, kind == 8 ? "w" : "wb", name);
   if (!fp) return;
   const int warned = static_cast<int>(ctx->core.nwarn);
-  qqwimg(ctx, fp, name, kind);
-  close_picture_file(ctx, fp, warned);
+  const bool file_error = qqwimg(ctx, fp, name, kind) == 36;
+  close_picture_file(ctx, fp, name, file_error, warned);
 }
 
 // The warnings of the IMAG transfer statuses.
@@ -126,8 +128,9 @@ extern "C" void rimage(const char* file) {
   FILE* fp = open_picture_file(ctx, file, "wb", name);
   if (!fp) return;
   const int warned = static_cast<int>(ctx->core.nwarn);
-  imag_status(ctx, transfer_picture(ctx, fp, name, 0));
-  close_picture_file(ctx, fp, warned);
+  const int status = transfer_picture(ctx, fp, name, 0);
+  imag_status(ctx, status);
+  close_picture_file(ctx, fp, name, status == 1, warned);
 }
 
 extern "C" void wimage(const char* file) {

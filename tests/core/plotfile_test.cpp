@@ -1,8 +1,11 @@
 // The existing-file policy and numbered plot-file names.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/core.h"
@@ -105,6 +108,102 @@ TEST_F(PolicyTest, DeleteAnExistingFile) {
   apply("busy.met", &r);
   EXPECT_EQ(r, 168);
   EXPECT_STREQ(c->core.cmsgtx, "Plotfile cannot be deleted");
+}
+
+// What DELE finds at the path: only a regular file, or a symbolic link to
+// one, is removed (the link itself, not the file it points to); anything
+// else is refused with 168 and left exactly as it was.
+TEST_F(PolicyTest, DeleteReplacesOnlyFiles) {
+  c->core.nflmod = 1;
+  auto write = [](const char* name, const char* text) {
+    std::FILE* f = std::fopen(name, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // makes "x.met"; false when the machine does not allow it
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"regular file", [&] { write("x.met", "old"); return true; }, true},
+      {"link to a file", [&] { write("target", "old"); return ::symlink("target", "x.met") == 0; }, true},
+      {"FIFO", [] { return ::mkfifo("x.met", 0600) == 0; }, false},
+      {"empty folder", [] { return ::mkdir("x.met", 0700) == 0; }, false},
+      {"folder with a file", [&] { return ::mkdir("x.met", 0700) == 0 && (write("x.met/in", "old"), true); }, false},
+      {"link to a folder", [] { return ::mkdir("dir", 0700) == 0 && ::symlink("dir", "x.met") == 0; }, false},
+      {"dangling link", [] { return ::symlink("nowhere", "x.met") == 0; }, false},
+      {"link to a device", [] { return ::symlink("/dev/full", "x.met") == 0; }, false},
+      {"device node", [] { return ::mknod("x.met", S_IFCHR | 0600, makedev(1, 7)) == 0; }, false},
+  };
+  for (const Case& k : cases) {
+    if (!k.make()) {
+      // Making a device node needs privileges the machine may not give.
+      EXPECT_STREQ(k.what, "device node") << "could not make a " << k.what;
+      continue;
+    }
+    struct stat before;
+    ASSERT_EQ(::lstat("x.met", &before), 0) << k.what;
+    c->core.cmsgtx[0] = '\0';
+    int r = -1;
+    EXPECT_EQ(apply("x.met", &r), "x.met") << k.what;
+    struct stat after;
+    if (k.replaced) {
+      EXPECT_EQ(r, 0) << k.what;
+      EXPECT_NE(::lstat("x.met", &after), 0) << k.what;
+    } else {
+      EXPECT_EQ(r, 168) << k.what;
+      EXPECT_STREQ(c->core.cmsgtx, "Plotfile cannot be deleted") << k.what;
+      ASSERT_EQ(::lstat("x.met", &after), 0) << k.what;
+      EXPECT_EQ(after.st_mode, before.st_mode) << k.what;
+      EXPECT_EQ(after.st_ino, before.st_ino) << k.what;
+    }
+    // What a link pointed to is never touched.
+    if (std::filesystem::exists("target")) {
+      EXPECT_EQ(test::read_file("target"), "old") << k.what;
+    }
+    if (std::filesystem::exists("x.met/in")) {
+      EXPECT_EQ(test::read_file("x.met/in"), "old") << k.what;
+    }
+    std::filesystem::remove_all("x.met");
+    std::filesystem::remove_all("target");
+    std::filesystem::remove_all("dir");
+  }
+}
+
+// A numbered name that would not fit into the 256 characters of a name is
+// refused with 36, never cut into the name of another file.
+TEST_F(PolicyTest, NumberedNameThatDoesNotFitIsRefused) {
+  std::filesystem::create_directories(std::string(100, 'd'));
+  const std::string name = std::string(100, 'd') + "/" + std::string(151, 'n') + ".met";
+  ASSERT_EQ(name.size(), 256u);
+  touch(name);
+  for (int mode : {0, 3}) {  // COUN keeps a base of eight characters at most
+    c->core.nflmod = mode;
+    int r = -1;
+    const std::string got = apply(name, &r);
+    if (mode == 0) {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(got, std::string(100, 'd') + "/nnnnnn_1.met");
+    } else {
+      EXPECT_EQ(r, 36);
+      EXPECT_EQ(got, name);
+    }
+  }
+  // A short base under COUN grows by the number as well.
+  const std::string shorter = std::string(100, 'd') + "/" + std::string(150, 'e') + "/ab";
+  std::filesystem::create_directories(std::string(100, 'd') + "/" + std::string(150, 'e'));
+  ASSERT_EQ(shorter.size(), 254u);
+  touch(shorter);
+  c->core.nflmod = 0;
+  int r = -1;
+  EXPECT_EQ(apply(shorter, &r), std::string(100, 'd') + "/" + std::string(150, 'e') + "/ab_1");
+  EXPECT_EQ(r, 0);
+  touch(shorter + "_1");
+  for (int i = 2; i <= 9; ++i) touch(shorter + "_" + std::to_string(i));
+  EXPECT_EQ(apply(shorter, &r), shorter);
+  EXPECT_EQ(r, 36);
 }
 
 TEST_F(PolicyTest, UnreadableFileStillExists) {

@@ -132,6 +132,16 @@ TEST_F(SymfilTest, NoneDeletesThePlotFile) {
   EXPECT_FALSE(fs::exists(dir_ / "argv.txt"));
 }
 
+// What stands at the plot file's name by now is removed only when it is a
+// file: a folder made there after the plot stays.
+TEST_F(SymfilTest, NoneDeletesNothingButAFile) {
+  plot_to("taken.met");
+  fs::remove(dir_ / "taken.met");
+  fs::create_directory(dir_ / "taken.met");
+  symfil("NONE", "DELE");
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken.met"));
+}
+
 TEST_F(SymfilTest, DriverProgramByOutput) {
   // Drivers that record their own name: each output range has its program,
   // and only the main one gets the options of its output.
