@@ -222,6 +222,8 @@ class Regions(unittest.TestCase):
             ("shdasi", "Japan", (138.3, 36.4), "South Korea", (127.9, 36.4)),
             ("shdafr", "Kenya", (37.9, 0.5), "Tanzania", (34.9, -6.4)),
             ("shdaus", "New Zealand", (170.5, -44.0), "Australia", (145.0, -30.0)),
+            # An enclave stays open when the region around it is filled.
+            ("shdafr", "South Africa", (24.0, -30.0), "Lesotho", (28.3, -29.5)),
         ]
         for routine, name, inside, neighbour, near in cases:
             with self.subTest(region=name):
