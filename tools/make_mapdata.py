@@ -34,7 +34,10 @@ import subprocess
 import sys
 import tempfile
 
-import numpy as np
+try:
+    import numpy as np
+except ImportError:  # told by main; the build goes on without the files
+    np = None
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generated import write_or_check  # noqa: E402
@@ -489,6 +492,9 @@ def built(out, resolutions):
 
 
 def main(argv):
+    if np is None:
+        print("numpy (Debian package python3-numpy) is missing: no map data is generated")
+        return 0 if "--out" in argv else SKIP
     if "--out" in argv:
         out = argv[argv.index("--out") + 1]
         res = "i,h,f"

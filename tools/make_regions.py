@@ -22,7 +22,6 @@ by a cut, so that filling one polygon leaves them open.
 import hashlib
 import io
 import json
-import math
 import os
 import subprocess
 import sys
