@@ -23,10 +23,11 @@ Without options the committed files of data/map/ are written (resolution
 l, map0.dat, map1.dat); "--check" compares them with what the generator
 makes (exit 77 when the packages are not installed).
 
-"--out DIR --resolutions i,h,f" writes the larger files of those resolutions
-into DIR (the build tree's data folder): a resolution whose package is not
-installed is left out with a note, and a file that is already there and
-newer than its package and this script is kept.
+"--out DIR --resolutions i,h,f [--link MAPDIR]" writes the larger files of
+those resolutions into DIR, and links to them into MAPDIR (the map/ folder
+of a build tree's data folder): a resolution whose package is not installed
+is left out with a note, and a file that is already there and newer than
+its package and this script is kept.
 """
 import os
 import shutil
@@ -449,10 +450,32 @@ def committed(check):
     return 0 if ok else 1
 
 
-def built(out, resolutions):
-    """The larger files in the build tree: each resolution whose package is
-    installed, unless its files are newer than the package and this
-    script."""
+def link(out, folder, resolutions):
+    """Links in folder (a data folder's map/) to the files of out that
+    exist; a link to a file that is not there is removed."""
+    os.makedirs(folder, exist_ok=True)
+    for res in resolutions:
+        for name in ("gshhs_%s.b" % res, "wdb_rivers_%s.b" % res):
+            target = os.path.abspath(os.path.join(out, name))
+            path = os.path.join(folder, name)
+            if os.path.lexists(path) and not (os.path.islink(path) and os.readlink(path) == target):
+                os.remove(path)
+            if os.path.exists(target) and not os.path.lexists(path):
+                os.symlink(target, path)
+
+
+def built(out, resolutions, folder=None):
+    """The larger files in out: each resolution whose package is installed,
+    unless its files are newer than the package and this script; with a
+    folder, links to them there."""
+    try:
+        return make_built(out, resolutions)
+    finally:
+        if folder:
+            link(out, folder, resolutions)
+
+
+def make_built(out, resolutions):
     os.makedirs(out, exist_ok=True)
     todo = []
     for res in resolutions:
@@ -481,7 +504,8 @@ def built(out, resolutions):
                 print("resolution %s left out: %s" % (res, e))
                 continue
             for name, data in files.items():
-                tmp = os.path.join(out, name + ".tmp")
+                # Build trees that share the folder may write at once.
+                tmp = os.path.join(out, "%s.%d.tmp" % (name, os.getpid()))
                 with open(tmp, "wb") as f:
                     f.write(data)
                 os.replace(tmp, os.path.join(out, name))
@@ -500,7 +524,8 @@ def main(argv):
         res = "i,h,f"
         if "--resolutions" in argv:
             res = argv[argv.index("--resolutions") + 1]
-        return built(out, [r for r in res.split(",") if r])
+        folder = argv[argv.index("--link") + 1] if "--link" in argv else None
+        return built(out, [r for r in res.split(",") if r], folder)
     return committed("--check" in argv)
 
 
