@@ -77,10 +77,6 @@ bool read_block(PlotContext* ctx, MapStream* s) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Message 119 once for a stream whose values are damaged.
 void damaged(PlotContext* ctx, MapStream* s) {
   if (s->damaged) return;
