@@ -273,10 +273,10 @@ COAST_HEAD = """
 
 
 class Resolutions(unittest.TestCase):
-    def coast(self, body, data=DATA):
+    def coast(self, body, data=DATA, head=COAST_HEAD):
         with tempfile.TemporaryDirectory() as tmp:
             env = "os.environ['TALVEK'] = %r\n" % data
-            r = run_python(script(body, env + textwrap.dedent(COAST_HEAD)), cwd=tmp, timeout=240)
+            r = run_python(script(body, env + textwrap.dedent(head)), cwd=tmp, timeout=240)
             self.assertEqual(r.returncode, 0, r.stderr)
             with open(os.path.join(tmp, "map.svg"), encoding="iso-8859-1") as f:
                 return r, sum(len(line) for line in svg_points(f.read()))
@@ -303,6 +303,20 @@ class Resolutions(unittest.TestCase):
                         self.assertEqual(more, 0)
                         if support.in_ci():
                             self.fail("%s is missing (Debian package %s): in CI it is installed" % (path, package))
+
+    def test_rivers_of_the_intermediate_resolution(self):
+        # The Rhine, the Elbe and the Danube in the heart of Europe.
+        head = COAST_HEAD.replace("grafmp(4, 12, 4, 2, 58, 63, 58, 1)", "grafmp(4, 20, 4, 4, 44, 54, 44, 2)")
+        body = "talvek.maplev('RIVE')\ntalvek.mapbas(%r)\ntalvek.world()\ntalvek.tlvfin()\n"
+        r, low = self.coast(body % "GSHL", head=head)
+        self.assertNotIn("Warning", r.stdout)
+        self.assertGreater(low, 100)
+        r, more = self.coast(body % "GSHI", head=head)
+        if installed("i"):
+            self.assertNotIn("Warning", r.stdout)
+            self.assertGreater(more, 2 * low)
+        else:
+            self.assertIn("(%s)" % os.path.join(DATA, "map", "wdb_rivers_i.b"), r.stdout)
 
     def test_missing_file_gives_warning_36_with_its_path(self):
         with tempfile.TemporaryDirectory() as data:
