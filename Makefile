@@ -26,6 +26,9 @@ APT_PACKAGES += giflib-tools libtiff-tools netpbm
 # libFuzzer targets of the file readers (make fuzz); the map data generator
 # check (gmt dumps the GSHHG shorelines, borders and rivers).
 APT_PACKAGES += clang libclang-rt-14-dev gmt gmt-gshhg-low
+# The high-resolution shorelines and rivers (GSHH, HSEA), generated into the
+# build tree; the full resolution (gmt-gshhg-full) is left to the user.
+APT_PACKAGES += gmt-gshhg-high
 # Image readers: netpbm and tiffcp (libtiff-tools) make the test images
 # that Pillow reads as the reference.
 APT_PACKAGES += netpbm libtiff-tools
@@ -48,7 +51,7 @@ BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
 
 DEMO_DIR := out/demo
 
-.PHONY: all deps release asan test fuzz demo bench clean glyphs
+.PHONY: all deps release asan test fuzz demo bench clean glyphs data
 
 all: release
 
@@ -61,6 +64,17 @@ deps:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+	@$(MAKE) --no-print-directory data
+
+# The npm packages of the region files' sources (world-atlas, us-atlas),
+# fetched once with the machine's npm into build/atlas/ and checked by their
+# SHA-1 sums, for the check of the committed region files
+# (tools/make_regions.py). Without npm or the registry the check is skipped
+# (and fails in CI); the build needs neither.
+data:
+	@if command -v npm >/dev/null; then $(PYTHON) tools/make_regions.py --fetch || \
+	  echo "make data: the region sources could not be fetched"; \
+	else echo "make data: npm is missing, the region sources are not fetched"; fi
 
 .PHONY: bench-deps
 bench-deps:

@@ -194,18 +194,23 @@ void world_gshhs(PlotContext* ctx, FILE* fp, double shift, double offset, double
   }
 }
 
-void world_text(PlotContext* ctx, FILE* fp, double shift, double offset, double factor) {
+// Lines of a text map file for one repetition; true when the file is
+// damaged (a line the reader had to guess or skip, or no point at all).
+bool world_text(PlotContext* ctx, FILE* fp, double shift, double offset, double factor) {
   MapWalker w{ctx, qqppsd(ctx->axes.nproj)};
   double lon = 0.0, lat = 0.0;
+  int damage = 0, points = 0;
   for (;;) {
-    const int item = qqmgnx(fp, &lon, &lat);
+    const int item = qqmgnx(fp, &lon, &lat, &damage);
     if (item == kMapgEnd) break;
     if (item == kMapgBreak) {
       w.restart();
       continue;
     }
+    ++points;
     w.point(lon + shift, lat * factor + offset, false);
   }
+  return damage != 0 || points == 0;
 }
 
 }  // namespace
@@ -267,14 +272,17 @@ extern "C" void world(void) {
       if (!fp) return;
       const bool clip = !qqppsd(a.nproj);
       if (clip) qqclpa(ctx, 0);
+      bool damaged = false;
       qqmeach(ctx, [&](double shift, double offset, double factor) {
         std::rewind(fp);
         if (text)
-          world_text(ctx, fp, shift, offset, factor);
+          damaged |= world_text(ctx, fp, shift, offset, factor);
         else
           world_gshhs(ctx, fp, shift, offset, factor);
         return true;
       });
+      // What could be read is drawn; the damage is told once.
+      if (damaged) qqmrer(ctx);
       std::fclose(fp);
       qqflsh(ctx);
       if (clip) qqclpa(ctx, 1);

@@ -3,7 +3,10 @@
 // shorelines; with the polygon tests (visible hemisphere, window) and the
 // clipping of polygons to the limits of pseudo-cylindrical maps.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "axes/axes.h"
 #include "axes/legend.h"
@@ -22,39 +25,89 @@ namespace talvek {
 
 namespace {
 
+// First capacity of the region polygons; the buffer grows with the data.
 constexpr int kRegionPoints = 25000;
+// Points a map buffer may grow to (a gigabyte of coordinates): beyond it, or
+// when memory runs out, points are dropped with message 114.
+constexpr int64_t kMapPointLimit = int64_t{1} << 26;
 // The scan-line spacing of the collected land and sea polygons: 0.9999 in
 // single precision, so neighbouring lines overlap on every output.
 constexpr double kMapFillStep = 0.9998999834060669;
-// Crossings one scan line of the collected polygons may have.
-constexpr int kMapFillCrossings = 20000;
 
-// A growing polygon of longitudes and latitudes with a fixed capacity; a
-// point beyond it is dropped and marks the overflow.
+// A polygon of longitudes and latitudes. A fixed buffer drops the points
+// beyond its capacity; a growing one (`grows`) doubles up to the limit.
+// A dropped point marks the overflow.
 struct PointBuffer {
   double* lon = nullptr;
   double* lat = nullptr;
   int n = 0, cap = 0;
+  bool grows = true;
   bool overflow = false;
   bool alloc(int capacity) {
-    lon = static_cast<double*>(qqcall(2 * static_cast<size_t>(capacity), sizeof(double)));
-    if (!lon) return false;
-    lat = lon + capacity;
+    lon = static_cast<double*>(qqcall(static_cast<size_t>(capacity), sizeof(double)));
+    lat = lon ? static_cast<double*>(qqcall(static_cast<size_t>(capacity), sizeof(double))) : nullptr;
+    if (!lat) {
+      release();
+      return false;
+    }
     cap = capacity;
+    return true;
+  }
+  // Room for `need` points; false (with the overflow mark) when a fixed
+  // buffer is full, the limit is reached or memory runs out.
+  bool reserve(int64_t need) {
+    if (need <= cap) return true;
+    if (!grows || need > kMapPointLimit) {
+      overflow = true;
+      return false;
+    }
+    int64_t want = need > 2 * int64_t{cap} ? need : 2 * int64_t{cap};
+    if (want > kMapPointLimit) want = kMapPointLimit;
+    if (!qqgrow(&lon, n, want) || !qqgrow(&lat, n, want)) {
+      overflow = true;
+      return false;
+    }
+    cap = static_cast<int>(want);
     return true;
   }
   void release() {
     qqfree(lon);
+    qqfree(lat);
     lon = lat = nullptr;
+    cap = 0;
   }
   void add(double x, double y) {
-    if (n >= cap) {
-      overflow = true;
-      return;
-    }
+    if (n >= cap && !reserve(int64_t{n} + 1)) return;
     lon[n] = x;
     lat[n] = y;
     ++n;
+  }
+};
+
+// Plot coordinates of a polygon, grown to the largest polygon projected.
+struct PlotBuffer {
+  double* x = nullptr;
+  double* y = nullptr;
+  int cap = 0;
+  bool fit(int n) {
+    if (n <= cap) return true;
+    double* nx = static_cast<double*>(qqmall(static_cast<size_t>(n) * sizeof(double)));
+    double* ny = nx ? static_cast<double*>(qqmall(static_cast<size_t>(n) * sizeof(double))) : nullptr;
+    if (!ny) {
+      qqfree(nx);
+      return false;
+    }
+    release();
+    x = nx;
+    y = ny;
+    cap = n;
+    return true;
+  }
+  void release() {
+    qqfree(x);
+    qqfree(y);
+    x = y = nullptr;
+    cap = 0;
   }
 };
 
@@ -105,7 +158,9 @@ void fill_collected(PlotContext* ctx, PointBuffer& all, const int* counts, int n
   }
   const uint8_t noflp = c.nnoflp;
   c.nnoflp = 1;
-  qqfpls(ctx, x, y, cnt, np, kMapFillStep, kMapFillCrossings);
+  // A scan line crosses at most every edge once.
+  const size_t crossings = total + 2 < 100000000 ? total + 2 : 100000000;
+  qqfpls(ctx, x, y, cnt, np, kMapFillStep, static_cast<int>(crossings));
   qqflsh(ctx);
   c.nnoflp = noflp;
   qqfree(x);
@@ -124,7 +179,9 @@ bool keep_polygon(PlotContext* ctx, PointBuffer& b, PointBuffer* clip) {
     const int w = qqmwin(b.lon, b.lat, b.n, a.xaxscx[0], a.xaxscx[1], a.xaxscy[0], a.xaxscy[1]);
     if (w == 1) return false;
     if (w == -1 && clip && qqppsd(code)) {
-      if (!clip->lon && !clip->alloc(b.cap)) {
+      // The clip buffer has the capacity of the polygon's.
+      clip->n = 0;
+      if ((!clip->lon && !clip->alloc(b.cap)) || !clip->reserve(b.cap)) {
         qqwarn(ctx, 53);
         return false;
       }
@@ -247,13 +304,10 @@ void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* co
     if (ids[k] < 0 || ids[k] > highest) qqwint(ctx, 2, ids[k]);
   if (n < 1) return;
   PointBuffer poly, clip;
-  if (!poly.alloc(kRegionPoints)) {
-    qqwarn(ctx, 53);
-    return;
-  }
-  double* xy = static_cast<double*>(qqcall(2 * static_cast<size_t>(kRegionPoints), sizeof(double)));
-  if (!xy) {
+  PlotBuffer xy;
+  if (!poly.alloc(kRegionPoints) || !xy.fit(kRegionPoints)) {
     poly.release();
+    xy.release();
     qqwarn(ctx, 53);
     return;
   }
@@ -275,10 +329,14 @@ void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* co
     if (entry < 0 || poly.n < 1) return;
     overflow |= poly.overflow;
     if (!keep_polygon(ctx, poly, &clip)) return;
-    project(ctx, poly.lon, poly.lat, xy, xy + kRegionPoints, poly.n);
+    if (!xy.fit(poly.n)) {
+      overflow = true;
+      return;
+    }
+    project(ctx, poly.lon, poly.lat, xy.x, xy.y, poly.n);
     select(entry);
-    if (d.narlin == 1) qqpoly(ctx, xy, xy + kRegionPoints, poly.n);
-    if (d.narfil != 0) qqfpol(ctx, xy, xy + kRegionPoints, poly.n);
+    if (d.narlin == 1) qqpoly(ctx, xy.x, xy.y, poly.n);
+    if (d.narfil != 0) qqfpol(ctx, xy.x, xy.y, poly.n);
   };
   qqmeach(ctx, [&](double shift, double offset, double factor) {
     FILE* fp = qqopmf(ctx, file);
@@ -309,7 +367,7 @@ void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* co
   if (clip_on) qqclpa(ctx, 1);
   poly.release();
   clip.release();
-  qqfree(xy);
+  xy.release();
   if (d.npat != saved_pattern) qqpatn(ctx, saved_pattern);
   if (d.nclr != saved_colour) qqsclr(ctx, saved_colour);
   if (overflow) qqmovf(ctx);
@@ -317,6 +375,10 @@ void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* co
 
 namespace {
 
+// First capacities of the buffers of a kind (points of one polygon, and for
+// the sea the polygons and points collected); the buffers grow with the
+// data, each polygon's to the count its header gives. Sea polygons of no
+// more than `least` points are left out.
 struct ShoreKind {
   int per_polygon, polygons, points, least;
 };
@@ -386,16 +448,17 @@ void qqmshd(PlotContext* ctx, int kind) {
   const int file = 21 + (kind - 11) % 3;
   AxisArea& a = ctx->axes;
   PointBuffer poly, all;
-  double* xy = nullptr;
+  PlotBuffer xy;
   int* counts = nullptr;
+  int ncounts = sea ? k.polygons : 0;
   if (!poly.alloc(k.per_polygon) || (sea && !all.alloc(k.points)) ||
       (sea && !(counts = static_cast<int*>(qqcall(static_cast<size_t>(k.polygons), sizeof(int))))) ||
-      (!sea && !(xy = static_cast<double*>(qqcall(2 * static_cast<size_t>(k.per_polygon), sizeof(double)))))) {
+      (!sea && !xy.fit(k.per_polygon))) {
     qqwarn(ctx, 53);
     poly.release();
     all.release();
     qqfree(counts);
-    qqfree(xy);
+    xy.release();
     return;
   }
   int npoly = 0;
@@ -418,8 +481,10 @@ void qqmshd(PlotContext* ctx, int kind) {
       const bool antarctic = h.north < -60.0;
       poly.n = 0;
       poly.overflow = false;
+      // The header gives the count: the buffer takes the whole polygon.
+      poly.reserve(h.n);
       int split1 = -1, split2 = -1, nsplit = 0;
-      int jump1 = -1, jump2 = -1;  // date-line jumps in the Arctic (sea)
+      int jump1 = -1, jump2 = -1;  // date-line jumps (sea)
       double lon[256], lat[256];
       int left = h.n;
       bool first = true;
@@ -436,7 +501,9 @@ void qqmshd(PlotContext* ctx, int kind) {
               prev = x;
               continue;
             }
-            if (sea && std::fabs(x - prev) > 100.0 && y - offset > 60.0) {
+            // Any crossing of the date line, not only the Arctic's: a
+            // polygon left open there would fill a band across the map.
+            if (sea && std::fabs(x - prev) > 100.0) {
               if (jump1 < 0)
                 jump1 = poly.n;
               else if (jump2 < 0)
@@ -464,37 +531,59 @@ void qqmshd(PlotContext* ctx, int kind) {
           qqmwin(poly.lon, poly.lat, poly.n, a.xaxscx[0], a.xaxscx[1], a.xaxscy[0], a.xaxscy[1]) == 1)
         continue;
       if (!sea) {
-        project(ctx, poly.lon, poly.lat, xy, xy + k.per_polygon, poly.n);
-        land_polygon(ctx, xy, xy + k.per_polygon, poly.n, split1 < 0 ? 0 : split1, split2 < 0 ? 0 : split2,
-                     nsplit);
+        if (!xy.fit(poly.n)) {
+          overflow = true;
+          continue;
+        }
+        project(ctx, poly.lon, poly.lat, xy.x, xy.y, poly.n);
+        land_polygon(ctx, xy.x, xy.y, poly.n, split1 < 0 ? 0 : split1, split2 < 0 ? 0 : split2, nsplit);
         continue;
       }
       if (poly.n <= k.least) continue;
-      auto collect = [&](int from, int to, double west, double east, int a1, int a2) {
-        if (npoly >= k.polygons) {
-          overflow = true;
-          return;
+      // The stretch beyond the date line: the points between the two jumps
+      // when the first of them leads west of the shifted meridian 0 (the
+      // polygon runs east across the line), else the rest of the polygon
+      // (it starts beyond the line).
+      const bool across = jump1 >= 0 && jump2 >= 0;
+      const bool inner = across && poly.lon[jump1] < shift;
+      auto beyond = [&](int p) { return across && (p >= jump1 && p < jump2) == inner; };
+      // Adds the points of the ranges [from, to) as one polygon; points
+      // beyond the line west (east) of the shifted meridian 0 are moved to
+      // `west` (`east`) when that is given.
+      auto collect = [&](std::initializer_list<std::pair<int, int>> ranges, double west, double east) {
+        if (npoly >= ncounts) {
+          if (npoly >= kMapPointLimit || !qqgrow(&counts, npoly, 2 * int64_t{ncounts})) {
+            overflow = true;
+            return;
+          }
+          ncounts *= 2;
         }
         const int start = all.n;
-        for (int p = from; p < to; ++p) {
-          double x = poly.lon[p];
-          if (p >= a1 && p < a2) {
-            if (west > -1e300 && x < shift) x = west;
-            if (east > -1e300 && x > shift) x = east;
+        for (const auto& [from, to] : ranges) {
+          all.reserve(int64_t{all.n} + (to - from));
+          for (int p = from; p < to; ++p) {
+            double x = poly.lon[p];
+            if (beyond(p)) {
+              if (west > -1e300 && x < shift) x = west;
+              if (east > -1e300 && x > shift) x = east;
+            }
+            all.add(x, poly.lat[p]);
           }
-          all.add(x, poly.lat[p]);
         }
         overflow |= all.overflow;
         counts[npoly++] = all.n - start;
       };
-      if (jump1 >= 0 && jump2 >= 0) {
-        // Across the date line in the Arctic: the polygon is closed at the
-        // east edge, and the stretch beyond the date line is added as a
-        // polygon of its own closed at the west edge.
-        collect(0, poly.n, shift + 180.0, -1e301, jump1, jump2);
-        collect(jump1, jump2, -1e301, shift - 179.99000549316406, jump1, jump2);
+      if (across) {
+        // Across the date line: the polygon is closed at the east edge, and
+        // the stretch beyond the line is added as a polygon of its own
+        // closed at the west edge.
+        collect({{0, poly.n}}, shift + 180.0, -1e301);
+        if (inner)
+          collect({{jump1, jump2}}, -1e301, shift - 179.99000549316406);
+        else
+          collect({{jump2, poly.n}, {0, jump1}}, -1e301, shift - 179.99000549316406);
       } else {
-        collect(0, poly.n, -1e301, -1e301, 0, 0);
+        collect({{0, poly.n}}, -1e301, -1e301);
       }
     }
     std::fclose(fp);
@@ -505,7 +594,7 @@ void qqmshd(PlotContext* ctx, int kind) {
   poly.release();
   all.release();
   qqfree(counts);
-  qqfree(xy);
+  xy.release();
   if (overflow) qqmovf(ctx);
 }
 
@@ -516,7 +605,10 @@ void qqshmp(PlotContext* ctx, int key) {
   if (key == 3) key = 5;
   const bool collect = key >= 9;
   const bool sea = key == 10;
+  // The continent file is read with the fixed buffers its generator
+  // respects.
   PointBuffer poly, all, clip;
+  poly.grows = all.grows = clip.grows = false;
   int* counts = nullptr;
   double* xy = static_cast<double*>(qqcall(2 * static_cast<size_t>(kPolygon), sizeof(double)));
   if (!xy || !poly.alloc(kPolygon) || (collect && !all.alloc(kAll)) ||

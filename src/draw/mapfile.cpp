@@ -2,6 +2,8 @@
 // folder and the user map file, and the readers of their three forms.
 #include "draw/mapfile.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +37,10 @@ FILE* qqopmf(PlotContext* ctx, int number) {
     qqwstr(ctx, 36, number == 25 ? a.cmapfl : folder);
     return nullptr;
   }
-  FILE* fp = std::fopen(path, mode);
+  // Only a plain file is a map file: a folder, a device or a pipe is
+  // refused before it is opened (a pipe would block the open).
+  struct stat st;
+  FILE* fp = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? std::fopen(path, mode) : nullptr;
   if (!fp) qqwstr(ctx, 36, path);
   return fp;
 }
@@ -72,6 +77,13 @@ bool read_block(PlotContext* ctx, MapStream* s) {
   return true;
 }
 
+// Message 119 once for a stream whose values are damaged.
+void damaged(PlotContext* ctx, MapStream* s) {
+  if (s->damaged) return;
+  s->damaged = true;
+  qqmrer(ctx);
+}
+
 }  // namespace
 
 void qqmsop(MapStream* s, FILE* fp) {
@@ -83,7 +95,7 @@ int qqmsnx(PlotContext* ctx, MapStream* s, double* lon, double* lat, int* id) {
   while (!s->done) {
     if (s->pos >= kMapBlock && !read_block(ctx, s)) {
       s->done = true;
-      qqmrer(ctx);
+      damaged(ctx, s);
       break;
     }
     const int32_t v = s->block[s->pos++];
@@ -94,6 +106,11 @@ int qqmsnx(PlotContext* ctx, MapStream* s, double* lon, double* lat, int* id) {
         continue;
       }
       s->half = false;
+      // A coordinate beyond the globe is damage: the point is left out.
+      if (s->first > kMapStreamLon || v > kMapStreamLat) {
+        damaged(ctx, s);
+        continue;
+      }
       *lon = s->first / 1000.0 - 180.0;
       *lat = v / 1000.0 - 90.0;
       return kMapItemPoint;
@@ -131,7 +148,14 @@ int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h) {
     g->left -= skip;
     g->points = 0;
   }
-  if (g->left <= 0) return 0;
+  if (g->left <= 0) {
+    // A file without a single polygon is no shoreline file.
+    if (g->polygons == 0) {
+      qqmrer(ctx);
+      return -1;
+    }
+    return 0;
+  }
   unsigned char raw[32];
   if (g->left < 32 || std::fread(raw, 1, 32, g->fp) != 32) {
     qqmrer(ctx);
@@ -152,7 +176,11 @@ int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h) {
   // Version 0 has two 16-bit values after the header, versions 7 and later
   // three 32-bit values, versions 1..6 nothing.
   const long long extra = h->version == 0 ? 4 : (h->version >= 7 ? 12 : 0);
-  if (h->n < 0 || extra > g->left || 8LL * h->n > g->left - extra ||
+  // A header whose level or bounds are impossible is damage, most often a
+  // wrong point count of the polygon before it: the file is given up.
+  const bool sane = h->level >= 1 && h->level <= kGshhsLevels && w[5] >= -kGshhsLat && w[5] <= w[6] &&
+                    w[6] <= kGshhsLat && w[3] >= -kGshhsLon && w[3] <= w[4] && w[4] <= 2 * kGshhsLon;
+  if (!sane || h->n < 0 || extra > g->left || 8LL * h->n > g->left - extra ||
       std::fseek(g->fp, static_cast<long>(extra), SEEK_CUR) != 0) {
     qqmrer(ctx);
     g->left = 0;
@@ -160,6 +188,7 @@ int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h) {
   }
   g->left -= extra;
   g->points = h->n;
+  ++g->polygons;
   return 1;
 }
 
@@ -169,12 +198,19 @@ int qqgspt(GshhsFile* g, double* lon, double* lat, int n) {
   unsigned char raw[8 * 256];
   while (done < n) {
     const int k = n - done < 256 ? n - done : 256;
-    const size_t got = std::fread(raw, 8, static_cast<size_t>(k), g->fp) ;
+    size_t got = std::fread(raw, 8, static_cast<size_t>(k), g->fp);
     for (size_t i = 0; i < got; ++i) {
-      double x = big32(raw + 8 * i) * 1e-6;
+      const int32_t xi = big32(raw + 8 * i), yi = big32(raw + 8 * i + 4);
+      // A point beyond the globe ends the polygon as a short read does.
+      if (xi < -kGshhsLon || xi > 2 * kGshhsLon || yi < -kGshhsLat || yi > kGshhsLat) {
+        got = i;
+        g->bad = true;
+        break;
+      }
+      double x = xi * 1e-6;
       if (x > 180.0) x -= 360.0;
       lon[done + i] = x;
-      lat[done + i] = big32(raw + 8 * i + 4) * 1e-6;
+      lat[done + i] = yi * 1e-6;
     }
     done += static_cast<int>(got);
     g->points -= static_cast<int>(got);
@@ -188,7 +224,9 @@ int qqgspt(GshhsFile* g, double* lon, double* lat, int n) {
   return done;
 }
 
-int qqmgnx(FILE* fp, double* lon, double* lat) {
+int qqmgnx(FILE* fp, double* lon, double* lat, int* damage) {
+  int dummy = 0;
+  int& bad = damage ? *damage : dummy;
   for (;;) {
     char line[kMapgLine + 1];
     int len = 0, c = 0;
@@ -196,25 +234,50 @@ int qqmgnx(FILE* fp, double* lon, double* lat) {
     while ((c = std::getc(fp)) != EOF) {
       any = true;
       if (c == '\n') break;
-      if (len < kMapgLine) line[len++] = static_cast<char>(c);
+      if (len < kMapgLine) {
+        line[len++] = static_cast<char>(c);
+      } else if (c != '\r' && c != ' ' && c != '\t') {
+        bad |= kMapgCut;  // the rest of a long line is lost
+      }
     }
     if (!any) return kMapgEnd;
+    // A line that ends in a carriage return (a file of another system).
+    if (len > 0 && line[len - 1] == '\r') --len;
     line[len] = '\0';
     if (line[0] == '#') return kMapgBreak;
+    for (int i = 0; i < len; ++i) {
+      const unsigned char u = static_cast<unsigned char>(line[i]);
+      if (u == 0 || (u < 32 && u != '\t')) {
+        bad |= kMapgBinary;
+        break;
+      }
+    }
     const char* p = line;
     while (*p == ' ') ++p;
     const char* sep = std::strchr(p, ' ');
     if (!sep) sep = std::strchr(p, '\t');
     if (!sep) {
+      // No second number: the point (0, 0), as an empty line gives.
+      bad |= kMapgNoNumbers;
       *lon = *lat = 0.0;
       return kMapgPoint;
     }
     char first[kMapgLine + 1];
     std::memcpy(first, p, static_cast<size_t>(sep - p));
     first[sep - p] = '\0';
-    const double x = std::strtod(first, nullptr);
-    const double y = std::strtod(sep + 1, nullptr);
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    char* end1 = nullptr;
+    char* end2 = nullptr;
+    const double x = std::strtod(first, &end1);
+    const double y = std::strtod(sep + 1, &end2);
+    // Each number must be read whole; further columns after a blank or a
+    // tab are allowed.
+    if (end1 == first || *end1 != '\0' || end2 == sep + 1 || (*end2 != '\0' && *end2 != ' ' && *end2 != '\t'))
+      bad |= kMapgBadNumber;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      bad |= kMapgBadNumber;
+      continue;
+    }
+    if (std::fabs(y) > 90.0 || std::fabs(x) > 540.0) bad |= kMapgRange;
     *lon = x;
     *lat = y;
     return kMapgPoint;

@@ -27,6 +27,9 @@ void qqmrer(PlotContext* ctx);
 constexpr int kMapBlock = 20;
 constexpr int32_t kMapSkip = -1000;
 constexpr int32_t kMapEnd = -9000;
+// Largest values of a longitude (+ 180) and a latitude (+ 90).
+constexpr int32_t kMapStreamLon = 360000;
+constexpr int32_t kMapStreamLat = 180000;
 
 struct MapStream {
   FILE* fp = nullptr;
@@ -35,6 +38,7 @@ struct MapStream {
   int32_t first = 0;      // value held in the first coordinate slot
   bool half = false;      // a first half is pending
   bool done = false;
+  bool damaged = false;   // message 119 was given
 };
 
 // What qqmsnx found.
@@ -45,8 +49,8 @@ void qqmsop(MapStream* s, FILE* fp);
 // Next item: a point (lon, lat in degrees), a separator with the identifier
 // of the polygon that follows it (the value in the first coordinate slot
 // divided by 1000 and rounded), or the end. A block that the end of the file
-// cuts short is not used; a stream that ends without the end mark gives
-// message 119.
+// cuts short is not used; a stream that ends without the end mark and a
+// point beyond the globe (left out) give message 119, once per stream.
 int qqmsnx(PlotContext* ctx, MapStream* s, double* lon, double* lat, int* id);
 
 // ---- Shoreline and river files: big-endian polygon records ---------------
@@ -55,7 +59,16 @@ struct GshhsFile {
   FILE* fp = nullptr;
   long long left = 0;  // bytes not yet read
   int points = 0;      // points of the current polygon not yet read
+  int polygons = 0;    // headers read
+  bool bad = false;    // a point beyond the globe ended the reading
 };
+
+// Levels a polygon header may give (1 land .. 4 pond; river and border
+// files use more classes), and the bounds of coordinates in millionths of a
+// degree (longitudes may run on to 720 degrees).
+constexpr int kGshhsLevels = 15;
+constexpr int32_t kGshhsLat = 90000000;
+constexpr int32_t kGshhsLon = 360000000;
 
 struct GshhsHeader {
   int id = 0, n = 0, level = 0, version = 0;
@@ -65,12 +78,14 @@ struct GshhsHeader {
 // Starts reading an open file (its size is taken from the file).
 void qqgsop(GshhsFile* g, FILE* fp);
 // Next polygon header; skips the unread points of the previous one. 1 with
-// the header, 0 at the end of the file, -1 after message 119 when the header
-// is cut short or its point count, flag version or length does not fit the
-// bytes left.
+// the header, 0 at the end of the file, -1 after message 119 when the file
+// holds no polygon, or the header is cut short, gives an impossible level or
+// bounds, or its point count or flag version does not fit the bytes left.
 int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h);
 // Up to n points of the current polygon into lon[], lat[] (degrees, a
-// longitude above 180 has 360 subtracted); returns the number read.
+// longitude above 180 has 360 subtracted); returns the number read. A point
+// beyond the globe ends the file like a short read (the caller gives
+// message 119).
 int qqgspt(GshhsFile* g, double* lon, double* lat, int n);
 
 // ---- Text map files --------------------------------------------------------
@@ -79,11 +94,21 @@ constexpr int kMapgLine = 131;  // longest line; the rest of a line is skipped
 
 enum MapgItem : int { kMapgEnd = 0, kMapgPoint = 1, kMapgBreak = 2 };
 
+// Damage of a text map file's lines, or-ed into the caller's word.
+enum MapgDamage : int {
+  kMapgCut = 1,         // a line longer than kMapgLine characters
+  kMapgBinary = 2,      // a control character or a zero byte
+  kMapgNoNumbers = 4,   // no second number (the point 0, 0)
+  kMapgBadNumber = 8,   // a number not read whole, or not finite (skipped)
+  kMapgRange = 16,      // a latitude beyond 90 or a longitude beyond 540
+};
+
 // Next item of a text map file: a point (lon, lat), a break (a line
 // beginning with "#": the next point starts a new line) or the end. Lines
 // are read in pieces of at most kMapgLine characters; a line without a
 // blank or tab after its leading blanks is the point (0, 0); a point whose
-// numbers are not finite is skipped.
-int qqmgnx(FILE* fp, double* lon, double* lat);
+// numbers are not finite is skipped. What the line had wrong is or-ed into
+// *damage when given (the point is kept where the rules above keep it).
+int qqmgnx(FILE* fp, double* lon, double* lat, int* damage = nullptr);
 
 }  // namespace talvek

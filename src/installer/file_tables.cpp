@@ -18,6 +18,13 @@ const char* const kModules[] = {
 const char* const kMaps[] = {
     "map0.dat",       "map/map0.dat",       "20000",
     "map1.dat",       "map/map1.dat",       "20000",
+    "map2.dat",       "map/map2.dat",       "131000",
+    "map3.dat",       "map/map3.dat",       "116000",
+    "map4.dat",       "map/map4.dat",       "104000",
+    "map5.dat",       "map/map5.dat",       "232000",
+    "map6.dat",       "map/map6.dat",       "39000",
+    "map7.dat",       "map/map7.dat",       "186000",
+    "map8.dat",       "map/map8.dat",       "68000",
     "gshhs_l.b",      "map/gshhs_l.b",      "1600000",
     "wdb_rivers_l.b", "map/wdb_rivers_l.b", "300000",
     "logo100.gif",    "orv/logo100.gif",    "3000",

@@ -429,6 +429,137 @@ TEST_F(MapDrawTest, ShorelinesLiftThePenAtJumpsAndFilterLevels) {
   EXPECT_EQ(lines.size(), 2u);
 }
 
+// Damaged map files of the three forms, each read through world: the lines
+// that could be read are drawn (the whole polygons and points before the
+// damage), and the damage is told with message 119, or warning 36 for what
+// is no file at all.
+TEST_F(MapDrawTest, DamagedMapFilesAreToldAndKeepWhatCouldBeRead) {
+  const std::string a = gshhs(0, 1, 12, {{0, 0}, {5, 5}, {10, 0}});
+  const std::string b = gshhs(1, 1, 12, {{20, 0}, {25, 5}});
+  auto patched = [](std::string bytes, size_t at, int32_t value) {
+    return bytes.replace(at, 4, big({value}));
+  };
+  const size_t bh = a.size();  // the header of the second polygon
+  const std::string border = stream({1000, -1, 190000, 100000, 200000, 110000, 2000, -1, 150000, 80000, 160000, 85000});
+  const std::string good_text = "10 20\n15 25\n#\n30 40\n35 45\n";
+  struct Case {
+    const char* what;
+    char form;  // G shoreline file, T text map file, B borders (map0.dat)
+    std::string bytes;
+    const char* warning;  // null: none
+    size_t points;        // points drawn in lines
+  };
+  const std::vector<Case> cases = {
+      {"whole shorelines", 'G', a + b, nullptr, 5},
+      {"shoreline file given as a folder", 'G', "", "Warning 36: File error", 0},
+      {"empty shoreline file", 'G', "", "Warning 119: Read error", 0},
+      {"point count too large", 'G', patched(a + b, bh + 4, 1000), "Warning 119: Read error", 3},
+      {"point count too small", 'G', patched(a + b, 4, 2), "Warning 119: Read error", 2},
+      {"impossible level", 'G', patched(a + b, bh + 8, 12 << 8), "Warning 119: Read error", 3},
+      {"south above north", 'G', patched(a + b, bh + 20, 50000000), "Warning 119: Read error", 3},
+      {"west beyond the globe", 'G', patched(a + b, bh + 12, -400000000), "Warning 119: Read error", 3},
+      // The first point of the second polygon is read (a pen move) before
+      // the damage.
+      {"latitude beyond the pole", 'G', patched(a + b, bh + 44 + 12, 95000000), "Warning 119: Read error", 4},
+      {"cut in the points", 'G', (a + b).substr(0, (a + b).size() - 3), "Warning 119: Read error", 3},
+      {"trailing bytes", 'G', a + b + "0123456789", "Warning 119: Read error", 5},
+      {"whole borders", 'B', border, nullptr, 4},
+      {"borders given as a folder", 'B', "", "Warning 36: File error", 0},
+      {"empty borders", 'B', "", "Warning 119: Read error", 0},
+      {"border point beyond the globe", 'B',
+       stream({1000, -1, 190000, 100000, 200000, 190000, 210000, 110000, 2000, -1, 150000, 80000, 160000, 85000}),
+       "Warning 119: Read error", 4},
+      {"borders without end mark", 'B',
+       stream({1000, -1, 190000, 100000, 200000, 110000, 2000, -1, 150000, 80000, 160000, 85000}, false),
+       "Warning 119: Read error", 4},
+      {"whole text", 'T', good_text, nullptr, 4},
+      {"text with CR LF and a third column", 'T', "10 20 1\r\n15 25 2\r\n", nullptr, 2},
+      {"text given as a folder", 'T', "", "Warning 36: File error", 0},
+      {"empty text", 'T', "", "Warning 119: Read error", 0},
+      {"letters for numbers", 'T', "10 20\nabc def\n15 25\n", "Warning 119: Read error", 3},
+      {"letters after a number", 'T', "10 20\n15x 25\n", "Warning 119: Read error", 2},
+      {"binary bytes", 'T', std::string("10 20\n\x01\x02 5\n", 12) + "15 25\n", "Warning 119: Read error", 3},
+      {"one number", 'T', "10 20\n15\n", "Warning 119: Read error", 2},
+      {"empty line", 'T', "10 20\n\n15 25\n", "Warning 119: Read error", 3},
+      {"not a finite number", 'T', "10 20\nnan 5\n15 25\n", "Warning 119: Read error", 2},
+      {"latitude beyond the pole", 'T', "10 20\n15 95\n", "Warning 119: Read error", 2},
+      {"line cut at 131 characters", 'T', "10 20\n15 25" + std::string(130, ' ') + "99\n", "Warning 119: Read error", 2},
+  };
+  map("CYLI", -180, 180, -90, 90);
+  for (const Case& c : cases) {
+    const bool folder = std::string(c.what).find("folder") != std::string::npos;
+    fs::remove_all(dir_ / "data");
+    fs::remove_all(dir_ / "own");
+    fs::create_directories(dir_ / "data" / "map");
+    const fs::path file = c.form == 'B' ? dir_ / "data" / "map" / "map0.dat" : dir_ / "own";
+    if (folder) {
+      fs::create_directories(file);
+    } else {
+      std::ofstream(file, std::ios::binary) << c.bytes;
+    }
+    setenv("TALVEK", (dir_ / "data").c_str(), 1);
+    if (c.form == 'B') {
+      mapopt("BORD", "WORL");
+    } else {
+      mapopt("COAS", "WORL");
+      mapbas("MAPF");
+      mapfil(file.c_str(), c.form == 'G' ? "GSHH" : "MAPG");
+    }
+    capture();
+    const auto lines = lines_of([&] { world(); });
+    const std::string out = captured();
+    size_t points = 0;
+    for (const auto& l : lines) points += l.size();
+    if (c.warning) {
+      EXPECT_NE(out.find(c.warning), std::string::npos) << c.what << "\n" << out;
+      // Told once, not for every damaged line or point.
+      EXPECT_EQ(out.find(" <<<< Warning", out.find(" <<<< Warning") + 1), std::string::npos) << c.what << out;
+    } else {
+      EXPECT_EQ(out, "") << c.what;
+    }
+    if (c.warning && std::string(c.warning).find("36") != std::string::npos) {
+      EXPECT_NE(out.find(file.string()), std::string::npos) << c.what << out;
+    }
+    EXPECT_EQ(points, c.points) << c.what;
+  }
+}
+
+TEST_F(MapDrawTest, ShorelineBuffersTakeThePolygonsOfTheData) {
+  // One land polygon of 40000 points, more than the first buffer of every
+  // kind up to the intermediate one (the intermediate Eurasia has 35322),
+  // and 700 islands, more sea polygons than the low resolution's first 300.
+  std::vector<std::pair<double, double>> big;
+  for (int i = 0; i < 40000; ++i) {
+    const double t = 2 * M_PI * i / 40000;
+    big.push_back({20 * std::cos(t), 20 * std::sin(t)});
+  }
+  std::string file = gshhs(0, 1, 12, big);
+  for (int k = 0; k < 700; ++k) {
+    std::vector<std::pair<double, double>> isle;
+    const double cx = -170 + (k % 35) * 4, cy = -80 + (k / 35) * 3;
+    for (int i = 0; i < 25; ++i) isle.push_back({cx + std::cos(i * 0.25), cy + std::sin(i * 0.25)});
+    if (cx > -25 && cx < 25 && cy > -25 && cy < 25) continue;
+    file += gshhs(k + 1, 1, 12, isle);
+  }
+  data_folder({{"gshhs_l.b", file}});
+  test::install_filling_recorder(ctx, 1);
+  map("CYLI", -180, 180, -90, 90);
+  shdpat(16);
+  capture();
+  test::recorded_fills().clear();
+  shdmap("GSHL");
+  qqflsh(ctx);
+  EXPECT_EQ(captured(), "");
+  size_t largest = 0;
+  for (const auto& f : test::recorded_fills()) largest = std::max(largest, f.points.size());
+  // The whole circle is filled as one polygon.
+  EXPECT_EQ(largest, 40000u);
+  capture();
+  shdmap("LSEA");
+  qqflsh(ctx);
+  EXPECT_EQ(captured(), "");
+}
+
 TEST_F(MapDrawTest, WorldWithoutMapFileOrData) {
   map("CYLI", -180, 180, -90, 90);
   mapbas("MAPF");
