@@ -510,9 +510,11 @@ int64_t qqxwcr(const WgSpec& spec) {
       y = r[1];
     }
     const int64_t front = qqxfrn();
+    // A draw widget is shown inside its dialog's window.
+    const int64_t within = spec.kind == kWcDraw ? qqxwsy(qqxwtp(h)) : 0;
     WindowSpec ws{spec.kind == kWcFrame ? "MainWidget" : "DrawWidget", title.c_str(), x, y,
-                  std::max(spec.w, 1), std::max(spec.h, 1), 0, 0, 0,
-                  spec.kind == kWcFrame ? bridge : spec.screen};
+                  std::max(spec.w, 1), std::max(spec.h, 1), 0, static_cast<uint8_t>(within && qqxrdy() ? 1 : 0), 0,
+                  spec.kind == kWcFrame ? bridge : spec.screen, within};
     const int64_t sys = qqxcrt(ws);
     if (!sys) {
       std::lock_guard<std::mutex> g(l.lock);
