@@ -1042,13 +1042,19 @@ bool qqxwaq(std::string* answer) {
 }
 
 void qqxwmb(const char* caption, const char* text) {
+  log_line(std::string("box [") + (caption ? caption : "") + "] " + (text ? text : ""));
+  if (qqxrdy()) {
+    qqxwbx(0, caption, text, 1, nullptr, nullptr);
+    return;
+  }
   std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
   std::fflush(stderr);
-  log_line(std::string("box [") + (caption ? caption : "") + "] " + (text ? text : ""));
 }
 
 bool qqxwfd(const char* title, const char* mask, std::string* name) {
-  const bool got = qqxwaq(name);
+  bool got = qqxwaq(name);
+  // On a real display the user chooses when no answer is queued.
+  if (!got && qqxrdy()) got = qqxwbx(2, title, nullptr, 0, mask, name) == 1;
   log_line(std::string("file dialog [") + (title ? title : "") + "] " + (mask ? mask : "") + ": " +
            (got ? *name : std::string("cancelled")));
   return got;
