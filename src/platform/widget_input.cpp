@@ -51,6 +51,9 @@ Ctl copy_of(int64_t h) {
     out.capture = c.capture;
     out.grab = c.grab;
     out.dragbar = c.dragbar;
+    out.clicked = c.clicked;
+    out.clickitem = c.clickitem;
+    out.clicktime = c.clicktime;
   });
   return out;
 }
@@ -162,6 +165,15 @@ void close_drops(int64_t frame) {
 
 // An entry of the open menu or drop-down list was chosen.
 void choose(int64_t frame, const Ctl& f, int row) {
+  if (!f.drop) {
+    // A separator chooses nothing and leaves the menu open.
+    const std::vector<BarItem> items = bar_items(frame);
+    if (f.menuopen < 0 || f.menuopen >= static_cast<int>(items.size())) return close_drops(frame);
+    int id = -1;
+    int64_t sub = 0;
+    std::u16string text;
+    if (!qqxmit(items[f.menuopen].sub, row, &text, &id, &sub) || sub || id < 0) return;
+  }
   close_drops(frame);
   if (f.drop) {
     const Ctl c = copy_of(f.drop);

@@ -731,6 +731,12 @@ void qqxmov(int64_t win, int x, int y, int w, int h) {
   std::lock_guard<std::mutex> g(s.lock);
   Window* p = find(s, win);
   if (!p) return;
+  // Windows inside this one move with it.
+  for (auto& c : s.windows)
+    if (c->within == win) {
+      c->x += x - p->x;
+      c->y += y - p->y;
+    }
   p->x = x;
   p->y = y;
   resize_front(s, *p, std::max(w, 1), std::max(h, 1));
@@ -738,12 +744,6 @@ void qqxmov(int64_t win, int x, int y, int w, int h) {
   int bx, by;
   back_end_place(s, *p, &bx, &by);
   s.be->place(win, bx, by, p->w, p->h);
-  // Windows embedded in this one keep their display places.
-  for (auto& c : s.windows)
-    if (c->within == win) {
-      back_end_place(s, *c, &bx, &by);
-      s.be->place(c->id, bx, by, c->w, c->h);
-    }
 }
 
 void qqxbnd(int64_t win, int rows) {
@@ -759,6 +759,20 @@ void qqxbnd(int64_t win, int rows) {
       back_end_place(s, *c, &bx, &by);
       s.be->place(c->id, bx, by, c->w, c->h);
     }
+}
+
+void qqxtbe(const DisplayBackend* be, const ScreenMetrics& m) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  configure(s);
+  s.be = nullptr;
+  if (be) {
+    ScreenMetrics opened = m;
+    std::string why;
+    if (!be->open(&host(), &opened, &why)) return;
+    s.be = be;
+    s.metrics = opened;
+  }
 }
 
 const char* qqxdnm() {

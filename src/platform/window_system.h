@@ -209,6 +209,10 @@ bool qqxrdy();
 // Rows reserved at the top of a window above the client area that its
 // embedded windows are placed in (a dialog's menu bar).
 void qqxbnd(int64_t win, int rows);
+// Test interface: windows made from now on are shown on the back end `be`
+// (display_backend.h) with the metrics m; null: headless again.
+struct DisplayBackend;
+void qqxtbe(const DisplayBackend* be, const ScreenMetrics& m);
 
 // ---- Time ----------------------------------------------------------------------------
 
