@@ -39,6 +39,12 @@ APT_PACKAGES += xfonts-utils libfreetype-dev python3-fonttools fonts-dejavu-core
 APT_PACKAGES += libfontconfig-dev fontconfig
 # FITS files of the tests are written and read back by astropy.
 APT_PACKAGES += python3-astropy
+# Screen windows on the X display: the Xlib headers (libX11 is loaded at run
+# time; libxext-dev for the shared-memory extension, which the windows do
+# not need so far); the X tests run on their own Xvfb, look at windows with
+# xwininfo and xprop (x11-utils), capture them with import (imagemagick)
+# and play the user with xdotool.
+APT_PACKAGES += libx11-dev libxext-dev xvfb x11-utils xdotool imagemagick
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

@@ -111,6 +111,11 @@ class XTest(unittest.TestCase):
             type(self).x = Xvfb(self.depth)
         self.tmp = tempfile.TemporaryDirectory()
         self.addCleanup(self.tmp.cleanup)
+        # The windows of an earlier test are gone before this one looks.
+        end = time.monotonic() + LIMIT
+        while self.x.tool("xdotool", "search", "--onlyvisible", "--name", ".", check=False).strip():
+            self.assertLess(time.monotonic(), end, "windows of an earlier test stay")
+            time.sleep(0.05)
 
     @classmethod
     def tearDownClass(cls):
@@ -307,8 +312,22 @@ class PlotWindow(XTest):
         icon = Image.new("RGBA", (16, 16), (0, 0, 255, 255))
         for i in range(16):
             icon.putpixel((i, i), (255, 255, 0, 255))
-        path = os.path.join(self.tmp.name, "plot.ico")
-        icon.save(path, sizes=[(16, 16)])
+        icon.putpixel((3, 0), (10, 20, 30, 0))
+        # Pillow writes PNG images into icons, or 32-bit bitmaps; the 4-bit
+        # bitmap with its transparency mask is made by hand.
+        icon.save(os.path.join(self.tmp.name, "png.ico"), sizes=[(16, 16)])
+        icon.save(os.path.join(self.tmp.name, "bmp.ico"), sizes=[(16, 16)], bitmap_format="bmp")
+        with open(os.path.join(self.tmp.name, "four.ico"), "wb") as f:
+            f.write(four_bit_icon())
+        for name in ("png.ico", "bmp.ico", "four.ico"):
+            with self.subTest(icon=name):
+                self.check_icon(name)
+
+    def check_icon(self, name):
+        Image = pillow()
+        path = os.path.join(self.tmp.name, name)
+        with open(os.path.join(self.tmp.name, "plot.ico"), "wb") as f, open(path, "rb") as g:
+            f.write(g.read())
         s = self.start("""
             talvek.metafl("XWIN")
             talvek.tlvini()
@@ -318,25 +337,34 @@ class PlotWindow(XTest):
             talvek.tlvfin()
             """)
         win = self.window("^TALVEK 1 / Click", s)
-        end = time.monotonic() + LIMIT
-        text = ""
-        while "Icon" not in text and time.monotonic() < end:
-            text = self.x.tool("xprop", "-id", win, "_NET_WM_ICON", check=False)
-            time.sleep(0.05)
-        numbers = [int(v) for v in re.findall(r"\b\d+\b", text.split("=", 1)[1])] if "=" in text else []
-        if not numbers:
-            # xprop shows the icon as art: read the raw cardinals instead.
-            raw = self.x.tool("xprop", "-id", win, "-notype", "32c", "_NET_WM_ICON")
-            numbers = [int(v) for v in re.findall(r"\d+", raw.split("=", 1)[1])]
-        self.assertEqual(numbers[:2], [16, 16])
+        raw = self.x.tool("xprop", "-id", win, "-notype", "32c", "_NET_WM_ICON")
+        self.assertIn("=", raw)
+        numbers = [int(v) for v in re.findall(r"\d+", raw.split("=", 1)[1])]
         reference = Image.open(path).convert("RGBA")
-        pixels = numbers[2:2 + 256]
+        w, h = reference.size
+        self.assertEqual(numbers[:2], [w, h])
+        pixels = numbers[2:2 + w * h]
+        self.assertEqual(len(pixels), w * h)
         for k, argb in enumerate(pixels):
-            r, g, b, a = reference.getpixel((k % 16, k // 16))
+            r, g, b, a = reference.getpixel((k % w, k // w))
             self.assertEqual(argb, a << 24 | r << 16 | g << 8 | b, k)
         self.xdo("mousemove", "--window", win, "10", "10", "click", "3")
         code, _, err = s.finish()
         self.assertEqual(code, 0, err)
+        self.wait_gone(win)
+
+
+def four_bit_icon():
+    """An icon of one 8 x 8 bitmap of 4 bits a pixel: colour k of a 16-entry
+    palette in column k, rows from the bottom, and a mask whose set bits
+    (the left half of the top row) make pixels transparent."""
+    import struct
+    palette = b"".join(struct.pack("<BBBB", 16 * k, 255 - 16 * k, k, 0) for k in range(16))
+    rows = b"".join(bytes([0x01, 0x23, 0x45, 0x67]) for _ in range(8))
+    mask = b"".join(bytes([0xF0 if row == 7 else 0x00, 0, 0, 0]) for row in range(8))
+    dib = struct.pack("<IiiHHIIiiII", 40, 8, 16, 1, 4, 0, len(rows) + len(mask), 0, 0, 16, 0) + palette + rows + mask
+    head = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 8, 8, 16, 0, 1, 4, len(dib), 22)
+    return head + dib
 
 
 def close_window(display, win):
