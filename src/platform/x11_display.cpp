@@ -40,7 +40,8 @@ namespace {
   X(XCreateFontCursor) X(XDefineCursor) X(XSetErrorHandler) X(XLookupString) X(XOpenIM) X(XCloseIM)      \
   X(XCreateIC) X(XDestroyIC) X(Xutf8LookupString) X(XSetICFocus) X(XFilterEvent) X(XSetLocaleModifiers)   \
   X(XSetWMNormalHints) X(XSetWMHints) X(XSetClassHint) X(XQueryPointer) X(XCreateColormap) X(XStoreColors) \
-  X(XAllocColor) X(XMatchVisualInfo) X(XFree) X(XSync) X(XSetInputFocus) X(XEventsQueued)
+  X(XAllocColor) X(XMatchVisualInfo) X(XFree) X(XSync) X(XSetInputFocus) X(XEventsQueued) \
+  X(XRefreshKeyboardMapping)
 
 struct Xlib {
   void* handle = nullptr;
@@ -580,6 +581,12 @@ void to_parent(State& s, const XWin& w, int kind, int a, int x, int y) {
 }
 
 void handle(State& s, XEvent& e) {
+  // A changed keyboard mapping (tools that type characters the keyboard
+  // lacks map them to a spare key for a moment) is read again.
+  if (e.type == MappingNotify) {
+    s.x.XRefreshKeyboardMapping(&e.xmapping);
+    return;
+  }
   auto it = s.byx.find(e.xany.window);
   if (it == s.byx.end()) return;
   XWin* w = win_of(s, it->second);

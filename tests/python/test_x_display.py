@@ -557,7 +557,9 @@ class Dialogs(XTest):
         self.xdo("windowfocus", "--sync", win)
         self.xdo("mousemove", "--window", win, str(x), str(field + 8), "click", "1")
         self.xdo("key", "End")
-        self.xdo("type", "--delay", "40", "x é ж €!")
+        # xdotool types a character the keyboard lacks by mapping it to a
+        # spare key for a moment: slowly enough for a slow (sanitizer) build.
+        self.xdo("type", "--delay", "150", "x é ж €!")
         self.xdo("key", "BackSpace", "Left", "Left", "Delete")
         # The third row of the list.
         self.xdo("mousemove", "--window", win, "40", str(list_top + 1 + 2 * 16 + 8), "click", "1")
