@@ -27,6 +27,7 @@ enum : int { kIdOk = 1, kIdNo = 2, kIdName = 3, kIdFiles = 4 };
 struct Box {
   int64_t frame = 0, name = 0, files = 0;
   int answer = 0;  // kIdOk or kIdNo once answered
+  std::u16string chosen;  // the name field when answered
   std::string folder;
   std::vector<std::string> patterns;
   std::vector<std::string> entries;  // shown in the list, folders with '/'
@@ -122,7 +123,10 @@ void fill_files(Box& b) {
 }
 
 void answer(int64_t frame, int id) {
-  if (Box* b = box_of(frame)) b->answer = id;
+  if (Box* b = box_of(frame)) {
+    b->answer = id;
+    if (b->name) b->chosen = qqxwgx(b->name);
+  }
   qqxwds(frame);
 }
 
@@ -245,16 +249,23 @@ int qqxwbx(int kind, const char* caption, const char* text, int default_yes, con
     b.folder = cut == std::string::npos ? "." : cut == 0 ? "/" : start.substr(0, cut);
     if (!is_folder(b.folder)) b.folder = ".";
     const std::string file = cut == std::string::npos ? start : start.substr(cut + 1);
-    for (const char* p = mask ? mask : ""; *p;) {
-      const size_t n = std::strcspn(p, "+|;");
+    // The first filter of the mask (description and pattern pairs joined
+    // by '+'; a pattern may list several, joined by ';'), or a bare pattern.
+    for (const char* p = mask ? mask : ""; *p && b.patterns.empty();) {
+      const size_t n = std::strcspn(p, "+|");
       const std::string token(p, n);
       if (token.find_first_of("*?") != std::string::npos && token.find('(') == std::string::npos)
-        b.patterns.push_back(token);
+        for (size_t at = 0; at <= token.size();) {
+          const size_t end = std::min(token.find(';', at), token.size());
+          if (end > at) b.patterns.push_back(token.substr(at, end - at));
+          at = end + 1;
+        }
       p += n + (p[n] ? 1 : 0);
     }
     b.name = qqxwcr({kWcEdit, kWsBorder, u16(file).c_str(), margin, y, w - 2 * margin, 3 * lh / 2, b.frame, kIdName,
                      nullptr, 0, nullptr});
     qqxwpr(b.name, name_proc);
+    qqxwsc(b.name, static_cast<int>(file.size()), static_cast<int>(file.size()));
     y += 3 * lh / 2 + margin;
     b.files = qqxwcr({kWcListBox, kWsBorder | kWsVScroll, u"", margin, y, w - 2 * margin, listh, b.frame, kIdFiles,
                       nullptr, 0, nullptr});
@@ -283,7 +294,7 @@ int qqxwbx(int kind, const char* caption, const char* text, int default_yes, con
     if (got < 0) break;
   }
   if (b.answer == kIdOk && kind == 2 && value) {
-    const std::string name = u8(qqxwgx(b.name));
+    const std::string name = u8(b.chosen);
     *value = name.empty() || name[0] == '/' ? name : (b.folder == "." ? name : b.folder + "/" + name);
     if (name.empty()) b.answer = kIdNo;
   }

@@ -601,6 +601,30 @@ class Dialogs(XTest):
         self.assertEqual(code, 0, err)
         self.assertNotIn("text", out)
 
+    def test_file_dialog_and_question(self):
+        folder = os.path.join(self.tmp.name, "fd")
+        os.makedirs(os.path.join(folder, "sub"))
+        for name in ("a.txt", "b.dat", "c.txt"):
+            open(os.path.join(folder, name), "w").close()
+        s = self.start("""
+            print("file", repr(talvek.dwgfil("Choose", "fd/a.txt", "*.txt")), flush=True)
+            talvek.swgtit("Question")
+            print("yes", talvek.dwgbut("Go on?", 1), flush=True)
+            """)
+        win = self.window("^Choose$", s)
+        # The list: the parent, the folders, the files of the mask; a
+        # double click on the fourth row (12 + 24 + 12 pixels down, 2 more
+        # to the first row, 16 a row) chooses c.txt.
+        self.xdo("mousemove", "--window", win, "30", str(48 + 2 + 3 * 16 + 8), "click", "--repeat", "2",
+                 "--delay", "100", "1")
+        self.assertEqual(s.line(), "file 'fd/c.txt'")
+        box = self.window("^Question$", s)
+        self.xdo("windowfocus", "--sync", box)
+        self.xdo("key", "Tab", "Return")  # from Yes to No
+        code, out, err = s.finish()
+        self.assertEqual(code, 0, err)
+        self.assertIn("yes 0", out)
+
     def test_msgbox_waits_for_ok(self):
         s = self.start("""
             talvek.swgtit("Box title")
