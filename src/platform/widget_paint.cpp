@@ -538,33 +538,30 @@ void qqxwpt(int64_t frame) {
   q.px = &shown;
   q.cx1 = q.w;
   q.cy1 = q.h;
-  {
-  Picture& p = q;
   if (band) {
-    p.fill(0, 0, w, band, kFace);
-    p.fill(0, band - 1, w, 1, kShadow);
+    q.fill(0, 0, w, band, kFace);
+    q.fill(0, band - 1, w, 1, kShadow);
     for (size_t k = 0; k < items.size(); ++k) {
       const BarItem& it = items[k];
       const bool on = static_cast<int>(k) == open;
-      if (on) p.fill(it.x, 1, it.w, band - 2, kSelect);
-      draw_text(p, it.x + 8, (band - kLineHeight) / 2, it.text, on ? kLight : kText);
+      if (on) q.fill(it.x, 1, it.w, band - 2, kSelect);
+      draw_text(q, it.x + 8, (band - kLineHeight) / 2, it.text, on ? kLight : kText);
     }
   }
   if (dropped) {
     const int y0 = box.y + band;
-    p.fill(box.x, y0, box.w, box.h, kField);
-    p.frame(box.x, y0, box.w, box.h, kBorder);
+    q.fill(box.x, y0, box.w, box.h, kField);
+    q.frame(box.x, y0, box.w, box.h, kBorder);
     for (size_t k = 0; k < rows.size(); ++k) {
       const int ry = y0 + 1 + static_cast<int>(k) * box.rowh;
       if (separators[k]) {
-        p.fill(box.x + 4, ry + box.rowh / 2, box.w - 8, 1, kShadow);
+        q.fill(box.x + 4, ry + box.rowh / 2, box.w - 8, 1, kShadow);
         continue;
       }
       const bool on = static_cast<int>(k) + box.first == hot;
-      if (on) p.fill(box.x + 1, ry, box.w - 2, box.rowh, kSelect);
-      draw_text(p, box.x + 6, ry + (box.rowh - kLineHeight) / 2, rows[k], on ? kLight : kText);
+      if (on) q.fill(box.x + 1, ry, box.w - 2, box.rowh, kSelect);
+      draw_text(q, box.x + 6, ry + (box.rowh - kLineHeight) / 2, rows[k], on ? kLight : kText);
     }
-  }
   }
   std::vector<uint8_t> front(static_cast<size_t>(w) * (h + band) * 4);
   for (size_t k = 0; k < static_cast<size_t>(w) * (h + band); ++k) std::memcpy(&front[4 * k], &shown[3 * k], 3);

@@ -423,6 +423,8 @@ int64_t qqxcrt(const WindowSpec& spec) {
       placed.h = w->h;
       back_end_place(s, *w, &placed.x, &placed.y);
       s.be->create(id, placed, find(s, spec.within) ? spec.within : 0);
+      // A window shown when made comes to the front.
+      if (spec.show && !spec.within) s.be->raise(id);
     }
     s.windows.push_back(std::move(w));
     s.front[std::this_thread::get_id()] = id;
@@ -474,7 +476,10 @@ std::string qqxgtt(int64_t win) {
 void qqxshw(int64_t win, int show) {
   with_window(win, [show](Window& w) {
     w.shown = show ? 1 : 0;
-    if (const DisplayBackend* be = sys().be) be->show(w.id, w.shown);
+    if (const DisplayBackend* be = sys().be) {
+      be->show(w.id, w.shown);
+      if (w.shown && !w.within) be->raise(w.id);
+    }
     return w.shown;
   }, uint8_t{0});
 }

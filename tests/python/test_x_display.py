@@ -226,7 +226,28 @@ class PlotWindow(XTest):
         self.assertIn("wait ended", out)
         self.wait_gone(win)
 
-    def test_key_of_winkey_ends_the_wait_and_noer_keeps_nothing_open(self):
+    def test_opengl_window(self):
+        s = self.start("""
+            talvek.window(20, 30, 320, 240)
+            talvek.metafl("GL")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.color("BLUE")
+            talvek.line(0, 0, 2969, 2099)
+            talvek.tlvfin()
+            print("ended", flush=True)
+            """)
+        win = self.window("^TALVEK GL 1 / Click MB2", s)
+        values, _ = self.info(win)
+        self.assertEqual((values["Width"], values["Height"]), ("320", "240"))
+        shot = self.capture(win)
+        self.assertIn((0, 0, 255), set(shot.getdata()))
+        self.xdo("mousemove", "--window", win, "10", "10", "click", "3")
+        code, out, err = s.finish()
+        self.assertEqual(code, 0, err)
+        self.assertIn("ended", out)
+
+    def test_key_of_winkey_ends_the_wait(self):
         s = self.start("""
             talvek.metafl("XWIN")
             talvek.tlvini()
