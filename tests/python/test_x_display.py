@@ -388,6 +388,36 @@ def four_bit_icon():
     return head + dib
 
 
+def map_keysyms(display, keysyms):
+    """Gives spare keycodes of the display the key symbols that are not on
+    its keyboard yet (what xmodmap would do)."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x.XOpenDisplay(display.encode())
+    lo, hi = ctypes.c_int(), ctypes.c_int()
+    x.XDisplayKeycodes(dpy, ctypes.byref(lo), ctypes.byref(hi))
+    per = ctypes.c_int()
+    count = hi.value - lo.value + 1
+    table = x.XGetKeyboardMapping(dpy, lo.value, count, ctypes.byref(per))
+    present = {table[k] for k in range(count * per.value)}
+    spare = [lo.value + k for k in range(count) if all(table[k * per.value + j] == 0 for j in range(per.value))]
+    x.XFree(table)
+    for code, sym in zip(reversed(spare), [s for s in keysyms if s not in present]):
+        syms = (ctypes.c_ulong * 2)(sym, sym)
+        x.XChangeKeyboardMapping(dpy, code, 2, syms, 1)
+    x.XSync(dpy, 0)
+    x.XCloseDisplay(dpy)
+
+
 def close_window(display, win):
     """Sends WM_DELETE_WINDOW to a window, as a window manager's close box
     does (xdotool has no such command)."""
@@ -579,8 +609,10 @@ class Dialogs(XTest):
         self.xdo("mousemove", "--window", win, str(x), str(field + 8), "click", "1")
         self.xdo("key", "End")
         # xdotool types a character the keyboard lacks by mapping it to a
-        # spare key for a moment: slowly enough for a slow (sanitizer) build.
-        self.xdo("type", "--delay", "150", "x é ж €!")
+        # spare key for a moment, which races with a slow client: the keys
+        # are given their characters for good first.
+        map_keysyms(self.x.display, [0xE9, 0x6D6, 0x20AC])
+        self.xdo("type", "--delay", "60", "x é ж €!")
         self.xdo("key", "BackSpace", "Left", "Left", "Delete")
         # The third row of the list.
         self.xdo("mousemove", "--window", win, "40", str(list_top + 1 + 2 * 16 + 8), "click", "1")
