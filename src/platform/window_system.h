@@ -6,12 +6,14 @@
 // get/post/send calls.
 //
 // Nothing here draws plot pixels: the library draws into its own surfaces
-// and copies them into a window's front buffer to show them. There is no
-// user either: events come from tests (qqxfed), or for scripts from an
+// and copies them into a window's front buffer to show them. Headless there
+// is no user: events come from tests (qqxfed), or for scripts from an
 // event-script file named by the environment variable TALVEK_EVENTS
-// (syntax in docs/ARCHITECTURE.md). A blocking get on an empty queue never
-// waits: it says so on the message stream and ends as if the user had
-// closed the window in front, so nothing hangs.
+// (syntax in docs/ARCHITECTURE.md), and a blocking get on an empty queue
+// never waits: it says so on the message stream and ends as if the user had
+// closed the window in front, so nothing hangs. With a display back end
+// (display_backend.h, the X display) the front buffers are shown there and
+// the display's input is queued like fed events; a get then waits for it.
 #pragma once
 #include <cstdint>
 #include <string>
