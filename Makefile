@@ -45,6 +45,11 @@ APT_PACKAGES += python3-astropy
 # The exact integers of Boost.Multiprecision are the reference of the
 # orientation and in-circle tests.
 APT_PACKAGES += libboost-dev
+# Screen windows on the X display: the Xlib headers (libX11 is loaded at run
+# time); the X tests run on their own Xvfb, look at windows with xwininfo
+# and xprop (x11-utils), capture them with import (imagemagick) and play
+# the user with xdotool.
+APT_PACKAGES += libx11-dev xvfb x11-utils xdotool imagemagick
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

@@ -1,8 +1,10 @@
 // The icon file test of the screen windows on arbitrary bytes: the head
-// test on the bytes themselves, and the file reader on a file holding them.
+// test on the bytes themselves, the file reader on a file holding them, and
+// the decoder of the icon's picture (bitmaps and PNG images).
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,5 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file reader reaches the same answer as the test of its bytes.
     if (talvek::qqicon(name.c_str()) != head) __builtin_trap();
   }
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (talvek::qqicdc(data, size, &rgba, &w, &h) &&
+      (head != 0 || w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4))
+    __builtin_trap();
   return 0;
 }

@@ -1,6 +1,6 @@
-// Message boxes. There is no windowing system behind the library on this
-// platform: a message box writes its caption and text to standard error,
-// where a user running a script sees it.
+// Message boxes: a box with an OK button on a real display; headless, the
+// caption and text go to standard error, where a user running a script
+// sees them.
 #pragma once
 
 namespace talvek {

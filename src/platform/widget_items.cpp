@@ -51,7 +51,9 @@ int qqxwyn(const char* caption, const char* text, int default_yes) {
   // The next answer presses Yes or No; another answer waits for the box or
   // file dialog it belongs to.
   std::string peeked;
+  bool answered = false;
   if (qqxwaq(&peeked)) {
+    answered = true;
     std::string a;
     for (char ch : peeked) a += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
     if (a == "yes" || a == "no") {
@@ -60,10 +62,15 @@ int qqxwyn(const char* caption, const char* text, int default_yes) {
       Layer& l = wsys::layer();
       std::lock_guard<std::mutex> g(l.lock);
       l.answers.push_front(peeked);
+      answered = false;
     }
   }
-  std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
-  std::fflush(stderr);
+  if (!answered && qqxrdy()) {
+    yes = qqxwbx(1, caption, text, default_yes, nullptr, nullptr);
+  } else {
+    std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+  }
   qqxwlg(std::string("question [") + (caption ? caption : "") + "] " + (text ? text : "") + ": " +
          (yes ? "yes" : "no"));
   return yes;

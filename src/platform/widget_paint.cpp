@@ -128,7 +128,7 @@ uint32_t code_at(const std::u16string& s, size_t* i) {
   return c;
 }
 
-int text_width(const std::u16string& s) {
+int width_of(const std::u16string& s) {
   const Font* f = load_font();
   int w = 0;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -141,6 +141,12 @@ int text_width(const std::u16string& s) {
     w += it == f->glyph.end() ? kCharWidth : f->font->glyphs[it->second].dwidth[0];
   }
   return w;
+}
+
+// The x of a field's text.
+int edit_origin(const Ctl& c, const std::u16string& shown, int x) {
+  const int tw = text_width(shown);
+  return c.style & kEsCenter ? x + (c.w - tw) / 2 : c.style & kEsRight ? x + c.w - tw - 3 : x + 3;
 }
 
 int hexval(char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; }
@@ -249,9 +255,21 @@ void paint_control(Picture& p, const Ctl& c, int x, int y, const int clip[4]) {
       if (c.style & kWsBorder) p.frame(x, y, c.w, c.h, kBorder);
       std::u16string shown = c.text;
       if (c.style & kEsPassword) shown.assign(c.text.size(), u'*');
-      const int tw = text_width(shown);
-      const int tx = c.style & kEsCenter ? x + (c.w - tw) / 2 : c.style & kEsRight ? x + c.w - tw - 3 : x + 3;
+      const int tx = edit_origin(c, shown, x);
+      // The focused field on a real display: its selection and caret.
+      const int n = static_cast<int>(shown.size());
+      const int a = std::clamp(std::min(c.selstart, c.selend), 0, n), b = std::clamp(std::max(c.selstart, c.selend), 0, n);
+      if (c.pressed && a < b) {
+        const int sx = tx + text_width(shown.substr(0, a));
+        p.fill(sx, ty, text_width(shown.substr(a, b - a)), kLineHeight, kSelect);
+      }
       draw_text(p, tx, ty, shown, c.fg >= 0 ? c.fg : ink);
+      if (c.pressed && a < b)
+        draw_text(p, tx + text_width(shown.substr(0, a)), ty, shown.substr(a, b - a), kLight);
+      if (c.pressed) {
+        const int cx = tx + text_width(shown.substr(0, std::clamp(c.selend, 0, n)));
+        p.fill(cx, ty + 1, 1, kLineHeight - 2, kText);
+      }
       break;
     }
     case kWcListBox:
@@ -264,8 +282,19 @@ void paint_control(Picture& p, const Ctl& c, int x, int y, const int clip[4]) {
         for (int k = 0; k < 4; ++k) p.fill(x + c.w - 13 + k, y + c.h / 2 - 2 + k, 8 - 2 * k, 1, ink);
         break;
       }
-      for (size_t k = 0; k < c.items.size(); ++k) {
-        const int iy = y + 2 + static_cast<int>(k) * kLineHeight;
+      const bool bar = wsys::list_bar(c);
+      const int top = bar ? std::clamp(c.top, 0, std::max(static_cast<int>(c.items.size()) - wsys::list_rows(c), 0)) : 0;
+      if (bar) {
+        // The list's own bar: the thumb at the first item shown.
+        const int bx = x + c.w - kScrollBar, len = c.h - 2;
+        p.fill(bx, y + 1, kScrollBar - 1, len, 0xE6E6E6);
+        const int span = std::max(static_cast<int>(c.items.size()) - wsys::list_rows(c), 1);
+        const int at = (len - wsys::kThumb) * top / span;
+        p.fill(bx + 1, y + 1 + at, kScrollBar - 3, wsys::kThumb, 0xC0C0C0);
+        p.cx1 = std::min(p.cx1, bx);
+      }
+      for (size_t k = static_cast<size_t>(top); k < c.items.size(); ++k) {
+        const int iy = y + 2 + static_cast<int>(k - top) * kLineHeight;
         if (iy > y + c.h) break;
         if (static_cast<int>(k) == c.sel && !(c.style & kLbsNoSel)) {
           p.fill(x + 1, iy, c.w - 2, kLineHeight, kSelect);
@@ -356,6 +385,12 @@ std::vector<Placed> placed(Layer& l, int64_t frame) {
     copy.icon = c->icon;
     copy.bg = c->bg;
     copy.fg = c->fg;
+    copy.top = c->top;
+    copy.selstart = c->selstart;
+    copy.selend = c->selend;
+    // A focused field shows its caret on a real display (kept in `pressed`,
+    // which fields do not use otherwise).
+    copy.pressed = c->kind == kWcEdit ? (l.focus == h && l.caret) : c->pressed;
     out.push_back({std::move(copy), x, y, {clip[0], clip[1], clip[2], clip[3]}});
   }
   return out;
@@ -409,9 +444,11 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 void qqxwpt(int64_t frame) {
   std::vector<Placed> all;
   int w = 0, h = 0;
+  const bool real = banded();
   {
     Layer& l = layer();
     std::lock_guard<std::mutex> g(l.lock);
+    l.caret = real;
     Ctl* f = find(l, frame);
     if (!f || f->kind != kWcFrame) return;
     w = std::max(f->w, 1);
@@ -460,16 +497,184 @@ void qqxwpt(int64_t frame) {
   qqxwsn(frame, kWmPaint, 0, 0);
   for (int64_t c : clients) qqxwsn(c, kWmPaint, 0, 0);
   if (!sys || qqxbpp() != 4) return;
-  std::vector<uint8_t> front(static_cast<size_t>(w) * h * 4);
+  // What the window shows: the menu bar, the picture, and an open
+  // drop-down over it.
+  const std::vector<BarItem> items = bar_items(frame);
+  DropBox box{};
+  const bool dropped = drop_box(frame, &box);
+  std::vector<uint8_t> shown;
+  int band = 0, open = -1, hot = -1;
+  std::vector<std::u16string> rows;
+  std::vector<bool> separators;
   {
     Layer& l = layer();
     std::lock_guard<std::mutex> g(l.lock);
     Ctl* f = find(l, frame);
     if (!f) return;
-    for (size_t k = 0; k < static_cast<size_t>(w) * h; ++k) std::memcpy(&front[4 * k], &f->picture[3 * k], 3);
+    band = f->band;
+    open = f->menuopen;
+    hot = f->drophot;
+    shown.assign(static_cast<size_t>(w) * (h + band) * 3, 0);
+    std::memcpy(&shown[static_cast<size_t>(w) * band * 3], f->picture.data(), std::min(f->picture.size(), shown.size() - static_cast<size_t>(w) * band * 3));
+    if (dropped && f->drop) {
+      if (Ctl* c = find(l, f->drop))
+        for (int k = box.first; k < box.first + box.rows && k < static_cast<int>(c->items.size()); ++k) {
+          rows.push_back(c->items[k]);
+          separators.push_back(false);
+        }
+    }
   }
-  qqxput(sys, front.data(), 4 * w, w, h, 0, 0);
+  if (dropped && open >= 0 && open < static_cast<int>(items.size())) {
+    for (int k = 0; k < qqxmnn(items[open].sub); ++k) {
+      std::u16string t;
+      int id = 0;
+      qqxmit(items[open].sub, k, &t, &id, nullptr);
+      rows.push_back(menu_text(t));
+      separators.push_back(id == -1 && t == u"-");
+    }
+  }
+  Picture q;
+  q.w = w;
+  q.h = h + band;
+  q.px = &shown;
+  q.cx1 = q.w;
+  q.cy1 = q.h;
+  if (band) {
+    q.fill(0, 0, w, band, kFace);
+    q.fill(0, band - 1, w, 1, kShadow);
+    for (size_t k = 0; k < items.size(); ++k) {
+      const BarItem& it = items[k];
+      const bool on = static_cast<int>(k) == open;
+      if (on) q.fill(it.x, 1, it.w, band - 2, kSelect);
+      draw_text(q, it.x + 8, (band - kLineHeight) / 2, it.text, on ? kLight : kText);
+    }
+  }
+  if (dropped) {
+    const int y0 = box.y + band;
+    q.fill(box.x, y0, box.w, box.h, kField);
+    q.frame(box.x, y0, box.w, box.h, kBorder);
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const int ry = y0 + 1 + static_cast<int>(k) * box.rowh;
+      if (separators[k]) {
+        q.fill(box.x + 4, ry + box.rowh / 2, box.w - 8, 1, kShadow);
+        continue;
+      }
+      const bool on = static_cast<int>(k) + box.first == hot;
+      if (on) q.fill(box.x + 1, ry, box.w - 2, box.rowh, kSelect);
+      draw_text(q, box.x + 6, ry + (box.rowh - kLineHeight) / 2, rows[k], on ? kLight : kText);
+    }
+  }
+  std::vector<uint8_t> front(static_cast<size_t>(w) * (h + band) * 4);
+  for (size_t k = 0; k < static_cast<size_t>(w) * (h + band); ++k) std::memcpy(&front[4 * k], &shown[3 * k], 3);
+  qqxput(sys, front.data(), 4 * w, w, h + band, 0, 0);
 }
+
+namespace wsys {
+
+int text_width(const std::u16string& s) { return talvek::width_of(s); }
+
+std::u16string menu_text(const std::u16string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size() && s[i + 1] != u'&') continue;
+    if (s[i] == u'&') ++i;
+    out += s[i];
+  }
+  return out;
+}
+
+int list_rows(const Ctl& c) { return std::max((c.h - 4) / kLineHeight, 1); }
+
+bool list_bar(const Ctl& c) {
+  return c.kind == kWcListBox && (c.style & kWsVScroll) && static_cast<int>(c.items.size()) > list_rows(c);
+}
+
+int64_t hit(int64_t frame, int x, int y, int* ox, int* oy) {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> g(l.lock);
+  const std::vector<Placed> all = placed(l, frame);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    const Placed& c = *it;
+    if (x < c.x || y < c.y || x >= c.x + c.ctl.w || y >= c.y + c.ctl.h) continue;
+    if (x < c.clip[0] || y < c.clip[1] || x >= c.clip[2] || y >= c.clip[3]) continue;
+    if (c.ctl.kind == kWcClient) continue;
+    *ox = c.x;
+    *oy = c.y;
+    return c.ctl.handle;
+  }
+  return 0;
+}
+
+std::vector<BarItem> bar_items(int64_t frame) {
+  std::vector<BarItem> out;
+  const int64_t menu = qqxmgb(frame);
+  int x = 2;
+  for (int k = 0; menu && k < qqxmnn(menu); ++k) {
+    std::u16string t;
+    int id = 0;
+    int64_t sub = 0;
+    if (!qqxmit(menu, k, &t, &id, &sub) || (id == -1 && !sub)) continue;
+    const std::u16string shown = menu_text(t);
+    const int w = text_width(shown) + 16;
+    out.push_back({x, w, shown, id, sub});
+    x += w;
+  }
+  return out;
+}
+
+bool drop_box(int64_t frame, DropBox* box) {
+  int open = -1;
+  int64_t drop = 0;
+  {
+    Layer& l = layer();
+    std::lock_guard<std::mutex> g(l.lock);
+    Ctl* f = find(l, frame);
+    if (!f) return false;
+    open = f->menuopen;
+    drop = f->drop;
+    if (drop) {
+      Ctl* c = find(l, drop);
+      if (!c) return false;
+      int r[4] = {0, 0, 0, 0};
+      // The list opens below the field.
+      int ox = 0, oy = 0;
+      for (Ctl* q = c; q && q->kind != kWcFrame; q = find(l, q->parent)) {
+        ox += q->x + table_inset(*q);
+        oy += q->y + table_inset(*q);
+      }
+      (void)r;
+      const int n = static_cast<int>(c->items.size());
+      box->rows = std::min(n, 8);
+      box->first = std::clamp(c->top, 0, std::max(n - box->rows, 0));
+      box->rowh = kLineHeight;
+      box->x = ox;
+      box->y = oy + c->h;
+      box->w = c->w;
+      box->h = box->rows * box->rowh + 2;
+      return n > 0;
+    }
+  }
+  if (open < 0) return false;
+  const std::vector<BarItem> items = bar_items(frame);
+  if (open >= static_cast<int>(items.size()) || !items[open].sub) return false;
+  const int64_t sub = items[open].sub;
+  int w = 0;
+  for (int k = 0; k < qqxmnn(sub); ++k) {
+    std::u16string t;
+    qqxmit(sub, k, &t, nullptr, nullptr);
+    w = std::max(w, text_width(menu_text(t)));
+  }
+  box->x = items[open].x;
+  box->y = 0;
+  box->w = w + 40;
+  box->rows = qqxmnn(sub);
+  box->first = 0;
+  box->rowh = kMenuItem;
+  box->h = box->rows * box->rowh + 2;
+  return box->rows > 0;
+}
+
+}  // namespace wsys
 
 void qqxwln(int64_t h, int x1, int y1, int x2, int y2, int32_t colour, int dashed) {
   on_picture(h, [&](Picture& p, int ox, int oy) { p.line(ox + x1, oy + y1, ox + x2, oy + y2, colour, dashed); });

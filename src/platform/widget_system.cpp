@@ -38,6 +38,13 @@ Ctl* frame_of_sys(Layer& l, int64_t sysid) {
   return nullptr;
 }
 
+namespace {
+bool band_forced = false;
+}  // namespace
+
+bool banded() { return band_forced || qqxrdy(); }
+void force_band(bool on) { band_forced = on; }
+
 }  // namespace wsys
 
 using namespace wsys;
@@ -240,7 +247,7 @@ void user_action(int64_t frame, int action, int a, int b) {
   }
   if (action == kUaMaximize) {
     const int64_t sys = qqxwsy(frame);
-    qqxmov(sys, 0, 0, a, b);
+    qqxmov(sys, 0, 0, a, b + with(frame, [](Ctl& c) { return c.band; }, 0));
     with(frame, [&](Ctl& c) { return (c.x = 0, c.y = 0, c.w = a, c.h = b, 0); }, 0);
     qqxwsn(frame, kWmSize, 2, (a & 0xFFFF) | static_cast<int64_t>(b & 0xFFFF) << 16);
     return;
@@ -336,23 +343,34 @@ int bridge(const WinEvent& ev) {
       log_line("event close");
       qqxwsn(frame, kWmClose, 0, 0);
       return 1;
-    case kEvSize:
-      log_line("event resize " + std::to_string(ev.a) + " " + std::to_string(ev.b));
-      with(frame, [&](Ctl& c) { return (c.w = ev.a, c.h = ev.b, 0); }, 0);
-      qqxwsn(frame, kWmSize, 0, (ev.a & 0xFFFF) | static_cast<int64_t>(ev.b & 0xFFFF) << 16);
+    case kEvSize: {
+      // The window holds the menu bar above the client area.
+      const int band = with(frame, [](Ctl& c) { return c.band; }, 0);
+      const int h = std::max(ev.b - band, 1);
+      log_line("event resize " + std::to_string(ev.a) + " " + std::to_string(h));
+      with(frame, [&](Ctl& c) { return (c.w = ev.a, c.h = h, 0); }, 0);
+      qqxwsn(frame, kWmSize, 0, (ev.a & 0xFFFF) | static_cast<int64_t>(h & 0xFFFF) << 16);
       return 1;
+    }
     case kEvExitSize: qqxwsn(frame, kWmExitSizeMove, 0, 0); return 1;
     case kEvPaint: qqxwpt(frame); return 1;
     case kEvKeyDown:
     case kEvChar: {
-      // Keys of the window go to the control that has the focus.
+      if (key_input(frame, ev)) return 1;
+      // Keys of the window go to the control that has the focus (with
+      // Shift in bit 0 of lp, Ctrl in bit 1).
       const int64_t f = qqxwgf();
       if (f && qqxwtp(f) == frame) {
-        if (ev.kind == kEvKeyDown) qqxwsn(f, kWmKeyDown, ev.a, 0);
-        else if (ev.a >= 32) qqxwsn(f, kWmChar, ev.a, 0);
+        if (ev.kind == kEvKeyDown) qqxwsn(f, kWmKeyDown, ev.a, ev.b & (kModShift | kModControl));
+        else if (ev.a >= 32 || ev.a == 8) qqxwsn(f, kWmChar, ev.a, 0);
       }
       return 1;
     }
+    case kEvLeftDown:
+    case kEvLeftUp:
+    case kEvMouseMove:
+    case kEvWheel:
+      return pointer_input(frame, ev) ? 1 : 0;
     default:
       if (ev.kind > kEvWidgetBase && ev.kind <= kEvWidgetBase + kUaTableScroll) {
         user_action(frame, ev.kind - kEvWidgetBase, ev.a, ev.b);
@@ -473,6 +491,79 @@ void say(const char* line) {
   log_line(line);
 }
 
+// A frame on a real display shows its menu bar above the client area: its
+// window is that much higher, and windows inside it lie that much lower.
+void set_band(int64_t frame) {
+  const int band = banded() && !bar_items(frame).empty() ? kMenuBar : 0;
+  int64_t sys = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+  bool changed = false;
+  with(frame, [&](Ctl& c) {
+    changed = c.band != band;
+    c.band = band;
+    sys = c.sysid;
+    x = c.x, y = c.y, w = c.w, h = c.h;
+    return 0;
+  }, 0);
+  if (!changed || !sys) return;
+  qqxbnd(sys, band);
+  qqxmov(sys, x, y, std::max(w, 1), std::max(h, 1) + band);
+}
+
+// The editing keys of a field: Left, Right, Home and End move the caret
+// (with Shift they move the end of the selection), Delete removes the
+// selection or the character after the caret, Ctrl+A selects everything.
+int64_t edit_key(int64_t h, int key, int mods, uint32_t style) {
+  bool changed = false;
+  bool known = true;
+  with(h, [&](Ctl& c) {
+    const int n = static_cast<int>(c.text.size());
+    int& end = c.selend;
+    end = std::clamp(end, 0, n);
+    c.selstart = std::clamp(c.selstart, 0, n);
+    const int a = std::min(c.selstart, end), b = std::max(c.selstart, end);
+    const bool shift = mods & 1;
+    switch (key) {
+      case kKeyLeft:
+        end = !shift && a != b ? a : std::max(end - 1, 0);
+        if (end > 0 && end < n && c.text[end] >= 0xDC00 && c.text[end] < 0xE000) --end;
+        break;
+      case kKeyRight:
+        end = !shift && a != b ? b : std::min(end + 1, n);
+        if (end > 0 && end < n && c.text[end] >= 0xDC00 && c.text[end] < 0xE000) ++end;
+        break;
+      case kKeyHome: end = 0; break;
+      case kKeyEnd: end = n; break;
+      case 'A':
+        if (!(mods & 2)) {
+          known = false;
+          return 0;
+        }
+        c.selstart = 0;
+        end = n;
+        return 0;
+      case kKeyDelete: {
+        if (style & kEsReadOnly) return 0;
+        int e = b;
+        if (a == b && b < n) e = b + (b + 1 < n && c.text[b] >= 0xD800 && c.text[b] < 0xDC00 ? 2 : 1);
+        if (e == a) return 0;
+        c.text.erase(a, e - a);
+        c.selstart = end = a;
+        changed = true;
+        return 0;
+      }
+      default: known = false; return 0;
+    }
+    if (!shift) c.selstart = end;
+    return 0;
+  }, 0);
+  if (changed) {
+    notify(h, kEnUpdate);
+    notify(h, kEnChange);
+  }
+  return known ? 1 : 0;
+}
+
 }  // namespace
 
 // ---- Windows and controls ---------------------------------------------------------
@@ -510,9 +601,11 @@ int64_t qqxwcr(const WgSpec& spec) {
       y = r[1];
     }
     const int64_t front = qqxfrn();
+    // A draw widget is shown inside its dialog's window.
+    const int64_t within = spec.kind == kWcDraw ? qqxwsy(qqxwtp(h)) : 0;
     WindowSpec ws{spec.kind == kWcFrame ? "MainWidget" : "DrawWidget", title.c_str(), x, y,
-                  std::max(spec.w, 1), std::max(spec.h, 1), 0, 0, 0,
-                  spec.kind == kWcFrame ? bridge : spec.screen};
+                  std::max(spec.w, 1), std::max(spec.h, 1), 0, static_cast<uint8_t>(within && qqxrdy() ? 1 : 0), 0,
+                  spec.kind == kWcFrame ? bridge : spec.screen, within};
     const int64_t sys = qqxcrt(ws);
     if (!sys) {
       std::lock_guard<std::mutex> g(l.lock);
@@ -520,6 +613,7 @@ int64_t qqxwcr(const WgSpec& spec) {
       return 0;
     }
     with(h, [sys](Ctl& x2) { return x2.sysid = sys; }, int64_t{0});
+    if (spec.kind == kWcFrame) set_band(h);
     // A draw widget lies inside its dialog: the dialog stays in front.
     if (spec.kind == kWcDraw && front) qqxfoc(front);
   }
@@ -599,6 +693,7 @@ int64_t qqxwdf(int64_t h, int msg, int64_t wp, int64_t lp) {
       if (msg == kWmLButtonUp && (style & kSsNotify)) notify(h, kStnClicked);
       return 0;
     case kWcEdit:
+      if (msg == kWmKeyDown) return edit_key(h, static_cast<int>(wp), static_cast<int>(lp), style);
       if (msg == kWmChar) {
         if (style & kEsReadOnly) return 0;
         const char16_t ch = static_cast<char16_t>(wp);
@@ -618,6 +713,29 @@ int64_t qqxwdf(int64_t h, int msg, int64_t wp, int64_t lp) {
         }, 0);
         notify(h, kEnUpdate);
         notify(h, kEnChange);
+      }
+      return 0;
+    case kWcListBox:
+    case kWcComboBox:
+      if (msg == kWmKeyDown) {
+        // Up and down choose the item before or after the chosen one.
+        int sel = -1, n = 0;
+        with(h, [&](Ctl& c) { return (sel = c.sel, n = static_cast<int>(c.items.size()), 0); }, 0);
+        int to = sel;
+        if (wp == kKeyUp) to = std::max(sel - 1, 0);
+        else if (wp == kKeyDown) to = std::min(sel + 1, n - 1);
+        else if (wp == kKeyHome) to = 0;
+        else if (wp == kKeyEnd) to = n - 1;
+        else return 0;
+        if (n == 0 || to == sel) return 0;
+        qqxwse(h, to);
+        with(h, [to](Ctl& c) {
+          const int rows = list_rows(c);
+          if (to < c.top) c.top = to;
+          if (to >= c.top + rows) c.top = to - rows + 1;
+          return 0;
+        }, 0);
+        notify(h, kind == kWcComboBox ? kCbnSelChange : kLbnSelChange);
       }
       return 0;
     default: return 0;
@@ -656,7 +774,7 @@ void qqxwmv(int64_t h, int x, int y, int w, int h2) {
     int r[4];
     if (qqxwsr(h, r)) qqxmov(sys, r[0], r[1], std::max(w, 1), std::max(h2, 1));
   } else {
-    qqxmov(sys, x, y, std::max(w, 1), std::max(h2, 1));
+    qqxmov(sys, x, y, std::max(w, 1), std::max(h2, 1) + with(h, [](Ctl& c) { return c.band; }, 0));
   }
 }
 
@@ -842,7 +960,10 @@ bool qqxmit(int64_t menu, int k, std::u16string* text, int* id, int64_t* sub) {
   return true;
 }
 
-void qqxmbr(int64_t frame, int64_t menu) { with(frame, [menu](Ctl& c) { return c.menu = menu; }, int64_t{0}); }
+void qqxmbr(int64_t frame, int64_t menu) {
+  with(frame, [menu](Ctl& c) { return c.menu = menu; }, int64_t{0});
+  set_band(frame);
+}
 int64_t qqxmgb(int64_t frame) { return with(frame, [](Ctl& c) { return c.menu; }, int64_t{0}); }
 
 // ---- The loop ------------------------------------------------------------------------
@@ -921,13 +1042,19 @@ bool qqxwaq(std::string* answer) {
 }
 
 void qqxwmb(const char* caption, const char* text) {
+  log_line(std::string("box [") + (caption ? caption : "") + "] " + (text ? text : ""));
+  if (qqxrdy()) {
+    qqxwbx(0, caption, text, 1, nullptr, nullptr);
+    return;
+  }
   std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
   std::fflush(stderr);
-  log_line(std::string("box [") + (caption ? caption : "") + "] " + (text ? text : ""));
 }
 
 bool qqxwfd(const char* title, const char* mask, std::string* name) {
-  const bool got = qqxwaq(name);
+  bool got = qqxwaq(name);
+  // On a real display the user chooses when no answer is queued.
+  if (!got && qqxrdy()) got = qqxwbx(2, title, nullptr, 0, mask, name) == 1;
   log_line(std::string("file dialog [") + (title ? title : "") + "] " + (mask ? mask : "") + ": " +
            (got ? *name : std::string("cancelled")));
   return got;

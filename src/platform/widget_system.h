@@ -266,6 +266,12 @@ void qqxwmb(const char* caption, const char* text);
 // A file dialog: the next answer is the chosen file name; no answer
 // cancels. Logged. Returns true with the name.
 bool qqxwfd(const char* title, const char* mask, std::string* name);
+// The boxes above on a real display (widget_boxes.cpp): kind 0 a message
+// with OK, 1 a question with Yes and No (default_yes: Yes has the focus),
+// 2 the file dialog (*value: the file name in and out; mask: patterns
+// joined by '+', '|' or ';'). 1 for OK or Yes, 0 for No, Cancel or the
+// close box.
+int qqxwbx(int kind, const char* caption, const char* text, int default_yes, const char* mask, std::string* value);
 // A beep (logged).
 void qqxwbp();
 // Appends a line to the transcript (and its file).

@@ -2,9 +2,17 @@
 // system palette, per-thread queues, the event script and the virtual
 // clock. Window procedures are always called without the lock held, so a
 // procedure may make, destroy or post to windows.
+//
+// With a display back end (display_backend.h) the same records are shown on
+// a real display: every change of a front buffer is presented, and a wait
+// that finds nothing queued waits for the display's input instead of
+// ending. The back end is called with the lock held.
 #include "platform/window_system.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +22,9 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/display.h"
+#include "platform/display_backend.h"
 
 namespace talvek {
 
@@ -27,6 +38,8 @@ struct Window {
   uint8_t shown, popup, closeon = 1;
   WinProc proc;
   std::vector<uint8_t> front;  // h rows of w * qqxbpp() bytes
+  int64_t within = 0;          // shown inside that window
+  int band = 0;                // rows above the client area for embedded windows
 };
 
 // An event waiting in a queue: for a window, or for the window that a
@@ -60,6 +73,7 @@ struct System {
   std::string destroyed;  // title of the window destroyed last
   int pointerx = 0, pointery = 0;  // the mouse pointer on the display
   int shape = 2;                   // the pointer's shape (arrow)
+  const DisplayBackend* be = nullptr;  // the real display, null when headless
 };
 
 System& sys() {
@@ -82,9 +96,37 @@ void static_colours(System& s) {
 
 int depth_of(int d) { return d == 4 || d == 8 || d == 16 || d == 24 || d == 32 ? d : 24; }
 
+const BackendHost& host();
+
+// Whether windows go to the X display: TALVEK_DISPLAY decides; without it,
+// an event script keeps them headless.
+bool want_display(bool* forced) {
+  const char* mode = std::getenv("TALVEK_DISPLAY");
+  *forced = mode && std::strcmp(mode, "x11") == 0;
+  if (mode && std::strcmp(mode, "headless") == 0) return false;
+  if (*forced) return true;
+  const char* events = std::getenv("TALVEK_EVENTS");
+  const char* display = std::getenv("DISPLAY");
+  return !(events && *events) && display && *display;
+}
+
 void configure(System& s) {
   if (s.configured) return;
   s.configured = true;
+  static_colours(s);
+  bool forced = false;
+  if (!s.be && want_display(&forced)) {
+    const DisplayBackend* be = qqx11b();
+    std::string why = "the X library cannot be loaded";
+    ScreenMetrics m{};
+    if (be && be->open(&host(), &m, &why)) {
+      s.be = be;
+      s.metrics = m;
+      return;
+    }
+    std::fprintf(stderr, "The X display cannot be used (%s): windows are not shown\n", why.c_str());
+  }
+  if (s.be) return;
   if (const char* e = std::getenv("TALVEK_SCREEN")) {
     int w = 0, h = 0, d = 24;
     if (std::sscanf(e, "%dx%dx%d", &w, &h, &d) >= 2 && w >= 64 && h >= 64 && w <= 16384 && h <= 16384) {
@@ -93,13 +135,71 @@ void configure(System& s) {
       s.metrics.depth = depth_of(d);
     }
   }
-  static_colours(s);
 }
 
 Window* find(System& s, int64_t id) {
   for (auto& w : s.windows)
     if (w->id == id) return w.get();
   return nullptr;
+}
+
+// ---- The back end's view ------------------------------------------------------------
+
+void host_emit(int64_t win, int kind, int a, int b) {
+  System& s = sys();
+  Window* w = find(s, win);
+  if (!w) return;
+  // The greyed close item refuses the display's close button.
+  if (kind == kEvClose && !w->closeon) return;
+  Queue& q = s.queues[w->owner];
+  if (kind == kEvPaint)
+    for (const Pending& p : q.events)
+      if (p.win == win && p.kind == kEvPaint) return;
+  q.events.push_back({win, 0, kind, a, b});
+}
+
+bool host_front(int64_t win, const uint8_t** pixels, int* w, int* h) {
+  Window* p = find(sys(), win);
+  if (!p) return false;
+  *pixels = p->front.data();
+  *w = p->w;
+  *h = p->h;
+  return true;
+}
+
+void host_moved(int64_t win, int x, int y) {
+  System& s = sys();
+  // A window with windows inside it keeps the place they were given by.
+  for (auto& w : s.windows)
+    if (w->within == win) return;
+  if (Window* p = find(s, win)) {
+    p->x = x;
+    p->y = y;
+  }
+}
+
+const BackendHost& host() {
+  static const BackendHost h{host_emit, host_front, host_moved};
+  return h;
+}
+
+// A window's place as the back end takes it: embedded windows relative to
+// the client area of the window they lie in, below its reserved rows.
+void back_end_place(System& s, const Window& w, int* x, int* y) {
+  *x = w.x;
+  *y = w.y;
+  if (!w.within) return;
+  if (const Window* p = find(s, w.within)) {
+    *x = w.x - p->x;
+    *y = w.y - p->y + p->band;
+  }
+}
+
+// The calling thread has a shown window that input can reach.
+bool has_shown_window(System& s, std::thread::id self) {
+  for (auto& w : s.windows)
+    if (w->owner == self && w->shown) return true;
+  return false;
 }
 
 int bytes_per_pixel(const System& s) { return s.metrics.depth > 8 ? 4 : 1; }
@@ -279,8 +379,10 @@ void qqxmts(const ScreenMetrics& m) {
 void qqxrst() {
   System& s = sys();
   std::lock_guard<std::mutex> g(s.lock);
-  s.configured = false;
-  s.metrics = ScreenMetrics{1920, 1080, 24, 0, 0, 0};
+  if (s.be)
+    for (auto& w : s.windows) s.be->destroy(w->id);
+  s.configured = s.be != nullptr;
+  if (!s.be) s.metrics = ScreenMetrics{1920, 1080, 24, 0, 0, 0};
   s.windows.clear();
   s.queues.clear();
   s.front.clear();
@@ -313,7 +415,17 @@ int64_t qqxcrt(const WindowSpec& spec) {
     w->shown = spec.show;
     w->popup = spec.popup;
     w->proc = spec.proc;
+    w->within = spec.within;
     w->front.assign(static_cast<size_t>(w->w) * w->h * bytes_per_pixel(s), 0);
+    if (s.be) {
+      WindowSpec placed = spec;
+      placed.w = w->w;
+      placed.h = w->h;
+      back_end_place(s, *w, &placed.x, &placed.y);
+      s.be->create(id, placed, find(s, spec.within) ? spec.within : 0);
+      // A window shown when made comes to the front.
+      if (spec.show && !spec.within) s.be->raise(id);
+    }
     s.windows.push_back(std::move(w));
     s.front[std::this_thread::get_id()] = id;
   }
@@ -330,6 +442,7 @@ void qqxdes(int64_t win) {
   qqxsnd(win, kEvDestroy, 0, 0);
   std::lock_guard<std::mutex> g(s.lock);
   if (Window* w = find(s, win)) s.destroyed = w->title;
+  if (s.be && find(s, win)) s.be->destroy(win);
   s.windows.erase(std::remove_if(s.windows.begin(), s.windows.end(), [win](auto& w) { return w->id == win; }),
                   s.windows.end());
   for (auto& [thread, front] : s.front)
@@ -349,7 +462,11 @@ bool qqxexs(int64_t win) {
 }
 
 void qqxtit(int64_t win, const char* title) {
-  with_window(win, [title](Window& w) { return (w.title = title ? title : "", 0); }, 0);
+  with_window(win, [title](Window& w) {
+    w.title = title ? title : "";
+    if (const DisplayBackend* be = sys().be) be->title(w.id, w.title.c_str());
+    return 0;
+  }, 0);
 }
 
 std::string qqxgtt(int64_t win) {
@@ -357,7 +474,14 @@ std::string qqxgtt(int64_t win) {
 }
 
 void qqxshw(int64_t win, int show) {
-  with_window(win, [show](Window& w) { return w.shown = show ? 1 : 0; }, uint8_t{0});
+  with_window(win, [show](Window& w) {
+    w.shown = show ? 1 : 0;
+    if (const DisplayBackend* be = sys().be) {
+      be->show(w.id, w.shown);
+      if (w.shown && !w.within) be->raise(w.id);
+    }
+    return w.shown;
+  }, uint8_t{0});
 }
 
 bool qqxvis(int64_t win) {
@@ -398,9 +522,13 @@ bool qqxclg(int64_t win) {
 }
 
 void qqxico(const char* cls, const char* file) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  const bool picture = qqicrd(file, &rgba, &w, &h);
   System& s = sys();
   std::lock_guard<std::mutex> g(s.lock);
   s.icons[cls ? cls : ""] = file ? file : "";
+  if (s.be && picture) s.be->icon(cls ? cls : "", rgba.data(), w, h);
 }
 
 int qqxbpp() {
@@ -421,6 +549,7 @@ void qqxput(int64_t win, const uint8_t* pixels, int stride, int w, int h, int sx
     std::memcpy(&p->front[static_cast<size_t>(y) * p->w * b],
                 pixels + static_cast<int64_t>(sy + y) * stride + static_cast<int64_t>(sx) * b,
                 static_cast<size_t>(std::max(cw, 0)) * b);
+  if (s.be && cw > 0 && ch > 0) s.be->present(win, 0, 0, cw, ch);
 }
 
 int32_t qqxrgb(int64_t win, int x, int y) {
@@ -443,6 +572,7 @@ void qqxpal(int first, int n, const uint8_t* rgb) {
     if (k < 0 || k > 255) continue;
     std::memcpy(s.palette[k], rgb + 3 * i, 3);
   }
+  if (s.be) s.be->palette(s.palette);
 }
 
 void qqxpag(int index, uint8_t rgb[3]) {
@@ -489,6 +619,7 @@ int qqxpek(WinEvent* ev) {
   System& s = sys();
   std::lock_guard<std::mutex> g(s.lock);
   const auto self = std::this_thread::get_id();
+  if (s.be) s.be->pump();
   Queue& q = s.queues[self];
   while (!q.events.empty()) {
     const Pending p = q.events.front();
@@ -552,6 +683,21 @@ int next_event(WinEvent* ev, void (*say)(const char* line), bool close_when_empt
       q.events.push_back(s.script.front());
       s.script.pop_front();
     }
+    // On a real display the wait is for its input, while the thread has a
+    // window that the user can reach. Other threads may take this thread's
+    // events off the connection: the wait looks at the queue again at least
+    // ten times a second.
+    if (q.events.empty() && s.be && has_shown_window(s, self)) {
+      s.be->pump();
+      if (!s.queues[self].events.empty()) continue;
+      s.be->flush();
+      pollfd p{s.be->fd(), POLLIN, 0};
+      g.unlock();
+      ::poll(&p, 1, 100);
+      g.lock();
+      if (s.be) s.be->pump();
+      continue;
+    }
     if (q.events.empty()) {
       auto it = s.front.find(self);
       const int64_t win = it != s.front.end() && find(s, it->second) ? it->second : 0;
@@ -590,9 +736,62 @@ void qqxmov(int64_t win, int x, int y, int w, int h) {
   std::lock_guard<std::mutex> g(s.lock);
   Window* p = find(s, win);
   if (!p) return;
+  // Windows inside this one move with it.
+  for (auto& c : s.windows)
+    if (c->within == win) {
+      c->x += x - p->x;
+      c->y += y - p->y;
+    }
   p->x = x;
   p->y = y;
   resize_front(s, *p, std::max(w, 1), std::max(h, 1));
+  if (!s.be) return;
+  int bx, by;
+  back_end_place(s, *p, &bx, &by);
+  s.be->place(win, bx, by, p->w, p->h);
+}
+
+void qqxbnd(int64_t win, int rows) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  Window* p = find(s, win);
+  if (!p || p->band == std::max(rows, 0)) return;
+  p->band = std::max(rows, 0);
+  if (!s.be) return;
+  for (auto& c : s.windows)
+    if (c->within == win) {
+      int bx, by;
+      back_end_place(s, *c, &bx, &by);
+      s.be->place(c->id, bx, by, c->w, c->h);
+    }
+}
+
+void qqxtbe(const DisplayBackend* be, const ScreenMetrics& m) {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  configure(s);
+  s.be = nullptr;
+  if (be) {
+    ScreenMetrics opened = m;
+    std::string why;
+    if (!be->open(&host(), &opened, &why)) return;
+    s.be = be;
+    s.metrics = opened;
+  }
+}
+
+const char* qqxdnm() {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  configure(s);
+  return s.be ? s.be->name : "headless";
+}
+
+bool qqxrdy() {
+  System& s = sys();
+  std::lock_guard<std::mutex> g(s.lock);
+  configure(s);
+  return s.be != nullptr;
 }
 
 void qqxsrd(void (*say)(const char* line)) {
@@ -616,6 +815,7 @@ void qqxcps(int64_t win, int x, int y) {
   client_origin(s, *w, &ox, &oy);
   s.pointerx = ox + x;
   s.pointery = oy + y;
+  if (s.be) s.be->warp(win, x, y);
 }
 
 bool qqxcpg(int64_t win, int* x, int* y) {
@@ -623,6 +823,7 @@ bool qqxcpg(int64_t win, int* x, int* y) {
   std::lock_guard<std::mutex> g(s.lock);
   Window* w = find(s, win);
   if (!w) return false;
+  if (s.be && s.be->pointer(win, x, y)) return true;
   int ox, oy;
   client_origin(s, *w, &ox, &oy);
   *x = s.pointerx - ox;
@@ -634,6 +835,7 @@ void qqxcsh(int shape) {
   System& s = sys();
   std::lock_guard<std::mutex> g(s.lock);
   if (shape >= 1 && shape <= 3) s.shape = shape;
+  if (s.be && shape >= 1 && shape <= 3) s.be->shape(shape);
 }
 
 int qqxcsq() {
@@ -648,10 +850,19 @@ void qqxinv(int64_t win, const int* x, const int* y, int n) {
   Window* w = find(s, win);
   if (!w) return;
   const int b = bytes_per_pixel(s);
+  int x0 = w->w, y0 = w->h, x1 = -1, y1 = -1;
   for (int i = 0; i < n; ++i) {
     if (x[i] < 0 || y[i] < 0 || x[i] >= w->w || y[i] >= w->h) continue;
     uint8_t* px = &w->front[(static_cast<size_t>(y[i]) * w->w + x[i]) * b];
     for (int k = 0; k < (b == 4 ? 3 : 1); ++k) px[k] = static_cast<uint8_t>(~px[k]);
+    x0 = std::min(x0, x[i]);
+    y0 = std::min(y0, y[i]);
+    x1 = std::max(x1, x[i]);
+    y1 = std::max(y1, y[i]);
+  }
+  if (s.be && x1 >= x0) {
+    s.be->present(win, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    s.be->flush();
   }
 }
 
@@ -663,8 +874,23 @@ int64_t qqxclk() {
 
 void qqxslp(int ms) {
   System& s = sys();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (ms > 0) s.clock += ms;
+  std::unique_lock<std::mutex> g(s.lock);
+  if (ms <= 0) return;
+  s.clock += ms;
+  if (!s.be) return;
+  // On a real display the time passes, and the windows are repainted
+  // meanwhile; what the user does is queued.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    s.be->pump();
+    s.be->flush();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{s.be->fd(), POLLIN, 0};
+    g.unlock();
+    ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), 100)));
+    g.lock();
+  }
 }
 
 }  // namespace talvek

@@ -6,12 +6,14 @@
 // get/post/send calls.
 //
 // Nothing here draws plot pixels: the library draws into its own surfaces
-// and copies them into a window's front buffer to show them. There is no
-// user either: events come from tests (qqxfed), or for scripts from an
+// and copies them into a window's front buffer to show them. Headless there
+// is no user: events come from tests (qqxfed), or for scripts from an
 // event-script file named by the environment variable TALVEK_EVENTS
-// (syntax in docs/ARCHITECTURE.md). A blocking get on an empty queue never
-// waits: it says so on the message stream and ends as if the user had
-// closed the window in front, so nothing hangs.
+// (syntax in docs/ARCHITECTURE.md), and a blocking get on an empty queue
+// never waits: it says so on the message stream and ends as if the user had
+// closed the window in front, so nothing hangs. With a display back end
+// (display_backend.h, the X display) the front buffers are shown there and
+// the display's input is queued like fed events; a get then waits for it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -52,10 +54,17 @@ enum WinEventKind : int {
   kEvExitSize,   // the user let go of the frame after a move or resize
   kEvHScroll,    // scroll bars: a = scroll code, b = position
   kEvVScroll,
+  kEvWheel,      // the mouse wheel: a = 1 away from the user, -1 towards; b = x | y << 16
 };
 
 // Key codes of kEvKeyDown.
 enum : int { kKeyReturn = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40 };
+// Further keys of a real keyboard (the event script has none of them).
+enum : int {
+  kKeyBack = 8, kKeyTab = 9, kKeyPrior = 33, kKeyNext = 34, kKeyEnd = 35, kKeyHome = 36, kKeyDelete = 46,
+};
+// Modifiers in b of kEvKeyDown.
+enum : int { kModShift = 1, kModControl = 2 };
 
 struct WinEvent {
   int64_t win;  // the window
@@ -78,6 +87,8 @@ struct WindowSpec {
   uint8_t show;       // shown when made
   uint8_t popup;      // no frame, no caption
   WinProc proc;
+  int64_t within;     // the window this one is shown inside (0 none): x, y stay
+                      // display positions, like those of the window it lies in
 };
 
 // Makes a window on the calling thread (sending it kEvCreate) and brings it
@@ -185,6 +196,25 @@ void qqxscx(bool (*parser)(const char* line, ScriptEmit emit));
 // Reads the event script now when it was not read yet (its answers are
 // then queued before a dialog asks for one outside any loop).
 void qqxsrd(void (*say)(const char* line));
+
+// ---- The display ---------------------------------------------------------------------
+
+// The display the windows are shown on: "x11" when they are windows of the
+// X display, "headless" otherwise. Chosen once, at the first use of the
+// display: the environment variable TALVEK_DISPLAY ("headless" or "x11")
+// decides; without it the X display is used when DISPLAY names one that
+// opens and no event script (TALVEK_EVENTS) is set.
+const char* qqxdnm();
+// True while windows are shown on a real display (and waits wait for its
+// input instead of ending when no event is queued).
+bool qqxrdy();
+// Rows reserved at the top of a window above the client area that its
+// embedded windows are placed in (a dialog's menu bar).
+void qqxbnd(int64_t win, int rows);
+// Test interface: windows made from now on are shown on the back end `be`
+// (display_backend.h) with the metrics m; null: headless again.
+struct DisplayBackend;
+void qqxtbe(const DisplayBackend* be, const ScreenMetrics& m);
 
 // ---- Time ----------------------------------------------------------------------------
 

@@ -241,7 +241,7 @@ void qqwopn(PlotContext* ctx, int n, int large, int pagew, int pageh, int mode, 
     s.external = 1;
   } else {
     qqscat(name, " / Working", 64);
-    WindowSpec spec{"tlvmain", t->popup ? " " : name, x, y, w, h, n, t->show, t->popup, qqwprc};
+    WindowSpec spec{"tlvmain", t->popup ? " " : name, x, y, w, h, n, t->show, t->popup, qqwprc, 0};
     win = qqxcrt(spec);
     if (!win) qqwmsg(ctx, -1, "Window cannot be created: 8");
   }

@@ -293,7 +293,7 @@ extern "C" char* dwgfil(const char* prompt, const char* file, const char* mask) 
   const bool folder = len > 0 && name[len - 1] == u'\\';
   qqxwlg(std::string("file dialog ") + (ws->filsave ? "save" : "open") + (ws->dlgtop ? " topmost" : "") +
          (folder ? " in folder " : " with file ") + utf8(ws, name));
-  std::string chosen;
+  std::string chosen = utf8(ws, name);  // where the dialog of a real display starts
   const bool got = qqxwfd(utf8(ws, p.p).c_str(), filter.c_str(), &chosen);
   if (got) {
     // Answers are UTF-8 texts.

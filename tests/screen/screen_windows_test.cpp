@@ -832,7 +832,7 @@ TEST_F(ScreenTest, ExternalWindowKeepsItsPictureAfterThePlot) {
   // A window of the caller's: the plot draws into it, ends without a wait,
   // and its picture is kept and shown again; the next plot into the same
   // window releases the kept picture first.
-  WindowSpec spec{"mine", "Mine", 0, 0, 200, 100, 0, 1, 0, count_events};
+  WindowSpec spec{"mine", "Mine", 0, 0, 200, 100, 0, 1, 0, count_events, 0};
   const int64_t mine = qqxcrt(spec);
   ASSERT_NE(mine, 0);
   for (int plot = 0; plot < 2; ++plot) {

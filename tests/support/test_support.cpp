@@ -12,6 +12,15 @@
 
 namespace talvek::test {
 
+namespace {
+
+// The windows of the C++ tests are headless whatever display the
+// environment names (the X display is tested by the Python tests, on an
+// Xvfb of their own).
+const int headless_windows = setenv("TALVEK_DISPLAY", "headless", 1);
+
+}  // namespace
+
 void reset_library() {
   if (PlotContext* ctx = qqgctx()) {
     if (ctx->core.perrfl) std::fclose(ctx->core.perrfl);
