@@ -39,6 +39,9 @@ APT_PACKAGES += xfonts-utils libfreetype-dev python3-fonttools fonts-dejavu-core
 APT_PACKAGES += libfontconfig-dev fontconfig
 # FITS files of the tests are written and read back by astropy.
 APT_PACKAGES += python3-astropy
+# The installed-copy test hides the source and build trees in a private
+# mount namespace (unshare, mount).
+APT_PACKAGES += util-linux mount
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
