@@ -50,6 +50,9 @@ APT_PACKAGES += libboost-dev
 # and xprop (x11-utils), capture them with import (imagemagick) and play
 # the user with xdotool.
 APT_PACKAGES += libx11-dev xvfb x11-utils xdotool imagemagick
+# The installed-copy test hides the source and build trees in a private
+# mount namespace (unshare, mount).
+APT_PACKAGES += util-linux mount
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time

@@ -91,8 +91,20 @@ void qqrng2(PlotContext* ctx, const double* x, const double* y, int n) {
       if (std::isnan(x[i]) || std::isnan(y[i])) ++c.nnan;
   if (!c.nchek || c.nmsgun == 0 || a.naxtyp == 1) return;
   for (int i = 0; i < n; ++i) {
-    const bool out = x[i] < a.xvalrg[0][0] || x[i] > a.xvalrg[0][1] || y[i] < a.xvalrg[1][0] ||
-                     y[i] > a.xvalrg[1][1];
+    bool out = false;
+    if (a.naxtyp == 4) {
+      // A Smith chart holds every value whose reflection coefficient
+      // (z - 1)/(z + 1) lies in the unit circle, whatever its imaginary
+      // part; an admittance's coefficient is the negated one, of the same
+      // size. Compared without the division, so z = -1 lies outside; the
+      // relative tolerance keeps points on the circle itself inside.
+      const double re = x[i], im = y[i];
+      const double num = (re - 1.0) * (re - 1.0) + im * im;
+      const double den = (re + 1.0) * (re + 1.0) + im * im;
+      out = num > den * (1.0 + 1e-9);
+    } else {
+      out = x[i] < a.xvalrg[0][0] || x[i] > a.xvalrg[0][1] || y[i] < a.xvalrg[1][0] || y[i] > a.xvalrg[1][1];
+    }
     if (out) qqoutm(ctx, x[i], y[i]);
   }
 }

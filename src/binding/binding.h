@@ -180,6 +180,32 @@ inline int dim_size(const Frame& f, const ParamDesc& p, int d) {
 
 PyObject* call_method(const MethodDesc& m, PyObject* args);
 
+// ---- The library lock (library_lock.cpp) --------------------------------------
+
+// What the binding asks the library about its threads; the module sets them
+// at import (a module without them always takes the lock).
+struct LibraryHooks {
+  int (*thread_mode)() = nullptr;  // 1 while the library's thread mode is in force
+  void (*thread_end)() = nullptr;  // gives back the calling thread's slot
+};
+void set_library_hooks(const LibraryHooks& h);
+
+// Held around every call into the library: made with the interpreter lock
+// held, it waits for the library lock without it and returns with both.
+// Without thread mode it serialises the threads of the script (re-entrant
+// for the thread that holds it, so callbacks may call the library); in
+// thread mode it takes nothing. Ended with the interpreter lock held.
+class LibraryCall {
+ public:
+  LibraryCall();
+  ~LibraryCall();
+  LibraryCall(const LibraryCall&) = delete;
+  LibraryCall& operator=(const LibraryCall&) = delete;
+
+ private:
+  bool taken_ = false;
+};
+
 // Argument parsing shared by the wrapper and the binding's own functions;
 // argno counts from 1 for the messages. Each returns 0, or -1 with an
 // exception: TypeError for a value of the wrong type, OverflowError for an

@@ -384,12 +384,15 @@ PyObject* py_fire_callback(PyObject*, PyObject* args) {
     return nullptr;
   }
   if (!ok) return nullptr;
-  if (release) {
-    Py_BEGIN_ALLOW_THREADS
-    fire(w);
-    Py_END_ALLOW_THREADS
-  } else {
-    fire(w);
+  {
+    LibraryCall library;
+    if (release) {
+      Py_BEGIN_ALLOW_THREADS
+      fire(w);
+      Py_END_ALLOW_THREADS
+    } else {
+      fire(w);
+    }
   }
   if (raise_callback_error() < 0) return nullptr;
   if (w.kind == 0) return Py_BuildValue("(dd)", w.x, w.y);

@@ -17,6 +17,7 @@ PyObject* py_ldimg(PyObject*, PyObject* args) {
   const char* file = nullptr;
   int n = 0;
   if (!PyArg_ParseTuple(args, "si", &file, &n)) return nullptr;
+  LibraryCall library;
   PyThreadState* state = PyEval_SaveThread();
   const int count = ldimg(file, nullptr, 0, n);
   PyEval_RestoreThread(state);

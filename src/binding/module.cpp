@@ -3,6 +3,7 @@
 // per-module state (all binding state lives in process globals), so it is
 // created once per process and cannot be re-initialised.
 #include "binding/binding.h"
+#include "core/context.h"
 #include "platform/widget_system.h"
 
 namespace talvek::binding {
@@ -40,6 +41,10 @@ PyObject* py_methods(PyObject*, PyObject* args) {
 PyMODINIT_FUNC PyInit_talvek(void) {
   using namespace talvek::binding;
   talvek::qqxwxh(flush_script_output);
+  LibraryHooks hooks;
+  hooks.thread_mode = talvek::qqthmd;
+  hooks.thread_end = talvek::qqthrx;
+  set_library_hooks(hooks);
   return create_module("talvek", {
                                      {"setvar", py_setvar, METH_VARARGS, nullptr},
                                      {"_methods", py_methods, METH_VARARGS, nullptr},

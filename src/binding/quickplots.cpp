@@ -251,9 +251,12 @@ PyObject* quick_plot(const char* method, QuickKind kind, PyObject* args) {
   (void)method;
   d.metafl_called = binding_state().metafl_called;
   if (!(d.vars = qp_snapshot())) return nullptr;
-  Py_BEGIN_ALLOW_THREADS;
-  draw(d);
-  Py_END_ALLOW_THREADS;
+  {
+    LibraryCall library;
+    Py_BEGIN_ALLOW_THREADS;
+    draw(d);
+    Py_END_ALLOW_THREADS;
+  }
   if (raise_callback_error() < 0) return nullptr;
   Py_RETURN_NONE;
 }

@@ -371,6 +371,7 @@ PyObject* py_setvar(PyObject*, PyObject* args) {
     v.dvalue = dvalue;
     v.set = 1;
   }
+  LibraryCall library;
   qp_apply_vars(index);
   Py_RETURN_NONE;
 }

@@ -590,6 +590,9 @@ PyObject* call_method(const MethodDesc& m, PyObject* args) {
   // No script code runs from here to the routine: the `before` step sees
   // the state the routine will see, and work arrays are only allocated for
   // arguments that converted.
+  // The library lock from the `before` step to the `after` step, both of
+  // which read or change the library's state.
+  LibraryCall library;
   if (m.hooks && m.hooks->before && m.hooks->before(f) < 0) return nullptr;
   if (!skip) {
     if (allocate_work(f) < 0) return nullptr;

@@ -33,6 +33,9 @@ struct Registry {
   std::atomic<PlotContext*> psingl{nullptr};  // shared context without thread mode
   int nthrcl = 0;                       // 1 after a successful thrini
   int nthrcn = 0;                       // slot count that thrini recorded
+  // Counts the starts of thread mode, so that a thread that ends gives back
+  // only a slot of the table it claimed it in.
+  std::atomic<uint64_t> generation{0};
   // The library-wide lock. A thread that holds it may enter it again (the
   // error-file open runs the file policy, which may warn).
   std::recursive_mutex lock;
@@ -75,12 +78,71 @@ Slot* find_own_slot_entry(Registry& r) {
   return nullptr;
 }
 
+// Gives back the calling thread's slot of the thread mode started as
+// generation gen, with its context and the context's sub-records.
+void release_own_slot(uint64_t gen) {
+  Registry& r = registry();
+  std::lock_guard<std::recursive_mutex> guard(r.lock);
+  if (!r.nthrmd.load() || r.generation.load() != gen) return;
+  Slot* slot = find_own_slot_entry(r);
+  if (!slot) return;
+  if (PlotContext* ctx = slot->ctx.load()) qqsubf(ctx);
+  free_context(slot->ctx.exchange(nullptr));
+  slot->used.store(0);
+}
+
+// The calling thread's claim on a slot: a thread that ends gives its slot
+// back, so that thrini's n slots serve any number of threads over time, as
+// long as no more than n use the library at once.
+struct SlotClaim {
+  uint64_t generation = 0;  // 0: no slot claimed
+  ~SlotClaim() {
+    if (generation) release_own_slot(generation);
+  }
+};
+thread_local SlotClaim slot_claim;
+
+// The record of qqnosl, freed when its thread ends.
+struct NoSlotContext {
+  PlotContext* ctx = nullptr;
+  ~NoSlotContext() {
+    if (!ctx) return;
+    qqsubf(ctx);
+    free_context(ctx);
+  }
+};
+thread_local NoSlotContext no_slot_context;
+
 }  // namespace
 
 uint32_t qqtid() {
   static std::atomic<uint32_t> next{1};
   thread_local const uint32_t id = next.fetch_add(1);
   return id;
+}
+
+int qqthmd() { return registry().nthrmd.load(); }
+
+void qqthrx() {
+  const uint64_t gen = slot_claim.generation;
+  slot_claim.generation = 0;
+  if (gen) release_own_slot(gen);
+}
+
+PlotContext* qqnosl() {
+  NoSlotContext& s = no_slot_context;
+  if (!s.ctx) {
+    s.ctx = qqnew<PlotContext>();
+    if (!s.ctx) {
+      qqcons("Not enough memory for global variables!\n");
+      std::exit(1);
+    }
+    qqctxi(s.ctx);
+  }
+  // Whatever the routine would print about this record is not the
+  // caller's: its warning was the missing slot.
+  s.ctx->core.nmsgun = 0;
+  return s.ctx;
 }
 
 void qqlock(int flag) {
@@ -117,12 +179,16 @@ PlotContext* qqthrd(int op, int* status) {
           if (slots[i].used.load() == 0) slot = &slots[i];
         }
         if (!slot) {
+          // More threads use the library at once than thrini gave slots
+          // for: this thread's call is left undone.
           qqcons(">>>> Too many threads!\n");
-          std::exit(1);
+          *status = 2;
+          return nullptr;
         }
         slot->ctx.store(nullptr);
         slot->thread.store(qqtid());
         slot->used.store(1);
+        slot_claim.generation = r.generation.load();
       }
       PlotContext* ctx = qqnew<PlotContext>();
       if (!ctx) {
@@ -144,6 +210,7 @@ PlotContext* qqthrd(int op, int* status) {
         if (Slot* slot = find_own_slot_entry(r)) {
           PlotContext* ctx = slot->ctx.exchange(nullptr);
           slot->used.store(0);
+          slot_claim.generation = 0;
           free_context(ctx);
         }
       } else {
@@ -163,6 +230,8 @@ PlotContext* qqthrd(int op, int* status) {
         slots[i].used.store(0);
         slots[i].ctx.store(nullptr);
       }
+      std::lock_guard<std::recursive_mutex> guard(r.lock);
+      r.generation.fetch_add(1);
       r.nslots.store(n);
       r.slots.store(slots);
       r.nthrmd.store(1);
@@ -170,6 +239,8 @@ PlotContext* qqthrd(int op, int* status) {
       return nullptr;
     }
     case kThrEnd: {
+      // Threads that end give their slots back under the lock.
+      std::lock_guard<std::recursive_mutex> guard(r.lock);
       r.nthrmd.store(0);
       *status = 0;
       Slot* slots = r.slots.exchange(nullptr);
@@ -264,6 +335,8 @@ extern "C" void thrfin(void) {
     qqcons(">>>> thrini is not called before!\n");
     return;
   }
+  // Kept out while the contexts go: a thread that ends now gives nothing back.
+  std::lock_guard<std::recursive_mutex> guard(r.lock);
   for (int i = 0; i < r.nthrcn; ++i) {
     int status = i;
     if (PlotContext* ctx = qqthrd(kThrSlot, &status)) qqsubf(ctx);

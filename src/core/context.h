@@ -80,6 +80,15 @@ void qqsubf(PlotContext* ctx);
 
 // Identifier of the calling thread: non-zero, unique for the process.
 uint32_t qqtid();
+// 1 while thread mode is in force.
+int qqthmd();
+// Gives back the calling thread's slot of thread mode with its context, as
+// the end of the thread does (nothing when it holds none).
+void qqthrx();
+// The record that a parameter routine writes into when thread mode has no
+// free slot for the calling thread: its own, read by no plot, with
+// messages off, so the call is left undone.
+PlotContext* qqnosl();
 
 // RAII form of qqlock for internal use.
 struct LibraryLock {

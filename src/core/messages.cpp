@@ -128,6 +128,7 @@ const char* qqwtxt(PlotContext* ctx, int number) {
 PlotContext* qqlevl(int min, int max, const char* name) {
   int status = 0;
   PlotContext* ctx = qqthrd(kThrGet, &status);
+  if (!ctx) return nullptr;  // no free slot of thread mode: the call is left undone
   if (status == 0) qqctxi(ctx);
   qqscpy(ctx->core.chname, name ? name : "", 8);
   const int level = ctx->core.nlevel;
@@ -142,7 +143,8 @@ PlotContext* qqpctx(const char* name) {
   PlotContext* ctx = qqgctx();
   if (!ctx) {
     qqlevl(1, 3, name);
-    return qqgctx();
+    ctx = qqgctx();
+    return ctx ? ctx : qqnosl();
   }
   qqscpy(ctx->core.chname, name ? name : "", 8);
   const int level = ctx->core.nlevel;

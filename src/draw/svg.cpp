@@ -364,10 +364,18 @@ void qqsvgw(PlotContext* ctx, int code, double x, double y, int font, int size, 
   out += "\" y=\"";
   qqxnum(out, v, 2);
   out += '"';
-  if (angle != 0)
-    out += " rotate=\"" + std::to_string(-angle) + "\">";
-  else
+  if (angle != 0) {
+    // Turned about the character's own point: a transform of the element,
+    // which every reader honours (the per-character rotate attribute is
+    // ignored by some).
+    out += " transform=\"rotate(" + std::to_string(-angle) + ' ';
+    qqxnum(out, u, 2);
+    out += ' ';
+    qqxnum(out, v, 2);
+    out += ")\">";
+  } else {
     out += '>';
+  }
   char text[16];
   out += std::string(text, static_cast<size_t>(qqsvgx(code, text)));
   out += "</text>\n";

@@ -5,6 +5,7 @@
 // circle of the reflection plane, for impedances and admittances), and the
 // checks of grafr, gridre and gridim.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,47 @@ TEST_F(SmithTest, ChecksOfTheChartAndItsCircles) {
   EXPECT_TRUE(lines_of([&] { open_chart({0, 1}, {1}); }).empty());
   EXPECT_EQ(ctx->axes.naxlnx, 1000);
   EXPECT_EQ(ctx->axes.naxorg[0], 800);
+}
+
+// The out-of-scaling report of a Smith chart tests the reflection
+// coefficient: every impedance with a real part >= 0 lies on the chart,
+// however large its imaginary part; a negative real part (|G| > 1) and the
+// pole z = -1 lie outside. Admittances have coefficients of the same size.
+TEST_F(SmithTest, OutOfScalingReportTestsTheReflectionCoefficient) {
+  struct Case {
+    double re, im;
+    bool outside;
+  };
+  const Case cases[] = {
+      {1, 0, false},      {0, 0, false},     {0.5, 3, false},   {2, -7.5, false}, {0, 1e3, false},
+      {0, -2, false},     {1e6, 1e6, false}, {25, 0, false},    {-1e-12, 1, false},
+      {-0.01, 0, true},   {-0.5, 2, true},   {-1, 0, true},     {-3, -4, true},
+  };
+  open_chart({0, 0.5, 1, 2}, {-1, 1});
+  for (int admittance = 0; admittance < 2; ++admittance) {
+    ctx->axes.naxsym = admittance;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.re << " " << c.im << " admittance " << admittance);
+      const long before = ctx->core.nrange;
+      capture();
+      // The point and the matched load (always inside).
+      const double re[2] = {c.re, 1}, im[2] = {c.im, 0};
+      curve(re, im, 2);
+      const std::string out = captured();
+      char line[96];
+      std::snprintf(line, sizeof line, " <<<< (%12.4e /%12.4e) out of axis scaling in curve!\n", c.re, c.im);
+      EXPECT_EQ(out, c.outside ? line : "");
+      EXPECT_EQ(ctx->core.nrange - before, c.outside ? 1 : 0);
+    }
+  }
+  ctx->axes.naxsym = 0;
+  // A point outside is still reported with checking on and messages on
+  // only: nochek silences it.
+  nochek();
+  const double re[2] = {-2, 1}, im[2] = {0, 0};
+  capture();
+  curve(re, im, 2);
+  EXPECT_EQ(captured(), "");
 }
 
 }  // namespace

@@ -100,13 +100,22 @@ TEST_F(ContextTest, ThreadModeGivesEachThreadItsOwnContext) {
   PlotContext* b = nullptr;
   uint8_t a_errdv = 9;
   PlotContext* unknown = reinterpret_cast<PlotContext*>(1);
+  // Both threads hold their contexts at once (a thread that ended would
+  // have given its slot and context back).
+  std::atomic<int> stage{0};
   std::thread ta([&] {
     unknown = qqgctx();  // never called the library: none
     a = qqlevl(0, 3, "a");
     a_errdv = a->core.nerrdv;
+    stage.store(1);
+    while (stage.load() != 2) std::this_thread::yield();
+  });
+  std::thread tb([&] {
+    while (stage.load() != 1) std::this_thread::yield();
+    b = qqlevl(0, 3, "b");
+    stage.store(2);
   });
   ta.join();
-  std::thread tb([&] { b = qqlevl(0, 3, "b"); });
   tb.join();
   EXPECT_EQ(unknown, nullptr);
   EXPECT_NE(a, mine);
@@ -122,6 +131,7 @@ TEST_F(ContextTest, ThreadModeGivesEachThreadItsOwnContext) {
 TEST_F(ContextTest, ConcurrentLookupsInThreadMode) {
   thrini(8);
   std::atomic<int> distinct{0};
+  std::atomic<int> finished{0};
   std::thread threads[6];
   PlotContext* seen[6] = {};
   for (int i = 0; i < 6; ++i) {
@@ -131,6 +141,10 @@ TEST_F(ContextTest, ConcurrentLookupsInThreadMode) {
         if (k == 0) seen[i] = c;
         if (c != seen[i]) distinct.fetch_add(1);
       }
+      // All six hold their slots at once (an ended thread's slot and
+      // context may go to the next one).
+      finished.fetch_add(1);
+      while (finished.load() < 6) std::this_thread::yield();
     });
   }
   for (auto& t : threads) t.join();
@@ -209,16 +223,100 @@ TEST_F(ContextTest, DelglbInThreadModeFreesTheSlot) {
 
 using ContextDeathTest = ContextTest;
 
-TEST_F(ContextDeathTest, TooManyThreadsEndsTheProcess) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        thrini(2);
-        qqlevl(0, 3, "one");
-        std::thread([] { qqlevl(0, 3, "two"); }).join();
-        std::thread([] { qqlevl(0, 3, "three"); }).join();
-      },
-      ::testing::ExitedWithCode(1), "");
+// A thread that ends gives its slot back: two slots serve any number of
+// threads one after another, each with a fresh context, and the context of
+// an ended thread is freed with its slot.
+TEST_F(ContextTest, EndedThreadsGiveTheirSlotsBack) {
+  capture();
+  thrini(2);
+  PlotContext* mine = qqlevl(0, 3, "main");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    PlotContext* theirs = nullptr;
+    uint8_t errdv = 9;
+    std::thread t([&] {
+      theirs = qqlevl(0, 3, "worker");
+      errdv = theirs ? theirs->core.nerrdv : 9;
+      if (theirs) theirs->core.nerrdv = 2;  // not seen by the next thread
+    });
+    t.join();
+    EXPECT_NE(theirs, nullptr);
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(errdv, 0);
+    // The worker's slot is free again and holds no context.
+    int used = 0;
+    for (int i = 0; i < 2; ++i) {
+      int status = i;
+      if (qqthrd(kThrSlot, &status)) ++used;
+    }
+    EXPECT_EQ(used, 1);
+  }
+  EXPECT_EQ(qqgctx(), mine);
+  EXPECT_EQ(captured(), "");
+}
+
+// More threads at once than slots: the extra thread's calls are refused
+// with the warning and change no context; the process goes on, and once a
+// thread has ended the extra one gets a slot.
+TEST_F(ContextTest, TooManyThreadsWarnsAndLeavesTheCallUndone) {
+  thrini(2);
+  PlotContext* mine = qqlevl(0, 3, "main");
+  std::atomic<int> stage{0};
+  PlotContext* second = nullptr;
+  std::thread holder([&] {
+    second = qqlevl(0, 3, "two");
+    stage.store(1);
+    while (stage.load() != 2) std::this_thread::yield();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  PlotContext* refused = reinterpret_cast<PlotContext*>(1);
+  PlotContext* after_setter = reinterpret_cast<PlotContext*>(1);
+  capture();
+  std::thread extra([&] {
+    refused = qqlevl(0, 3, "three");
+    errdev("APPE");
+    scale("LOG", "XY");  // a parameter routine: stored nowhere that a plot reads
+    after_setter = qqgctx();
+  });
+  extra.join();
+  EXPECT_EQ(captured(), ">>>> Too many threads!\n>>>> Too many threads!\n>>>> Too many threads!\n");
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(after_setter, nullptr);
+  EXPECT_EQ(mine->core.nerrdv, 0);
+  EXPECT_EQ(second->core.nerrdv, 0);
+  EXPECT_EQ(mine->axes.nlog[0], 0);
+  EXPECT_EQ(second->axes.nlog[0], 0);
+  stage.store(2);
+  holder.join();
+  PlotContext* later = nullptr;
+  capture();
+  std::thread([&] { later = qqlevl(0, 3, "four"); }).join();
+  EXPECT_EQ(captured(), "");
+  EXPECT_NE(later, nullptr);
+}
+
+// delglb gives the slot back as the end of the thread does; thrfin while
+// threads still hold slots frees their contexts, and those threads' ends
+// give nothing back twice (the asan build checks the frees).
+TEST_F(ContextTest, SlotsGoBackOnceWhateverEndsThem) {
+  thrini(1);
+  std::atomic<int> stage{0};
+  std::thread t([&] {
+    qqlevl(0, 3, "one");
+    delglb();
+    qqlevl(0, 3, "one again");  // the freed slot once more
+    stage.store(1);
+    while (stage.load() != 2) std::this_thread::yield();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  capture();
+  thrfin();
+  thrini(1);
+  stage.store(2);
+  t.join();  // ends with a claim of the first table, which is gone
+  // The new table's one slot is free for this thread.
+  EXPECT_NE(qqlevl(0, 3, "main"), nullptr);
+  EXPECT_EQ(captured().find("Too many threads"), std::string::npos);
 }
 
 TEST_F(ContextDeathTest, NoMemoryForAContextEndsTheProcess) {

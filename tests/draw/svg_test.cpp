@@ -293,7 +293,7 @@ TEST_F(SvgTest, TextElementsAndGroups) {
             "<g font-family=\"Helvetica\" font-weight=\"bold\" font-style=\"normal\"\n"
             "font-size=\"12\" stroke=\"none\" fill=\"#ff0000\">\n"
             "<text x=\"100.00\" y=\"200.00\">A</text>\n"
-            "<text x=\"110.00\" y=\"200.00\" rotate=\"-30\">&amp;</text>\n"
+            "<text x=\"110.00\" y=\"200.00\" transform=\"rotate(-30 110.00 200.00)\">&amp;</text>\n"
             "</g>\n"
             "<g fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1.000\">\n"
             "<line x1=\"0.00\" y1=\"0.00\" x2=\"10.00\" y2=\"0.00\"/>\n"

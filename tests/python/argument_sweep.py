@@ -28,8 +28,8 @@ import sys
 
 try:
     import numpy
-except ImportError:  # numpy is optional: its arrays then stay out of the sweep
-    numpy = None
+except ImportError:  # its arrays then stay out of the sweep, and the test that
+    numpy = None      # looks for them reports numpy missing (test_bad_arguments.py)
 
 SOURCE = os.environ.get("TALVEK_SOURCE_DIR",
                         os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),

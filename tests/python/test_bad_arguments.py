@@ -23,6 +23,7 @@ import time
 import unittest
 
 import argument_sweep
+import support
 import talvek
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -216,6 +217,18 @@ class BadArguments(unittest.TestCase):
         self.assertEqual(levels["curve"], {0, 2})
         self.assertEqual(levels["chaspc"], {0, 1})
         self.assertEqual(levels["metafl"], {0})
+
+    def test_the_sweep_holds_the_numpy_arrays(self):
+        # The sweep passes numpy arrays only when numpy can be imported: its
+        # absence ends this test by the reader rule (a failure in CI, a
+        # reported skip elsewhere) rather than leaving the cases out unseen.
+        support.need_module(self, "numpy")
+        self.assertIsNotNone(argument_sweep.numpy)
+        numpy_cases = {name for name, _ in argument_sweep.ARRAY_VALUES if name.startswith("numpy")}
+        swept = {argument_sweep.ARRAY_VALUES[c.value][0] for c in self.calls
+                 if c.position >= 0 and c.params[c.position].kind == "arr"}
+        self.assertIn("numpy ordinary", numpy_cases)
+        self.assertEqual(numpy_cases - swept, set())
 
     def test_the_plots_of_the_sweep_reach_their_levels(self):
         # The states the calls run in are what they claim to be: a fresh

@@ -79,6 +79,7 @@ class ContoursFromPython(unittest.TestCase):
         rendered page as a Pillow image (RGB) and the plot coordinates of the
         user points (0, 0) and (4, 2)."""
         need_programs(self, "pdftoppm", "qpdf")
+        need_module(self, "PIL")
         from PIL import Image
 
         with tempfile.TemporaryDirectory() as tmp:

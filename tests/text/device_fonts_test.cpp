@@ -609,7 +609,10 @@ TEST_F(DeviceFontTest, SvgPortraitPageTurnsTheText) {
   psfont("Times-Roman");
   messag("A", 100, 200);
   const std::string file = finish("talvek.svg");
-  EXPECT_NE(file.find(" rotate=\"-90\">A</text>"), std::string::npos) << file;
+  // Turned about the character's own point.
+  const std::regex turned(R"re(<text x="([0-9.]+)" y="([0-9.]+)" transform="rotate\(-90 \1 \2\)">A</text>)re");
+  EXPECT_TRUE(std::regex_search(file, turned)) << file;
+  EXPECT_EQ(file.find(" rotate="), std::string::npos) << file;
 }
 
 TEST_F(DeviceFontTest, IpeLabels) {

@@ -245,9 +245,9 @@ TEST_F(DeviceTextTest, GoldenSvgPictureWithText) {
 
 // The golden picture read by xmllint (well-formed and valid against the
 // SVG 1.0 DTD) and rendered by rsvg-convert: in the default scaling mode
-// DOWN a unit is 852 / 2969 pixels. The renderer draws the glyphs of the
-// turned string upright (it ignores the rotate attribute), so that box is
-// checked for ink only.
+// DOWN a unit is 852 / 2969 pixels. The box of the turned string is
+// checked for ink only; where turned text lands against the PDF of the
+// same page is the test of tests/python/test_svg_text.py.
 TEST_F(DeviceTextTest, GoldenSvgPictureIsReadAndRendered) {
   if (!test::need_programs({"xmllint", "rsvg-convert"}) ||
       !test::need_path("/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG-20010904/svg10.dtd", "w3c-sgml-lib"))
