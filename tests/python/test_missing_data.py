@@ -303,8 +303,9 @@ class MissingDataPages(unittest.TestCase):
         need_programs(self, "pdftoppm")
         from PIL import Image
         path = os.path.join(self.tmp.name, name + ".pdf")
-        self.run_ok(script(call, 'nan, inf = float("nan"), float("inf")\ntalvek.metafl("PDF")\n'
-                                 'talvek.setfil(%r)\ntalvek.filmod("DELETE")\n' % path))
+        self.run_ok(script(call + "\nif talvek.getlev() != 0:\n    talvek.tlvfin()\n",
+                           'nan, inf = float("nan"), float("inf")\ntalvek.metafl("PDF")\n'
+                           'talvek.setfil(%r)\ntalvek.filmod("DELETE")\n' % path))
         p = subprocess.run(["pdftoppm", "-r", "100", "-aa", "no", "-aaVector", "no", "-png", "-singlefile",
                             path, os.path.join(self.tmp.name, name)], capture_output=True, text=True)
         self.assertEqual(p.returncode, 0, p.stderr)
@@ -316,27 +317,35 @@ class MissingDataPages(unittest.TestCase):
         # with data, also when the first value has none: the page differs
         # from that of the same matrix with an ordinary value there only
         # near that corner.
+        # The module's contour takes its levels the same way (its labels
+        # may move along the line that the corner cell cuts).
         z = field()
         ordinary = [row[:] for row in z]
         ordinary[0][0] = (max(map(max, z)) + min(map(min, z))) / 2
         missing = [row[:] for row in z]
         missing[0][0] = NAN
-        a = self.quick_page("ordinary", "talvek.qplcon(%r, %d, %d, 6)" % (ordinary, NX, NY))
-        b = self.quick_page("missing", "talvek.qplcon(%r, %d, %d, 6)" % (missing, NX, NY))
-        ink = int((a != 255).any(axis=2).sum())
-        differ = int((a != b).any(axis=2).sum())
-        self.assertGreater(ink, 0)
-        self.assertLess(differ, 0.03 * ink)
-        # qplclr leaves the cells of the points without data blank and
-        # draws the others as without them (the colour scale spans the same
-        # values: an infinity counts as missing too).
+        for call in ("talvek.qplcon(%%r, %d, %d, 6)" % (NX, NY), "talvek.contour(%%r, %r, %r)" % (XS, YS)):
+            with self.subTest(call=call):
+                a = self.quick_page("ordinary", call % (ordinary,))
+                b = self.quick_page("missing", call % (missing,))
+                ink = int((a != 255).any(axis=2).sum())
+                differ = int((a != b).any(axis=2).sum())
+                self.assertGreater(ink, 0)
+                self.assertLess(abs(int((b != 255).any(axis=2).sum()) - ink), 0.03 * ink)
+                self.assertLess(differ, 0.15 * ink)
+        # qplclr and the module's surf3 leave the cells of the points
+        # without data blank and draw the others as without them (the
+        # colour scale spans the same values: an infinity counts as missing
+        # too).
         block = field(CASES["block"])
         block[2][2] = float("inf")
-        a = self.quick_page("cells", "talvek.qplclr(%r, %d, %d)" % (z, NX, NY))
-        b = self.quick_page("holed_cells", "talvek.qplclr(%r, %d, %d)" % (block, NX, NY))
-        differ = (a != b).any(axis=2)
-        self.assertGreater(int(differ.sum()), 100)
-        self.assertTrue((b[differ] == 255).all())
+        for call in ("talvek.qplclr(%%r, %d, %d)" % (NX, NY), "talvek.surf3(%%r, %r, %r)" % (XS, YS)):
+            with self.subTest(call=call):
+                a = self.quick_page("cells", call % (z,))
+                b = self.quick_page("holed_cells", call % (block,))
+                differ = (a != b).any(axis=2)
+                self.assertGreater(int(differ.sum()), 100)
+                self.assertTrue((b[differ] == 255).all())
 
 
 if __name__ == "__main__":
