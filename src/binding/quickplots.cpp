@@ -44,10 +44,15 @@ int vector_length(PyObject* obj, int* n) {
   return 0;
 }
 
-// qp_minmax: smallest and largest of n values (n >= 1).
+// qp_minmax: smallest and largest of n values (n >= 1); values without
+// data (not finite) are passed over while a finite one exists.
 void qp_minmax(const double* v, long long n, double out[2]) {
   out[0] = out[1] = v[0];
+  bool finite = std::isfinite(v[0]);
   for (long long i = 1; i < n; ++i) {
+    if (!std::isfinite(v[i])) continue;
+    if (!finite) out[0] = out[1] = v[i];
+    finite = true;
     out[0] = std::min(out[0], v[i]);
     out[1] = std::max(out[1], v[i]);
   }

@@ -43,6 +43,7 @@ struct Graph3dArea {
   int32_t nsursd;      // side whose colour is current: 1 top, 2 bottom
   // Options of the surfaces (surface_mesh.cpp).
   int32_t nsurop;      // lines of surfce: 0 BOTH, 1 XISO, 2 YISO
+  int32_t nsfgap;      // 1 after a point without data: the next surface point starts a line
 
   // The view of the 3-D axis system (view.cpp, chain3d.cpp).
   double xax3us[3][2];  // per axis the smallest and largest user value inside the scaling

@@ -217,8 +217,17 @@ void fill_cell(const IsoGrid& g, int i, int j, int k, double* cx, double* cy, do
   }
 }
 
+// Missing data: a cell with a corner whose value is not finite has no
+// data and no triangles.
+bool has_data(const double* cw) {
+  for (int c = 0; c < 8; ++c)
+    if (!std::isfinite(cw[c])) return false;
+  return true;
+}
+
 // Derivative of w along axis a at grid point (i, j, k): central inside,
-// one-sided at the ends.
+// one-sided at the ends and beside a value without data (none between
+// two such values).
 double derivative(const IsoGrid& g, int a, int i, int j, int k) {
   int idx[3] = {i, j, k};
   const int at = idx[a], n = g.n[a];
@@ -226,9 +235,16 @@ double derivative(const IsoGrid& g, int a, int i, int j, int k) {
   if (at == 0) lo = 0, hi = 1;
   if (at == n - 1) lo = n - 2, hi = n - 1;
   idx[a] = hi;
-  const double wh = g.value(idx[0], idx[1], idx[2]);
+  double wh = g.value(idx[0], idx[1], idx[2]);
   idx[a] = lo;
-  const double wl = g.value(idx[0], idx[1], idx[2]);
+  double wl = g.value(idx[0], idx[1], idx[2]);
+  if (!std::isfinite(wh) || !std::isfinite(wl)) {
+    idx[a] = at;
+    const double w0 = g.value(idx[0], idx[1], idx[2]);
+    if (!std::isfinite(wh)) hi = at, wh = w0;
+    if (!std::isfinite(wl)) lo = at, wl = w0;
+    if (hi == lo || !std::isfinite(wh) || !std::isfinite(wl)) return 0.0;
+  }
   const double dc = g.ax[a][hi] - g.ax[a][lo];
   return dc != 0.0 ? (wh - wl) / dc : 0.0;
 }
@@ -431,8 +447,9 @@ void qqisos(PlotContext* ctx, const double* xray, int nx, const double* yray, in
         for (int i = 0; i + 1 < nx; ++i) {
           double cx[8], cy[8], cz[8], cw[8], gx[8], gy[8], gz[8];
           fill_cell(grid, i, j, k, cx, cy, cz, cw);
-          // A cell wholly on one side of the level has no triangles.
-          if (qqisoi(cw, level) == 0) continue;
+          // A cell wholly on one side of the level, or without data, has
+          // no triangles.
+          if (qqisoi(cw, level) == 0 || !has_data(cw)) continue;
           qqisog(xray, nx, yray, ny, zray, nz, w, i, j, k, gx, gy, gz);
           if (qqisoc(ctx, cx, cy, cz, cw)) continue;
           double bx[12], by[12], bz[12], qx[12], qy[12], qz[12];
@@ -476,7 +493,7 @@ extern "C" void isopts(const double* xray, int nx, const double* yray, int ny, c
       for (int i = 0; i + 1 < nx && stored < nmax; ++i) {
         double cx[8], cy[8], cz[8], cw[8];
         fill_cell(grid, i, j, k, cx, cy, cz, cw);
-        if (qqisoi(cw, level) == 0) continue;
+        if (qqisoi(cw, level) == 0 || !has_data(cw)) continue;
         if (qqisoc(ctx, cx, cy, cz, cw)) continue;
         int edges[12];
         const int n = qqisoe(qqisoi(cw, level), edges);

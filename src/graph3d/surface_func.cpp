@@ -68,16 +68,24 @@ Axis matrix_axis(int n, int pts, double lo, double hi, double view) {
   return a;
 }
 
+// One term w * v of an interpolation; 0 for a weight of 0, so that a value
+// without data (not finite) reaches no point that does not depend on it:
+// such a point is not drawn (qqsfpt), and the lines stop at the hole.
+inline double term(double w, double v) { return w == 0.0 ? 0.0 : w * v; }
+
 struct Matrix {
   PlotContext* ctx;
   const double* z;
   int64_t ny;
   double v(int64_t i, int64_t j) const { return z[static_cast<size_t>(i * ny + j)]; }
   // Interpolated along x between rows a and a2, at fraction t.
-  double along_x(int64_t a, int64_t a2, double t, int64_t j) const { return (1 - t) * v(a, j) + t * v(a2, j); }
+  double along_x(int64_t a, int64_t a2, double t, int64_t j) const {
+    return term(1 - t, v(a, j)) + term(t, v(a2, j));
+  }
   // Bilinear within the cell of rows a, a2 and columns w, w2.
   double cell(int64_t a, int64_t a2, int64_t w, int64_t w2, double t, double u) const {
-    return (1 - u) * (1 - t) * v(a, w) + u * (1 - t) * v(a, w2) + (1 - u) * t * v(a2, w) + u * t * v(a2, w2);
+    return term((1 - u) * (1 - t), v(a, w)) + term(u * (1 - t), v(a, w2)) + term((1 - u) * t, v(a2, w)) +
+           term(u * t, v(a2, w2));
   }
 };
 
@@ -123,7 +131,7 @@ void matrix_interleaved(const Matrix& m, const Axis& ax, const Axis& ay) {
   each_cell(ay, [&](int64_t w, int64_t w2) {
     for (int64_t r = 1; r <= q; ++r) {
       const double u = static_cast<double>(r) / static_cast<double>(q);
-      qqsfpt(ctx, ax.at(i1), ay.at(w) + static_cast<double>(r) * ay.sub, (1 - u) * m.v(i1, w) + u * m.v(i1, w2),
+      qqsfpt(ctx, ax.at(i1), ay.at(w) + static_cast<double>(r) * ay.sub, term(1 - u, m.v(i1, w)) + term(u, m.v(i1, w2)),
              true);
     }
   });
@@ -140,7 +148,7 @@ void matrix_family(const Axis& across, const Axis& along, Point point, Value val
       const double t = static_cast<double>(s) / static_cast<double>(p);
       const double c = across.at(a) + static_cast<double>(s) * across.sub;
       for (int64_t j = along.first;; j += along.step) {
-        point(c, along.at(j), (1 - t) * value(a, j) + t * value(a2, j), j != along.first);
+        point(c, along.at(j), term(1 - t, value(a, j)) + term(t, value(a2, j)), j != along.first);
         if (j == along.last) break;
       }
     }

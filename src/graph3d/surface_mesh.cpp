@@ -27,6 +27,7 @@ void qqsfbg(PlotContext* ctx) {
   DrawArea& d = ctx->draw;
   g.nsurcs = d.nclr;
   g.nsursd = 0;
+  g.nsfgap = 0;
   // Without hidden-line removal the lines are drawn as they come; a
   // shielding surface drawn before keeps the horizon mode on.
   if (g.nnohid != 1) d.nhorz = 1;
@@ -41,6 +42,15 @@ void qqsfrs(PlotContext* ctx) {
 void qqsfpt(PlotContext* ctx, double x, double y, double z, bool draw) {
   double b[3];
   qqubox(ctx, x, y, z, &b[0], &b[1], &b[2]);
+  // A point without data (no finite place) is left out, and so are the
+  // segments that end at it: the next point starts the line anew.
+  Graph3dArea& g = ctx->g3d;
+  if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2])) {
+    g.nsfgap = 1;
+    return;
+  }
+  if (g.nsfgap) draw = false;
+  g.nsfgap = 0;
   if (draw)
     qqdrw3(ctx, b[0], b[1], b[2]);
   else
@@ -165,7 +175,8 @@ void surface_bars(const Grid& g, const Run& rx, const Run& ry) {
   for (int i = rx.first;; i += rx.step) {
     for (int j = ry.first;; j += ry.step) {
       const double z = g.zv(i, j);
-      if (!(z < zmin)) {
+      // A point without data (a value that is not finite) has no bar.
+      if (std::isfinite(z) && !(z < zmin)) {
         if (hidden) {
           qqflsh(ctx);
           d.nhorzk = 0;

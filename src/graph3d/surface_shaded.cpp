@@ -189,11 +189,12 @@ void shaded_frame(PlotContext* ctx, double zmin, double zmax, double facets,
   qqh3en(ctx, hidden);
 }
 
-// Value range of n values (NaN skipped); false when none is a number.
+// Value range of n values (values without data, not finite, skipped);
+// false when there is none.
 bool value_range(const double* v, long long n, double* lo, double* hi) {
   bool any = false;
   for (long long i = 0; i < n; ++i) {
-    if (std::isnan(v[i])) continue;
+    if (!std::isfinite(v[i])) continue;
     if (!any) *lo = *hi = v[i];
     *lo = std::min(*lo, v[i]);
     *hi = std::max(*hi, v[i]);
@@ -218,13 +219,18 @@ void qqsrsd(PlotContext* ctx, const double* x, int n, const double* y, int m, co
     for (int k = 0; k < 4; ++k) qqpos3(ctx, x[ci[k]], y[cj[k]], z[at(ci[k], cj[k])], &bx[k], &by[k], &bz[k]);
   };
   const bool smooth_lit = p.lit && p.smooth;
+  // Missing data: a cell with a corner whose place or colour value is not
+  // finite has no data and leaves a hole.
+  auto values = [&](int i, int j, double* v) {
+    v[0] = value[at(i, j)], v[1] = value[at(i + 1, j)], v[2] = value[at(i + 1, j + 1)], v[3] = value[at(i, j + 1)];
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
+  };
   for (int i = 0; i + 1 < n; ++i) {
     for (int j = 0; j + 1 < m; ++j) {
-      double bx[kPolyRoom], by[kPolyRoom], bz[kPolyRoom];
+      double bx[kPolyRoom], by[kPolyRoom], bz[kPolyRoom], v[4];
       corners(i, j, bx, by, bz);
-      if (!finite_corners(bx, by, bz, 4) || culled(ctx, bx, by, bz, side)) continue;
+      if (!finite_corners(bx, by, bz, 4) || !values(i, j, v) || culled(ctx, bx, by, bz, side)) continue;
       if (p.mesh_only(bx, by, bz, 4)) continue;
-      const double v[4] = {value[at(i, j)], value[at(i + 1, j)], value[at(i + 1, j + 1)], value[at(i, j + 1)]};
       if (!p.lit) {
         if (p.mode == 2 || !p.by_value)
           p.output_unlit(bx, by, bz, 4);
@@ -243,7 +249,8 @@ void qqsrsd(PlotContext* ctx, const double* x, int n, const double* y, int m, co
         }
       } else {
         // Each corner (grid point I, J) is lit with the normals of the up
-        // to four cells that meet there, and takes their mean.
+        // to four cells that meet there, and takes their mean; a cell
+        // without data is no neighbour, as beyond the edge of the grid.
         const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
         for (int k = 0; k < 4; ++k) {
           double sum[3] = {0, 0, 0};
@@ -251,11 +258,9 @@ void qqsrsd(PlotContext* ctx, const double* x, int n, const double* y, int m, co
           for (const auto& d : {std::pair{-1, 0}, std::pair{-1, -1}, std::pair{0, -1}, std::pair{0, 0}}) {
             const int a = ci[k] + d.first, e = cj[k] + d.second;
             if (a < 0 || e < 0 || a + 1 >= n || e + 1 >= m) continue;
-            double nx[3], ny[3], nz[3];
-            for (int q = 0; q < 3; ++q) {
-              const int qi = q == 0 ? a : a + 1, qj = q == 2 ? e + 1 : e;
-              qqpos3(ctx, x[qi], y[qj], z[at(qi, qj)], &nx[q], &ny[q], &nz[q]);
-            }
+            double nx[kPolyRoom], ny[kPolyRoom], nz[kPolyRoom], nvalue[4];
+            corners(a, e, nx, ny, nz);
+            if (!finite_corners(nx, ny, nz, 4) || !values(a, e, nvalue)) continue;
             double nv[3], c[3];
             facet_normal(nx, ny, nz, side, nv);
             p.lit_corner(bx[k], by[k], bz[k], nv, v[k], c);
@@ -380,6 +385,10 @@ void qqsrfc(PlotContext* ctx, TlvParamFunc f, const Walk& wu, const Walk& wv, in
         unit(nv);
         if (side == 1)
           for (double& q : nv) q = -q;
+        // Beside a hole the function has no value a step away: the corner
+        // takes the normal of its cell.
+        if (!std::isfinite(nv[0]) || !std::isfinite(nv[1]) || !std::isfinite(nv[2]))
+          facet_normal(bx, by, bz, side, nv);
         double rgb[3];
         p.lit_corner(bx[k], by[k], bz[k], nv, val[k], rgb);
         r[k] = rgb[0], g[k] = rgb[1], b[k] = rgb[2];

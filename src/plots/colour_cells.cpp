@@ -115,6 +115,21 @@ void matrix_mesh(PlotContext* ctx, int n, int m, double xa, double dx, double ya
   qqflsh(ctx);
 }
 
+// The sum of w[k] * v[k] over the terms of non-zero weight, in their
+// order: false when one of them has no data (a value that is not finite).
+// Terms of weight 0 are left out, so that a missing value reaches no
+// point that does not depend on it.
+bool weighted(const double* w, const double* v, int k, double* sum) {
+  double s = 0.0;
+  for (int i = 0; i < k; ++i) {
+    if (w[i] == 0.0) continue;
+    if (!std::isfinite(v[i])) return false;
+    s += w[i] * v[i];
+  }
+  *sum = s;
+  return true;
+}
+
 // The output can hold a z-buffer (pixels of its own, or a page format
 // that renders one into a picture).
 bool pixel_output(const PlotContext* ctx) {
@@ -307,7 +322,8 @@ extern "C" void crvmat(const double* z, int n, int m, int ixpts, int iypts) {
         for (int j = 0; j < m; ++j) {
           double u = 0, v = 0;
           qqpos2(ctx, xa + i * dx, ya + j * dy, &u, &v);
-          if (!std::isfinite(u) || !std::isfinite(v)) continue;
+          // A point without data gets no symbol.
+          if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(Z(i, j))) continue;
           qqsclr(ctx, qqzclr(ctx, Z(i, j)));
           qqsymb(ctx, p.nsymb, qqtrun(u + 0.5), qqtrun(v + 0.5));
         }
@@ -320,27 +336,41 @@ extern "C" void crvmat(const double* z, int n, int m, int ixpts, int iypts) {
         else
           qqzrec(ctx, x, y, value, sx, sy);
       };
+      // Missing data: a value that is not finite. A cell centred on a
+      // point is left out when a corner that its value is interpolated
+      // from (one of non-zero weight) has no data; an exact rectangle,
+      // which covers part of its grid cell, when any corner of that grid
+      // cell has none.
       for (int i = 0; i + 1 < n; ++i)
         for (int ai = 0; ai < ixpts; ++ai) {
           const double t = static_cast<double>(ai) / ixpts;
           const double x = xa + i * dx + ai * sdx;
-          for (int j = 0; j + 1 < m; ++j)
+          for (int j = 0; j + 1 < m; ++j) {
+            const double corner[4] = {Z(i, j), Z(i, j + 1), Z(i + 1, j), Z(i + 1, j + 1)};
+            if (boxes && !std::all_of(corner, corner + 4, [](double v) { return std::isfinite(v); })) continue;
             for (int b = 0; b < iypts; ++b) {
               const double u = static_cast<double>(b) / iypts;
               const double y = ya + j * dy + b * sdy;
-              cell(x, y,
-                   (1 - t) * (1 - u) * Z(i, j) + (1 - t) * u * Z(i, j + 1) + t * (1 - u) * Z(i + 1, j) +
-                       t * u * Z(i + 1, j + 1));
+              const double w[4] = {(1 - t) * (1 - u), (1 - t) * u, t * (1 - u), t * u};
+              double value = 0.0;
+              if (weighted(w, corner, 4, &value)) cell(x, y, value);
             }
-          if (!boxes) cell(x, ye, (1 - t) * Z(i, m - 1) + t * Z(i + 1, m - 1));
+          }
+          if (!boxes) {
+            const double w[2] = {1 - t, t}, v[2] = {Z(i, m - 1), Z(i + 1, m - 1)};
+            double value = 0.0;
+            if (weighted(w, v, 2, &value)) cell(x, ye, value);
+          }
         }
       if (!boxes) {
         for (int j = 0; j + 1 < m; ++j)
           for (int b = 0; b < iypts; ++b) {
             const double u = static_cast<double>(b) / iypts;
-            cell(xe, ya + j * dy + b * sdy, (1 - u) * Z(n - 1, j) + u * Z(n - 1, j + 1));
+            const double w[2] = {1 - u, u}, v[2] = {Z(n - 1, j), Z(n - 1, j + 1)};
+            double value = 0.0;
+            if (weighted(w, v, 2, &value)) cell(xe, ya + j * dy + b * sdy, value);
           }
-        cell(xe, ye, Z(n - 1, m - 1));
+        if (std::isfinite(Z(n - 1, m - 1))) cell(xe, ye, Z(n - 1, m - 1));
       }
     }
     qqflsh(ctx);
@@ -361,10 +391,18 @@ extern "C" void crvqdr(const double* x, const double* y, const double* z, int n)
   auto corners = [&](int q, double* px, double* py) {
     for (int k = 0; k < 4; ++k) qqpos2(ctx, x[4 * q + k], y[4 * q + k], &px[k], &py[k]);
   };
+  // A quadrilateral with a corner without data (a value or a coordinate
+  // that is not finite) has no data: neither filled nor outlined.
+  auto has_data = [&](int q) {
+    for (int k = 4 * q; k < 4 * q + 4; ++k)
+      if (!std::isfinite(x[k]) || !std::isfinite(y[k]) || !std::isfinite(z[k])) return false;
+    return true;
+  };
   cell_frame(
       ctx,
       [&](bool smooth) {
         for (int q = 0; q < quads; ++q) {
+          if (!has_data(q)) continue;
           double px[4], py[4];
           corners(q, px, py);
           const double* zq = z + 4 * q;
@@ -382,6 +420,7 @@ extern "C" void crvqdr(const double* x, const double* y, const double* z, int n)
       },
       [&] {
         for (int q = 0; q < quads; ++q) {
+          if (!has_data(q)) continue;
           double px[5], py[5];
           corners(q, px, py);
           px[4] = px[0];
@@ -403,11 +442,19 @@ extern "C" void crvtri(const double* x, const double* y, const double* z, int n,
       if (pz) pz[i] = z[c[i]];
     }
   };
+  // A triangle with a corner without data has no data: neither filled nor
+  // outlined.
+  auto has_data = [&](int k) {
+    if (!qqtrin(i1[k], i2[k], i3[k], n)) return false;
+    for (const int c : {i1[k] - 1, i2[k] - 1, i3[k] - 1})
+      if (!std::isfinite(x[c]) || !std::isfinite(y[c]) || !std::isfinite(z[c])) return false;
+    return true;
+  };
   cell_frame(
       ctx,
       [&](bool smooth) {
         for (int k = 0; k < ntri; ++k) {
-          if (!qqtrin(i1[k], i2[k], i3[k], n)) continue;
+          if (!has_data(k)) continue;
           double px[3], py[3], pz[3];
           corners(k, px, py, pz);
           if (smooth) {
@@ -420,7 +467,7 @@ extern "C" void crvtri(const double* x, const double* y, const double* z, int n,
       },
       [&] {
         for (int k = 0; k < ntri; ++k) {
-          if (!qqtrin(i1[k], i2[k], i3[k], n)) continue;
+          if (!has_data(k)) continue;
           double px[4], py[4];
           corners(k, px, py, nullptr);
           px[3] = px[0];

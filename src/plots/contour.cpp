@@ -2,6 +2,9 @@
 // level, the cell follower with its four triangles per cell, the visited-edge
 // bit map, the crossing interpolation and the contour point sink; the public
 // routines `contur`, `contur2`, `conmat` and `concrv` with thick lines.
+// A value or coordinate that is not finite is missing data: the cells at it
+// are left out and lines end at their border as at the grid boundary.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -31,6 +34,16 @@ struct RectGrid {
   int n, m;
   double px(int i, int) const { return x[i]; }
   double py(int, int j) const { return y[j]; }
+  // A grid point without data: its value or a coordinate is not finite.
+  bool missing(int i, int j) const {
+    return !std::isfinite(z[static_cast<size_t>(i) * m + j]) || !std::isfinite(x[i]) || !std::isfinite(y[j]);
+  }
+  bool any_missing() const {
+    const size_t nm = static_cast<size_t>(n) * m;
+    return !std::all_of(x, x + n, [](double v) { return std::isfinite(v); }) ||
+           !std::all_of(y, y + m, [](double v) { return std::isfinite(v); }) ||
+           !std::all_of(z, z + nm, [](double v) { return std::isfinite(v); });
+  }
   // Centre of the cell whose diagonal corners are a and b; c and d are the
   // other two corners (unused on a rectangular grid).
   void centre(int ai, int aj, int bi, int bj, int, int, int, int, double* cx, double* cy) const {
@@ -47,6 +60,16 @@ struct CurvGrid {
   size_t at(int i, int j) const { return static_cast<size_t>(i) * m + j; }
   double px(int i, int j) const { return x[at(i, j)]; }
   double py(int i, int j) const { return y[at(i, j)]; }
+  bool missing(int i, int j) const {
+    const size_t k = at(i, j);
+    return !std::isfinite(z[k]) || !std::isfinite(x[k]) || !std::isfinite(y[k]);
+  }
+  bool any_missing() const {
+    const size_t nm = static_cast<size_t>(n) * m;
+    for (size_t k = 0; k < nm; ++k)
+      if (!std::isfinite(z[k]) || !std::isfinite(x[k]) || !std::isfinite(y[k])) return true;
+    return false;
+  }
   void centre(int ai, int aj, int bi, int bj, int ci, int cj, int di, int dj, double* cx, double* cy) const {
     *cx = (x[at(ai, aj)] + x[at(ci, cj)] + x[at(bi, bj)] + x[at(di, dj)]) / 4;
     *cy = (y[at(ai, aj)] + y[at(ci, cj)] + y[at(bi, bj)] + y[at(di, dj)]) / 4;
@@ -80,11 +103,29 @@ inline bool is_set(const uint32_t* map, int n, int i, int j) {
   return (map[bit >> 5] >> (bit & 31)) & 1u;
 }
 
+// Missing data: a cell with a corner without data has no data; no line
+// enters it, so lines end at its border as they end at the boundary. Cell
+// (i, j) is the one whose lowest corner is grid point (i, j).
+template <typename Grid>
+bool has_data(const Grid& g, int i, int j) {
+  if (i < 0 || j < 0 || i + 1 >= g.n || j + 1 >= g.m) return false;
+  return !g.missing(i, j) && !g.missing(i + 1, j) && !g.missing(i + 1, j + 1) && !g.missing(i, j + 1);
+}
+
+// The cell that a line entering through the edge from (pi, pj) to (ni, nj)
+// goes into (on the left of the edge): its lowest corner.
+inline void front_cell(int pi, int pj, int ni, int nj, int* ci, int* cj) {
+  const int dx = ni - pi, dy = nj - pj;
+  *ci = std::min(std::min(pi, ni), pi - dy);
+  *cj = std::min(std::min(pj, nj), pj + dx);
+}
+
 // Follows one line from the edge pair prev (pi, pj) not above, next
 // (ni, nj) above the level, cell by cell, keeping the values above the
-// level on its right-hand side, until it closes or reaches the boundary.
+// level on its right-hand side, until it closes, reaches the boundary or
+// (holes: the grid has missing data) reaches a cell without data.
 template <typename Grid>
-void follow(PlotContext* ctx, const Grid& g, int pi, int pj, int ni, int nj, double level) {
+void follow(PlotContext* ctx, const Grid& g, int pi, int pj, int ni, int nj, double level, bool holes) {
   PlotsArea& p = ctx->plots;
   uint32_t* map = p.pcnbmp;
   const int n = g.n, m = g.m;
@@ -102,6 +143,11 @@ void follow(PlotContext* ctx, const Grid& g, int pi, int pj, int ni, int nj, dou
     const int wi = pi - dy, wj = pj + dx;
     if (wi < 0 || wi >= n || wj < 0 || wj >= m) break;
     const int fi = wi + dx, fj = wj + dy;
+    if (holes) {
+      int ci = 0, cj = 0;
+      front_cell(pi, pj, ni, nj, &ci, &cj);
+      if (!has_data(g, ci, cj)) break;
+    }
     const double zw = z(wi, wj), zf = z(fi, fj);
     double cx = 0.0, cy = 0.0;
     g.centre(ni, nj, wi, wj, pi, pj, fi, fj, &cx, &cy);
@@ -156,15 +202,46 @@ void trace(PlotContext* ctx, const Grid& g, double level) {
   if (p.nconlt != 0 && p.ncnpol == 0) qqclex(ctx);
   if (qqcvis(ctx, n, m, -1) != 0) return;
   p.ncnlbn = 0;
+  const bool holes = g.any_missing();
   auto above = [&](int i, int j) { return g.z[static_cast<size_t>(i) * m + j] > level; };
+  // A line starts where it enters a cell with data.
+  auto enters_data = [&](int pi, int pj, int ni, int nj) {
+    int ci = 0, cj = 0;
+    front_cell(pi, pj, ni, nj, &ci, &cj);
+    return has_data(g, ci, cj);
+  };
   auto start = [&](int pi, int pj, int ni, int nj) {
-    if (!above(pi, pj) && above(ni, nj)) follow(ctx, g, pi, pj, ni, nj, level);
+    if (!above(pi, pj) && above(ni, nj) && (!holes || enters_data(pi, pj, ni, nj)))
+      follow(ctx, g, pi, pj, ni, nj, level, holes);
   };
   // The boundary, counter-clockwise in index space.
   for (int i = 1; i < n; ++i) start(i - 1, 0, i, 0);
   for (int j = 1; j < m; ++j) start(n - 1, j - 1, n - 1, j);
   for (int i = n - 2; i >= 0; --i) start(i + 1, m - 1, i, m - 1);
   for (int j = m - 2; j >= 0; --j) start(0, j + 1, 0, j);
+  // The border of the cells without data, like the boundary: lines start
+  // at every edge between a cell without data and one with data that they
+  // cross into the latter.
+  if (holes) {
+    auto hole_edge = [&](int ai, int aj, int bi, int bj) {
+      if (g.missing(ai, aj) || g.missing(bi, bj) || above(ai, aj) == above(bi, bj)) return;
+      if (above(ai, aj)) {
+        std::swap(ai, bi);
+        std::swap(aj, bj);
+      }
+      // The cell behind the edge, on its right: inside the grid (the
+      // boundary was walked) and without data.
+      int ci = 0, cj = 0;
+      front_cell(bi, bj, ai, aj, &ci, &cj);
+      if (ci < 0 || cj < 0 || ci + 1 >= n || cj + 1 >= m || has_data(g, ci, cj)) return;
+      if (enters_data(ai, aj, bi, bj)) follow(ctx, g, ai, aj, bi, bj, level, true);
+    };
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < n; ++i) {
+        if (i > 0) hole_edge(i - 1, j, i, j);
+        if (j > 0) hole_edge(i, j - 1, i, j);
+      }
+  }
   // The closed lines of the interior rows.
   const uint32_t* map = p.pcnbmp;
   for (int j = 1; j < m - 1; ++j) {
@@ -172,7 +249,8 @@ void trace(PlotContext* ctx, const Grid& g, double level) {
     bool low = !(zj[0] > level);
     for (int i = 1; i < n; ++i) {
       const bool high = zj[static_cast<size_t>(i) * m] > level;
-      if (low && high && !is_set(map, n, i, j)) follow(ctx, g, i - 1, j, i, j, level);
+      if (low && high && !is_set(map, n, i, j) && (!holes || has_data(g, i - 1, j)))
+        follow(ctx, g, i - 1, j, i, j, level, holes);
       low = !high;
     }
   }

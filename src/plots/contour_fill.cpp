@@ -3,7 +3,8 @@
 // cut along one level, or as a mosaic of small sub-cells) or by the polygon
 // method (closed contour lines of the tracers filled level by level); the
 // band colours with the user colours of `conclr`; the shading modes of
-// `shdmod`.
+// `shdmod`. Cells with a corner whose value or coordinate is not finite
+// (missing data) stay unfilled.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -266,6 +267,12 @@ void Fill::mosaic_quad(const Corner* c) const {
   }
 }
 
+bool has_data(const Corner* c) {
+  for (int k = 0; k < 4; ++k)
+    if (!std::isfinite(c[k].z) || !std::isfinite(c[k].x) || !std::isfinite(c[k].y)) return false;
+  return true;
+}
+
 // The cell method over the grid; x and y are vectors (rectangular) or
 // matrices (curvilinear).
 void cell_method(const Fill& f, const double* x, const double* y, const double* z, int n, int m, bool curvilinear) {
@@ -295,6 +302,12 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
         c[1] = {x[i + 1], y[j], z[k1]};
         c[2] = {x[i + 1], y[j + 1], z[k2]};
         c[3] = {x[i], y[j + 1], z[k3]};
+      }
+      // A cell with a corner without data (a value or a coordinate that is
+      // not finite) has no data and is left unfilled.
+      if (!has_data(c)) {
+        if (merge) flush(i);
+        continue;
       }
       const int b[4] = {f.band(c[0].z), f.band(c[1].z), f.band(c[2].z), f.band(c[3].z)};
       const int lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
@@ -328,6 +341,83 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
   }
 }
 
+
+// The points without data (values that are not finite) that have a place
+// on the page, for the polygon method: a closed contour line runs through
+// cells with data only, so a hole lies wholly inside it or wholly outside;
+// one that encloses a hole is not filled, like a line that ends at a hole
+// or at the border. Of each run of such points along j, the first stands
+// for the run (the cells between them form one hole). Sets pcnhol and
+// ncnhol and their allocation (null for none) in *held; false after
+// warning 53.
+bool hole_points(PlotContext* ctx, const double* x, const double* y, const double* z, int n, int m,
+                 bool curvilinear, double** held) {
+  PlotsArea& p = ctx->plots;
+  p.pcnhol = nullptr;
+  p.ncnhol = 0;
+  *held = nullptr;
+  auto place = [&](int i, int j, double* xp, double* yp) {
+    const size_t k = static_cast<size_t>(i) * m + j;
+    if (std::isfinite(z[k])) return false;
+    const double u = curvilinear ? x[k] : x[i], v = curvilinear ? y[k] : y[j];
+    if (!finite(u, v)) return false;
+    qqpos2(ctx, u, v, xp, yp);
+    return finite(*xp, *yp);
+  };
+  // Two passes: count, then store.
+  double* out = nullptr;
+  for (int pass = 0; pass < 2; ++pass) {
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      bool run = false;
+      for (int j = 0; j < m; ++j) {
+        double xp = 0.0, yp = 0.0;
+        const bool hole = place(i, j, &xp, &yp);
+        if (hole && !run && count < INT32_MAX / 2) {
+          if (out) {
+            out[count] = xp;
+            out[p.ncnhol + count] = yp;
+          }
+          ++count;
+        }
+        run = hole;
+      }
+    }
+    if (count == 0) return true;
+    if (pass == 0) {
+      out = static_cast<double*>(qqcall(2 * static_cast<size_t>(count), sizeof(double)));
+      if (!out) {
+        qqwarn(ctx, 53);
+        return false;
+      }
+      p.ncnhol = count;
+    }
+  }
+  p.pcnhol = out;
+  *held = out;
+  return true;
+}
+
+// True when the polygon of k plot points encloses one of the points
+// without data (even-odd rule).
+bool encloses_hole(const PlotsArea& p, const double* px, const double* py, int k) {
+  if (p.ncnhol <= 0 || !p.pcnhol) return false;
+  const double x0 = *std::min_element(px, px + k), x1 = *std::max_element(px, px + k);
+  const double y0 = *std::min_element(py, py + k), y1 = *std::max_element(py, py + k);
+  const double* hx = p.pcnhol;
+  const double* hy = p.pcnhol + p.ncnhol;
+  for (int h = 0; h < p.ncnhol; ++h) {
+    const double u = hx[h], v = hy[h];
+    if (u < x0 || u > x1 || v < y0 || v > y1) continue;
+    bool inside = false;
+    for (int a = 0, b = k - 1; a < k; b = a++) {
+      if ((py[a] > v) != (py[b] > v) && u < px[b] + (px[a] - px[b]) * (v - py[b]) / (py[a] - py[b]))
+        inside = !inside;
+    }
+    if (inside) return true;
+  }
+  return false;
+}
 
 // The common course of conshd and conshd2.
 void filled_contours(PlotContext* ctx, const double* x, const double* y, const double* z, int n, int m,
@@ -413,13 +503,19 @@ void filled_contours(PlotContext* ctx, const double* x, const double* y, const d
     p.pcnply = poly_buf + kFillPolygon;
     p.ncnpol = 1;
     p.ncnpnt = 0;
-    for (int j = 1; j <= nlev; ++j) {
-      qqsclr(ctx, colour[j]);
-      if (curvilinear)
-        qqcgr2(ctx, x, y, z, n, m, zlev[j - 1]);
-      else
-        qqcgrd(ctx, x, n, y, m, z, zlev[j - 1]);
+    double* holes = nullptr;
+    if (hole_points(ctx, x, y, z, n, m, curvilinear, &holes)) {
+      for (int j = 1; j <= nlev; ++j) {
+        qqsclr(ctx, colour[j]);
+        if (curvilinear)
+          qqcgr2(ctx, x, y, z, n, m, zlev[j - 1]);
+        else
+          qqcgrd(ctx, x, n, y, m, z, zlev[j - 1]);
+      }
     }
+    qqfree(holes);
+    p.pcnhol = nullptr;
+    p.ncnhol = 0;
     p.ncnpol = 0;
     p.pcnplx = p.pcnply = nullptr;
   } else {
@@ -505,7 +601,8 @@ void qqcfcp(PlotContext* ctx, double xp, double yp) {
   PlotsArea& p = ctx->plots;
   if (p.ncnpen == 3 || p.ncnpen == 4) {
     const int k = p.ncnpnt;
-    if (k > 2 && std::fabs(p.pcnplx[0] - p.pcnplx[k - 1]) < 1.0 && std::fabs(p.pcnply[0] - p.pcnply[k - 1]) < 1.0)
+    if (k > 2 && std::fabs(p.pcnplx[0] - p.pcnplx[k - 1]) < 1.0 && std::fabs(p.pcnply[0] - p.pcnply[k - 1]) < 1.0 &&
+        !encloses_hole(p, p.pcnplx, p.pcnply, k))
       qqcfil(ctx, p.pcnplx, p.pcnply, k);
     p.ncnpnt = 0;
     if (p.ncnpen == 4) return;

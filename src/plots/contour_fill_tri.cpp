@@ -38,6 +38,9 @@ struct Tri {
   Vertex v[3];
 };
 
+// A point without data: its value or a coordinate is not finite.
+bool has_data(const Vertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // The levels of one call: a sorted copy with the caller's positions in
 // pcfidx, and the colour of every band.
 struct Levels {
@@ -354,6 +357,8 @@ void surface_side(PlotContext* ctx, const Levels& l, const double* x, int n, con
         return Vertex{x[i + a], y[j + b], z[static_cast<size_t>(i + a) * m + (j + b)]};
       };
       const Vertex v00 = at(0, 0), v10 = at(1, 0), v11 = at(1, 1), v01 = at(0, 1);
+      // A cell with a corner without data has no data: a hole.
+      if (!has_data(v00) || !has_data(v10) || !has_data(v11) || !has_data(v01)) continue;
       queue[0] = {{v00, v10, v11}};
       queue[1] = {{v11, v01, v00}};
       if (cull != 0 || sh.nlight == 1) {
@@ -432,6 +437,8 @@ extern "C" void confll(const double* x, const double* y, const double* z, int n,
     if (!qqtrin(c[0], c[1], c[2], n)) continue;
     Tri t;
     for (int v = 0; v < 3; ++v) t.v[v] = {x[c[v] - 1], y[c[v] - 1], z[c[v] - 1]};
+    // A triangle with a corner without data has no data and is left unfilled.
+    if (!has_data(t.v[0]) || !has_data(t.v[1]) || !has_data(t.v[2])) continue;
     const int b0 = f.band(t.v[0].z);
     if (b0 == f.band(t.v[1].z) && b0 == f.band(t.v[2].z)) {
       if (l.colour[b0] != -1) f.fill(t, l.colour[b0]);

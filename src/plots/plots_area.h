@@ -93,6 +93,8 @@ struct PlotsArea {
   int32_t ncnpnt;     // points in the fill polygon buffer
   double* pcnplx;     // fill polygon x and y, kFillPolygon points each (one allocation)
   double* pcnply;
+  double* pcnhol;     // points without data of the grid (plot x, then y): a closed line
+  int32_t ncnhol;     // around one of them is not filled; their count
   int32_t ncnbmn;     // row length n of the visited-edge bit map
   int32_t ncnbmm;     // its row count m
   uint32_t* pcnbmp;   // visited-edge bit map: bit j*n + i for grid point (i, j)

@@ -66,10 +66,16 @@ void curve_plot(PlotContext* ctx, const double* x, const double* y, int n) {
 }
 
 // Smallest and largest of n values, from element 0; false for none.
+// Values without data (not finite) are passed over while a finite one
+// exists.
 bool min_max(const double* v, long long n, double* lo, double* hi) {
   if (n < 1) return false;
   *lo = *hi = v[0];
+  bool finite = std::isfinite(v[0]);
   for (long long i = 1; i < n; ++i) {
+    if (!std::isfinite(v[i])) continue;
+    if (!finite) *lo = *hi = v[i];
+    finite = true;
     *lo = std::min(*lo, v[i]);
     *hi = std::max(*hi, v[i]);
   }
@@ -92,8 +98,11 @@ void matrix_scales(PlotContext* ctx, const double* z, int n, int m, double* sx, 
   scale_axis(ctx, 0, xr, 2, sx);
   scale_axis(ctx, 1, yr, 2, sy);
   if (!sz) return;
-  const long long nm = static_cast<long long>(n) * m;
-  scale_axis(ctx, 2, z, static_cast<int>(std::min<long long>(nm, 2147483647LL)), sz);
+  // The Z scaling spans the values with data: values that are not finite
+  // (missing data) are passed over.
+  double zr[2] = {0.0, 0.0};
+  min_max(z, static_cast<long long>(n) * m, &zr[0], &zr[1]);
+  scale_axis(ctx, 2, zr, 2, sz);
 }
 
 }  // namespace
@@ -107,8 +116,10 @@ void qqqcel(PlotContext* ctx, const double* x, int nx, const double* y, int ny, 
     for (int j = 0; j < ny; ++j) {
       const int l = j + 1 < ny ? j + 1 : j - 1;
       const long long h = std::llabs(static_cast<long long>(nyposn(y[l])) - nyposn(y[j])) + 1;
-      qqzrec(ctx, x[i], y[j], z[static_cast<long long>(i) * ny + j], static_cast<int>(std::min(w, 10000000LL)),
-             static_cast<int>(std::min(h, 10000000LL)));
+      // A value without data (not finite) leaves its cell empty.
+      const double v = z[static_cast<long long>(i) * ny + j];
+      if (!std::isfinite(v)) continue;
+      qqzrec(ctx, x[i], y[j], v, static_cast<int>(std::min(w, 10000000LL)), static_cast<int>(std::min(h, 10000000LL)));
     }
   }
   qqclpa(ctx, 1);
@@ -219,8 +230,12 @@ extern "C" void qplclr(const double* z, int n, int m) {
     int rx = 1, ry = 1;
     getres(&rx, &ry);
     qqclpa(ctx, 0);
+    // A value without data (not finite) leaves its cell empty.
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j < m; ++j) qqzrec(ctx, i + 1.0, j + 1.0, z[static_cast<long long>(i) * m + j], rx, ry);
+      for (int j = 0; j < m; ++j) {
+        const double v = z[static_cast<long long>(i) * m + j];
+        if (std::isfinite(v)) qqzrec(ctx, i + 1.0, j + 1.0, v, rx, ry);
+      }
     qqclpa(ctx, 1);
   }
   title();

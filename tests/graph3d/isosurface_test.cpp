@@ -218,6 +218,75 @@ TEST_F(IsosurfaceTest, EveryEarlyReturnSetsTheCountToZero) {
   EXPECT_NE(out.find("124"), std::string::npos) << out;
 }
 
+// Missing data: a cell with a corner whose value is not finite has no data
+// and no triangles; every other cell gives the triangles it gives alone,
+// in cell order, and no vertex is not finite.
+TEST_F(IsosurfaceTest, CellsWithMissingDataHaveNoTriangles) {
+  open_3d(-1, 1);
+  const int n = 7;
+  const Field whole = sample(n, -1, 1, [](double x, double y, double z) { return x * x + y * y + z * z; });
+  const double level = 0.61 * 0.61;
+  auto at = [n](int i, int j, int k) { return (static_cast<size_t>(i) * n + j) * n + k; };
+  struct Hole {
+    const char* name;
+    std::vector<std::array<int, 3>> points;
+    double value;
+  };
+  const Hole holes[] = {{"single NaN", {{3, 3, 5}}, NAN},
+                        {"+Inf", {{5, 3, 3}}, HUGE_VAL},
+                        {"row", {{3, 2, 0}, {3, 2, 1}, {3, 2, 2}, {3, 2, 3}, {3, 2, 4}, {3, 2, 5}, {3, 2, 6}}, NAN}};
+  for (const Hole& h : holes) {
+    SCOPED_TRACE(h.name);
+    Field holed = whole;
+    for (const auto& p : h.points) holed.w[at(p[0], p[1], p[2])] = h.value;
+    std::vector<std::array<double, 3>> want;
+    size_t left_out = 0;
+    for (int k = 0; k + 1 < n; ++k)
+      for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+          Field cell;
+          cell.n = 2;
+          cell.x = {whole.x[i], whole.x[i + 1]};
+          cell.y = {whole.y[j], whole.y[j + 1]};
+          cell.z = {whole.z[k], whole.z[k + 1]};
+          bool data = true;
+          for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b)
+              for (int c = 0; c < 2; ++c) {
+                cell.w.push_back(whole.w[at(i + a, j + b, k + c)]);
+                data = data && std::isfinite(holed.w[at(i + a, j + b, k + c)]);
+              }
+          int count = 0;
+          const auto v = points(cell, level, 30, &count);
+          if (data)
+            want.insert(want.end(), v.begin(), v.end());
+          else
+            left_out += v.size();
+        }
+    EXPECT_GT(left_out, 0u);
+    int count = 0;
+    const auto got = points(holed, level, 20000, &count);
+    EXPECT_EQ(got, want);
+    for (const auto& p : got) EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+  }
+  // The normals of suriso's lighting: beside a value without data the
+  // derivative is one-sided, exact for a linear field; between two such
+  // values it is 0.
+  Field linear = sample(4, 0, 3, [](double x, double y, double z) { return 2 * x + 3 * y + 5 * z; });
+  auto at4 = [](int i, int j, int k) { return (static_cast<size_t>(i) * 4 + j) * 4 + k; };
+  linear.w[at4(0, 1, 1)] = NAN;  // before corner 0 of cell (1, 1, 1) along x
+  linear.w[at4(1, 1, 0)] = NAN;  // before it along z ...
+  linear.w[at4(1, 1, 2)] = NAN;  // ... and after it
+  double gx[8], gy[8], gz[8];
+  qqisog(linear.x.data(), 4, linear.y.data(), 4, linear.z.data(), 4, linear.w.data(), 1, 1, 1, gx, gy, gz);
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_DOUBLE_EQ(gx[c], 2) << c;
+    EXPECT_DOUBLE_EQ(gy[c], 3) << c;
+    // Corner 0, (1, 1, 1), has no value with data on either side along z.
+    EXPECT_DOUBLE_EQ(gz[c], c == 0 ? 0.0 : 5.0) << c;
+  }
+}
+
 // A sphere of radius 0.61 around the box centre: a closed surface (every
 // triangle edge shared by two triangles), its vertices on the sphere, and
 // its area within 1 % of 4 pi r^2.

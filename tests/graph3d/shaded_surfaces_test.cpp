@@ -137,6 +137,84 @@ TEST_F(ShadedSurfaceTest, MeshModesLineAndPointDrawNoFills) {
   }
 }
 
+// Missing data: a cell with a corner whose value is not finite (z, or the
+// colour value of surshc) has no data and leaves a hole; every other cell
+// gives the same facets as without it, unlit or lit, and in the mesh mode
+// LINE the same outlines.
+TEST_F(ShadedSurfaceTest, CellsWithMissingDataLeaveAHole) {
+  open_3d();
+  shdmod("OFF", "CULL");
+  survis("TOP");
+  dbfmod("OFF");  // cells drawn in the order of the renderer
+  const int n = 6, m = 5;
+  std::vector<double> x(n), y(m), z, w;
+  for (int i = 0; i < n; ++i) x[i] = 1 + 1.6 * i;
+  for (int j = 0; j < m; ++j) y[j] = 1 + 2.0 * j;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) {
+      z.push_back(2 + std::sin(0.7 * x[i]) * std::cos(0.5 * y[j]) + 0.3 * x[i]);
+      w.push_back(0.2 * i - 0.1 * j);
+    }
+  auto facets = [&](const std::function<void()>& draw) {
+    qqflsh(ctx);
+    test::recorded_fills().clear();
+    test::recorded().clear();
+    draw();
+    qqflsh(ctx);
+    auto out = test::recorded_fills();
+    test::recorded_fills().clear();
+    return out;
+  };
+  auto same = [](const test::RecordedFill& a, const test::RecordedFill& b) {
+    return a.colour == b.colour && a.points == b.points;
+  };
+  struct Hole {
+    const char* name;
+    int i0, i1, j0, j1;
+    double value;
+    bool colour_matrix;  // the missing values are in w, not in z
+  };
+  const Hole holes[] = {{"block", 1, 2, 1, 2, NAN, false},     {"row", 0, n - 1, 2, 2, NAN, false},
+                        {"single", 3, 3, 3, 3, NAN, false},    {"+Inf", 2, 2, 4, 4, HUGE_VAL, false},
+                        {"-Inf", 0, 0, 0, 0, -HUGE_VAL, false}, {"colour value", 3, 3, 1, 1, NAN, true}};
+  for (const bool lit : {false, true}) {
+    light(lit ? "ON" : "OFF");
+    const auto whole = facets([&] { surshc(x.data(), n, y.data(), m, z.data(), w.data()); });
+    ASSERT_EQ(whole.size(), 2u * (n - 1) * (m - 1));  // two triangles per cell
+    for (const Hole& h : holes) {
+      SCOPED_TRACE(std::string(h.name) + (lit ? ", lit" : ""));
+      std::vector<double> hz = z, hw = w;
+      for (int i = h.i0; i <= h.i1; ++i)
+        for (int j = h.j0; j <= h.j1; ++j) (h.colour_matrix ? hw : hz)[i * m + j] = h.value;
+      std::vector<test::RecordedFill> want;
+      for (int i = 0; i + 1 < n; ++i)
+        for (int j = 0; j + 1 < m; ++j) {
+          const bool hole = i + 1 >= h.i0 && i <= h.i1 && j + 1 >= h.j0 && j <= h.j1;
+          const size_t k = 2 * (static_cast<size_t>(i) * (m - 1) + j);
+          if (!hole) want.insert(want.end(), whole.begin() + k, whole.begin() + k + 2);
+        }
+      const auto got = facets([&] { surshc(x.data(), n, y.data(), m, hz.data(), hw.data()); });
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(same(got[k], want[k])) << "facet " << k;
+      if (!h.colour_matrix) {
+        // surshd takes its colours from z: the same cells are left out.
+        const auto by_z = facets([&] { surshd(x.data(), n, y.data(), m, hz.data()); });
+        EXPECT_EQ(by_z.size(), want.size());
+      }
+    }
+  }
+  light("OFF");
+  // Mesh mode LINE: the outlines of the cells with data only.
+  surmsh("LINE");
+  std::vector<double> hz = z;
+  hz[2 * m + 2] = NAN;  // the corner of four cells
+  const auto outlines = lines_of([&] { surshd(x.data(), n, y.data(), m, hz.data()); });
+  const auto all = lines_of([&] { surshd(x.data(), n, y.data(), m, z.data()); });
+  EXPECT_EQ(all.size(), static_cast<size_t>((n - 1) * (m - 1)));
+  EXPECT_EQ(outlines.size(), all.size() - 4);
+  surmsh("OFF");
+}
+
 TEST_F(ShadedSurfaceTest, TrianglesOutOfRangeAreSkipped) {
   open_3d();
   shdmod("OFF", "CULL");

@@ -312,6 +312,67 @@ TEST_F(SurfaceTest, MatrixSurfaceEqualsSurfce) {
   EXPECT_EQ(segment_set(segments_of([&] { surmat(z, 5, 3, 1, 1); })), both);
 }
 
+// Missing data: a point whose value is not finite has no place. The lines
+// run up to its neighbours and go on after it, so exactly the grid edges
+// that end at it are left out (an infinity draws no spike to the box), and
+// the rest of the net is drawn as without it. surmat draws the same net;
+// its interpolated lines keep the grid lines beside the missing point (a
+// value of weight 0 does not count) and leave out only what depends on it.
+TEST_F(SurfaceTest, MissingValuesLeaveOutTheirEdges) {
+  open_3d();
+  nohide();
+  suropt("BOTH");
+  const int n = 6, m = 5;
+  std::vector<double> x(n), y(m), z;
+  for (int i = 0; i < n; ++i) x[i] = 0.8 * i;
+  for (int j = 0; j < m; ++j) y[j] = 1.0 * j;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) z.push_back(2 + std::sin(x[i]) * std::cos(0.7 * y[j]));
+  const auto whole = segments_of([&] { surfce(x.data(), n, y.data(), m, z.data()); });
+  const auto whole_fine = segment_set(segments_of([&] { surmat(z.data(), n, m, 2, 2); }));
+  struct Hole {
+    const char* name;
+    int i0, i1, j0, j1;
+    double value;
+  };
+  for (const Hole h : {Hole{"block", 2, 3, 1, 2, NAN}, Hole{"row", 0, n - 1, 3, 3, NAN}, Hole{"single", 3, 3, 2, 2, NAN},
+                       Hole{"+Inf", 1, 1, 1, 1, HUGE_VAL}, Hole{"-Inf", 5, 5, 4, 4, -HUGE_VAL}}) {
+    SCOPED_TRACE(h.name);
+    std::vector<double> holed = z;
+    std::vector<Pt> missing;
+    for (int i = h.i0; i <= h.i1; ++i)
+      for (int j = h.j0; j <= h.j1; ++j) {
+        holed[i * m + j] = h.value;
+        missing.push_back(at(x[i], y[j], z[i * m + j]));
+      }
+    auto touches = [&](const std::pair<Pt, Pt>& s) {
+      for (const Pt& p : missing)
+        if (std::hypot(s.first.x - p.x, s.first.y - p.y) < 0.01 || std::hypot(s.second.x - p.x, s.second.y - p.y) < 0.01)
+          return true;
+      return false;
+    };
+    std::vector<std::pair<Pt, Pt>> want;
+    for (const auto& s : whole)
+      if (!touches(s)) want.push_back(s);
+    ASSERT_LT(want.size(), whole.size());
+    const auto got = segment_set(segments_of([&] { surfce(x.data(), n, y.data(), m, holed.data()); }));
+    EXPECT_EQ(got, segment_set(want));
+    EXPECT_EQ(segment_set(segments_of([&] { surmat(holed.data(), n, m, 1, 1); })), got);
+    const auto fine = segment_set(segments_of([&] { surmat(holed.data(), n, m, 2, 2); }));
+    EXPECT_TRUE(std::includes(fine.begin(), fine.end(), got.begin(), got.end()));
+    EXPECT_TRUE(std::includes(whole_fine.begin(), whole_fine.end(), fine.begin(), fine.end()));
+    EXPECT_LT(fine.size(), whole_fine.size());
+  }
+  // Bars: a point without data has none (these two lie inside the box,
+  // where a bar is a move, eight draws, a move and a draw).
+  polcrv("BARS");
+  std::vector<double> holed = z;
+  holed[1 * m + 2] = NAN;
+  holed[1 * m + 3] = HUGE_VAL;
+  const size_t all = ops_of([&] { surfce(x.data(), n, y.data(), m, z.data()); }).size();
+  EXPECT_EQ(ops_of([&] { surfce(x.data(), n, y.data(), m, holed.data()); }).size(), all - 2 * 11);
+}
+
 // The surface of a function is the matrix surface of its sampled values,
 // with hidden lines (both families interleaved) and without.
 double wave(double x, double y) { return 2 + std::sin(x) * std::cos(1.5 * y); }

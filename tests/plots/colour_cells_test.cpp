@@ -176,6 +176,129 @@ TEST_F(ColourCellsTest, MeshOnlyAndMeshAlongCellEdges) {
   surmsh("OFF");
 }
 
+// Missing data in crvmat (values that are not finite): a cell centred on a
+// point is left out when its value is interpolated from such a value with
+// a weight that is not 0, that is when the point lies nearer to a point
+// without data than one grid step in x and in y; an exact rectangle
+// (autres 0, 0) when its grid cell has a corner without data. Every other
+// cell is drawn as for the matrix without the missing data, in the same
+// order; symbols are left out at the points without data.
+TEST_F(ColourCellsTest, MissingValuesLeaveTheirCellsOut) {
+  sursze(1, 9, 1, 9);  // no cell is cut by the clipping
+  const int n = 6, m = 5;
+  const double dx = 8.0 / (n - 1), dy = 8.0 / (m - 1);
+  std::vector<double> z;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) z.push_back(0.5 * i + 0.25 * j);
+  struct Hole {
+    const char* name;
+    int i0, i1, j0, j1;
+    double value;
+  };
+  const Hole holes[] = {{"block", 1, 2, 1, 2, NAN}, {"row", 0, n - 1, 3, 3, NAN}, {"single", 3, 3, 2, 2, NAN},
+                        {"+Inf", 5, 5, 4, 4, HUGE_VAL}, {"-Inf", 0, 0, 1, 1, -HUGE_VAL}};
+  struct Mode {
+    const char* name;
+    int ix, iy;
+    bool rectangles;
+  };
+  const auto step = at(1 + dx, 1 + dy), origin = at(1, 1);
+  const double sx = std::fabs(step.first - origin.first), sy = std::fabs(step.second - origin.second);
+  for (const Mode mode : {Mode{"one cell per point", 1, 1, false}, Mode{"sub-cells", 2, 3, false},
+                          Mode{"exact rectangles", 2, 2, true}}) {
+    if (mode.rectangles)
+      autres(0, 0);
+    else
+      setres(20, 20);
+    clear();
+    crvmat(z.data(), n, m, mode.ix, mode.iy);
+    const auto whole = cells();
+    for (const Hole& h : holes) {
+      SCOPED_TRACE(std::string(mode.name) + ", " + h.name);
+      std::vector<double> holed = z;
+      std::vector<std::pair<double, double>> missing;
+      for (int i = h.i0; i <= h.i1; ++i)
+        for (int j = h.j0; j <= h.j1; ++j) {
+          holed[i * m + j] = h.value;
+          missing.push_back(at(1 + i * dx, 1 + j * dy));
+        }
+      auto near_missing = [&](const test::RecordedRect& r) {
+        const double cx = (r.x1 + r.x2) / 2, cy = (r.y1 + r.y2) / 2;
+        for (const auto& p : missing)
+          if (std::fabs(cx - p.first) < sx - 0.5 && std::fabs(cy - p.second) < sy - 0.5) return true;
+        return false;
+      };
+      std::vector<test::RecordedRect> want;
+      for (const auto& r : whole)
+        if (!near_missing(r)) want.push_back(r);
+      clear();
+      crvmat(holed.data(), n, m, mode.ix, mode.iy);
+      const auto got = cells();
+      ASSERT_LT(got.size(), whole.size());
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].colour, want[k].colour) << k;
+        EXPECT_EQ(got[k].x1, want[k].x1) << k;
+        EXPECT_EQ(got[k].y1, want[k].y1) << k;
+        EXPECT_EQ(got[k].x2, want[k].x2) << k;
+        EXPECT_EQ(got[k].y2, want[k].y2) << k;
+      }
+    }
+  }
+  // Symbols: one colour per point with data, then the colour of the start.
+  setres(20, 20);
+  shdmod("SYMB", "CURV");
+  std::vector<double> holed = z;
+  holed[7] = NAN;
+  holed[12] = HUGE_VAL;
+  clear();
+  crvmat(holed.data(), n, m, 1, 1);
+  qqflsh(ctx);
+  int colours = 0;
+  for (const auto& op : test::recorded())
+    if (op.op == -1) ++colours;
+  EXPECT_EQ(colours, n * m - 2 + 1);
+  shdmod("RECT", "CURV");
+}
+
+// crvqdr and crvtri: a quadrilateral or triangle with a corner whose value
+// or place is not finite has no data; it is neither filled nor outlined,
+// and the others are drawn as without it.
+TEST_F(ColourCellsTest, CellsWithMissingDataAreNeitherFilledNorOutlined) {
+  const double x[8] = {1, 3, 3, 1, 5, 8, 8, 5}, y[8] = {1, 1, 3, 3, 5, 5, 8, 8};
+  const double z[8] = {0, 1, 2, 1, 4, 4, 4, 4};
+  const int i1[2] = {1, 5}, i2[2] = {2, 6}, i3[2] = {3, 7};
+  surmsh("ON");
+  for (const double missing : {static_cast<double>(NAN), HUGE_VAL, -HUGE_VAL}) {
+    for (const bool place : {false, true}) {
+      SCOPED_TRACE(std::to_string(missing) + (place ? " place" : " value"));
+      double hx[8], hz[8];
+      std::copy(x, x + 8, hx);
+      std::copy(z, z + 8, hz);
+      (place ? hx : hz)[2] = missing;  // a corner of the first cell
+      for (const bool triangles : {false, true}) {
+        clear();
+        const auto lines = lines_of([&] {
+          if (triangles)
+            crvtri(hx, y, hz, 8, i1, i2, i3, 2);
+          else
+            crvqdr(hx, y, hz, 8);
+        });
+        const auto fills = test::recorded_fills();
+        ASSERT_EQ(fills.size(), triangles ? 1u : 2u);
+        for (const auto& f : fills) {
+          EXPECT_EQ(f.colour, qqzclr(ctx, 4.0));
+          for (const auto& p : f.points) EXPECT_GE(p.first, at(5, 5).first - 0.5);
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].size(), triangles ? 4u : 5u);
+        for (const auto& p : lines[0]) EXPECT_GE(p.first, at(5, 5).first - 0.5);
+      }
+    }
+  }
+  surmsh("OFF");
+}
+
 TEST_F(ColourCellsTest, LogFlagsAndDataRangeLeftAsFound) {
   endgrf();
   axsscl("LOG", "X");

@@ -196,7 +196,7 @@ TEST_F(ContourFillTest, ValuesOnALevelBelongToTheBandBelow) {
     int colour;
   };
   const int lo = ctx->draw.nclrlo;
-  for (const Case c : {Case{1.0, 60}, Case{0.0, lo}, Case{1.5, 70}, Case{0.5, 60}, Case{kNaN, lo}}) {
+  for (const Case c : {Case{1.0, 60}, Case{0.0, lo}, Case{1.5, 70}, Case{0.5, 60}}) {
     const double z[4] = {c.value, c.value, c.value, c.value};
     conshd(x, 2, y, 2, z, levels, 2);
     qqflsh(ctx);
@@ -204,11 +204,76 @@ TEST_F(ContourFillTest, ValuesOnALevelBelongToTheBandBelow) {
     EXPECT_EQ(recorded_rects()[0].colour, c.colour) << c.value;
     areas();
   }
-  // A NaN corner counts in band 0: the cell crosses both levels.
-  const double z[4] = {kNaN, 2, 2, 2};
-  conshd(x, 2, y, 2, z, levels, 2);
-  EXPECT_GT(fills(), 1u);
-  EXPECT_GT(areas().count(lo), 0u);
+  // A value that is not finite is missing data: its cell is not filled,
+  // whether all its corners or only one of them has no data.
+  for (const double missing : {kNaN, HUGE_VAL, -HUGE_VAL}) {
+    const double all[4] = {missing, missing, missing, missing}, one[4] = {missing, 2, 2, 2};
+    conshd(x, 2, y, 2, all, levels, 2);
+    conshd(x, 2, y, 2, one, levels, 2);
+    EXPECT_EQ(fills(), 0u) << missing;
+  }
+}
+
+// Missing data (values that are not finite): a cell with such a corner has
+// no data and stays unfilled, the other cells are filled as without it. The
+// band areas match contourpy, which leaves out the same cells; no piece lies
+// in a cell without data; conshd2 fills the same areas.
+TEST_F(ContourFillTest, MissingValuesLeaveTheirCellsUnfilled) {
+  axes();
+  const Field f;
+  std::vector<double> xm, ym;
+  for (int i = 0; i < f.n; ++i)
+    for (int j = 0; j < f.m; ++j) {
+      xm.push_back(f.x[i]);
+      ym.push_back(f.y[j]);
+    }
+  const std::vector<double> levels = {-0.4, 0.1, 0.6, 1.0};
+  const int user[4] = {10, 20, 30, 40};
+  conclr(user, 4);
+  const int colour_of_band[5] = {ctx->draw.nclrlo, 10, 20, 30, 40};
+  const double whole = (f.x.back() - f.x.front()) * (f.y.back() - f.y.front());
+  for (const auto& h : test::missing_data_cases(f.n, f.m)) {
+    SCOPED_TRACE(h.name);
+    const std::vector<double> z = test::with_missing(f.z, f.m, h);
+    const auto holes = test::cells_without_data(f.x, f.y, z);
+    double hole_area = 0;
+    for (const auto& c : holes) hole_area += (c[1] - c[0]) * (c[3] - c[2]);
+    conshd(f.x.data(), f.n, f.y.data(), f.m, z.data(), levels.data(), 4);
+    qqflsh(ctx);
+    // Every piece lies outside the cells without data: the centre of each
+    // polygon (a piece of one cell), and each rectangle (cells of a column
+    // in one colour) overlaps none of them.
+    for (const auto& fill : recorded_fills()) {
+      double cx = 0, cy = 0;
+      for (const auto& p : fill.points) cx += p.first / fill.points.size(), cy += p.second / fill.points.size();
+      const test::Point c = test::user_point(ctx, cx, cy);
+      EXPECT_FALSE(test::in_cells(holes, c, -1e-9)) << c.first << " " << c.second;
+    }
+    for (const auto& r : recorded_rects()) {
+      const test::Point a = test::user_point(ctx, r.x1, r.y1), b = test::user_point(ctx, r.x2, r.y2);
+      for (const auto& c : holes) {
+        const double ox = std::min(std::max(a.first, b.first), c[1]) - std::max(std::min(a.first, b.first), c[0]);
+        const double oy = std::min(std::max(a.second, b.second), c[3]) - std::max(std::min(a.second, b.second), c[2]);
+        EXPECT_FALSE(ox > 1e-9 && oy > 1e-9) << a.first << " " << a.second;
+      }
+    }
+    const auto got = areas();
+    const auto want = test::contourpy_band_areas(f.x, f.y, z, levels);
+    ASSERT_EQ(want.size(), 5u);
+    double total = 0;
+    for (int b = 0; b < 5; ++b) {
+      const int colour = colour_of_band[b];
+      const double area = got.count(colour) ? got.at(colour) : 0.0;
+      EXPECT_NEAR(area, want[b], 1e-9 * want[b] + 1e-12) << "band " << b;
+      total += area;
+    }
+    EXPECT_NEAR(total, whole - hole_area, 1e-9);
+    EXPECT_GT(hole_area, 0.0);
+    conshd2(xm.data(), ym.data(), z.data(), f.n, f.m, levels.data(), 4);
+    const auto curvilinear = areas();
+    ASSERT_EQ(curvilinear.size(), got.size());
+    for (const auto& [colour, area] : got) EXPECT_NEAR(curvilinear.at(colour), area, 1e-9) << colour;
+  }
 }
 
 TEST_F(ContourFillTest, UserColoursFollowTheirLevelsThroughTheSort) {
@@ -296,6 +361,61 @@ TEST_F(ContourFillTest, PolygonMethodFillsClosedLinesOnly) {
   EXPECT_NEAR(got.at(90), disc, 0.01 * disc);
   EXPECT_EQ(ctx->plots.ncnpol, 0);
   EXPECT_EQ(ctx->plots.pcnplx, nullptr);
+}
+
+// The polygon method with missing data: a closed line is traced through
+// cells with data only, so a cell without data lies wholly inside it or
+// outside; one that encloses such a cell is not filled, and a line cut by
+// one ends there and is not filled, as lines that end at the border.
+TEST_F(ContourFillTest, PolygonMethodLeavesMissingDataUnfilled) {
+  axes();
+  const int n = 41, m = 31;
+  std::vector<double> x(n), y(m), z;
+  for (int i = 0; i < n; ++i) x[i] = 0.1 * i;
+  for (int j = 0; j < m; ++j) y[j] = 0.1 * j;
+  // A bump at (1.5, 1.5) whose line at 0.5 is a circle of radius sqrt(ln 2).
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) z.push_back(std::exp(-((x[i] - 1.5) * (x[i] - 1.5) + (y[j] - 1.5) * (y[j] - 1.5))));
+  const double levels[1] = {0.5};
+  const int user[1] = {90};
+  conclr(user, 1);
+  shdmod("POLY", "CONT");
+  const double disc = 3.14159265358979 * std::log(2.0);
+  struct Case {
+    const char* name;
+    int i, j;
+    double value;
+    bool filled;
+  };
+  for (const Case c : {Case{"far from the line", 35, 5, kNaN, true}, Case{"inside the line", 15, 15, kNaN, false},
+                       Case{"infinite inside the line", 14, 16, HUGE_VAL, false},
+                       Case{"on the line", 23, 15, kNaN, false}}) {
+    std::vector<double> holed = z;
+    holed[static_cast<size_t>(c.i) * m + c.j] = c.value;
+    conshd(x.data(), n, y.data(), m, holed.data(), levels, 1);
+    const auto got = areas();
+    if (c.filled) {
+      ASSERT_EQ(got.size(), 1u) << c.name;
+      EXPECT_NEAR(got.at(90), disc, 0.01 * disc) << c.name;
+    } else {
+      EXPECT_TRUE(got.empty()) << c.name;
+    }
+  }
+  EXPECT_EQ(ctx->plots.pcnhol, nullptr);
+  EXPECT_EQ(ctx->plots.ncnhol, 0);
+  // Without memory for the points without data (the allocation after the
+  // level arrays and the polygon buffer): warning 53, nothing drawn, the
+  // state as before.
+  std::vector<double> holed = z;
+  holed[35 * m + 5] = kNaN;
+  capture();
+  qqafst(3);
+  conshd(x.data(), n, y.data(), m, holed.data(), levels, 1);
+  qqafst(0);
+  EXPECT_NE(captured().find("Warning 53"), std::string::npos);
+  EXPECT_TRUE(areas().empty());
+  EXPECT_EQ(ctx->plots.pcnhol, nullptr);
+  EXPECT_EQ(ctx->plots.ncnpol, 0);
 }
 
 TEST_F(ContourFillTest, StateIsRestoredAndWarningsAreGiven) {

@@ -149,6 +149,66 @@ TEST_F(TriangleFillTest, BadCornersAndArgumentsWarn) {
   EXPECT_TRUE(test::recorded_fills().empty());
 }
 
+// Missing data: a triangle with a corner whose value or place is not
+// finite has no data and stays unfilled; the others are filled as without
+// it, so the areas per colour are those of the whole field less those of
+// the triangles at that corner.
+TEST_F(TriangleFillTest, TrianglesWithMissingDataStayUnfilled) {
+  open_2d();
+  // A 5 x 5 grid of points over 0..10, two triangles per cell, z = x + y / 2.
+  std::vector<double> x, y, z;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      x.push_back(2.5 * i);
+      y.push_back(2.5 * j);
+      z.push_back(2.5 * i + 1.25 * j);
+    }
+  std::vector<int> i1, i2, i3;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const int a = i * 5 + j + 1;
+      i1.insert(i1.end(), {a, a});
+      i2.insert(i2.end(), {a + 5, a + 6});
+      i3.insert(i3.end(), {a + 6, a + 1});
+    }
+  const int colours[4] = {21, 22, 23, 24};
+  conclr(colours, 4);
+  const double levels[3] = {3, 6, 9};
+  auto fill = [&](const std::vector<double>& px, const std::vector<double>& pz, const std::vector<int>& t) {
+    std::vector<int> a, b, c;
+    for (int k : t) a.push_back(i1[k]), b.push_back(i2[k]), c.push_back(i3[k]);
+    test::recorded_fills().clear();
+    confll(px.data(), y.data(), pz.data(), 25, a.data(), b.data(), c.data(), static_cast<int>(t.size()), levels, 3);
+    return areas();
+  };
+  std::vector<int> all(i1.size());
+  for (size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
+  const auto whole = fill(x, z, all);
+  struct Case {
+    const char* name;
+    int point;  // 0-based
+    bool place;  // the x coordinate is missing, not the value
+    double value;
+  };
+  for (const Case c : {Case{"NaN inside", 12, false, NAN}, Case{"+Inf inside", 6, false, HUGE_VAL},
+                       Case{"-Inf at a corner", 0, false, -HUGE_VAL}, Case{"no place", 18, true, NAN}}) {
+    std::vector<double> hx = x, hz = z;
+    (c.place ? hx : hz)[c.point] = c.value;
+    std::vector<int> touching;
+    for (int k : all)
+      if (i1[k] == c.point + 1 || i2[k] == c.point + 1 || i3[k] == c.point + 1) touching.push_back(k);
+    ASSERT_FALSE(touching.empty()) << c.name;
+    auto want = whole;
+    for (const auto& [colour, area] : fill(x, z, touching)) want[colour] -= area;
+    const auto got = fill(hx, hz, all);
+    for (const auto& [colour, area] : want) {
+      const double g = got.count(colour) ? got.at(colour) : 0.0;
+      EXPECT_NEAR(g, area, 1.0) << c.name << " colour " << colour;
+    }
+    for (const auto& [colour, area] : got) EXPECT_TRUE(want.count(colour)) << c.name << " colour " << colour;
+  }
+}
+
 class SurfaceFillTest : public test::RecordingTest {
  protected:
   void open_3d() {
@@ -225,6 +285,73 @@ TEST_F(SurfaceFillTest, SidesAndRefusals) {
   EXPECT_TRUE(colours().empty());
   EXPECT_EQ(ctx->g3d.shd.nshd3d, 0);
   EXPECT_EQ(ctx->g3d.shd.ndbfon, 0);
+}
+
+// Missing data: a cell with a corner whose value is not finite has no data
+// and leaves a hole; every other cell gives the pieces it gives without it,
+// in the same order.
+TEST_F(SurfaceFillTest, CellsWithMissingDataLeaveAHole) {
+  open_3d();
+  survis("TOP");
+  dbfmod("OFF");  // pieces in the order of the cells
+  const int n = 5, m = 4;
+  std::vector<double> x(n), y(m), z;
+  for (int i = 0; i < n; ++i) x[i] = 0.25 * i;
+  for (int j = 0; j < m; ++j) y[j] = j / 3.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) z.push_back(0.1 + 0.5 * x[i] + 0.3 * y[j] * y[j]);
+  const double levels[3] = {0.25, 0.45, 0.65};
+  auto pieces = [&](const std::vector<double>& px, int nx, const std::vector<double>& py, int ny,
+                    const std::vector<double>& pz) {
+    qqflsh(ctx);
+    test::recorded_fills().clear();
+    conshd3d(px.data(), nx, py.data(), ny, pz.data(), levels, 3);
+    qqflsh(ctx);
+    auto out = test::recorded_fills();
+    test::recorded_fills().clear();
+    return out;
+  };
+  const auto whole = pieces(x, n, y, m, z);
+  // The pieces of each cell alone.
+  std::vector<std::vector<test::RecordedFill>> cell;
+  for (int i = 0; i + 1 < n; ++i)
+    for (int j = 0; j + 1 < m; ++j) {
+      const std::vector<double> cx = {x[i], x[i + 1]}, cy = {y[j], y[j + 1]};
+      const std::vector<double> cz = {z[i * m + j], z[i * m + j + 1], z[(i + 1) * m + j], z[(i + 1) * m + j + 1]};
+      cell.push_back(pieces(cx, 2, cy, 2, cz));
+    }
+  auto same = [](const test::RecordedFill& a, const test::RecordedFill& b) {
+    if (a.colour != b.colour || a.points.size() != b.points.size()) return false;
+    for (size_t k = 0; k < a.points.size(); ++k)
+      if (std::fabs(a.points[k].first - b.points[k].first) > 1e-9 ||
+          std::fabs(a.points[k].second - b.points[k].second) > 1e-9)
+        return false;
+    return true;
+  };
+  struct Case {
+    const char* name;
+    int i0, i1, j0, j1;
+    double value;
+  };
+  for (const Case c : {Case{"block", 1, 2, 1, 2, NAN}, Case{"row", 0, n - 1, 2, 2, NAN},
+                       Case{"single", 2, 2, 1, 1, NAN}, Case{"infinite", 4, 4, 0, 0, HUGE_VAL}}) {
+    std::vector<double> holed = z;
+    for (int i = c.i0; i <= c.i1; ++i)
+      for (int j = c.j0; j <= c.j1; ++j) holed[i * m + j] = c.value;
+    // The pieces expected: those of every cell with data, in cell order.
+    std::vector<test::RecordedFill> want;
+    for (int i = 0; i + 1 < n; ++i)
+      for (int j = 0; j + 1 < m; ++j) {
+        bool data = true;
+        for (int a = i; a <= i + 1; ++a)
+          for (int b = j; b <= j + 1; ++b) data = data && std::isfinite(holed[a * m + b]);
+        if (data) want.insert(want.end(), cell[i * (m - 1) + j].begin(), cell[i * (m - 1) + j].end());
+      }
+    const auto got = pieces(x, n, y, m, holed);
+    ASSERT_EQ(got.size(), want.size()) << c.name;
+    ASSERT_LT(got.size(), whole.size()) << c.name;
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(same(got[k], want[k])) << c.name << " piece " << k;
+  }
 }
 
 // With mesh lines ON the only lines are pieces of the level lines: every

@@ -69,6 +69,70 @@ TEST_F(ContourTest, TracedPointsMatchContourpyOnTriangulatedCells) {
   }
 }
 
+// Missing data (values that are not finite): a cell with such a corner has
+// no data. Lines end at its border as they end at the boundary and the rest
+// of the field is traced as without it: contourpy, which leaves the same
+// cells out, is the reference. No segment runs inside such a cell or along
+// its border; the curvilinear tracer and conpts give the same lines.
+TEST_F(ContourTest, MissingValuesEndLinesAtTheirCells) {
+  axes();
+  const Field f;
+  std::vector<double> xm, ym;
+  for (int i = 0; i < f.n; ++i)
+    for (int j = 0; j < f.m; ++j) {
+      xm.push_back(f.x[i]);
+      ym.push_back(f.y[j]);
+    }
+  const std::vector<double> levels = {-0.3, 0.25, 0.7, 1.1};
+  auto expect_same = [](const std::vector<Line>& got, const std::vector<Line>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t l = 0; l < got.size(); ++l) {
+      ASSERT_EQ(got[l].size(), want[l].size()) << "line " << l;
+      for (size_t p = 0; p < got[l].size(); ++p) {
+        EXPECT_NEAR(got[l][p].first, want[l][p].first, 1e-9);
+        EXPECT_NEAR(got[l][p].second, want[l][p].second, 1e-9);
+      }
+    }
+  };
+  for (const auto& h : test::missing_data_cases(f.n, f.m)) {
+    SCOPED_TRACE(h.name);
+    const std::vector<double> z = test::with_missing(f.z, f.m, h);
+    const auto holes = test::cells_without_data(f.x, f.y, z);
+    ASSERT_FALSE(holes.empty());
+    const auto reference = test::contourpy_lines(f.x, f.y, z, levels);
+    ASSERT_EQ(reference.size(), levels.size());
+    size_t ending_at_a_hole = 0;
+    for (size_t k = 0; k < levels.size(); ++k) {
+      SCOPED_TRACE(levels[k]);
+      contur(f.x.data(), f.n, f.y.data(), f.m, z.data(), levels[k]);
+      const auto got = test::canonical(lines());
+      expect_same(got, test::canonical(reference[k]));
+      for (const Line& l : got) {
+        for (size_t p = 1; p < l.size(); ++p) {
+          const test::Point mid{(l[p - 1].first + l[p].first) / 2, (l[p - 1].second + l[p].second) / 2};
+          EXPECT_FALSE(test::in_cells(holes, mid)) << mid.first << " " << mid.second;
+        }
+        for (const auto& end : {l.front(), l.back()})
+          if (test::in_cells(holes, end)) ++ending_at_a_hole;
+      }
+      contur2(xm.data(), ym.data(), z.data(), f.n, f.m, levels[k]);
+      expect_same(test::canonical(lines()), got);
+      std::vector<double> px(4000), py(4000);
+      std::vector<int> counts(200);
+      const int nl = conpts(f.x.data(), f.n, f.y.data(), f.m, z.data(), levels[k], px.data(), py.data(), 4000,
+                            counts.data(), 200);
+      std::vector<Line> stored;
+      for (int l = 0, at = 0; l < nl; at += counts[l++]) {
+        stored.emplace_back();
+        for (int q = 0; q < counts[l]; ++q) stored.back().emplace_back(px[at + q], py[at + q]);
+      }
+      expect_same(test::canonical(stored), got);
+    }
+    // The missing data cut lines (the cases lie across the lines).
+    EXPECT_GT(ending_at_a_hole, 0u);
+  }
+}
+
 TEST_F(ContourTest, CurvilinearGridOfTheSameGridTracesTheSameLines) {
   axes();
   const Field f;

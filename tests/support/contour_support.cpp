@@ -43,6 +43,8 @@ n, m, k = int(v[0]), int(v[1]), int(v[2])
 a = np.array([float(t) for t in v[3:]])
 x, y, z, lev = a[:n], a[n:n + m], a[n + m:n + m + n * m], a[n + m + n * m:]
 # The library's z[i * m + j] belongs to (x[i], y[j]); contourpy takes Z[j][i].
+# Values that are not finite are missing data: contourpy masks them, and
+# with corner_mask off a quad with a masked corner is left out whole.
 Z = z.reshape(n, m).T
 )";
 
@@ -96,7 +98,7 @@ std::vector<Line> canonical(std::vector<Line> lines) {
 std::vector<std::vector<Line>> contourpy_lines(const std::vector<double>& x, const std::vector<double>& y,
                                                const std::vector<double>& z, const std::vector<double>& levels) {
   const std::string out = run_reference(R"(
-g = contourpy.contour_generator(x, y, Z, name="serial", line_type="Separate", quad_as_tri=True)
+g = contourpy.contour_generator(x, y, Z, name="serial", line_type="Separate", quad_as_tri=True, corner_mask=False)
 for level in lev:
     lines = g.lines(level)
     print(len(lines))
@@ -126,8 +128,9 @@ for level in lev:
 std::vector<double> contourpy_band_areas(const std::vector<double>& x, const std::vector<double>& y,
                                          const std::vector<double>& z, const std::vector<double>& levels) {
   const std::string out = run_reference(R"(
-g = contourpy.contour_generator(x, y, Z, name="serial", fill_type="OuterCode", quad_as_tri=True)
-bounds = [z.min() - 1.0] + list(lev) + [z.max() + 1.0]
+g = contourpy.contour_generator(x, y, Z, name="serial", fill_type="OuterCode", quad_as_tri=True, corner_mask=False)
+finite = z[np.isfinite(z)]
+bounds = [finite.min() - 1.0] + list(lev) + [finite.max() + 1.0]
 for lo, hi in zip(bounds[:-1], bounds[1:]):
     points, codes = g.filled(lo, hi)
     area = 0.0
@@ -157,6 +160,46 @@ SmoothField::SmoothField(int n_, int m_, double a, double b, double c, double d)
   for (int j = 0; j < m; ++j) y.push_back(c * j + d);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < m; ++j) z.push_back(std::sin(1.3 * x[i]) * std::cos(1.1 * y[j]) + 0.2 * x[i]);
+}
+
+std::vector<MissingData> missing_data_cases(int n, int m) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  return {
+      {"block", n / 3, n / 3 + 2, m / 3, m / 3 + 2, nan},
+      {"row along x", 0, n - 1, m / 2, m / 2, nan},
+      {"row along y", n / 2, n / 2, 0, m - 1, nan},
+      {"single NaN", n / 2, n / 2, m / 2, m / 2, nan},
+      {"single +Inf", n / 2, n / 2, m / 2, m / 2, inf},
+      {"single -Inf", n / 2 - 1, n / 2 - 1, m / 2, m / 2, -inf},
+      {"corner of the grid", n - 1, n - 1, m - 1, m - 1, nan},
+  };
+}
+
+std::vector<double> with_missing(std::vector<double> z, int m, const MissingData& h) {
+  for (int i = h.i0; i <= h.i1; ++i)
+    for (int j = h.j0; j <= h.j1; ++j) z[static_cast<size_t>(i) * m + j] = h.value;
+  return z;
+}
+
+std::vector<std::array<double, 4>> cells_without_data(const std::vector<double>& x, const std::vector<double>& y,
+                                                       const std::vector<double>& z) {
+  const size_t n = x.size(), m = y.size();
+  std::vector<std::array<double, 4>> out;
+  for (size_t i = 0; i + 1 < n; ++i)
+    for (size_t j = 0; j + 1 < m; ++j) {
+      const bool missing = !std::isfinite(z[i * m + j]) || !std::isfinite(z[(i + 1) * m + j]) ||
+                           !std::isfinite(z[i * m + j + 1]) || !std::isfinite(z[(i + 1) * m + j + 1]);
+      if (missing) out.push_back({x[i], x[i + 1], y[j], y[j + 1]});
+    }
+  return out;
+}
+
+bool in_cells(const std::vector<std::array<double, 4>>& cells, Point p, double tolerance) {
+  for (const auto& c : cells)
+    if (p.first >= c[0] - tolerance && p.first <= c[1] + tolerance && p.second >= c[2] - tolerance &&
+        p.second <= c[3] + tolerance)
+      return true;
+  return false;
 }
 
 double polygon_area(const std::vector<Point>& p) {

@@ -2,6 +2,7 @@
 // a canonical form of line sets, and contourpy as the outside reference of
 // traced lines and filled band areas.
 #pragma once
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,8 @@ Point user_point(PlotContext* ctx, double xp, double yp);
 std::vector<Line> canonical(std::vector<Line> lines);
 
 // The lines of each level that contourpy traces on the grid x[n], y[m] with
-// z[i * m + j] (cells split into four triangles around the centre).
+// z[i * m + j] (cells split into four triangles around the centre; a cell
+// with a value that is not finite at a corner left out whole).
 std::vector<std::vector<Line>> contourpy_lines(const std::vector<double>& x, const std::vector<double>& y,
                                                const std::vector<double>& z, const std::vector<double>& levels);
 // The areas of the bands below, between and above the sorted levels
@@ -44,6 +46,26 @@ struct SmoothField {
   std::vector<double> x, y, z;
   SmoothField(int n, int m, double a, double b, double c, double d);
 };
+
+// Missing data: the grid points (i, j) with i0 <= i <= i1 and j0 <= j <= j1
+// take the value (NaN or an infinity).
+struct MissingData {
+  const char* name;
+  int i0, i1, j0, j1;
+  double value;
+};
+// The cases of the tests on an n x m grid: a block, a row along x, a row
+// along y, a single NaN, a single +Inf and -Inf, a NaN at a corner of the
+// grid.
+std::vector<MissingData> missing_data_cases(int n, int m);
+// z (an n x m matrix with m values per row) with the missing data set.
+std::vector<double> with_missing(std::vector<double> z, int m, const MissingData& h);
+// The cells without data of the grid x[n], y[m]: those with a corner whose
+// value is not finite, as user rectangles {x0, x1, y0, y1}.
+std::vector<std::array<double, 4>> cells_without_data(const std::vector<double>& x, const std::vector<double>& y,
+                                                       const std::vector<double>& z);
+// True when the point lies in one of the rectangles (border included).
+bool in_cells(const std::vector<std::array<double, 4>>& cells, Point p, double tolerance = 1e-9);
 
 // Area of a polygon (absolute shoelace value).
 double polygon_area(const std::vector<Point>& p);
