@@ -2,11 +2,12 @@
 // matrices and cubes) into newly allocated arrays of doubles or 32-bit ints,
 // and output arrays back into the caller's sequences.
 //
-// Objects that expose a C-contiguous buffer of float64 or int32 values (numpy
-// arrays, array.array, memoryviews) are copied without converting element by
-// element; any other buffer, and every case in which the buffer's shape
-// would give a different error than the equivalent nested list, goes the
-// element-by-element way, so that both ways give the same results.
+// Objects that expose a buffer (numpy arrays, array.array, memoryviews) are
+// read from the buffer in C order: a C-contiguous buffer of the array's own
+// element type (float64, int32) is copied as a block, any other element by
+// element with the checks of the equivalent list. Arrays that the routine
+// only reads are not converted at all when their buffer can be lent to it
+// as it is (wrapper.cpp, lend_buffer).
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -332,6 +333,18 @@ int from_buffer(PyObject* obj, Elem kind, int ndim, const int* dims, bool all, c
   for (int d = v.ndim - 1; d >= 0; --d)
     strides[d] = v.strides ? v.strides[d] : (d == v.ndim - 1 ? v.itemsize : strides[d + 1] * v.shape[d + 1]);
   const char* base = static_cast<const char*>(v.buf);
+  // The machine's own float64 (int32) values in C order: copied as they are.
+  bool contiguous = true;
+  for (int d = v.ndim - 1, step = static_cast<int>(v.itemsize); d >= 0; --d) {
+    contiguous = contiguous && (v.shape[d] == 1 || strides[d] == step);
+    step *= static_cast<int>(v.shape[d]);
+  }
+  const bool same = !t.swap && (kind == Elem::kDouble ? t.kind == 'f' && t.size == 8 : t.kind == 'i' && t.size == 4);
+  if (same && contiguous) {
+    std::memcpy(array, base, static_cast<size_t>(count) * elem_size(kind));
+    *out = array;
+    return 1;
+  }
   for (long long i = 0; i < count; ++i) {
     Py_ssize_t offset = 0;
     for (int d = 0; d < v.ndim; ++d) offset += index[d] * strides[d];

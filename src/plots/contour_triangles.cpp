@@ -36,22 +36,43 @@ struct Piece {
   bool edge;  // the piece is a triangle edge lying on the level
 };
 
+// Where a point lies against the level: below, above, on it, or nowhere (a
+// point without a value or a place gives no piece).
+enum : uint8_t { kBelow = 0, kAbove = 1, kOn = 2, kNowhere = 3 };
+
+inline uint8_t side_of(const double* x, const double* y, const double* z, int k, double level) {
+  if (!std::isfinite(z[k]) || !std::isfinite(x[k]) || !std::isfinite(y[k])) return kNowhere;
+  return z[k] < level ? kBelow : (z[k] > level ? kAbove : kOn);
+}
+
+// The sides of all n points for one level, so that each triangle costs three
+// byte reads; null without memory (the sides are then found per triangle).
+uint8_t* classify(const double* x, const double* y, const double* z, int n, double level) {
+  auto* side = static_cast<uint8_t*>(qqmall(static_cast<size_t>(n)));
+  if (side)
+    for (int k = 0; k < n; ++k) side[k] = side_of(x, y, z, k, level);
+  return side;
+}
+
 // The piece of triangle (a, b, c) (0-based corners): false when the level
-// gives none.
-bool triangle_piece(const double* x, const double* y, const double* z, int a, int b, int c, double level,
-                    Piece* s) {
+// gives none. side: the sides of the points, or null.
+bool triangle_piece(const double* x, const double* y, const double* z, const uint8_t* side, int a, int b, int c,
+                    double level, Piece* s) {
   const int v[3] = {a, b, c};
+  uint8_t sv[3];
+  for (int i = 0; i < 3; ++i) sv[i] = side ? side[v[i]] : side_of(x, y, z, v[i], level);
+  // All on one side, all on the level, or a corner nowhere: no piece.
+  if ((sv[0] == sv[1] && sv[1] == sv[2]) || sv[0] == kNowhere || sv[1] == kNowhere || sv[2] == kNowhere)
+    return false;
   int below[3], above[3], on[3];
   int nb = 0, na = 0, no = 0;
-  for (int k : v) {
-    // A corner without a value or a place gives no piece.
-    if (!std::isfinite(z[k]) || !std::isfinite(x[k]) || !std::isfinite(y[k])) return false;
-    if (z[k] < level)
-      below[nb++] = k;
-    else if (z[k] > level)
-      above[na++] = k;
+  for (int i = 0; i < 3; ++i) {
+    if (sv[i] == kBelow)
+      below[nb++] = v[i];
+    else if (sv[i] == kAbove)
+      above[na++] = v[i];
     else
-      on[no++] = k;
+      on[no++] = v[i];
   }
   // The crossing on the edge (p, q), computed from p.
   auto cross = [&](int p, int q, double* cx, double* cy) {
@@ -122,51 +143,73 @@ struct Linker {
 
 void link_all(Linker* L);
 
-// Collects the pieces of the valid triangles in triangle order and links
-// them. Returns false without memory (nothing allocated is kept).
+// Collects the pieces of the valid triangles in triangle order, in one run
+// over the triangles, and links them. Returns false without memory
+// (nothing allocated is kept).
 bool collect(const double* x, const double* y, const double* z, int n, const int* i1, const int* i2,
              const int* i3, int ntri, double level, Linker* L) {
-  Piece tmp;
-  int count = 0;
-  for (int k = 0; k < ntri; ++k)
-    if (qqtrin(i1[k], i2[k], i3[k], n) && triangle_piece(x, y, z, i1[k] - 1, i2[k] - 1, i3[k] - 1, level, &tmp))
-      ++count;
+  uint8_t* side = classify(x, y, z, n, level);
+  if (!side) return false;
+  int count = 0, capacity = 0;
+  bool edges = false;
+  Piece s;
+  for (int k = 0; k < ntri; ++k) {
+    if (!qqtrin(i1[k], i2[k], i3[k], n) ||
+        !triangle_piece(x, y, z, side, i1[k] - 1, i2[k] - 1, i3[k] - 1, level, &s))
+      continue;
+    if (count == capacity) {
+      const int grown = capacity < 1024 ? 1024 : (capacity > INT32_MAX / 4 ? INT32_MAX / 2 : 2 * capacity);
+      if (grown <= capacity || !qqgrow(&L->piece, count, grown)) {
+        qqfree(side);
+        L->release();
+        *L = Linker{};
+        return false;
+      }
+      capacity = grown;
+    }
+    edges = edges || s.edge;
+    L->piece[count++] = s;
+  }
+  qqfree(side);
   const size_t c = static_cast<size_t>(count);
-  L->piece = static_cast<Piece*>(qqcall(c + 1, sizeof(Piece)));
   L->used = static_cast<uint8_t*>(qqcall(c + 1, 1));
-  L->ekey = static_cast<uint64_t*>(qqcall(2 * c + 1, sizeof(uint64_t)));
-  L->epiece = static_cast<int*>(qqcall(2 * c + 1, sizeof(int)));
-  L->cursor = static_cast<int*>(qqcall(2 * c + 1, sizeof(int)));
-  L->lx = static_cast<double*>(qqcall(4 * (c + 1), sizeof(double)));
-  L->lnp = static_cast<int*>(qqcall(c + 1, sizeof(int)));
-  if (!L->piece || !L->used || !L->ekey || !L->epiece || !L->cursor || !L->lx || !L->lnp) {
+  L->ekey = static_cast<uint64_t*>(qqmall((2 * c + 1) * sizeof(uint64_t)));
+  L->epiece = static_cast<int*>(qqmall((2 * c + 1) * sizeof(int)));
+  L->cursor = static_cast<int*>(qqmall((2 * c + 1) * sizeof(int)));
+  L->lx = static_cast<double*>(qqmall(4 * (c + 1) * sizeof(double)));
+  L->lnp = static_cast<int*>(qqmall((c + 1) * sizeof(int)));
+  if (!L->used || !L->ekey || !L->epiece || !L->cursor || !L->lx || !L->lnp) {
     L->release();
     *L = Linker{};
     return false;
   }
   L->ly = L->lx + 2 * (c + 1);
   L->count = count;
-  bool edges = false;
-  int s = 0;
-  for (int k = 0; k < ntri && s < count; ++k)
-    if (qqtrin(i1[k], i2[k], i3[k], n) &&
-        triangle_piece(x, y, z, i1[k] - 1, i2[k] - 1, i3[k] - 1, level, &L->piece[s])) {
-      edges = edges || L->piece[s].edge;
-      ++s;
-    }
-  // The index of the ends, sorted by key and piece number.
-  int* order = L->cursor;  // used as scratch for the sort first
-  for (int e = 0; e < 2 * count; ++e) order[e] = e;
-  auto key_of = [&](int e) { return (e & 1) ? L->piece[e >> 1].k2 : L->piece[e >> 1].k1; };
-  std::sort(order, order + 2 * count, [&](int a, int b) {
-    const uint64_t ka = key_of(a), kb = key_of(b);
-    return ka < kb || (ka == kb && a < b);
-  });
-  for (int e = 0; e < 2 * count; ++e) {
-    L->ekey[e] = key_of(order[e]);
-    L->epiece[e] = order[e] >> 1;
+  // The index of the ends, sorted by key and by end number (2 piece + 0
+  // for the first end, + 1 for the second), built from (key, end) pairs so
+  // that the sort reads no piece.
+  struct End {
+    uint64_t key;
+    int end;
+  };
+  End* ends = static_cast<End*>(qqmall((2 * c + 1) * sizeof(End)));
+  if (!ends) {
+    L->release();
+    *L = Linker{};
+    return false;
   }
-  for (int e = 0; e < 2 * count; ++e) L->cursor[e] = e;
+  for (int a = 0; a < count; ++a) {
+    ends[2 * a] = {L->piece[a].k1, 2 * a};
+    ends[2 * a + 1] = {L->piece[a].k2, 2 * a + 1};
+  }
+  std::sort(ends, ends + 2 * c,
+            [](const End& a, const End& b) { return a.key < b.key || (a.key == b.key && a.end < b.end); });
+  for (int e = 0; e < 2 * count; ++e) {
+    L->ekey[e] = ends[e].key;
+    L->epiece[e] = ends[e].end >> 1;
+    L->cursor[e] = e;
+  }
+  qqfree(ends);
   // An edge on the level shared by two triangles is one piece of the line:
   // the later copies are marked used.
   if (edges) {
@@ -309,11 +352,12 @@ extern "C" void contri(const double* x, const double* y, const double* z, int n,
     struct Direct {
       PlotContext* ctx;
       const double *x, *y, *z;
+      uint8_t* side;  // null without memory: sides found per triangle
       int n;
       const int *i1, *i2, *i3;
       int ntri;
       double level;
-    } d{ctx, x, y, z, n, i1, i2, i3, ntri, zlev};
+    } d{ctx, x, y, z, classify(x, y, z, n, zlev), n, i1, i2, i3, ntri, zlev};
     qqcfrm(
         ctx, false, true,
         [](void* data) {
@@ -321,7 +365,7 @@ extern "C" void contri(const double* x, const double* y, const double* z, int n,
           Piece s;
           for (int k = 0; k < d.ntri; ++k) {
             if (!qqtrin(d.i1[k], d.i2[k], d.i3[k], d.n) ||
-                !triangle_piece(d.x, d.y, d.z, d.i1[k] - 1, d.i2[k] - 1, d.i3[k] - 1, d.level, &s))
+                !triangle_piece(d.x, d.y, d.z, d.side, d.i1[k] - 1, d.i2[k] - 1, d.i3[k] - 1, d.level, &s))
               continue;
             double xa, ya, xb, yb;
             qqpos2(d.ctx, s.x1, s.y1, &xa, &ya);
@@ -332,6 +376,7 @@ extern "C" void contri(const double* x, const double* y, const double* z, int n,
           }
         },
         &d);
+    qqfree(d.side);
     return;
   }
   Linker L;
