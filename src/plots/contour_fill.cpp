@@ -47,6 +47,12 @@ struct Fill {
   // Band of a value: the number of levels below it (a value equal to a
   // level belongs to the band below; one that is not a number to band 0).
   int band(double z) const { return static_cast<int>(std::lower_bound(lev, lev + nlev, z) - lev); }
+  // The same with a guess: the band of a neighbouring point, which most
+  // points share.
+  int band_near(double z, int h) const {
+    if ((h == 0 || lev[h - 1] < z) && (h == nlev || !(lev[h] < z))) return h;
+    return band(z);
+  }
 
   void pos(double x, double y, double* xp, double* yp) const { qqpos2(ctx, x, y, xp, yp); }
 
@@ -282,23 +288,32 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
   };
   auto at = [m](int i, int j) { return static_cast<size_t>(i) * m + j; };
   for (int i = 0; i + 1 < n; ++i) {
+    // The bands of the upper corners of the cell below (its C3 and C2) are
+    // those of the lower corners of the next.
+    int below3 = 0, below2 = 0;
     for (int j = 0; j + 1 < m; ++j) {
-      Corner c[4];
       const size_t k0 = at(i, j), k1 = at(i + 1, j), k2 = at(i + 1, j + 1), k3 = at(i, j + 1);
-      if (curvilinear) {
-        c[0] = {x[k0], y[k0], z[k0]};
-        c[1] = {x[k1], y[k1], z[k1]};
-        c[2] = {x[k2], y[k2], z[k2]};
-        c[3] = {x[k3], y[k3], z[k3]};
-      } else {
-        c[0] = {x[i], y[j], z[k0]};
-        c[1] = {x[i + 1], y[j], z[k1]};
-        c[2] = {x[i + 1], y[j + 1], z[k2]};
-        c[3] = {x[i], y[j + 1], z[k3]};
-      }
-      const int b[4] = {f.band(c[0].z), f.band(c[1].z), f.band(c[2].z), f.band(c[3].z)};
+      const int b0 = j > 0 ? below3 : f.band(z[k0]), b1 = j > 0 ? below2 : f.band(z[k1]);
+      const int b[4] = {b0, b1, f.band_near(z[k2], b1), f.band_near(z[k3], b0)};
+      below3 = b[3];
+      below2 = b[2];
       const int lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
       const int hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
+      // The corners are read for the cells that are not merged.
+      Corner c[4] = {};
+      if (lo != hi || !merge) {
+        if (curvilinear) {
+          c[0] = {x[k0], y[k0], z[k0]};
+          c[1] = {x[k1], y[k1], z[k1]};
+          c[2] = {x[k2], y[k2], z[k2]};
+          c[3] = {x[k3], y[k3], z[k3]};
+        } else {
+          c[0] = {x[i], y[j], z[k0]};
+          c[1] = {x[i + 1], y[j], z[k1]};
+          c[2] = {x[i + 1], y[j + 1], z[k2]};
+          c[3] = {x[i], y[j + 1], z[k3]};
+        }
+      }
       if (lo == hi) {
         const int col = f.colour[lo];
         if (col == -1) continue;
