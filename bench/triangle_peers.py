@@ -30,8 +30,8 @@ import peer_timing
 
 N_POINTS = 100_000
 N_LEVELS = 10
-MAX_POINTS = 200_000
-MAX_LINES = 2000
+MAX_POINTS = 100_000
+MAX_LINES = 1000
 DATA_FILE = "triangle_data.npz"
 
 _START_DIR = os.getcwd()
