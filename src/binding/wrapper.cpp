@@ -21,7 +21,7 @@ TextCodec text_codec = {nullptr, nullptr};
 
 Frame::~Frame() {
   for (int k = 0; k < m.nparams; ++k) {
-    if (owned[k]) std::free(owned[k]);
+    if (owned[k]) free_array(owned[k]);  // arrays may be kept for the next call
     if (has_view[k]) PyBuffer_Release(&view[k]);
     Py_XDECREF(keep[k]);
   }

@@ -357,6 +357,25 @@ class LendingTest(unittest.TestCase):
         self.assertEqual(probe.prisum(v, 4), probe.prisum(v.tolist(), 4))
         self.assertEqual(probe.prisum(v, 5), probe.prisum(v.astype(">i4"), 5))
 
+    def test_large_copies_in_turn(self):
+        # Copies of 128 KiB and more are kept for the next call: arrays of
+        # other sizes in turn, given as lists, other dtypes and written
+        # back, keep their own values.
+        support.need_module(self, "numpy")
+        for size in (300000, 20000, 700000, 300000, 160000, 1000000, 300000):
+            v = np.linspace(-1.0, 1.0, size) + size
+            with self.subTest(size=size):
+                single = v.astype(np.float32)
+                self.assertEqual(probe.prsum(single, size), probe.prsum(single.tolist(), size))
+                self.assertEqual(probe.prisum(np.arange(size, dtype=np.int64) % 7, size), sum(k % 7 for k in range(size)))
+                back = v.copy()
+                probe.prscal(back, size - 1, 2.0)
+                self.assertTrue(np.array_equal(back[:-1], 2.0 * v[:-1]))
+                self.assertEqual(back[-1], v[-1])
+                m = v[: size // 4 * 4].reshape(-1, 4)
+                self.assertEqual(probe.prmsum(np.asfortranarray(m), m.shape[0], 4, 1, 2),
+                                 (m[1, 2], sum(m.ravel().tolist())))
+
     def test_wrong_shapes_and_short_buffers_still_raise(self):
         support.need_module(self, "numpy")
         self.assertEqual(outcome(probe.prmlnt, np.zeros((4, 3)), 3, 4, 0.0),
