@@ -300,7 +300,7 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
       const int lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
       const int hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
       // The corners are read for the cells that are not merged.
-      Corner c[4] = {};
+      Corner c[4];
       if (lo != hi || !merge) {
         if (curvilinear) {
           c[0] = {x[k0], y[k0], z[k0]};
