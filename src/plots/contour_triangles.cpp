@@ -48,24 +48,26 @@ inline uint8_t side_of(const double* x, const double* y, const double* z, int k,
 
 // The sides of all n points for one level, so that each triangle costs three
 // byte reads; null without memory (the sides are then found per triangle).
+// Only the values are read here: a point without a place (x or y not
+// finite) is found by triangle_piece, for the few triangles the level cuts.
 // With `above` the same block also holds one bit per point, set when the
 // point lies above the level, in 64-bit words after the bytes (*above), and
 // *plain tells whether every point lies below or above: the bits then
 // decide alone which triangles the level misses, from a table small enough
 // to stay in the fastest cache.
-uint8_t* classify(const double* x, const double* y, const double* z, int n, double level,
-                  const uint64_t** above = nullptr, bool* plain = nullptr) {
+uint8_t* classify(const double* z, int n, double level, const uint64_t** above = nullptr,
+                  bool* plain = nullptr) {
   const size_t bytes = (static_cast<size_t>(n) + 7) / 8 * 8;
   const size_t words = above ? (static_cast<size_t>(n) + 63) / 64 : 0;
   auto* side = static_cast<uint8_t*>(qqmall(bytes + 8 * words));
   if (!side) return nullptr;
   // side_of without branches: finite values compare as below, above or
-  // on; any value that is not finite makes the point nowhere.
+  // on; a value that is not finite makes the point nowhere.
   constexpr double kMax = std::numeric_limits<double>::max();
   unsigned special = 0;
   for (int k = 0; k < n; ++k) {
     const double v = z[k];
-    const bool finite = (std::fabs(v) <= kMax) & (std::fabs(x[k]) <= kMax) & (std::fabs(y[k]) <= kMax);
+    const bool finite = std::fabs(v) <= kMax;
     const unsigned up = v > level, on = !(v < level) & !(v > level);
     const unsigned code = (up | (on << 1)) | (finite ? 0u : unsigned{kNowhere});
     side[k] = static_cast<uint8_t>(code);
@@ -95,6 +97,8 @@ bool triangle_piece(const double* x, const double* y, const double* z, const uin
   // All on one side, all on the level, or a corner nowhere: no piece.
   if ((sv[0] == sv[1] && sv[1] == sv[2]) || sv[0] == kNowhere || sv[1] == kNowhere || sv[2] == kNowhere)
     return false;
+  for (int k : v)
+    if (!std::isfinite(x[k]) || !std::isfinite(y[k])) return false;
   int below[3], above[3], on[3];
   int nb = 0, na = 0, no = 0;
   for (int i = 0; i < 3; ++i) {
@@ -195,7 +199,7 @@ bool collect(const double* x, const double* y, const double* z, int n, const int
              const int* i3, int ntri, double level, Linker* L, int* bad = nullptr) {
   const uint64_t* above = nullptr;
   bool plain = false;
-  uint8_t* side = classify(x, y, z, n, level, &above, &plain);
+  uint8_t* side = classify(z, n, level, &above, &plain);
   if (!side) return false;
   int count = 0, capacity = 0, first_bad = -1;
   bool edges = false;
@@ -415,7 +419,7 @@ extern "C" void contri(const double* x, const double* y, const double* z, int n,
       const int *i1, *i2, *i3;
       int ntri;
       double level;
-    } d{ctx, x, y, z, classify(x, y, z, n, zlev), n, i1, i2, i3, ntri, zlev};
+    } d{ctx, x, y, z, classify(z, n, zlev), n, i1, i2, i3, ntri, zlev};
     qqcfrm(
         ctx, false, true,
         [](void* data) {

@@ -460,6 +460,10 @@ std::vector<Line> linear_search_lines(const std::vector<double>& x, const std::v
   bool edges = false;
   for (int k = 0; k < m.count; ++k) {
     const int v[3] = {m.i1[k] - 1, m.i2[k] - 1, m.i3[k] - 1};
+    // A corner without a value or a place gives no piece.
+    bool finite = true;
+    for (int c : v) finite = finite && std::isfinite(x[c]) && std::isfinite(y[c]) && std::isfinite(z[c]);
+    if (!finite) continue;
     std::vector<int> below, above, on;
     for (int c : v) (z[c] < level ? below : z[c] > level ? above : on).push_back(c);
     Seg s;
@@ -564,6 +568,18 @@ TEST_F(TriangleContourTest, TriptsGivesTheLinesOfTheLinearSearchInAnyTriangleOrd
       const auto want = linear_search_lines(s.x, s.y, s.z, *m, level);
       ASSERT_FALSE(want.empty()) << level;
       EXPECT_EQ(points(s.x, s.y, s.z, *m, level), want) << "level " << level << (m == &tri ? "" : " shuffled");
+    }
+  // Points without a value or a place: their triangles give no piece, and
+  // the lines end there.
+  s.z[5] = std::numeric_limits<double>::quiet_NaN();
+  s.z[40] = -std::numeric_limits<double>::infinity();
+  s.x[17] = std::numeric_limits<double>::quiet_NaN();
+  s.y[33] = std::numeric_limits<double>::infinity();
+  for (const Mesh* m : std::vector<const Mesh*>{&tri, &shuffled})
+    for (double level : {-0.5, 0.25, 0.75}) {
+      const auto want = linear_search_lines(s.x, s.y, s.z, *m, level);
+      ASSERT_FALSE(want.empty()) << level;
+      EXPECT_EQ(points(s.x, s.y, s.z, *m, level), want) << "gaps, level " << level;
     }
 }
 
