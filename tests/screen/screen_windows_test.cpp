@@ -3,6 +3,7 @@
 // mode and event, the window callback after a resize, the wait between
 // pages, the palettes of 8- and 4-bit displays, window dumps, the OpenGL
 // window, and a plot on screen against the same plot in a raster picture.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -537,6 +538,85 @@ TEST_F(ScreenTest, PlotOnScreenEqualsThePlotInARasterPicture) {
     EXPECT_EQ(shown_differ, 0u) << scrmode;
     test::reset_library();
     qqxrst();
+  }
+}
+
+// An axis system with a grid and a red curve that crosses the grid lines
+// and ends on the right axis line (x = 10), drawn clipped to the axis
+// area while the clip rectangle of the output changes before and after it.
+void draw_axis_plot(int grace_units, int width) {
+  grace(grace_units);
+  graf(0.0, 10.0, 0.0, 2.0, -1.0, 1.0, -1.0, 0.5);
+  grid(1, 1);
+  std::vector<double> xs(201), ys(201);
+  for (int i = 0; i < 201; ++i) {
+    xs[i] = 0.05 * i;
+    ys[i] = std::sin(3.0 * xs[i]);
+  }
+  color("RED");
+  linwid(width);
+  curve(xs.data(), ys.data(), 201);
+  linwid(1);
+  color("FORE");
+  endgrf();
+}
+
+TEST_F(ScreenTest, CurveOverAxisLinesOnScreenEqualsThePlotInARasterPicture) {
+  struct Case {
+    const char* scrmode;
+    int grace;
+    int width;
+    bool curve_on_axis_line;  // the curve's colour at its end on the axis line
+  };
+  // With the default grace the output clips one pixel inside the axis
+  // lines, so the axis line keeps its colour where the curve ends on it;
+  // with grace 0 the curve, drawn later, covers the line there.
+  const Case cases[] = {
+      {"NOER", -1, 1, false}, {"REVE", -1, 1, false}, {"NOER", 0, 1, true}, {"NOER", -1, 15, false},
+  };
+  // Pixel of the curve's last point on the right axis line, and one of the
+  // line above it (scale 699 / 2969 of the default page).
+  const int end_x = 582, end_y = 422, line_y = 410;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scrmode) + " grace " + std::to_string(c.grace) + " width " +
+                 std::to_string(c.width));
+    std::vector<uint8_t> pictures[2];
+    const char* devices[2] = {"VIRT", "XWIN"};
+    for (int k = 0; k < 2; ++k) {
+      if (k == 0) imgfmt("RGB");
+      scrmod(c.scrmode);
+      winsiz(700, 500);
+      start(devices[k]);
+      draw_axis_plot(c.grace, c.width);
+      qqflsh(ctx());
+      pictures[k] = picture(700, 500);
+      winmod("NONE");
+      tlvfin();
+      test::reset_library();
+      qqxrst();
+    }
+    const std::vector<uint8_t>& raster = pictures[0];
+    const std::vector<uint8_t>& screen = pictures[1];
+    std::vector<int> differ;
+    for (size_t i = 0; i < raster.size(); i += 3)
+      if (std::memcmp(&raster[i], &screen[i], 3) != 0) differ.push_back(static_cast<int>(i / 3));
+    if (!differ.empty())
+      ADD_FAILURE() << differ.size() << " pixels differ, the first at x " << differ.front() % 700 << ", y "
+                    << differ.front() / 700;
+    auto rgb = [](const std::vector<uint8_t>& p, int x, int y) {
+      const uint8_t* q = &p[3 * (static_cast<size_t>(y) * 700 + x)];
+      return std::vector<int>{q[0], q[1], q[2]};
+    };
+    const std::vector<int> red{255, 0, 0}, axis = rgb(screen, end_x, line_y);
+    EXPECT_NE(axis, red);
+    EXPECT_NE(axis, rgb(screen, end_x + 3, line_y));  // a line, not the background
+    for (const std::vector<uint8_t>* p : {&raster, &screen})
+      EXPECT_EQ(rgb(*p, end_x, end_y), c.curve_on_axis_line ? red : axis) << (p == &raster ? "raster" : "screen");
+    // Where the curve crosses a grid line inside the axis area it is drawn
+    // over it on both.
+    size_t crossings = 0;
+    for (int y = 100; y < 420; ++y) crossings += rgb(screen, 303, y) == red;
+    EXPECT_GT(crossings, 0u);
   }
 }
 
