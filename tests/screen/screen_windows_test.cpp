@@ -16,6 +16,7 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "platform/window_system.h"
+#include "raster/picture_files.h"
 #include "raster/raster.h"
 #include "screen/pixel_device.h"
 #include "screen/windows.h"
@@ -725,7 +726,7 @@ TEST_F(ScreenTest, ReloadRefusesBadHeadsAndCutsToTheWindow) {
       {"!Bitmap TALVEK WIN     20    10    16    40    16    32     0     0     0", 400, 4},  // 16 on 24
       {"!Bitmap TALVEK WIN     20    10     8    20     8    32     0     0 99999", 200, 3},  // index offset
       {"!Bitmap TALVEK WIN     20", 0, 3},                                                     // few numbers
-      {"!Bitmap TALVEK ABC     20    10    24    60    24    32     0     5     0", 0, 0},    // tag, no rows
+      {"!Bitmap TALVEK ABC     20    10    24    60    24    32     0     5     0", 0, kImagShort},  // tag, no rows
   };
   for (const Case& c : cases) {
     write("bad.img", c.head, std::string(c.rows, '\x7f'));
@@ -754,6 +755,121 @@ TEST_F(ScreenTest, ReloadRefusesBadHeadsAndCutsToTheWindow) {
   const std::vector<uint8_t> after = picture(20, 10);
   EXPECT_EQ(after[0], 0x40);
   EXPECT_EQ(after[3 * 2], 2);  // column 2 of the big picture stays
+  winmod("NONE");
+  tlvfin();
+}
+
+// A damaged dump reloads the rows it holds whole, leaves the other rows
+// of the window as they were and says so; a file with more bytes than its
+// rows is whole. The window's bytes are compared through dumps of it, so
+// that palette displays are checked byte for byte too.
+TEST_F(ScreenTest, DamagedDumpsKeepTheRowsTheyHoldAndWarn) {
+  auto dump = [this](const char* name) {
+    int status = -1;
+    std::FILE* fp = std::fopen(name, "wb");
+    qqwrim(ctx(), fp, name, 0, &status);
+    std::fclose(fp);
+    EXPECT_EQ(status, 0);
+    return test::read_file(name);
+  };
+  for (const char* device : {"XWIN", "GL"}) {
+    for (int depth : {24, 32, 8}) {
+      if (device[0] == 'G' && depth != 24) continue;  // an OpenGL dump is always 24-bit
+      SCOPED_TRACE(std::string(device) + " depth " + std::to_string(depth));
+      qqxmts(ScreenMetrics{1920, 1080, depth, 0, 0, 0});
+      winsiz(37, 23);
+      start(device);
+      draw_scene();
+      qqflsh(ctx());
+      const std::string whole = dump("whole.img");
+      erase();
+      const std::string blank = dump("blank.img");
+      std::string tag;
+      const int rb = head_values(whole, &tag)[3];
+      ASSERT_EQ(whole.size(), 80u + 23u * rb);
+      ASSERT_NE(whole, blank);
+      struct Cut {
+        const char* what;
+        std::string file;
+        int status;
+        int rows;  // rows of the picture that come from the file
+      };
+      const Cut cuts[] = {
+          {"whole", whole, 0, 23},
+          {"with bytes after its rows", whole + std::string(rb / 2 + 1, '\x55'), 0, 23},
+          {"cut inside row 6", whole.substr(0, 80 + 5 * rb + rb / 2), kImagShort, 5},
+          {"without its last row", whole.substr(0, whole.size() - rb), kImagShort, 22},
+          {"cut one byte short", whole.substr(0, whole.size() - 1), kImagShort, 22},
+          {"the head alone", whole.substr(0, 80), kImagShort, 0},
+          {"cut inside the head", whole.substr(0, 50), 3, 0},
+      };
+      for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.what);
+        erase();
+        {
+          std::ofstream f("cut.img", std::ios::binary);
+          f << c.file;
+        }
+        int status = -1;
+        qqwrim(ctx(), nullptr, "cut.img", 1, &status);
+        EXPECT_EQ(status, c.status);
+        const std::string now = dump("now.img");
+        ASSERT_EQ(now.size(), whole.size());
+        for (int y = 0; y < 23; ++y) {
+          const std::string& want = y < c.rows ? whole : blank;
+          EXPECT_EQ(now.compare(80 + y * rb, rb, want, 80 + y * rb, rb), 0) << "row " << y;
+        }
+      }
+      // wimage reports the short file, and nothing for a whole one.
+      {
+        std::ofstream f("cut.img", std::ios::binary);
+        f << whole.substr(0, 80 + 7 * rb);
+      }
+      capture();
+      wimage("whole.img");
+      const std::string quiet = captured();
+      EXPECT_EQ(quiet.find("Warning"), std::string::npos) << quiet;
+      capture();
+      wimage("cut.img");
+      const std::string out = captured();
+      EXPECT_NE(out.find("Warning 123: The IMAG file is not complete: the rows it lacks are unchanged in wimage!"),
+                std::string::npos)
+          << out;
+      winmod("NONE");
+      tlvfin();
+      test::reset_library();
+      qqxrst();
+    }
+  }
+  // A picture larger than the window, converted row by row: the rows the
+  // window shows are all there, but the file lacks rows of its picture.
+  winsiz(20, 10);
+  start("XWIN");
+  const std::vector<uint8_t> blank = picture(20, 10);
+  std::string big;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 40; ++x) big += {static_cast<char>(x), static_cast<char>(y + 1), 9};
+  for (int rows : {12, 6}) {
+    SCOPED_TRACE(rows);
+    erase();
+    std::string head = "!Bitmap TALVEK VIRT    40    30    24   120    24    32     0     5     0";
+    head.resize(80, ' ');
+    {
+      std::ofstream f("big.img", std::ios::binary);
+      f << head << big.substr(0, static_cast<size_t>(rows) * 120);
+    }
+    int status = -1;
+    qqwrim(ctx(), nullptr, "big.img", 1, &status);
+    EXPECT_EQ(status, kImagShort);
+    const std::vector<uint8_t> got = picture(20, 10);
+    for (int y = 0; y < 10; ++y) {
+      const uint8_t* p = &got[3 * (static_cast<size_t>(y) * 20 + 19)];
+      if (y < rows)
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{19, y + 1, 9})) << y;
+      else
+        EXPECT_EQ(0, std::memcmp(p, &blank[3 * (static_cast<size_t>(y) * 20 + 19)], 3)) << y;
+    }
+  }
   winmod("NONE");
   tlvfin();
 }
