@@ -15,6 +15,7 @@
 // character that the code cannot hold is drawn as a blank, with the
 // library's warning for a character that cannot be drawn. Keywords go as
 // UTF-8.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
