@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 namespace talvek::binding {
 
@@ -239,6 +240,12 @@ struct TextCodec {
   PyObject* (*result)(const char* text, size_t len);
 };
 extern TextCodec text_codec;
+// The same code for a text kept as its characters and applied later,
+// without the interpreter lock (the texts of setvar): its bytes in the
+// character code of the calling thread in force now. A character that the
+// code cannot hold becomes a blank, and the first one is put in *lost
+// (0 when there is none). In text_codes.cpp.
+std::string encode_in_code(const uint32_t* chars, size_t n, uint32_t* lost);
 
 // ---- Generated tables (methods_gen.cpp) -----------------------------------
 

@@ -462,6 +462,67 @@ void qqpdfs(PdfWriter* w, const char* text) {
   qqpdfd(w, chunk, pos);
 }
 
+namespace {
+
+// The body of a PDF text string for a bookmark title that is not plain
+// ASCII: UTF-16BE with its byte-order mark, made from the title's
+// characters in the character code in force, every byte that is not a
+// printable ASCII character (and the parentheses and the backslash) as an
+// octal escape of three digits. A character that the code does not define
+// becomes U+FFFD. Null without memory.
+char* utf16_title(PlotContext* ctx, const char* text) {
+  const size_t len = std::strlen(text);
+  int* codes = static_cast<int*>(qqcall(len + 1, sizeof(int)));
+  if (!codes) return nullptr;
+  const int encoding = static_cast<int>(ctx->text.nchcod);
+  int n = 0;
+  if (qqutfd(ctx, text, codes, static_cast<int>(len), encoding) >= 0) {
+    // The decoder leaves trailing blanks out of its count, not out of the
+    // codes: one code per byte, or per UTF-8 lead byte.
+    for (size_t i = 0; i < len; ++i)
+      n += encoding != kEncUtf8 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    for (int i = 0; i < n; ++i) codes[i] = qqcduc(ctx, codes[i]);
+  } else {
+    // A title that is no UTF-8 (warned by the decoder) keeps its ASCII.
+    for (size_t i = 0; i < len; ++i) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      codes[n++] = b < 128 ? b : 0;
+    }
+  }
+  char* out = static_cast<char*>(qqmall(static_cast<size_t>(n) * 16 + 9));
+  if (!out) {
+    qqfree(codes);
+    return nullptr;
+  }
+  size_t pos = 0;
+  auto put_byte = [&](unsigned b) {
+    if (b >= 32 && b < 127 && b != '(' && b != ')' && b != '\\')
+      out[pos++] = static_cast<char>(b);
+    else
+      pos += static_cast<size_t>(std::snprintf(out + pos, 5, "\\%03o", b));
+  };
+  auto put_unit = [&](unsigned u) {
+    put_byte(u >> 8);
+    put_byte(u & 0xFF);
+  };
+  put_unit(0xFEFF);
+  for (int i = 0; i < n; ++i) {
+    unsigned u = static_cast<unsigned>(codes[i]);
+    if (u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
+    if (u >= 0x10000) {
+      put_unit(0xD800 + ((u - 0x10000) >> 10));
+      put_unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+    } else {
+      put_unit(u);
+    }
+  }
+  out[pos] = '\0';
+  qqfree(codes);
+  return out;
+}
+
+}  // namespace
+
 int qqpdfm(PdfWriter* w) {
   const int n = w->nmarks;
   if (n <= 0 || !w->pmarks) return 0;
@@ -519,7 +580,10 @@ int qqpdfm(PdfWriter* w) {
     const PdfMark& m = w->pmarks[k];
     qqpdfn(w, number(k), kPdfOutline);
     put(w, "<< /Title (");
-    qqpdfs(w, m.text);
+    if (m.utf16)
+      put(w, m.text);
+    else
+      qqpdfs(w, m.text);
     put(w, ")\n");
     std::snprintf(line, sizeof line, "   /Parent %d 0 R\n", parent[k] == n ? root : number(parent[k]));
     put(w, line);
@@ -812,7 +876,11 @@ extern "C" void pdfmrk(const char* text, const char* level) {
       return;
     }
   }
-  char* copy = qqsdup(text);
+  // A title of plain ASCII is kept as it is; any other is made a UTF-16
+  // text string now, while its character code is in force.
+  bool ascii = true;
+  for (const char* p = text ? text : ""; *p; ++p) ascii = ascii && static_cast<unsigned char>(*p) < 127;
+  char* copy = ascii ? qqsdup(text) : utf16_title(ctx, text);
   if (!copy) {
     qqwarn(ctx, 53);
     return;
@@ -830,6 +898,6 @@ extern "C" void pdfmrk(const char* text, const char* level) {
     w->pmarks = grown;
     w->nmrkcp = cap;
   }
-  w->pmarks[w->nmarks++] = {lv, w->npages, copy};
+  w->pmarks[w->nmarks++] = {lv, w->npages, copy, ascii ? 0 : 1};
   ++w->nmrklv[lv];
 }

@@ -14,11 +14,13 @@ struct libdeflate_compressor;
 namespace talvek {
 
 // One bookmark: level 0..4 (CHAP .. SUBP), the page it refers to and an
-// owned copy of its text.
+// owned copy of its text. A title with other characters than ASCII is
+// kept as the body of its PDF string, UTF-16BE in octal escapes (utf16 1).
 struct PdfMark {
   int32_t level;
   int32_t page;
   char* text;
+  int32_t utf16;
 };
 
 // Object kinds recorded for every object number.

@@ -364,7 +364,8 @@ void qqwrim(PlotContext* ctx, FILE* fp, const char* name, int mode, int* status)
       Reload r{dev, bpp};
       const DumpTarget target{dev->width, dev->height, bpp, t->colmap, rb};
       *status = qqwdld(file.data(), file.size(), target, t->bits, DumpWriters{&r, reload_index, reload_rgb, reload_cix});
-      if (*status == 0) store_bits(dev, s);
+      // A short file's rows are shown as far as it holds them.
+      if (*status == 0 || *status == kImagShort) store_bits(dev, s);
     }
   }
   qqfree(t->bits);

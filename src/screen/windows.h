@@ -142,7 +142,8 @@ int qqwcix(const PixelDevice* dev, int c);
 int qqwixr(const PixelDevice* dev, int b);
 // mode 0 dumps the current window as IMAG into fp, mode 1 reloads the
 // file `name` into it; *status 0, 1 file, 2 memory, 3 not an IMAG dump,
-// 4 incompatible depth.
+// 4 incompatible depth, kImagShort (picture_files.h) a file with fewer
+// rows than its head gives, whose rows were reloaded.
 void qqwrim(PlotContext* ctx, FILE* fp, const char* name, int mode, int* status);
 
 // The description of a window that a dump is reloaded into: display bits
@@ -157,7 +158,9 @@ struct DumpTarget {
 // `bits` (target.height rows of target.rowbytes bytes). Row conversions
 // that need the palette call `index_row` (colour indices) or `rgb_row`
 // (R, G, B triples) with the row and column count; `user` is passed on.
-// Returns the status of qqwrim's reload.
+// Returns the status of qqwrim's reload: kImagShort (picture_files.h)
+// when the file holds fewer rows than its head gives, after the rows it
+// holds were reloaded.
 struct DumpWriters {
   void* user;
   void (*index_row)(void* user, uint8_t* bits_row, const uint8_t* indices, int n);
@@ -174,7 +177,7 @@ void qqglpf(PixelDevice* dev, const double* x, const double* y, int n, int* erro
 // Dumps the current OpenGL window into fp: 0, 1 without memory.
 int qqglsv(PixelDevice* dev, FILE* fp);
 // Reloads an IMAG file into the current OpenGL window: 0, 1 file, 2
-// memory, 3 not a usable dump.
+// memory, 3 not a usable dump, kImagShort the rows of a short file.
 int qqglld(PixelDevice* dev, const char* name);
 
 }  // namespace talvek

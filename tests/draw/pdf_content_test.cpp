@@ -580,6 +580,63 @@ TEST_F(PdfContentTest, BookmarkWarnings) {
   EXPECT_TRUE(has(captured(), "Warning 3: Incorrect level in pdfmrk!"));
 }
 
+// Titles are PDF text strings: ASCII ones stay as they were written, every
+// other one is UTF-16BE with its byte-order mark, made from the title's
+// characters in the character code in force when the bookmark was made.
+// qpdf reads the titles back decoded.
+TEST_F(PdfContentTest, BookmarkTitlesAreTextStringsInTheirCharacterCode) {
+  struct Case {
+    const char* code;   // chacod at the bookmark
+    const char* bytes;  // the title as the library gets it
+    const char* raw;    // what the file holds between the parentheses
+    const char* title;  // the title as UTF-8
+  };
+  const Case cases[] = {
+      {"STAN", "Plain (a) \\ b\t~", "Plain \\50a\\51 \\134 b\t~", "Plain (a) \\ b\t~"},
+      {"UTF8", "ASCII under UTF8", "ASCII under UTF8", "ASCII under UTF8"},
+      // The internal codes of the national letters.
+      {"STAN", "Gr\x84\x85" "e \x7f", "\\376\\377\\000G\\000r\\000\\374\\000\\337\\000e\\000 \\000\\304",
+       "Grüße Ä"},
+      {"ISO1", "5\xb0 (\xb1)", "\\376\\377\\0005\\000\\260\\000 \\000\\050\\000\\261\\000\\051", "5° (±)"},
+      {"ISO2", "\xa3\xf3" "d\xbc", "\\376\\377\\001A\\000\\363\\000d\\001z", "Łódź"},
+      {"KOI8", "\xf6\xc1\xc2\xc1", "\\376\\377\\004\\026\\0040\\0041\\0040", "Жаба"},
+      // Beyond the basic plane: a surrogate pair; trailing blanks are kept.
+      {"UTF8", "\xce\xa9 \xf0\x9f\x99\x82  ", "\\376\\377\\003\\251\\000 \\330=\\336B\\000 \\000 ", "Ω 🙂  "},
+      // Bytes that are no UTF-8 keep the ASCII of the title.
+      {"UTF8", "a\xff" "b", "\\376\\377\\000a\\377\\375\\000b", "a\xef\xbf\xbd" "b"},
+  };
+  open();
+  capture();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    chacod(cases[i].code);
+    pdfmrk(cases[i].bytes, "CHAP");
+  }
+  const std::string out = captured();
+  EXPECT_TRUE(has(out, "Warning 174: Syntax error in UTF string in pdfmrk!")) << out;
+  chacod("STAN");
+  end();
+  const Outline o = outline(bytes());
+  ASSERT_EQ(o.error, "");
+  ASSERT_EQ(o.entries.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].title);
+    const std::string& dict = o.doc.objects.at(o.entries[i]).dict;
+    EXPECT_TRUE(has(dict, std::string("<< /Title (") + cases[i].raw + ")\n")) << dict;
+  }
+  if (!test::need_programs({"qpdf", "pdfinfo"})) return;
+  EXPECT_EQ(validate_pdf("talvek.pdf"), "");
+  const test::ToolResult r = test::run_program({"qpdf", "--json", "--json-key=outlines", "talvek.pdf"});
+  ASSERT_EQ(r.rc, 0) << r.output;
+  // qpdf writes the titles as JSON strings: UTF-8, with the quote, the
+  // backslash and control characters escaped.
+  auto json = [](const std::string& s) {
+    std::string j;
+    for (char c : s) j += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : std::string(1, c);
+    return "\"title\": \"" + j + "\"";
+  };
+  for (const Case& c : cases) EXPECT_TRUE(has(r.out, json(c.title))) << json(c.title) << "\n" << r.out;
+}
+
 TEST_F(PdfContentTest, BookmarksOnOtherOutputsAreIgnored) {
   metafl("VAZA");
   tlvini();
