@@ -225,6 +225,9 @@ void qqoutm(PlotContext* ctx, double x, double y);
 void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // The same without the map branch.
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);
+// True when qqpos2 gives plot x from user x alone and plot y from user y
+// alone (rectangular and logarithmic axes, a map system without projection).
+bool qqpsep(const PlotContext* ctx);
 // A length given in user units as plot units: the radial length of a polar
 // system, the x distance of a Smith chart; 0 in other systems.
 int qqrlen(PlotContext* ctx, double length);

@@ -279,14 +279,17 @@ int allocate_work(Frame& f) {
   return 0;
 }
 
-// A read-only 1-D array whose object exposes a C-contiguous float64 (or
-// int32) buffer of at least n elements is lent to the routine as it is: the
-// buffer is held for the call, and nothing is copied. Returns true when the
-// array is lent; otherwise the converters take over (and report errors).
+// A read-only array whose object exposes a C-contiguous float64 (or int32)
+// buffer is lent to the routine as it is: the buffer is held for the call,
+// and nothing is copied. A sequence lends a 1-D buffer of at least n
+// elements, a matrix a 1-D buffer of at least n x m elements or a 2-D one
+// of exactly n by m. Returns true when the array is lent; otherwise the
+// converters take over (and report errors).
 bool lend_buffer(Frame& f, int k) {
   const ParamDesc& p = f.m.params[k];
   // Arrays sized by a hook (no count parameter) take the copying path.
-  if (p.role != kArrayIn || p.ndims != 1 || p.dims[0] < 0) return false;
+  if (p.role != kArrayIn || p.ndims < 1 || p.ndims > 2 || p.dims[0] < 0) return false;
+  if (p.ndims == 2 && p.dims[1] < 0) return false;
   PyObject* obj = f.obj[k];
   if (!PyObject_CheckBuffer(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj)) return false;
   Py_buffer view;
@@ -297,7 +300,13 @@ bool lend_buffer(Frame& f, int k) {
   const char want = p.code == 'E' ? 'd' : 'i';
   const Py_ssize_t size = p.code == 'E' ? static_cast<Py_ssize_t>(sizeof(double)) : static_cast<Py_ssize_t>(sizeof(int));
   const long long n = f.slot[p.dims[0]].i;
-  if (view.ndim != 1 || native_format(view.format) != want || view.itemsize != size || view.len / size < n) {
+  const long long m = p.ndims == 2 ? f.slot[p.dims[1]].i : 1;
+  bool shaped = view.ndim == 1 && view.len / size >= n;
+  if (p.ndims == 2)
+    shaped = n >= 1 && m >= 1 &&
+             ((view.ndim == 1 && view.len / size >= n * m) ||
+              (view.ndim == 2 && view.shape[0] == n && view.shape[1] == m));
+  if (native_format(view.format) != want || view.itemsize != size || !shaped) {
     PyBuffer_Release(&view);
     return false;
   }

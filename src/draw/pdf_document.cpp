@@ -180,6 +180,14 @@ void end_content(PdfWriter* w) {
 }
 
 void image_head(const PdfWriter* w, char* head, int size) {
+  if (w->pimghd) {
+    std::snprintf(head, static_cast<size_t>(size),
+                  "<< /Type /XObject /Subtype /Image\n"
+                  "%s"
+                  "   /Width %d /Height %d /BitsPerComponent 8\n",
+                  w->pimghd, w->nimgw, w->nimgh);
+    return;
+  }
   std::snprintf(head, static_cast<size_t>(size),
                 "<< /Type /XObject /Subtype /Image\n"
                 "   /ColorSpace /DeviceRGB\n"
@@ -188,7 +196,7 @@ void image_head(const PdfWriter* w, char* head, int size) {
                 w->nmask ? "   /Mask [255 255 255 255 255 255]\n" : "", w->nimgw, w->nimgh);
 }
 
-int64_t image_size(const PdfWriter* w) { return static_cast<int64_t>(w->nimgw) * w->nimgh * 3; }
+int64_t image_size(const PdfWriter* w) { return qqpdfz(w); }
 
 void start_image(PdfWriter* w) {
   qqpdfn(w, w->nnxobj, kPdfImage);
@@ -204,7 +212,7 @@ void start_image(PdfWriter* w) {
     return;
   }
   w->nbufon = 0;
-  char head[200];
+  char head[kPdfImageHead];
   image_head(w, head, sizeof head);
   put(w, head);
   putf(w, "   /Length %lld\n", static_cast<long long>(size));
@@ -229,7 +237,7 @@ void end_image(PdfWriter* w) {
   }
   w->nstrm = 0;
   if (w->nbufon) {
-    char head[200];
+    char head[kPdfImageHead];
     image_head(w, head, sizeof head);
     write_buffered(w, head);
   } else {
@@ -361,6 +369,10 @@ void free_marks(PdfWriter* w) {
 // The fonts of a document are the standard PostScript fonts, in the order
 // of the font table of the text subsystem.
 static_assert(kPdfFonts == kPsFonts);
+
+int64_t qqpdfz(const PdfWriter* w) {
+  return static_cast<int64_t>(w->nimgw) * w->nimgh * (w->nimgbp > 0 ? w->nimgbp : 3);
+}
 
 int qqpdfn(PdfWriter* w, int number, int kind) {
   if (number == -2) {
@@ -505,6 +517,8 @@ int start_document(PdfWriter* w, int width, int height, int options, int rotate)
   w->nimgby = 0;
   w->npages = 1;
   w->nmask = 0;
+  w->pimghd = nullptr;
+  w->nimgbp = 0;
   std::memset(w->nfntus, 0, sizeof w->nfntus);
   std::memset(w->nfntob, 0, sizeof w->nfntob);
   w->nfntpg = w->npthop = w->nstrm = w->nbufon = w->ntxtop = w->nmemov = w->nclpon = w->ntaber = 0;
