@@ -91,13 +91,16 @@ bool stream_buffer(PdfWriter* w, int64_t n) {
 // of compressed bytes, or 0 when there is no memory or the data does not
 // fit (the stream is then written as it is).
 int deflate_buffer(PdfWriter* w) {
-  if (!w->pzcmp) {
+  // Pictures of cells (large, of few colours) take a faster level.
+  const bool fast = w->nstknd == kPdfImage && w->pimghd;
+  libdeflate_compressor*& zc = fast ? w->pzfast : w->pzcmp;
+  if (!zc) {
     if (qqafai()) return 0;
-    w->pzcmp = libdeflate_alloc_compressor(kPdfDeflateLevel);
-    if (!w->pzcmp) return 0;
+    zc = libdeflate_alloc_compressor(fast ? kPdfPictureLevel : kPdfDeflateLevel);
+    if (!zc) return 0;
   }
   const size_t len = static_cast<size_t>(w->nbuffl);
-  const size_t bound = libdeflate_zlib_compress_bound(w->pzcmp, len);
+  const size_t bound = libdeflate_zlib_compress_bound(zc, len);
   if (bound > static_cast<size_t>(INT_MAX)) return 0;
   if (static_cast<int64_t>(bound) > w->nzoutc) {
     qqfree(w->pzout);
@@ -106,7 +109,7 @@ int deflate_buffer(PdfWriter* w) {
     if (!w->pzout) return 0;
   }
   return static_cast<int>(
-      libdeflate_zlib_compress(w->pzcmp, w->pstbuf, len, w->pzout, static_cast<size_t>(w->nzoutc)));
+      libdeflate_zlib_compress(zc, w->pstbuf, len, w->pzout, static_cast<size_t>(w->nzoutc)));
 }
 
 // Frees the buffers and the compressor of the streams.
@@ -119,6 +122,8 @@ void free_stream_buffers(PdfWriter* w) {
   w->nzoutc = 0;
   libdeflate_free_compressor(w->pzcmp);
   w->pzcmp = nullptr;
+  libdeflate_free_compressor(w->pzfast);
+  w->pzfast = nullptr;
 }
 
 void start_content(PdfWriter* w) {

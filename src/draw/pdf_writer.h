@@ -38,6 +38,9 @@ constexpr int kPdfMemoryStep = 512000;    // first size and least growth of memo
 // Level of the deflate compressor: files a little smaller than zlib's
 // default level gives, in about a fifth of its time.
 constexpr int kPdfDeflateLevel = 5;
+// Level of pictures of cells: about half the time of level 5, for files a
+// few percent larger.
+constexpr int kPdfPictureLevel = 3;
 // Room for the dictionary of an image: an indexed colour space holds 256
 // colours as hexadecimal digits.
 constexpr int kPdfImageHead = 2048;
@@ -113,6 +116,7 @@ struct PdfWriter {
   // bytes per pixel; null and 0 for the R, G, B pictures of image mode.
   const char* pimghd;
   int32_t nimgbp;
+  libdeflate_compressor* pzfast;  // the compressor of pictures of cells
 };
 
 // ---- Document layer ------------------------------------------------------

@@ -35,6 +35,8 @@ constexpr int kMaxPolygon = 100000;
 // Samples of the image of a picture of cells at most, when its cells are
 // repeated.
 constexpr int64_t kMaxCellImage = int64_t{1} << 22;
+// Characters of the image data in one attribute at most.
+constexpr int64_t kMaxImageText = 8000000;
 
 const DeviceClass kSvgClasses[] = {
     {801, 801, kDcPsFonts | kDcWhiteAuto | kDcReverse, kDrvNone, 0.0},
@@ -263,7 +265,10 @@ int svg_cells(PlotContext* ctx, const CellGrid& grid) {
   uint8_t* png = nullptr;
   const int64_t length = qqpngm(samples, width, height, pic.bpp, pic.palette, pic.ncolours, pic.hole, &png);
   qqfree(wide);
-  if (length <= 0) {
+  // Readers refuse attributes beyond a few megabytes: a larger picture
+  // keeps the rectangles.
+  if (length <= 0 || (length + 2) / 3 * 4 > kMaxImageText) {
+    qqfree(png);
     qqcfre(&pic);
     return 0;
   }

@@ -240,7 +240,9 @@ struct MatrixGrid {
 // a place (a point inside the data-check range and a plot position), and
 // for each column and row its grid cell and its fraction of it.
 struct MatrixColours {
-  PlotContext* ctx;
+  ZScale scale;  // the colour scale of qqzclr
+  bool nobgd;    // the under colour is left out
+  int under;
   const MatrixGrid* g;
   const uint8_t* colok;
   const uint8_t* rowok;
@@ -279,9 +281,8 @@ int matrix_colour(void* data, int k, int l) {
     value = (1 - u) * Z(g.n - 1, j) + u * Z(g.n - 1, j + 1);
   else
     value = Z(g.n - 1, m - 1);
-  const int colour = qqzclr(c.ctx, value);
-  if (c.ctx->axes.nnobgd == 1 && colour == c.ctx->draw.nclrlo) return kCellHole;
-  return colour;
+  const int colour = qqzcol(c.scale, value);
+  return c.nobgd && colour == c.under ? kCellHole : colour;
 }
 
 // The user coordinate of column (axis 0) or row (axis 1) k of the grid.
@@ -373,7 +374,8 @@ bool matrix_picture(PlotContext* ctx, const MatrixGrid& g) {
   }
   bool drawn = false;
   if (!refused) {
-    MatrixColours colours{ctx, &g, colok, rowok, coli, rowj, colt, rowu};
+    MatrixColours colours{{}, ctx->axes.nnobgd == 1, ctx->draw.nclrlo, &g, colok, rowok, coli, rowj, colt, rowu};
+    qqzsnp(ctx, &colours.scale);
     const CellGrid grid{ncol, nrow, x1, x2, y1, y2, matrix_colour, &colours};
     qqflsh(ctx);
     drawn = ops->cells(ctx, grid) == 1;

@@ -347,6 +347,24 @@ TEST_F(CellPictureTest, PdfImageHasOneSamplePerCell) {
   EXPECT_NE(r.out.find("image      30    40  index   1   8  image  no "), std::string::npos) << r.out;
 }
 
+// Without compression the image holds its samples as they are.
+TEST_F(CellPictureTest, UncompressedPdfHoldsTheSamples) {
+  pdfmod("OFF", "COMP");
+  ASSERT_EQ(write("PDF", "pic.pdf", kScenes[0], true), 1);
+  const std::string bytes = test::read_file(dir_ / "pic.pdf");
+  EXPECT_EQ(bytes.find("/FlateDecode"), std::string::npos);
+  const test::PdfDoc doc = test::read_pdf(bytes);
+  ASSERT_EQ(doc.error, "");
+  int images = 0;
+  for (const auto& [number, obj] : doc.objects) {
+    if (obj.dict.find("/Subtype /Image") == std::string::npos) continue;
+    ++images;
+    EXPECT_EQ(obj.data.size(), 30u * 40u);
+  }
+  EXPECT_EQ(images, 1);
+  if (test::need_programs({"qpdf", "pdfinfo"})) EXPECT_EQ(test::validate_pdf((dir_ / "pic.pdf").string()), "");
+}
+
 // Cells without colour are see-through: a colour-key mask on the palette
 // entry that no cell with a colour has.
 TEST_F(CellPictureTest, HolesAreMaskedInThePdfImage) {
