@@ -25,6 +25,9 @@ namespace {
 // Cells are read in tiles, so that a matrix stored column by column and a
 // picture stored row by row are both walked through nearby memory.
 constexpr int kTile = 64;
+// Steps that a cell covers at most (columns times rows) where cells without
+// colour leave pieces of others visible.
+constexpr double kMaxCover = 16.0;
 
 // The edges of the items of one axis: the rectangle as qqfrec takes it
 // (e1, e2, before the origin) and as the format draws it (L, R: origin
@@ -379,8 +382,10 @@ bool qqcpic(PlotContext* ctx, const CellGrid& g, const CellRule& rule, CellPictu
   }
   if (status != 1) return false;
   // Pieces of cells that a cell without colour leaves visible are drawn as
-  // rectangles, which a format whose rectangles grow cannot cut to size.
-  if (pic->hole >= 0 && (a.over || b.over) && grows) {
+  // rectangles, which a format whose rectangles grow cannot cut to size;
+  // cells that cover many steps would leave too many of them.
+  const double cover = (ex.R(0) - ex.L(0)) / std::fabs(a.pitch) * ((ey.R(0) - ey.L(0)) / std::fabs(b.pitch));
+  if (pic->hole >= 0 && (a.over || b.over) && (grows || cover > kMaxCover)) {
     qqcfre(pic);
     return false;
   }

@@ -32,14 +32,14 @@ struct CellAxis {
 // page, each row from left to right in device coordinates.
 struct CellPicture {
   int width, height;
-  int bpp;                // bytes per sample: 1 palette index, 3 R, G, B
-  uint8_t* data;          // width x height x bpp
-  int ncolours;           // palette entries (bpp 1)
-  uint8_t palette[768];   // R, G, B of each entry
-  int32_t hole;           // -1 no cell without colour; else their palette index, or 0xRRGGBB
-  double box[4];          // device x1, y1, x2, y2 of the picture (x1 < x2, y1 < y2)
-  double clip[4];         // device x1, y1, x2, y2 of the clip window as the rectangles are cut
-  CellAxis axis[2];       // columns, rows
+  int bpp;               // bytes per sample: 1 palette index, 3 R, G, B
+  uint8_t* data;         // width x height x bpp
+  int ncolours;          // palette entries (bpp 1)
+  uint8_t palette[768];  // R, G, B of each entry
+  int32_t hole;          // -1 no cell without colour; else their palette index, or 0xRRGGBB
+  double box[4];         // device x1, y1, x2, y2 of the picture (x1 < x2, y1 < y2)
+  double clip[4];        // device x1, y1, x2, y2 of the clip window as the rectangles are cut
+  CellAxis axis[2];      // columns, rows
 };
 
 // The picture of a grid under the format's rule. False (nothing allocated)

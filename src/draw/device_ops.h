@@ -203,7 +203,8 @@ struct DeviceOps {
   // (qqfrec) per cell, looking as those rectangles would, clipped to the
   // clip window as they would be: a picture on page formats, a walk over
   // the pixels on pixel surfaces. Returns 1 when the grid was drawn, 0 when
-  // nothing was drawn (the caller draws the rectangles). Null: rectangles.
+  // the caller is to draw the rectangles: nothing was drawn, or only what
+  // the rectangles cover again. Null: rectangles.
   int (*cells)(PlotContext* ctx, const CellGrid& grid) = nullptr;
 };
 

@@ -46,8 +46,8 @@ void image_entries(const CellPicture& pic, char* head, int size) {
     add("   /ColorSpace /DeviceRGB\n");
     if (pic.hole >= 0) {
       const int r = pic.hole >> 16 & 255, g = pic.hole >> 8 & 255, b = pic.hole & 255;
-      pos += std::snprintf(head + pos, static_cast<size_t>(size - pos), "   /Mask [%d %d %d %d %d %d]\n", r, r, g,
-                           g, b, b);
+      pos += std::snprintf(head + pos, static_cast<size_t>(size - pos), "   /Mask [%d %d %d %d %d %d]\n", r, r, g, g, b,
+                           b);
     }
   }
   add("   /Interpolate false\n");

@@ -257,7 +257,8 @@ int svg_cells(PlotContext* ctx, const CellGrid& grid) {
       uint8_t* out = wide + static_cast<size_t>(y) * ky * row;
       const uint8_t* in = pic.data + static_cast<size_t>(y) * pic.width * pic.bpp;
       for (int x = 0; x < pic.width; ++x)
-        for (int r = 0; r < kx; ++r) std::memcpy(out + (static_cast<size_t>(x) * kx + r) * pic.bpp, in + x * pic.bpp, pic.bpp);
+        for (int r = 0; r < kx; ++r)
+          std::memcpy(out + (static_cast<size_t>(x) * kx + r) * pic.bpp, in + x * pic.bpp, pic.bpp);
       for (int r = 1; r < ky; ++r) std::memcpy(out + r * row, out, row);
     }
     samples = wide;

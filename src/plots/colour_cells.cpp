@@ -368,8 +368,11 @@ bool matrix_picture(PlotContext* ctx, const MatrixGrid& g) {
         }
         inside[k] = std::isfinite(p) && !outside;
       }
-      e1[k] = inside[k] ? p1 : 0.0;
-      e2[k] = inside[k] ? p2 : 0.0;
+      // A column without a place keeps its edges (it has no colour), so
+      // that the grid stays regular; one without a position has none.
+      const bool placed = std::isfinite(p1) && std::isfinite(p2);
+      e1[k] = placed ? p1 : 0.0;
+      e2[k] = placed ? p2 : 0.0;
     }
   }
   bool drawn = false;

@@ -112,7 +112,9 @@ struct RasterCells {
 // Gives every pixel the colour that the cells, filled one by one with
 // qqvrct, would leave there: that of the last cell with a colour whose
 // rectangle covers it (cut to the clip rectangle while clipping is on).
-// Returns 1, or 0 without memory (nothing drawn).
+// Returns 1, or 0 without memory or when cells without colour cover so
+// many others that the walk gives up: the pixels written then all lie
+// under cells with a colour, so that filling the cells gives the picture.
 int qqvcel(PlotContext* ctx, const RasterCells& cells);
 
 // ---- Image mode, transparency groups ---------------------------------------------

@@ -46,7 +46,9 @@ int qqvcel(PlotContext* ctx, const RasterCells& c) {
 
   auto colour = [&](int iu, int iv) { return c.uouter ? c.colour(c.data, iu, iv) : c.colour(c.data, iv, iu); };
   // The cells covering (x, y) in the reverse drawing order, down to the
-  // first with a colour.
+  // first with a colour. Cells without colour that cover many others could
+  // take long: past a budget of looks the walk gives up.
+  int64_t budget = 16 * (static_cast<int64_t>(nx) * ny + static_cast<int64_t>(c.nu) * c.nv);
   auto below = [&](int x, int y) {
     const int tu = ulast[x - b.x1], lu = ufirst[x - b.x1], tv = vlast[y - b.y1], lv = vfirst[y - b.y1];
     auto covers_u = [&](int k) { return c.u1[k] <= x && x <= c.u2[k]; };
@@ -56,6 +58,7 @@ int qqvcel(PlotContext* ctx, const RasterCells& c) {
         if (!covers_u(iu)) continue;
         for (int iv = tv; iv >= lv; --iv) {
           if (!covers_v(iv)) continue;
+          if (--budget < 0) return -2;
           const int v = colour(iu, iv);
           if (v >= 0) return v;
         }
@@ -65,6 +68,7 @@ int qqvcel(PlotContext* ctx, const RasterCells& c) {
         if (!covers_v(iv)) continue;
         for (int iu = tu; iu >= lu; --iu) {
           if (!covers_u(iu)) continue;
+          if (--budget < 0) return -2;
           const int v = colour(iu, iv);
           if (v >= 0) return v;
         }
@@ -85,7 +89,8 @@ int qqvcel(PlotContext* ctx, const RasterCells& c) {
     }
     qqvspn(dev, x1, x2, y);
   };
-  for (int y = b.y1; y <= b.y2; ++y) {
+  bool complete = true;
+  for (int y = b.y1; y <= b.y2 && complete; ++y) {
     const int tv = vlast[y - b.y1];
     if (tv < 0) continue;
     // A run of pixels whose last covering column is the same has the same
@@ -101,20 +106,24 @@ int qqvcel(PlotContext* ctx, const RasterCells& c) {
           key = tu;
         else
           value = below(x, y);
+        if (value == -2) {
+          complete = false;
+          break;
+        }
       }
       paint(run_value, run_start, x - 1, y);
       run_start = x;
       run_value = value;
       run_key = key;
     }
-    paint(run_value, run_start, b.x2, y);
+    if (complete) paint(run_value, run_start, b.x2, y);
   }
   dev->rgb[0] = saved_rgb[0];
   dev->rgb[1] = saved_rgb[1];
   dev->rgb[2] = saved_rgb[2];
   dev->rindex = saved_index;
   qqfree(work);
-  return 1;
+  return complete ? 1 : 0;
 }
 
 }  // namespace talvek

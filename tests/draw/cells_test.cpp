@@ -4,13 +4,14 @@
 // colour that no cell has for the cells without colour, and the grids that
 // keep their rectangles. A grid of many explicit colours drawn through the
 // PDF cells operation renders as its rectangles do.
+#include "draw/cells.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/context.h"
-#include "draw/cells.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/fill.h"
@@ -30,9 +31,7 @@ struct Grid {
   int ncol, nrow;
   std::vector<double> x1, x2, y1, y2;
   std::vector<int> colours;
-  CellGrid grid() {
-    return {ncol, nrow, x1.data(), x2.data(), y1.data(), y2.data(), colour_of, this};
-  }
+  CellGrid grid() { return {ncol, nrow, x1.data(), x2.data(), y1.data(), y2.data(), colour_of, this}; }
   static int colour_of(void* data, int i, int j) {
     const Grid& g = *static_cast<const Grid*>(data);
     return g.colours[static_cast<size_t>(i) * g.nrow + j];
@@ -98,7 +97,7 @@ TEST_F(CellsTest, SamplesFollowTheDeviceInEveryOrientation) {
     double px, py;
   } cases[] = {
       {"PDF", nullptr, false, 40, -30}, {"PDF", "DA4P", false, 40, -30}, {"PDF", nullptr, false, -40, 30},
-      {"SVG", nullptr, false, 40, -30}, {"SVG", nullptr, true, 40, -30},  {"SVG", nullptr, false, -40, 30},
+      {"SVG", nullptr, false, 40, -30}, {"SVG", nullptr, true, 40, -30}, {"SVG", nullptr, false, -40, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + (c.page ? " upright" : "") + (c.turned ? " turned" : "") +
@@ -234,9 +233,9 @@ TEST_F(CellsTest, RgbPictureRendersLikeItsRectangles) {
   }
   EXPECT_EQ(images, 1);
   for (const char* name : {"pic", "rect"}) {
-    const test::ToolResult r = test::run_program({"pdftoppm", "-r", "100", "-aa", "no", "-aaVector", "no",
-                                                  "-singlefile", "-png", (dir_ / (std::string(name) + ".pdf")).string(),
-                                                  (dir_ / name).string()});
+    const test::ToolResult r =
+        test::run_program({"pdftoppm", "-r", "100", "-aa", "no", "-aaVector", "no", "-singlefile", "-png",
+                           (dir_ / (std::string(name) + ".pdf")).string(), (dir_ / name).string()});
     ASSERT_EQ(r.rc, 0) << r.output;
     ASSERT_EQ(r.err, "");
   }

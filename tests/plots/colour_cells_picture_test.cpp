@@ -5,6 +5,7 @@
 // Ghostscript and rsvg-convert alike but for the cell edges, the files
 // accepted by their readers, and grids that keep their rectangles (cells
 // without a value, irregular cells) written exactly as before.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,14 +49,15 @@ void use_ops(bool picture) {
 struct Scene {
   const char* name;
   int n, m, ix, iy;
-  int nx, ny;        // counts of autres (0, 0: exact user rectangles); -1: cells of setres
-  int res;           // cell size of setres
-  bool reversed;     // the X axis runs from 1 down to 0
-  bool turned;       // pagmod PORT: the page is turned on the device
-  bool tall;         // page DA4P
-  bool holes;        // nobgd, and values below the scale
-  bool pixels;       // shdmod PIXE (single pixels on pixel outputs)
-  bool logx;         // logarithmic X axis: irregular cells
+  int nx, ny;     // counts of autres (0, 0: exact user rectangles); -1: cells of setres
+  int res;        // cell size of setres
+  bool reversed;  // the X axis runs from 1 down to 0
+  bool turned;    // pagmod PORT: the page is turned on the device
+  bool tall;      // page DA4P
+  int holes;      // nobgd, and values below the scale: 1 a part, 2 all but a few
+  bool pixels;    // shdmod PIXE (single pixels on pixel outputs)
+  bool logx;      // logarithmic X axis: irregular cells
+  int wide = 0;   // surface size beyond the axis scaling: 1 unchecked, 2 points checked (messages)
 };
 
 const Scene kScenes[] = {
@@ -72,6 +74,9 @@ const Scene kScenes[] = {
     {"gaps between small cells", 12, 9, 1, 1, -1, -1, 40, false, false, false, false, false, false},
     {"single pixels", 60, 40, 1, 1, 60, 40, 0, false, false, false, false, true, false},
     {"logarithmic X axis", 30, 20, 1, 1, 30, 20, 0, false, false, false, false, false, true},
+    {"cells beyond the axes", 30, 20, 1, 1, 30, 20, 0, false, false, false, false, false, false, 1},
+    {"cells beyond the axes reported", 30, 20, 1, 1, 30, 20, 0, false, false, false, false, false, false, 2},
+    {"holes under cells of many steps", 60, 40, 1, 1, -1, -1, 1500, false, false, false, 2, false, false},
 };
 
 std::vector<double> values(const Scene& s) {
@@ -81,7 +86,9 @@ std::vector<double> values(const Scene& s) {
       const double x = static_cast<double>(i) / (s.n - 1), y = static_cast<double>(j) / (s.m - 1);
       // Beyond the scale on both sides, so that the under and over colours
       // show; with holes a part lies below it.
-      z[static_cast<size_t>(i) * s.m + j] = 1.3 * std::sin(7 * x) * std::cos(5 * y) - (s.holes ? 0.4 : 0.0);
+      z[static_cast<size_t>(i) * s.m + j] = s.holes == 2
+                                                ? ((i * 7 + j) % 97 == 0 ? 0.5 : -2.0)
+                                                : 1.3 * std::sin(7 * x) * std::cos(5 * y) - (s.holes ? 0.4 : 0.0);
     }
   return z;
 }
@@ -95,6 +102,10 @@ void page_of(const Scene& s) {
 // The axis system and the cells, in an open plot.
 void draw(const Scene& s, const std::vector<double>& z) {
   if (s.holes) nobgd();
+  if (s.wide) {
+    sursze(-0.3, 1.2, -0.2, 1.1);
+    errmod("CHECK", s.wide == 2 ? "ON" : "OFF");
+  }
   if (s.nx >= 0)
     autres(s.nx, s.ny);
   else
@@ -142,23 +153,26 @@ class CellPictureTest : public test::LibraryTest {
     tlvini();
     errmod("PROT", "OFF");
     use_ops(picture);
+    capture();
     draw(s, values(s));
     const int pictures = g_pictures;
-    capture();
     tlvfin();
     captured();
     test::reset_library();
     return pictures;
   }
-  // The raster picture (VIRT) as its bytes: palette indices or R, G, B, A.
-  std::vector<uint8_t> raster(const Scene& s, bool picture, bool rgb, int* pictures) {
+  // The raster picture (VIRT) as its bytes: palette indices or R, G, B, A;
+  // what the plot wrote to the console in *console.
+  std::vector<uint8_t> raster(const Scene& s, bool picture, bool rgb, int* pictures, std::string* console) {
     metafl("VIRT");
     if (rgb) imgfmt("RGB");
     page_of(s);
     tlvini();
     errmod("PROT", "OFF");
     use_ops(picture);
+    capture();
     draw(s, values(s));
+    *console = captured();
     *pictures = g_pictures;
     tlvfin();
     const PixelDevice* dev = qqgctx()->ptr.pwin;
@@ -177,10 +191,15 @@ TEST_F(CellPictureTest, RasterPictureEqualsTheRectanglesByteForByte) {
     for (const bool rgb : {false, true}) {
       SCOPED_TRACE(std::string(s.name) + (rgb ? ", R, G, B" : ", palette"));
       int with = 0, without = 0;
-      const std::vector<uint8_t> a = raster(s, true, rgb, &with);
-      const std::vector<uint8_t> b = raster(s, false, rgb, &without);
-      EXPECT_EQ(with, 1);
+      std::string said, said_too;
+      const std::vector<uint8_t> a = raster(s, true, rgb, &with, &said);
+      const std::vector<uint8_t> b = raster(s, false, rgb, &without, &said_too);
+      // Points outside the scaling that are reported keep the rectangles,
+      // which report them; cells without colour over many others too.
+      EXPECT_EQ(with, s.wide == 2 || s.holes == 2 ? 0 : 1);
       EXPECT_EQ(without, 0);
+      EXPECT_EQ(said, said_too);
+      EXPECT_EQ(said.find("out of axis scaling") != std::string::npos, s.wide == 2);
       ASSERT_FALSE(a.empty());
       ASSERT_EQ(a.size(), b.size());
       size_t differ = 0;
@@ -257,8 +276,8 @@ std::string render(const std::string& format, const std::string& file, const std
     const std::string stem = png.substr(0, png.size() - 4);
     r = test::run_program({"pdftoppm", "-r", "100", "-aa", "no", "-aaVector", "no", "-singlefile", "-png", file, stem});
   } else if (format == "PS") {
-    r = test::run_program({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r100",
-                           "-sOutputFile=" + png, file});
+    r = test::run_program(
+        {"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r100", "-sOutputFile=" + png, file});
   } else {
     r = test::run_program({"rsvg-convert", "-z", "2", "-o", png, file});
   }
@@ -287,37 +306,47 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"PDF", "pdf", 0, true},  {"PDF", "pdf", 2, true},  {"PDF", "pdf", 3, true},  {"PDF", "pdf", 4, true},
-    {"PDF", "pdf", 6, true},  {"PDF", "pdf", 7, true},  {"PDF", "pdf", 8, true},  {"PDF", "pdf", 9, true},
-    {"PDF", "pdf", 10, false}, {"PDF", "pdf", 12, false},
-    {"PS", "ps", 0, true},    {"PS", "ps", 3, true},    {"PS", "ps", 4, true},    {"PS", "ps", 6, true},
-    {"PS", "ps", 7, true},    {"PS", "ps", 8, true},
-    {"SVG", "svg", 0, true},  {"SVG", "svg", 3, true},  {"SVG", "svg", 4, true},  {"SVG", "svg", 5, true},
-    {"SVG", "svg", 7, false}, {"SVG", "svg", 8, false},
+    {"PDF", "pdf", 0, true},   {"PDF", "pdf", 2, true},   {"PDF", "pdf", 3, true},  {"PDF", "pdf", 4, true},
+    {"PDF", "pdf", 6, true},   {"PDF", "pdf", 7, true},   {"PDF", "pdf", 8, true},  {"PDF", "pdf", 9, true},
+    {"PDF", "pdf", 10, false}, {"PDF", "pdf", 12, false}, {"PDF", "pdf", 13, true}, {"PDF", "pdf", 14, false},
+    {"PDF", "pdf", 15, false}, {"PS", "ps", 0, true},     {"PS", "ps", 3, true},    {"PS", "ps", 4, true},
+    {"PS", "ps", 6, true},     {"PS", "ps", 7, true},     {"PS", "ps", 8, true},    {"SVG", "svg", 0, true},
+    {"SVG", "svg", 3, true},   {"SVG", "svg", 4, true},   {"SVG", "svg", 5, true},  {"SVG", "svg", 7, false},
+    {"SVG", "svg", 8, false},
 };
 
-TEST_F(CellPictureTest, PagesRenderAlikeButForTheCellEdges) {
+class CellPageTest : public CellPictureTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(CellPageTest, RendersAlikeButForTheCellEdges) {
   if (!test::need_programs({"qpdf", "pdfinfo", "pdftoppm", "gs", "rsvg-convert", "xmllint"})) return;
-  for (const PageCase& c : kPages) {
-    const Scene& s = kScenes[c.scene];
-    SCOPED_TRACE(std::string(c.format) + ": " + s.name);
-    const std::string pic = (dir_ / (std::string("pic.") + c.ext)).string();
-    const std::string rect = (dir_ / (std::string("rect.") + c.ext)).string();
-    EXPECT_EQ(write(c.format, pic.c_str(), s, true), c.picture ? 1 : 0);
-    EXPECT_EQ(write(c.format, rect.c_str(), s, false), 0);
-    EXPECT_EQ(validate(c.format, pic), "");
-    if (!c.picture) {
-      // Nothing of the picture was written: the files are the same.
-      EXPECT_EQ(test::read_file(pic), test::read_file(rect));
-      continue;
-    }
-    const std::string a = (dir_ / "pic.png").string(), b = (dir_ / "rect.png").string();
-    ASSERT_EQ(render(c.format, pic, a), "");
-    ASSERT_EQ(render(c.format, rect, b), "");
-    const Difference d = compare(test::read_png(a), test::read_png(b), std::string(c.format) == "SVG");
-    EXPECT_EQ(d.away, 0) << d.differ << " of " << d.size << " pixels differ";
+  const PageCase& c = GetParam();
+  const Scene& s = kScenes[c.scene];
+  SCOPED_TRACE(std::string(c.format) + ": " + s.name);
+  const std::string pic = (dir_ / (std::string("pic.") + c.ext)).string();
+  const std::string rect = (dir_ / (std::string("rect.") + c.ext)).string();
+  EXPECT_EQ(write(c.format, pic.c_str(), s, true), c.picture ? 1 : 0);
+  EXPECT_EQ(write(c.format, rect.c_str(), s, false), 0);
+  EXPECT_EQ(validate(c.format, pic), "");
+  if (!c.picture) {
+    // Nothing of the picture was written: the files are the same.
+    EXPECT_EQ(test::read_file(pic), test::read_file(rect));
+    return;
   }
+  const std::string a = (dir_ / "pic.png").string(), b = (dir_ / "rect.png").string();
+  ASSERT_EQ(render(c.format, pic, a), "");
+  ASSERT_EQ(render(c.format, rect, b), "");
+  const Difference d = compare(test::read_png(a), test::read_png(b), std::string(c.format) == "SVG");
+  EXPECT_EQ(d.away, 0) << d.differ << " of " << d.size << " pixels differ";
 }
+
+std::string page_name(const ::testing::TestParamInfo<PageCase>& info) {
+  std::string name = std::string(info.param.format) + "_";
+  for (const char* p = kScenes[info.param.scene].name; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CellPageTest, ::testing::ValuesIn(kPages), page_name);
 
 // ---- What the files hold ---------------------------------------------------------
 
