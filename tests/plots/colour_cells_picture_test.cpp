@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,9 @@ const PageCase kPages[] = {
     {"SVG", "svg", 3, true},   {"SVG", "svg", 4, true},   {"SVG", "svg", 5, true},  {"SVG", "svg", 7, false},
     {"SVG", "svg", 8, false},
 };
+
+// Shown in the test list by its format and scene.
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.format << ", " << kScenes[c.scene].name; }
 
 class CellPageTest : public CellPictureTest, public ::testing::WithParamInterface<PageCase> {};
 
