@@ -225,6 +225,9 @@ void qqoutm(PlotContext* ctx, double x, double y);
 void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // The same without the map branch.
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);
+// True when qqpos2 gives plot x from user x alone and plot y from user y
+// alone (rectangular and logarithmic axes, a map system without projection).
+bool qqpsep(const PlotContext* ctx);
 // A length given in user units as plot units: the radial length of a polar
 // system, the x distance of a Smith chart; 0 in other systems.
 int qqrlen(PlotContext* ctx, double length);
@@ -276,6 +279,32 @@ void qqzscl(PlotContext* ctx, double zmin, double zmax);
 // range, else an index of nclrn1..nclrn2. Values that are not numbers and
 // values <= 0 on a logarithmic Z axis get the under colour.
 int qqzclr(PlotContext* ctx, double z);
+// The colour scale as qqzclr reads it from the context, taken once for the
+// colours of many values (qqzcol).
+struct ZScale {
+  double lo, hi;      // the value range
+  double zmin, fac;   // xzbar[0], xzfac
+  int below, above;   // colours below and above the value range
+  int nan;            // colour of a value that is not a number (nclrlo)
+  int n1, first, last;  // nclrn1, and the colour range in ascending order
+  bool log;           // logarithmic Z axis
+};
+void qqzsnp(const PlotContext* ctx, ZScale* s);
+// qqzclr of a value with the scale taken by qqzsnp.
+inline int qqzcol(const ZScale& s, double z) {
+  if (std::isnan(z)) return s.nan;
+  if (z < s.lo) return s.below;
+  if (z > s.hi) return s.above;
+  if (s.log && z <= 0.0) return s.below;
+  const double v = (s.log ? std::log10(z) : z);
+  const double c = (v - s.zmin) * s.fac + s.n1;
+  // qqtrun: towards zero, NaN to 0, kept in the int range.
+  const int t = std::isnan(c) ? 0
+                : c >= static_cast<double>(INT_MAX) ? INT_MAX
+                : c <= static_cast<double>(INT_MIN) ? INT_MIN
+                                                    : static_cast<int>(c);
+  return t < s.first ? s.first : t > s.last ? s.last : t;
+}
 // One cell of nw x nh plot units centred at the user point (x, y) in the
 // colour of z; nothing for points outside the scaling (reported by qqchxy)
 // and, with nobgd, for the under colour. A single pixel in the PIXE mode on

@@ -83,6 +83,12 @@ void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp) { tran
 
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp) { transform(ctx, x, y, xp, yp, false); }
 
+bool qqpsep(const PlotContext* ctx) {
+  const AxisArea& a = ctx->axes;
+  if (a.naxtyp == 1 || a.naxtyp == 4) return false;
+  return !(a.nproj != 0 && (a.naxtyp == 2 || a.naxtyp == 3));
+}
+
 int qqrlen(PlotContext* ctx, double length) {
   const AxisArea& a = ctx->axes;
   if (a.naxtyp == 4) {

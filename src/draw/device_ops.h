@@ -63,6 +63,21 @@ constexpr int kGlyphUnicode = 0x1000000;
 inline int qqgluc(int code) { return code >= kGlyphUnicode && code < 2 * kGlyphUnicode ? code - kGlyphUnicode : 0; }
 enum : uint8_t { kGlyphNone = 0, kGlyphCp1252 = 1, kGlyphNamed = 2, kGlyphAny = 3 };
 
+// A grid of coloured cells, as colour plots draw it: ncol columns by nrow
+// rows of axis-parallel rectangles in plot coordinates before the origin
+// offset (the corners qqfrec takes). Column i spans x1[i]..x2[i], row j
+// spans y1[j]..y2[j] (x1 <= x2, y1 <= y2). The cells are drawn column by
+// column, each column row by row, so that a later cell covers an earlier
+// one where they overlap. colour(data, i, j) is the colour value of cell
+// (i, j), or kCellHole for a cell that is not drawn.
+constexpr int kCellHole = -1;
+struct CellGrid {
+  int ncol, nrow;
+  const double *x1, *x2, *y1, *y2;
+  int (*colour)(void* data, int i, int j);
+  void* data;
+};
+
 struct DeviceOps {
   const char* name = nullptr;
   DevConv conv = DevConv::kPlain;
@@ -184,6 +199,15 @@ struct DeviceOps {
   // a page format with `image`, at resolution factor 1 (zbfscl). 0: the
   // format holds no z-buffer.
   double zbfk = 0.0;
+
+  // ---- Cell pictures --------------------------------------------------------
+  // A grid of coloured cells drawn at once in place of one filled rectangle
+  // (qqfrec) per cell, looking as those rectangles would, clipped to the
+  // clip window as they would be: a picture on page formats, a walk over
+  // the pixels on pixel surfaces. Returns 1 when the grid was drawn, 0 when
+  // the caller is to draw the rectangles: nothing was drawn, or only what
+  // the rectangles cover again. Null: rectangles.
+  int (*cells)(PlotContext* ctx, const CellGrid& grid) = nullptr;
 };
 
 // Operations of a device code; null when the code has no output here.

@@ -437,7 +437,7 @@ void qqpdft(PlotContext* ctx, int code, const double matrix[7], double angle, in
 void qqpdfa(PlotContext* ctx, const unsigned char* bytes, int n) {
   PdfWriter* w = open_writer(ctx);
   if (!w || !bytes || n <= 0 || w->nimgst != 1) return;
-  const int64_t left = static_cast<int64_t>(w->nimgw) * w->nimgh * 3 - w->nimgby;
+  const int64_t left = qqpdfz(w) - w->nimgby;
   const int take = static_cast<int>(std::min<int64_t>(n, left));
   if (take <= 0) return;
   qqpdfd(w, reinterpret_cast<const char*>(bytes), take);
@@ -854,6 +854,7 @@ extern const DeviceOps kPdfOps = {
     .unichars = kGlyphCp1252,
     .image = pdf_image,
     .zbfk = 1.0,
+    .cells = qqpdcl,
 };
 
 }  // namespace talvek

@@ -91,13 +91,16 @@ bool stream_buffer(PdfWriter* w, int64_t n) {
 // of compressed bytes, or 0 when there is no memory or the data does not
 // fit (the stream is then written as it is).
 int deflate_buffer(PdfWriter* w) {
-  if (!w->pzcmp) {
+  // Pictures of cells (large, of few colours) take a faster level.
+  const bool fast = w->nstknd == kPdfImage && w->pimghd;
+  libdeflate_compressor*& zc = fast ? w->pzfast : w->pzcmp;
+  if (!zc) {
     if (qqafai()) return 0;
-    w->pzcmp = libdeflate_alloc_compressor(kPdfDeflateLevel);
-    if (!w->pzcmp) return 0;
+    zc = libdeflate_alloc_compressor(fast ? kPdfPictureLevel : kPdfDeflateLevel);
+    if (!zc) return 0;
   }
   const size_t len = static_cast<size_t>(w->nbuffl);
-  const size_t bound = libdeflate_zlib_compress_bound(w->pzcmp, len);
+  const size_t bound = libdeflate_zlib_compress_bound(zc, len);
   if (bound > static_cast<size_t>(INT_MAX)) return 0;
   if (static_cast<int64_t>(bound) > w->nzoutc) {
     qqfree(w->pzout);
@@ -106,7 +109,7 @@ int deflate_buffer(PdfWriter* w) {
     if (!w->pzout) return 0;
   }
   return static_cast<int>(
-      libdeflate_zlib_compress(w->pzcmp, w->pstbuf, len, w->pzout, static_cast<size_t>(w->nzoutc)));
+      libdeflate_zlib_compress(zc, w->pstbuf, len, w->pzout, static_cast<size_t>(w->nzoutc)));
 }
 
 // Frees the buffers and the compressor of the streams.
@@ -119,6 +122,8 @@ void free_stream_buffers(PdfWriter* w) {
   w->nzoutc = 0;
   libdeflate_free_compressor(w->pzcmp);
   w->pzcmp = nullptr;
+  libdeflate_free_compressor(w->pzfast);
+  w->pzfast = nullptr;
 }
 
 void start_content(PdfWriter* w) {
@@ -180,6 +185,14 @@ void end_content(PdfWriter* w) {
 }
 
 void image_head(const PdfWriter* w, char* head, int size) {
+  if (w->pimghd) {
+    std::snprintf(head, static_cast<size_t>(size),
+                  "<< /Type /XObject /Subtype /Image\n"
+                  "%s"
+                  "   /Width %d /Height %d /BitsPerComponent 8\n",
+                  w->pimghd, w->nimgw, w->nimgh);
+    return;
+  }
   std::snprintf(head, static_cast<size_t>(size),
                 "<< /Type /XObject /Subtype /Image\n"
                 "   /ColorSpace /DeviceRGB\n"
@@ -188,7 +201,7 @@ void image_head(const PdfWriter* w, char* head, int size) {
                 w->nmask ? "   /Mask [255 255 255 255 255 255]\n" : "", w->nimgw, w->nimgh);
 }
 
-int64_t image_size(const PdfWriter* w) { return static_cast<int64_t>(w->nimgw) * w->nimgh * 3; }
+int64_t image_size(const PdfWriter* w) { return qqpdfz(w); }
 
 void start_image(PdfWriter* w) {
   qqpdfn(w, w->nnxobj, kPdfImage);
@@ -204,7 +217,7 @@ void start_image(PdfWriter* w) {
     return;
   }
   w->nbufon = 0;
-  char head[200];
+  char head[kPdfImageHead];
   image_head(w, head, sizeof head);
   put(w, head);
   putf(w, "   /Length %lld\n", static_cast<long long>(size));
@@ -229,7 +242,7 @@ void end_image(PdfWriter* w) {
   }
   w->nstrm = 0;
   if (w->nbufon) {
-    char head[200];
+    char head[kPdfImageHead];
     image_head(w, head, sizeof head);
     write_buffered(w, head);
   } else {
@@ -361,6 +374,10 @@ void free_marks(PdfWriter* w) {
 // The fonts of a document are the standard PostScript fonts, in the order
 // of the font table of the text subsystem.
 static_assert(kPdfFonts == kPsFonts);
+
+int64_t qqpdfz(const PdfWriter* w) {
+  return static_cast<int64_t>(w->nimgw) * w->nimgh * (w->nimgbp > 0 ? w->nimgbp : 3);
+}
 
 int qqpdfn(PdfWriter* w, int number, int kind) {
   if (number == -2) {
@@ -505,6 +522,8 @@ int start_document(PdfWriter* w, int width, int height, int options, int rotate)
   w->nimgby = 0;
   w->npages = 1;
   w->nmask = 0;
+  w->pimghd = nullptr;
+  w->nimgbp = 0;
   std::memset(w->nfntus, 0, sizeof w->nfntus);
   std::memset(w->nfntob, 0, sizeof w->nfntob);
   w->nfntpg = w->npthop = w->nstrm = w->nbufon = w->ntxtop = w->nmemov = w->nclpon = w->ntaber = 0;

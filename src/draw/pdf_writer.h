@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/context.h"
+#include "draw/device_ops.h"
 
 struct libdeflate_compressor;
 
@@ -39,6 +40,12 @@ constexpr int kPdfMemoryStep = 512000;    // first size and least growth of memo
 // Level of the deflate compressor: files a little smaller than zlib's
 // default level gives, in about a fifth of its time.
 constexpr int kPdfDeflateLevel = 5;
+// Level of pictures of cells: about half the time of level 5, for files a
+// few percent larger.
+constexpr int kPdfPictureLevel = 3;
+// Room for the dictionary of an image: an indexed colour space holds 256
+// colours as hexadecimal digits.
+constexpr int kPdfImageHead = 2048;
 
 struct PdfWriter {
   FILE* pfile;       // output file (not used with memory output)
@@ -108,6 +115,12 @@ struct PdfWriter {
   char* pfilbf;      // output buffer of pfile
   char cfilnm[257];  // name of the file that qqpdfo opened (removed when its writing fails)
   uint8_t nfiler;    // 1: the file of the last document could not be written (and was removed)
+  // The next image when it is a picture of cells: the entries of its
+  // dictionary before the size (colour space, mask, interpolation) and its
+  // bytes per pixel; null and 0 for the R, G, B pictures of image mode.
+  const char* pimghd;
+  int32_t nimgbp;
+  libdeflate_compressor* pzfast;  // the compressor of pictures of cells
 };
 
 // ---- Document layer ------------------------------------------------------
@@ -163,8 +176,13 @@ void qqpdfr(PlotContext* ctx, double x, double y, double w, double h);
 // d, e, f and the width factor, angle in degrees, font 0..34, size in
 // tenths of a point.
 void qqpdft(PlotContext* ctx, int code, const double matrix[7], double angle, int font, int size);
-// Appends raw bytes to the image being written (rows of RGB bytes).
+// Appends raw bytes to the image being written (rows of RGB bytes, or of
+// the picture's own samples, see pimghd).
 void qqpdfa(PlotContext* ctx, const unsigned char* bytes, int n);
+// Bytes of the image being written: width x height x bytes per pixel.
+int64_t qqpdfz(const PdfWriter* w);
+// A grid of coloured cells as one image XObject (the cells operation).
+int qqpdcl(PlotContext* ctx, const CellGrid& grid);
 // Writes the outline objects of the bookmarks from the next free object
 // number on; returns the number of the outline root (0 without bookmarks).
 int qqpdfm(PdfWriter* w);

@@ -14,6 +14,7 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "draw/cells.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
@@ -492,6 +493,97 @@ void ps_image(PlotContext* ctx, const int box[4], const double place[4], int rot
   qqfree(row);
 }
 
+// A grid of coloured cells: its regular part as one image (colours as an
+// indexed colour space, or R, G, B beyond 256; cells without colour
+// see-through by a mask colour; interpolation off) inside the clip window
+// as the rectangles are cut, and the cells around it as rectangles.
+int ps_cells(PlotContext* ctx, const CellGrid& grid) {
+  const double s = ctx->core.xscale;
+  if (!(s > 0.0)) return 0;
+  flush_lines(ctx);
+  // Rectangles are rounded to whole units, and one that rounds to no width
+  // is widened by four.
+  const CellRule rule{0.5 / s, 1.0 / s, {0.0, 0.0}, 1};
+  CellPicture pic;
+  if (!qqcpic(ctx, grid, rule, &pic)) return 0;
+  static const char kHex[] = "0123456789ABCDEF";
+  auto line = [ctx](const char* text) {
+    qqpswd(ctx, text);
+    qqpswd(ctx, nullptr);
+  };
+  char text[96];
+  qqpswd(ctx, "gsave ");
+  for (int i = 0; i < 4; ++i) qqpsin(ctx, psint(pic.clip[i]));
+  line("clp ");
+  if (pic.bpp == 1) {
+    std::snprintf(text, sizeof text, "[/Indexed /DeviceRGB %d <", pic.ncolours - 1);
+    qqpswd(ctx, text);
+    for (int i = 0; i < 3 * pic.ncolours; i += 12) {
+      char word[32];
+      int n = 0;
+      for (int k = i; k < std::min(i + 12, 3 * pic.ncolours); ++k) {
+        word[n++] = kHex[pic.palette[k] >> 4];
+        word[n++] = kHex[pic.palette[k] & 15];
+      }
+      word[n++] = ' ';
+      word[n] = '\0';
+      qqpswd(ctx, word);
+    }
+    line("> ] setcolorspace ");
+  } else {
+    line("/DeviceRGB setcolorspace ");
+  }
+  const double pt = kPsCm;
+  put_fixed(ctx, pic.box[0] * pt, 3);
+  put_fixed(ctx, pic.box[1] * pt, 3);
+  qqpswd(ctx, "translate ");
+  put_fixed(ctx, (pic.box[2] - pic.box[0]) * pt, 3);
+  put_fixed(ctx, (pic.box[3] - pic.box[1]) * pt, 3);
+  line("scale ");
+  line("<< ");
+  if (pic.hole >= 0) {
+    line("/ImageType 4 ");
+    if (pic.bpp == 1)
+      std::snprintf(text, sizeof text, "/MaskColor [%d] ", pic.hole);
+    else
+      std::snprintf(text, sizeof text, "/MaskColor [%d %d %d] ", pic.hole >> 16 & 255, pic.hole >> 8 & 255,
+                    pic.hole & 255);
+    line(text);
+  } else {
+    line("/ImageType 1 ");
+  }
+  std::snprintf(text, sizeof text, "/Width %d ", pic.width);
+  line(text);
+  std::snprintf(text, sizeof text, "/Height %d ", pic.height);
+  line(text);
+  line("/BitsPerComponent 8 ");
+  line(pic.bpp == 1 ? "/Decode [0 255] " : "/Decode [0 1 0 1 0 1] ");
+  std::snprintf(text, sizeof text, "/ImageMatrix [%d 0 0 %d 0 %d] ", pic.width, -pic.height, pic.height);
+  line(text);
+  line("/Interpolate false ");
+  line("/DataSource currentfile /ASCIIHexDecode filter ");
+  line(">> image ");
+  // The samples as hexadecimal digits in whole records.
+  const int record = std::clamp(ctx->core.nreclen, 2, 80) / 2 * 2;
+  const int64_t bytes = static_cast<int64_t>(pic.width) * pic.height * pic.bpp;
+  char chunk[80];
+  int n = 0;
+  for (int64_t i = 0; i < bytes; ++i) {
+    chunk[n++] = kHex[pic.data[i] >> 4];
+    chunk[n++] = kHex[pic.data[i] & 15];
+    if (n == record) {
+      qqsbuf(ctx, chunk, n);
+      n = 0;
+    }
+  }
+  qqsbuf(ctx, chunk, n);
+  qqpswd(ctx, nullptr);
+  qqpswd(ctx, "> grestore ");
+  qqcrst(ctx, grid, pic, rule);
+  qqcfre(&pic);
+  return 1;
+}
+
 }  // namespace
 
 bool qqpstn(const PlotContext* ctx) {
@@ -687,6 +779,7 @@ extern const DeviceOps kPostScriptOps = {
     .unichars = kGlyphNamed,
     .image = ps_image,
     .zbfk = 36.0 / 254.0,
+    .cells = ps_cells,
 };
 
 }  // namespace talvek

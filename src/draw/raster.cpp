@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/core.h"
+#include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "raster/raster.h"
@@ -80,6 +81,52 @@ void raster_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, i
   int box[4];
   qqdpxr(ctx, x1, y1, x2, y2, box);
   qqvrct(ctx, box[0], box[1], box[2], box[3], colour);
+}
+
+// A grid of cells: the pixel rectangle of each column and row as
+// raster_rect gives it (cut to the clip window in plot units, then
+// rounded), and the picture walked once.
+int raster_cells(PlotContext* ctx, const CellGrid& g) {
+  if (g.ncol < 1 || g.nrow < 1) return 1;
+  qqflsh(ctx);
+  const CoreArea& c = ctx->core;
+  const int* w = ctx->draw.nclpwn;
+  const bool portrait = c.npagmd == 1;
+  const size_t n = 2 * (static_cast<size_t>(g.ncol) + static_cast<size_t>(g.nrow));
+  int* edges = static_cast<int*>(qqmall(n * sizeof(int)));
+  if (!edges) return 0;
+  int* c1 = edges;
+  int* c2 = c1 + g.ncol;
+  int* r1 = c2 + g.ncol;
+  int* r2 = r1 + g.nrow;
+  for (int i = 0; i < g.ncol; ++i) {
+    const double x1 = std::max(g.x1[i] + c.nxorg, static_cast<double>(w[0]));
+    const double x2 = std::min(g.x2[i] + c.nxorg, static_cast<double>(w[2]));
+    c1[i] = 1;
+    c2[i] = 0;
+    if (x1 > x2) continue;
+    int box[4];
+    qqdpxr(ctx, x1, w[1], x2, w[1], box);
+    c1[i] = portrait ? box[1] : box[0];
+    c2[i] = portrait ? box[3] : box[2];
+  }
+  for (int j = 0; j < g.nrow; ++j) {
+    const double y1 = std::max(g.y1[j] + c.nyorg, static_cast<double>(w[1]));
+    const double y2 = std::min(g.y2[j] + c.nyorg, static_cast<double>(w[3]));
+    r1[j] = 1;
+    r2[j] = 0;
+    if (y1 > y2) continue;
+    int box[4];
+    qqdpxr(ctx, w[0], y1, w[0], y2, box);
+    r1[j] = portrait ? box[0] : box[1];
+    r2[j] = portrait ? box[2] : box[3];
+  }
+  // Columns run along the pixel rows of a portrait page.
+  const RasterCells cells = portrait ? RasterCells{g.nrow, g.ncol, r1, r2, c1, c2, false, g.colour, g.data}
+                                     : RasterCells{g.ncol, g.nrow, c1, c2, r1, r2, true, g.colour, g.data};
+  const int drawn = qqvcel(ctx, cells);
+  qqfree(edges);
+  return drawn;
 }
 
 int raster_close(PlotContext* ctx) {
@@ -164,6 +211,7 @@ constexpr DeviceOps kRasterOpsInit = {
     .triangle = raster_triangle,
     .rowput = raster_rowput,
     .rowget = raster_rowget,
+    .cells = raster_cells,
 };
 
 // The picture files: a plot file is opened for them, and the picture is

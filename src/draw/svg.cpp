@@ -9,14 +9,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "core/memory.h"
+#include "draw/cells.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "draw/xml_out.h"
+#include "raster/picture_files.h"
 #include "text/text.h"
 
 namespace talvek {
@@ -28,6 +32,11 @@ namespace {
 // Points of one polygon element at most: longer polygons are hatched, so
 // that no attribute grows beyond what SVG readers take.
 constexpr int kMaxPolygon = 100000;
+// Samples of the image of a picture of cells at most, when its cells are
+// repeated.
+constexpr int64_t kMaxCellImage = int64_t{1} << 22;
+// Characters of the image data in one attribute at most.
+constexpr int64_t kMaxImageText = 8000000;
 
 const DeviceClass kSvgClasses[] = {
     {801, 801, kDcPsFonts | kDcWhiteAuto | kDcReverse, kDrvNone, 0.0},
@@ -186,6 +195,111 @@ void svg_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int 
     qqsvgr(ctx, y1 * s, (c.npagx - x2) * s, (y2 - y1) * s + 1, (x2 - x1) * s + 1, r, g, b);
   else
     qqsvgr(ctx, x1 * s, y1 * s, (x2 - x1) * s + 1, (y2 - y1) * s + 1, r, g, b);
+}
+
+// Base64 of n bytes (RFC 4648), appended.
+void put_base64(std::string& out, const uint8_t* data, int64_t n) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out.reserve(out.size() + static_cast<size_t>((n + 2) / 3 * 4));
+  int64_t i = 0;
+  for (; i + 2 < n; i += 3) {
+    const uint32_t v = static_cast<uint32_t>(data[i]) << 16 | data[i + 1] << 8 | data[i + 2];
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < n) {
+    const uint32_t v = static_cast<uint32_t>(data[i]) << 16 | (i + 1 < n ? data[i + 1] << 8 : 0);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < n ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+}
+
+// A grid of coloured cells: its regular part as one image element holding
+// a PNG (shown pixelated, cut to the clip window as the rectangles are),
+// and the cells around it as rectangles. The rectangles of SVG reach one
+// pixel past their right and lower edges; the picture follows them.
+int svg_cells(PlotContext* ctx, const CellGrid& grid) {
+  SvgWriter* st = qqsvgs(ctx);
+  const double s = ctx->core.xscale;
+  if (!st || !(s > 0.0)) return 0;
+  qqflsh(ctx);
+  const double one = 1.0 / s;
+  // A turned page grows rectangles towards smaller plot x.
+  const CellRule rule{0.01 / s, 0.0, {ctx->core.npagmd == 1 ? -one : one, one}, 0};
+  CellPicture pic;
+  if (!qqcpic(ctx, grid, rule, &pic)) return 0;
+  // Readers that smooth pictures whatever image-rendering asks blend the
+  // samples over one sample at every edge: a cell wider than a pixel is
+  // repeated in the image, so that the blending stays within a pixel.
+  auto repeat = [](double size, int n) {
+    return static_cast<int>(std::clamp(std::ceil(size / std::max(n, 1) - 1e-9), 1.0, 256.0));
+  };
+  int kx = repeat(pic.box[2] - pic.box[0], pic.width), ky = repeat(pic.box[3] - pic.box[1], pic.height);
+  while (static_cast<int64_t>(pic.width) * kx * pic.height * ky > kMaxCellImage && (kx > 1 || ky > 1)) {
+    kx = (kx + 1) / 2;
+    ky = (ky + 1) / 2;
+  }
+  const int width = pic.width * kx, height = pic.height * ky;
+  const uint8_t* samples = pic.data;
+  uint8_t* wide = nullptr;
+  if (kx > 1 || ky > 1) {
+    const size_t row = static_cast<size_t>(width) * static_cast<size_t>(pic.bpp);
+    wide = static_cast<uint8_t*>(qqmall(row * static_cast<size_t>(height)));
+    if (!wide) {
+      qqcfre(&pic);
+      return 0;
+    }
+    for (int y = 0; y < pic.height; ++y) {
+      uint8_t* out = wide + static_cast<size_t>(y) * ky * row;
+      const uint8_t* in = pic.data + static_cast<size_t>(y) * pic.width * pic.bpp;
+      for (int x = 0; x < pic.width; ++x)
+        for (int r = 0; r < kx; ++r)
+          std::memcpy(out + (static_cast<size_t>(x) * kx + r) * pic.bpp, in + x * pic.bpp, pic.bpp);
+      for (int r = 1; r < ky; ++r) std::memcpy(out + r * row, out, row);
+    }
+    samples = wide;
+  }
+  uint8_t* png = nullptr;
+  const int64_t length = qqpngm(samples, width, height, pic.bpp, pic.palette, pic.ncolours, pic.hole, &png);
+  qqfree(wide);
+  // Readers refuse attributes beyond a few megabytes: a larger picture
+  // keeps the rectangles.
+  if (length <= 0 || (length + 2) / 3 * 4 > kMaxImageText) {
+    qqfree(png);
+    qqcfre(&pic);
+    return 0;
+  }
+  qqsvgp(ctx, 0.0, 0.0, 9);
+  qqsvgg(ctx, 0);
+  const std::string id = "cells" + std::to_string(++st->ncells);
+  auto rect = [](std::string& out, const double* r) {
+    out += "x=\"";
+    qqxnum(out, r[0], 2);
+    out += "\" y=\"";
+    qqxnum(out, r[1], 2);
+    out += "\" width=\"";
+    qqxnum(out, r[2] - r[0], 2);
+    out += "\" height=\"";
+    qqxnum(out, r[3] - r[1], 2);
+    out += '"';
+  };
+  std::string out = "<clipPath id=\"" + id + "\"><rect ";
+  rect(out, pic.clip);
+  out += "/></clipPath>\n<image ";
+  rect(out, pic.box);
+  out += " preserveAspectRatio=\"none\"\n image-rendering=\"optimizeSpeed\" style=\"image-rendering:pixelated\"";
+  out += " clip-path=\"url(#" + id + ")\"\n xlink:href=\"data:image/png;base64,";
+  put_base64(out, png, length);
+  out += "\"/>\n";
+  qqfree(png);
+  qqxput(ctx, out);
+  qqcrst(ctx, grid, pic, rule);
+  qqcfre(&pic);
+  return 1;
 }
 
 int svg_close(PlotContext* ctx) {
@@ -396,6 +510,7 @@ extern const DeviceOps kSvgOps = {
     .fontsize = svg_fontsize,
     .glyph = svg_glyph,
     .unichars = kGlyphAny,
+    .cells = svg_cells,
 };
 
 }  // namespace talvek

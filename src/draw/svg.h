@@ -18,6 +18,7 @@ struct SvgWriter {
   int32_t nsvgft;     // font index of the open text group
   int32_t nsvgsz;     // font size of the open text group
   double xpenwd;      // stroke width of the next line group
+  int32_t ncells;     // pictures of cells written (their clip paths are named after them)
 };
 
 // The record of the open SVG output, null when no SVG plot is open.

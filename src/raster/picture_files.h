@@ -85,6 +85,14 @@ int64_t qqbapp(uint8_t* buffer, int64_t capacity, int64_t position, const uint8_
 // the file not written, -2 no memory, -3 .. -5 compression errors.
 int qqwpng(PlotContext* ctx, FILE* fp, uint8_t* buffer, int64_t capacity, const int region[4],
            const int32_t* table, int count, int format, int nbpp, int transparent, int mode);
+// A PNG image of samples in memory (8 bits, rows from the top): bpp 1
+// palette indices with ncolours entries of R, G, B in palette, bpp 3
+// R, G, B triples; key >= 0 is the palette index, or the 0xRRGGBB colour,
+// that tRNS makes transparent. Returns the length of the new image in
+// *out (freed with qqfree), or -2 without memory, -3 .. -5 compression
+// errors (*out null).
+int64_t qqpngm(const uint8_t* samples, int width, int height, int bpp, const uint8_t* palette, int ncolours,
+               int32_t key, uint8_t** out);
 // The PNG encoder of the picture-file dispatch, with the context's
 // colour table, image format, bits per pixel and transparency.
 int qqwpnf(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);

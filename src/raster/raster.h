@@ -96,6 +96,27 @@ void qqvtri(PlotContext* ctx, const int x[3], const int y[3], int colour);
 // Circle outline of radius r; half = 1 only the upper half.
 void qqvcir(PixelDevice* dev, int cx, int cy, int r, int half);
 
+// A grid of coloured cells whose rectangles are given in pixels: item k
+// of the pixel columns covers the columns u1[k]..u2[k], item k of the rows
+// the rows v1[k]..v2[k] (none when the first is greater). The cells are
+// drawn outer item after outer item (the columns when uouter, else the
+// rows), a later cell covering an earlier one; colour(data, outer, inner)
+// is a colour value, or negative for a cell that is not drawn.
+struct RasterCells {
+  int nu, nv;
+  const int *u1, *u2, *v1, *v2;
+  bool uouter;
+  int (*colour)(void* data, int outer, int inner);
+  void* data;
+};
+// Gives every pixel the colour that the cells, filled one by one with
+// qqvrct, would leave there: that of the last cell with a colour whose
+// rectangle covers it (cut to the clip rectangle while clipping is on).
+// Returns 1, or 0 without memory or when cells without colour cover so
+// many others that the walk gives up: the pixels written then all lie
+// under cells with a colour, so that filling the cells gives the picture.
+int qqvcel(PlotContext* ctx, const RasterCells& cells);
+
 // ---- Image mode, transparency groups ---------------------------------------------
 
 // Ends image mode as imgfin does (tlvfin calls it for a plot that ends in
@@ -164,6 +185,9 @@ inline void qqvput(PixelDevice* dev, int x, int y) {
 }
 // Sets the pixels x1..x2 of row y in the current colour (no tests).
 void qqvspn(PixelDevice* dev, int x1, int x2, int y);
+// R, G, B and palette index of a colour value as fills draw it, without
+// making it current.
+void qqvdec(const PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index);
 // The raster part of the context when a picture is open, else null; flushes
 // the pending polyline first.
 PixelDevice* qqvdev(PlotContext* ctx);

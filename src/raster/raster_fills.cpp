@@ -20,8 +20,9 @@ int whole(double v) {
   return static_cast<int>(v);
 }
 
-// R, G, B and palette index of a colour value, without making it current.
-void decode(const PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index) {
+}  // namespace
+
+void qqvdec(const PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index) {
   if (((static_cast<uint32_t>(colour) >> 24) & 0xFF) == 1) {
     rgb[0] = colour & 0xFF;
     rgb[1] = (colour >> 8) & 0xFF;
@@ -36,6 +37,8 @@ void decode(const PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index) 
   rgb[2] = dev->blue[i];
 }
 
+namespace {
+
 // Draws with a colour value in place of the current colour.
 struct ColourSwap {
   PixelDevice* dev;
@@ -43,7 +46,7 @@ struct ColourSwap {
   ColourSwap(PixelDevice* d, int colour) : dev(d) {
     std::copy(d->rgb, d->rgb + 3, rgb);
     index = d->rindex;
-    decode(d, colour, d->rgb, &d->rindex);
+    qqvdec(d, colour, d->rgb, &d->rindex);
   }
   ~ColourSwap() {
     std::copy(rgb, rgb + 3, dev->rgb);
