@@ -284,18 +284,27 @@ int matrix_colour(void* data, int k, int l) {
   const int lastk = (g.n - 1) * g.ixpts, lastl = (m - 1) * g.iypts;
   const int i = c.coli[k], j = c.rowj[l];
   const double t = c.colt[k], u = c.rowu[l];
-  double value;
-  if (t == 0.0 && u == 0.0 && k < lastk && l < lastl)
-    value = Z(i, j);  // the other terms add zeros: the values are finite here
-  else if (k < lastk && l < lastl)
-    value = (1 - t) * (1 - u) * Z(i, j) + (1 - t) * u * Z(i, j + 1) + t * (1 - u) * Z(i + 1, j) +
-            t * u * Z(i + 1, j + 1);
-  else if (k < lastk)
-    value = (1 - t) * Z(i, m - 1) + t * Z(i + 1, m - 1);
-  else if (l < lastl)
-    value = (1 - u) * Z(g.n - 1, j) + u * Z(g.n - 1, j + 1);
-  else
+  // A cell whose value depends on a point without data (a corner of
+  // non-zero weight, or any corner of an exact rectangle's grid cell) is
+  // left out, as the loop of crvmat leaves it out.
+  double value = 0.0;
+  bool known;
+  if (k < lastk && l < lastl) {
+    const double corner[4] = {Z(i, j), Z(i, j + 1), Z(i + 1, j), Z(i + 1, j + 1)};
+    const double w[4] = {(1 - t) * (1 - u), (1 - t) * u, t * (1 - u), t * u};
+    known = (!g.boxes || std::all_of(corner, corner + 4, [](double v) { return std::isfinite(v); })) &&
+           weighted(w, corner, 4, &value);
+  } else if (k < lastk) {
+    const double w[2] = {1 - t, t}, v[2] = {Z(i, m - 1), Z(i + 1, m - 1)};
+    known = weighted(w, v, 2, &value);
+  } else if (l < lastl) {
+    const double w[2] = {1 - u, u}, v[2] = {Z(g.n - 1, j), Z(g.n - 1, j + 1)};
+    known = weighted(w, v, 2, &value);
+  } else {
     value = Z(g.n - 1, m - 1);
+    known = std::isfinite(value);
+  }
+  if (!known) return kCellHole;
   const int colour = qqzcol(c.scale, value);
   return c.nobgd && colour == c.under ? kCellHole : colour;
 }
@@ -309,14 +318,11 @@ double matrix_coord(const MatrixGrid& g, int axis, int k) {
 }
 
 // Draws the cells of crvmat at once through the output's cells operation;
-// false when it did not (the loop of crvmat then draws them). Cells whose
-// value is not a number are left to the loop, which decides how they look.
+// false when it did not (the loop of crvmat then draws them). Cells
+// without data are holes of the picture.
 bool matrix_picture(PlotContext* ctx, const MatrixGrid& g) {
   const DeviceOps* ops = ctx->draw.pdops;
   if (!ops || !ops->cells || ctx->g3d.ngrfin != 0 || !qqpsep(ctx)) return false;
-  const int64_t values = static_cast<int64_t>(g.n) * g.m;
-  for (int64_t i = 0; i < values; ++i)
-    if (!std::isfinite(g.z[i])) return false;
   const int ncol = (g.n - 1) * g.ixpts + (g.boxes ? 0 : 1), nrow = (g.m - 1) * g.iypts + (g.boxes ? 0 : 1);
   const size_t count = static_cast<size_t>(ncol) + static_cast<size_t>(nrow);
   double* edges = static_cast<double*>(qqmall(3 * count * sizeof(double)));

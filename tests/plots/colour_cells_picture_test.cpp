@@ -3,8 +3,8 @@
 // with the cells operation taken away): the raster picture equal byte for
 // byte, the pages of PDF, PostScript and SVG rendered by poppler,
 // Ghostscript and rsvg-convert alike but for the cell edges, the files
-// accepted by their readers, and grids that keep their rectangles (cells
-// without a value, irregular cells) written exactly as before.
+// accepted by their readers, and grids that keep their rectangles
+// (irregular cells) written exactly as before.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +59,7 @@ struct Scene {
   bool pixels;    // shdmod PIXE (single pixels on pixel outputs)
   bool logx;      // logarithmic X axis: irregular cells
   int wide = 0;   // surface size beyond the axis scaling: 1 unchecked, 2 points checked (messages)
+  int missing = 0;  // values without data (NaN): 1 a block, 2 a row, 3 a single value
 };
 
 const Scene kScenes[] = {
@@ -78,6 +79,9 @@ const Scene kScenes[] = {
     {"cells beyond the axes", 30, 20, 1, 1, 30, 20, 0, false, false, false, false, false, false, 1},
     {"cells beyond the axes reported", 30, 20, 1, 1, 30, 20, 0, false, false, false, false, false, false, 2},
     {"holes under cells of many steps", 60, 40, 1, 1, -1, -1, 1500, false, false, false, 2, false, false},
+    {"missing block", 40, 30, 1, 1, 40, 30, 0, false, false, false, false, false, false, 0, 1},
+    {"missing row in bilinear sub-cells", 9, 7, 4, 3, 9, 7, 0, false, false, false, false, false, false, 0, 2},
+    {"missing value in exact rectangles", 25, 20, 2, 1, 0, 0, 0, false, false, false, false, false, false, 0, 3},
 };
 
 std::vector<double> values(const Scene& s) {
@@ -90,6 +94,9 @@ std::vector<double> values(const Scene& s) {
       z[static_cast<size_t>(i) * s.m + j] = s.holes == 2
                                                 ? ((i * 7 + j) % 97 == 0 ? 0.5 : -2.0)
                                                 : 1.3 * std::sin(7 * x) * std::cos(5 * y) - (s.holes ? 0.4 : 0.0);
+      const bool missing = (s.missing == 1 && i >= s.n / 3 && i < s.n / 2 && j >= s.m / 4 && j < s.m / 2) ||
+                           (s.missing == 2 && j == s.m / 2) || (s.missing == 3 && i == s.n / 2 && j == s.m / 3);
+      if (missing) z[static_cast<size_t>(i) * s.m + j] = std::nan("");
     }
   return z;
 }
@@ -436,9 +443,10 @@ TEST_F(CellPictureTest, PostScriptAndSvgHoldOnePicture) {
 
 // ---- Grids that keep their rectangles ----------------------------------------------
 
-// A value that is not a number leaves the grid to the rectangles, which
-// decide how such cells look; the files are those of the rectangles.
-TEST_F(CellPictureTest, CellsWithoutValueKeepTheRectangles) {
+// Values without data make holes of the picture: the grid is still drawn
+// at once (the pages and pictures of the missing scenes are compared with
+// their rectangles above).
+TEST_F(CellPictureTest, CellsWithoutDataAreHolesOfThePicture) {
   Scene s = kScenes[0];
   std::vector<double> z = values(s);
   z[17] = std::nan("");
@@ -451,10 +459,8 @@ TEST_F(CellPictureTest, CellsWithoutValueKeepTheRectangles) {
     errmod("PROT", "OFF");
     use_ops(true);
     draw(s, z);
-    EXPECT_EQ(g_pictures, 0);
-    capture();
+    EXPECT_EQ(g_pictures, 1);
     tlvfin();
-    captured();
     test::reset_library();
   }
 }
