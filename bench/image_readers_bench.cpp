@@ -14,7 +14,7 @@
 #include "draw/device_ops.h"
 #include "raster/decoded_image.h"
 #include "raster/picture_files.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 
 using namespace talvek;
 

@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "raster/picture_files.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace talvek;

@@ -9,7 +9,7 @@
 #include "draw/device_ops.h"
 #include "fuzz_support.h"
 #include "raster/decoded_image.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 
 namespace talvek::fuzz {
 

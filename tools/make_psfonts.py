@@ -5,7 +5,7 @@ Reads the Adobe font metric (AFM) files of Debian's fonts-urw-base35 package,
 whose fonts are metric-compatible with the 35 standard PostScript fonts, and
 writes the 25 width classes of the library as C++ source:
 
-  src/text/psfont_widths.cpp   kPsWidths[25][102]
+  src/platform/psfont_widths.cpp   kPsWidths[25][102]
 
 Run:  /usr/bin/python3 tools/make_psfonts.py [--check]
 With --check nothing is written: the exit status tells whether the committed
@@ -28,7 +28,7 @@ import sys
 
 AFM_DIR = "/usr/share/fonts/type1/urw-base35"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = "src/text/psfont_widths.cpp"
+OUT = "src/platform/psfont_widths.cpp"
 
 # Width classes 1..25: the standard font of each class and the metric file of
 # its metric-compatible URW font. Oblique and italic variants that share a

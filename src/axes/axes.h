@@ -13,7 +13,7 @@
 #include "core/context.h"
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 
 namespace talvek {
 

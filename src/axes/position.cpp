@@ -10,7 +10,7 @@
 #include "axes/axes.h"
 #include "axes/maps.h"
 #include "core/core.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -3,7 +3,7 @@
 // per-module state (all binding state lives in process globals), so it is
 // created once per process and cannot be re-initialised.
 #include "binding/binding.h"
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 
 namespace talvek::binding {
 

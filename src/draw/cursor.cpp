@@ -22,7 +22,7 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 #include "talvek.h"
 

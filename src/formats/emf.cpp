@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "core/core.h"
-#include "core/plotfile.h"
+#include "core/files.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "draw/wmf_emf.h"
+#include "formats/wmf_emf.h"
 
 namespace talvek {
 

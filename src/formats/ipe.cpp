@@ -3,7 +3,7 @@
 // 100 points; every path carries its colour and pen width. The document is
 // UTF-8 (the XML default), so that national characters and LaTeX escapes
 // in labels stay well-formed.
-#include "draw/ipe.h"
+#include "formats/ipe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "draw/xml_out.h"
+#include "formats/xml_out.h"
 #include "text/text.h"
 
 namespace talvek {

@@ -15,7 +15,7 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "draw/pdf_writer.h"
+#include "formats/pdf_writer.h"
 #include "talvek.h"
 #include "text/text.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/core.h"
-#include "draw/pdf_writer.h"
+#include "formats/pdf_writer.h"
 #include "raster/picture_files.h"
 
 namespace talvek {

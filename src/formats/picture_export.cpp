@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "core/plotfile.h"
+#include "core/files.h"
 #include "draw/device_ops.h"
 #include "raster/picture_files.h"
 #include "screen/windows.h"

@@ -3,7 +3,7 @@
 // procedure names in PostScript units of 1/20 mm, packed into lines of 80
 // columns. Lines are collected into paths of up to 100 points; polygons,
 // rectangles and sectors are filled by the printer.
-#include "draw/postscript.h"
+#include "formats/postscript.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +18,7 @@
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
 #include "draw/pen.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "text/text.h"
 
 namespace talvek {

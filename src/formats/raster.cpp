@@ -10,8 +10,8 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "pixels/raster.h"
+#include "pixels/pixel_device.h"
 #include "text/font_files.h"
 #include "text/text.h"
 

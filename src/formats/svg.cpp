@@ -4,7 +4,7 @@
 // into polylines of at most 100 points, each written inside a group that
 // carries the colour and the stroke width; a colour or width change closes
 // the group, and the next element opens a new one.
-#include "draw/svg.h"
+#include "formats/svg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "draw/xml_out.h"
+#include "formats/xml_out.h"
 #include "text/text.h"
 
 namespace talvek {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/context.h"
-#include "draw/xml_out.h"
+#include "formats/xml_out.h"
 
 namespace talvek {
 

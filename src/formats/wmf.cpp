@@ -9,10 +9,10 @@
 
 #include "core/constants.h"
 #include "core/core.h"
-#include "core/plotfile.h"
+#include "core/files.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "draw/wmf_emf.h"
+#include "formats/wmf_emf.h"
 #include "talvek.h"
 
 namespace talvek {

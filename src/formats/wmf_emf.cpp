@@ -3,7 +3,7 @@
 // and polygons, the device clip and the Windows-font characters. The two
 // formats differ in their opening (wmf.cpp, emf.cpp) and in the record
 // writer behind the drawing context.
-#include "draw/wmf_emf.h"
+#include "formats/wmf_emf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 
 #include "core/core.h"
 #include "core/memory.h"
-#include "core/plotfile.h"
+#include "core/files.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "text/text.h"
 
 namespace talvek {

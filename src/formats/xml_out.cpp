@@ -1,5 +1,5 @@
 // Pieces shared by the SVG and IPE writers.
-#include "draw/xml_out.h"
+#include "formats/xml_out.h"
 
 #include <charconv>
 #include <cmath>

@@ -11,7 +11,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
-#include "core/plotfile.h"
+#include "core/files.h"
 #include "graph3d/graph3d.h"
 #include "talvek.h"
 

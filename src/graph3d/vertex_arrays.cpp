@@ -15,7 +15,7 @@
 #include "draw/pen.h"
 #include "draw/patterns.h"
 #include "graph3d/graph3d.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "talvek.h"
 
 namespace talvek {

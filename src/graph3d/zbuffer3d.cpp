@@ -13,7 +13,7 @@
 #include "draw/fill.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -1,4 +1,4 @@
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -6,7 +6,7 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "screen/windows.h"
 #include "text/font_files.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/gdi.h"
-#include "raster/raster_part.h"
+#include "pixels/raster_part.h"
 
 namespace talvek {
 

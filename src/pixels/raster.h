@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/context.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 
 namespace talvek {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/memory.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 
 namespace talvek {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "raster/raster.h"
+#include "pixels/raster.h"
 
 namespace talvek {
 

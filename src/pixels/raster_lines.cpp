@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "core/constants.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 
 namespace talvek {
 

@@ -13,7 +13,7 @@
 #include "graph3d/graph3d.h"
 #include "plots/arrows.h"
 #include "plots/fields.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -20,7 +20,7 @@
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
 #include "plots/curves.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "talvek.h"
 #include "text/text.h"
 

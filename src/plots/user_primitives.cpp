@@ -19,7 +19,7 @@
 #include "draw/geometry.h"
 #include "draw/pen.h"
 #include "plots/arrows.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "talvek.h"
 
 namespace talvek {

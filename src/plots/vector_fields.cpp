@@ -16,7 +16,7 @@
 #include "plots/arrows.h"
 #include "plots/curves.h"
 #include "plots/fields.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "talvek.h"
 
 namespace talvek {

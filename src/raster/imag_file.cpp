@@ -7,7 +7,7 @@
 
 #include "core/memory.h"
 #include "raster/picture_files.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 
 namespace talvek {
 

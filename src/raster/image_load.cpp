@@ -13,7 +13,7 @@
 #include "draw/device_ops.h"
 #include "draw/figures.h"
 #include "raster/decoded_image.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "raster/replay.h"
 #include "raster/sniffer.h"
 #include "talvek.h"

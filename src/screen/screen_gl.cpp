@@ -10,8 +10,8 @@
 #include "core/context.h"
 #include "core/memory.h"
 #include "raster/picture_files.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "pixels/raster.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 
 namespace talvek {

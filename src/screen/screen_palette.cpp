@@ -10,7 +10,7 @@
 #include "core/core.h"
 #include "core/memory.h"
 #include "platform/gdi.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 
 namespace talvek {

@@ -11,7 +11,7 @@
 
 #include "core/context.h"
 #include "core/core.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 
 namespace talvek {
 

@@ -11,8 +11,8 @@
 #include "core/memory.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "pixels/raster.h"
+#include "pixels/pixel_device.h"
 
 namespace talvek {
 

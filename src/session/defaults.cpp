@@ -17,7 +17,7 @@
 #include "draw/pen.h"
 #include "draw/shields.h"
 #include "graph3d/graph3d.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "text/formula.h"
 #include "text/text.h"
 #include "talvek.h"

@@ -1,5 +1,5 @@
 // Plot files: the existing-file policy and numbered names.
-#include "core/plotfile.h"
+#include "core/files.h"
 
 #include <sys/stat.h>
 

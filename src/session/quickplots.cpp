@@ -6,7 +6,7 @@
 //
 // Apart from their own few checks every step is a call of a public
 // routine, which checks and reports its own failures under its own name.
-#include "plots/quickplots.h"
+#include "session/quickplots.h"
 
 #include <algorithm>
 #include <cmath>

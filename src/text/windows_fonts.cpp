@@ -7,7 +7,7 @@
 
 #include "core/core.h"
 #include "draw/device_ops.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "talvek.h"
 #include "text/text.h"
 

@@ -12,7 +12,7 @@
 #include "core/core.h"
 #include "core/memory.h"
 #include "platform/display.h"
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 #include "screen/windows.h"
 #include "talvek.h"
 #include "widgets/widget_state.h"

@@ -1,11 +1,11 @@
 // Item lists of the headless controls and the Yes/No question box.
-#include "platform/widget_items.h"
+#include "widgets/widget_items.h"
 
 #include <cstdio>
 #include <string>
 
-#include "platform/widget_system.h"
-#include "platform/widget_system_internal.h"
+#include "widgets/widget_system.h"
+#include "widgets/widget_system_internal.h"
 
 namespace talvek {
 

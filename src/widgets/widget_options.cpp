@@ -10,7 +10,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 #include "talvek.h"
 #include "widgets/widget_state.h"
 

@@ -12,8 +12,8 @@
 #include <map>
 
 #include "core/memory.h"
-#include "platform/widget_system.h"
-#include "platform/widget_system_internal.h"
+#include "widgets/widget_system.h"
+#include "widgets/widget_system_internal.h"
 #include "platform/window_system.h"
 #include "text/font_files.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 

@@ -3,7 +3,7 @@
 // transcript. Procedures are always called without the lock held, so a
 // procedure may make, destroy, send or post. Painting is in
 // widget_paint.cpp.
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/widget_system_internal.h"
+#include "widgets/widget_system_internal.h"
 #include "platform/window_system.h"
 
 namespace talvek {

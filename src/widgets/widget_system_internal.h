@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 
 namespace talvek::wsys {
 

@@ -15,7 +15,7 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 #include "talvek.h"
 
 namespace talvek {

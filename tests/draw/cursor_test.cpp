@@ -11,7 +11,7 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "platform/window_system.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 #include "support/test_support.h"
 #include "talvek.h"

@@ -8,7 +8,7 @@
 
 #include "draw/shields.h"
 #include "support/tools.h"
-#include "draw/xml_file_test.h"
+#include "formats/xml_file_test.h"
 
 namespace talvek {
 namespace {

@@ -13,9 +13,9 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/fill.h"
-#include "draw/ipe.h"
+#include "formats/ipe.h"
 #include "draw/pen.h"
-#include "draw/xml_file_test.h"
+#include "formats/xml_file_test.h"
 #include "support/tools.h"
 #include "talvek.h"
 

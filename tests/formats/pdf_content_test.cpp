@@ -14,8 +14,8 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/fill.h"
-#include "draw/pdf_test_support.h"
-#include "draw/pdf_writer.h"
+#include "formats/pdf_test_support.h"
+#include "formats/pdf_writer.h"
 #include "draw/pen.h"
 
 namespace talvek {

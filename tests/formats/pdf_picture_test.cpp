@@ -8,8 +8,8 @@
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
-#include "draw/pdf_writer.h"
-#include "raster_fixture.h"
+#include "formats/pdf_writer.h"
+#include "pixels/raster_fixture.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"
 

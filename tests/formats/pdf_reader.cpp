@@ -1,4 +1,4 @@
-#include "draw/pdf_reader.h"
+#include "formats/pdf_reader.h"
 
 #include <sys/wait.h>
 #include <zlib.h>

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "draw/pdf_reader.h"
+#include "formats/pdf_reader.h"
 #include "support/test_support.h"
 #include "talvek.h"
 

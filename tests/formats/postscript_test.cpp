@@ -15,7 +15,7 @@
 #include "draw/device_ops.h"
 #include "draw/fill.h"
 #include "draw/geometry.h"
-#include "draw/postscript.h"
+#include "formats/postscript.h"
 #include "support/tools.h"
 #include "support/test_support.h"
 #include "talvek.h"

@@ -14,9 +14,9 @@
 #include "draw/device_ops.h"
 #include "draw/fill.h"
 #include "draw/pen.h"
-#include "draw/svg.h"
-#include "draw/xml_out.h"
-#include "draw/xml_file_test.h"
+#include "formats/svg.h"
+#include "formats/xml_out.h"
+#include "formats/xml_file_test.h"
 #include "support/tools.h"
 #include "talvek.h"
 

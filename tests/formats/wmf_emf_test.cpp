@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/core.h"
-#include "draw/wmf_emf.h"
-#include "screen/pixel_device.h"
+#include "formats/wmf_emf.h"
+#include "pixels/pixel_device.h"
 #include "support/metafile_reader.h"
 #include "support/test_support.h"
 #include "support/tools.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/memory.h"
-#include "raster/raster_fixture.h"
+#include "pixels/raster_fixture.h"
 #include "talvek.h"
 
 namespace talvek {

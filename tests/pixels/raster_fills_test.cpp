@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "raster/raster_fixture.h"
+#include "pixels/raster_fixture.h"
 
 namespace talvek {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "support/test_support.h"
 
 namespace talvek::test {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "raster/raster_fixture.h"
+#include "pixels/raster_fixture.h"
 
 namespace talvek {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "raster_fixture.h"
 
 namespace talvek {

@@ -10,7 +10,7 @@
 
 #include "axes/axes.h"
 #include "core/memory.h"
-#include "draw/pdf_reader.h"
+#include "formats/pdf_reader.h"
 #include "draw/pen.h"
 #include "plots/contour.h"
 #include "support/contour_support.h"

@@ -18,7 +18,7 @@
 #include "raster/decoded_image.h"
 #include "raster/image_bytes.h"
 #include "raster/picture_files.h"
-#include "raster/raster_fixture.h"
+#include "pixels/raster_fixture.h"
 #include "raster/sniffer.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"

@@ -15,7 +15,7 @@
 #include "core/context.h"
 #include "platform/fonts.h"
 #include "platform/window_system.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "support/test_support.h"
 #include "support/tools.h"
 #include "talvek.h"

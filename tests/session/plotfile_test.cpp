@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/plotfile.h"
+#include "core/files.h"
 #include "support/test_support.h"
 #include "talvek.h"
 

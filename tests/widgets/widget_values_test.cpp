@@ -14,8 +14,8 @@
 
 #include "core/context.h"
 #include "core/memory.h"
-#include "platform/widget_items.h"
-#include "platform/widget_system.h"
+#include "widgets/widget_items.h"
+#include "widgets/widget_system.h"
 #include "platform/window_system.h"
 #include "support/test_support.h"
 #include "talvek.h"
