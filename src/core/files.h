@@ -1,4 +1,5 @@
-// Plot-file naming and the existing-file policy.
+// The existing-file policy of the files the library writes (plot files,
+// pictures, metafiles) with its numbered names (files.cpp).
 #pragma once
 
 #include "core/context.h"

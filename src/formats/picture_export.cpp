@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "formats/picture.h"
 #include "core/files.h"
 #include "draw/device_ops.h"
 #include "raster/picture_files.h"

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/core.h"
+#include "formats/picture.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "pixels/raster.h"

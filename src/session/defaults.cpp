@@ -10,6 +10,7 @@
 #include "plots/logos.h"
 #include "core/constants.h"
 #include "core/core.h"
+#include "session/session.h"
 #include "core/memory.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"

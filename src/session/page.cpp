@@ -27,12 +27,6 @@ const PageFormat kPageFormats[] = {
 
 }  // namespace
 
-int qqypag(PlotContext* ctx, int ny) {
-  const CoreArea& c = ctx->core;
-  if (c.npgorg == 0 || c.nnoflp == 1) return ny;
-  return c.npagy - ny;
-}
-
 }  // namespace talvek
 
 using namespace talvek;

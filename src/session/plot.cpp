@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "pixels/pixel_device.h"
 #include "screen/windows.h"
+#include "session/session.h"
 #include "talvek.h"
 #include "text/font_files.h"
 
@@ -23,6 +24,10 @@ namespace talvek {
 namespace {
 
 constexpr int kNoOutput = 240;  // the chosen output format has no writer here
+
+// The foundation frees the sub-records of a context (delglb, thrfin)
+// through the routine that this level installs as the library is loaded.
+[[maybe_unused]] const bool kSubRecordsInstalled = (qqsubh(qqsubx), true);
 
 bool redirected(const PlotContext* ctx) { return ctx->core.nwinap == 1 || ctx->core.nerrdv != 0; }
 

@@ -1,120 +1,17 @@
-// Plot files: the existing-file policy and numbered names.
-#include "core/files.h"
-
-#include <sys/stat.h>
-
+// Plot files: naming and opening the plot file at tlvini, and the file
+// settings.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
-
-namespace talvek {
-
-int qqfexi(const char* name) {
-  struct stat st;
-  return ::lstat(name, &st) == 0 ? 1 : 0;
-}
-
-namespace {
-
-// Index of the first character after the folder part: folders end at the
-// last '/' or '\'.
-int folder_end(const char* name) {
-  int end = 0;
-  for (int i = 0; name[i]; ++i)
-    if (name[i] == '/' || name[i] == '\\') end = i + 1;
-  return end;
-}
-
-}  // namespace
-
-int qqfvrs(PlotContext* ctx, char* name) {
-  if (!qqfexi(name)) return 0;
-  const CoreArea& c = ctx->core;
-  if (c.nflmod == 1) {
-    if (std::remove(name) != 0) {
-      qqcmsg(ctx, "Plotfile cannot be deleted");
-      return 168;
-    }
-    return 0;
-  }
-  if (c.nflmod == 2) {
-    qqcmsg(ctx, "Plotfile does exist");
-    return 169;
-  }
-
-  // Split into folder, base and extension.
-  char folder[257], base[257], ext[257];
-  const int fend = folder_end(name);
-  std::memcpy(folder, name, static_cast<size_t>(fend));
-  folder[fend] = '\0';
-  const char* rest = name + fend;
-  const char* dot = std::strrchr(rest, '.');
-  if (dot) {
-    const int blen = static_cast<int>(dot - rest);
-    std::memcpy(base, rest, static_cast<size_t>(blen));
-    base[blen] = '\0';
-    qqscpy(ext, dot, 256);
-  } else {
-    qqscpy(base, rest, 256);
-    int len = static_cast<int>(std::strlen(base));
-    while (len > 0 && base[len - 1] == ' ') --len;
-    base[len] = '\0';
-    ext[0] = '\0';
-  }
-
-  const int digits = c.nfldig < 2 ? 2 : (c.nfldig > 6 ? 6 : c.nfldig);
-  int limit = 1;
-  for (int i = 0; i < digits; ++i) limit *= 10;
-  const char* sep = c.nflsep == 0 ? "_" : (c.nflsep == 1 ? "-" : "");
-  const bool counting = c.nflmod == 0;
-
-  for (int i = 1; i < limit; ++i) {
-    char number[16];
-    if (c.nflnum == 1)
-      qqicha(i, number, sizeof number, digits, 1);
-    else
-      qqicha(i, number, sizeof number, 0, 0);
-    const int ndig = static_cast<int>(std::strlen(number));
-    char cut[257];
-    qqscpy(cut, base, 256);
-    if (counting) {
-      // Base, separator and number together take at most 8 characters.
-      int keep = (c.nflsep == 2) ? 8 - ndig : 8 - (ndig + 1);
-      if (keep < 0) keep = 0;
-      if (static_cast<int>(std::strlen(cut)) > keep) cut[keep] = '\0';
-    }
-    char candidate[257];
-    candidate[0] = '\0';
-    qqscat(candidate, folder, 256);
-    qqscat(candidate, cut, 256);
-    qqscat(candidate, sep, 256);
-    qqscat(candidate, number, 256);
-    qqscat(candidate, ext, 256);
-    if (!qqfexi(candidate)) {
-      qqscpy(name, candidate, 256);
-      return 0;
-    }
-  }
-  qqcmsg(ctx, "Too many file versions");
-  return 170;
-}
-
-}  // namespace talvek
-
-// ---- Opening the plot file and the file settings -------------------------
-
+#include "session/session.h"
+#include "core/files.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "raster/sniffer.h"
 #include "talvek.h"
 
 namespace talvek {
-
-namespace {
-constexpr size_t kFileBuffer = 65536;
-}  // namespace
 
 void qqopfl(PlotContext* ctx) {
   CoreArea& c = ctx->core;
@@ -157,46 +54,6 @@ void qqopfl(PlotContext* ctx) {
     qqwarn(ctx, 36);
     c.nlevel = 0;
   }
-}
-
-// Large plots write megabytes: a buffer of 64 KiB takes a sixteenth of
-// the system calls of the default one. Without memory the default stays
-// (nothing to report).
-FILE* qqfopw(const char* name, const char* mode, char** buffer) {
-  std::free(*buffer);
-  *buffer = nullptr;
-  FILE* fp = std::fopen(name, mode);
-  if (!fp) return nullptr;
-  *buffer = static_cast<char*>(std::malloc(kFileBuffer));
-  if (*buffer) std::setvbuf(fp, *buffer, _IOFBF, kFileBuffer);
-  return fp;
-}
-
-bool qqfclw(FILE** file, char** buffer) {
-  bool ok = true;
-  if (*file) {
-    const bool failed = std::ferror(*file) != 0;
-    ok = std::fclose(*file) == 0 && !failed;
-    *file = nullptr;
-  }
-  // The buffer goes only after the file that uses it.
-  std::free(*buffer);
-  *buffer = nullptr;
-  return ok;
-}
-
-bool qqcgmr(CgmWordReader* r, int* word) {
-  if (r->next >= r->count) {
-    unsigned char bytes[80];
-    const size_t got = r->fp ? std::fread(bytes, 1, sizeof bytes, r->fp) : 0;
-    r->count = static_cast<int>(got / 2);
-    r->next = 0;
-    for (int i = 0; i < r->count; ++i)
-      r->words[i] = static_cast<uint16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
-    if (r->count == 0) return false;  // the end of the file: no word
-  }
-  *word = r->words[r->next++];
-  return true;
 }
 
 }  // namespace talvek

@@ -1,6 +1,5 @@
-// The end-of-run protocol, the data folder, the version and the driver
-// programs that take a finished plot file.
-#include <sys/stat.h>
+// The end-of-run protocol, the version and the driver programs that take a
+// finished plot file.
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,10 +10,10 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "session/session.h"
 #include "draw/device_ops.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/settings.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -26,11 +25,6 @@ std::string version_suffix() {
   char s[16];
   std::snprintf(s, sizeof s, ".%-2d", qqpatl());
   return s;
-}
-
-bool dir_exists(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void fmt(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -123,39 +117,6 @@ void qqendw(PlotContext* ctx, int k) {
     add(line);
   }
   qqmbox(text, "tlvfin");
-}
-
-void qqinst(const char* selector, char* buffer, int size) {
-  const bool tlvenv_selector = std::strcmp(selector, "TLVENV") == 0;
-  const char* variable = tlvenv_selector ? "TALVEK" : selector;
-  if (const char* value = std::getenv(variable)) {
-    qqscpy(buffer, value, size);
-    return;
-  }
-  if (tlvenv_selector) return;  // the caller's text stays
-  if (std::strcmp(selector, "TALVEK") == 0 && qqcfgr("Path", buffer, size)) return;
-  // The installed data folder, or the source tree's for a library that runs
-  // from its build tree.
-  qqscpy(buffer, dir_exists(TALVEK_INSTALL_DATA_DIR) ? TALVEK_INSTALL_DATA_DIR : TALVEK_BUILD_DATA_DIR, size);
-}
-
-void qqdata(PlotContext* ctx, char* buffer, int size) {
-  if (ctx->core.nenvfl == 1) {
-    qqscpy(buffer, ctx->core.cenvnm, size);
-    qqinst("TLVENV", buffer, size);
-  } else {
-    qqinst("TALVEK", buffer, size);
-  }
-}
-
-void qqdatn(PlotContext* ctx, char* buffer, int size) {
-  if (const char* value = std::getenv("TALVEK")) {
-    qqscpy(buffer, value, size);
-  } else if (ctx->core.nenvfl == 1) {
-    qqscpy(buffer, ctx->core.cenvnm, size);
-  } else {
-    qqscpy(buffer, dir_exists(TALVEK_INSTALL_DATA_DIR) ? TALVEK_INSTALL_DATA_DIR : TALVEK_BUILD_DATA_DIR, size);
-  }
 }
 
 }  // namespace talvek

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/core.h"
+#include "session/session.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "graph3d/graph3d.h"

@@ -1,8 +1,9 @@
 // The sub-records that features create on first use, freed with their
-// context (delglb, thrfin): each by the routine of the subsystem that owns
-// it, and the record of an output format left open.
+// context (delglb, thrfin, through qqsubf): each by the routine of the
+// subsystem that owns it, and the record of an output format left open.
 #include "axes/axes.h"
 #include "core/core.h"
+#include "session/session.h"
 #include "draw/device_ops.h"
 #include "draw/horizon.h"
 #include "formats/pdf_writer.h"
@@ -15,7 +16,7 @@
 
 namespace talvek {
 
-void qqsubf(PlotContext* ctx) {
+void qqsubx(PlotContext* ctx) {
   qqmysf(ctx);
   qqfmtf(ctx);
   qqpdfx(ctx);

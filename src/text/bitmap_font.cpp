@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "platform/data_folder.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "pixels/raster.h"

@@ -15,6 +15,7 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "platform/data_folder.h"
 #include "core/memory.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"

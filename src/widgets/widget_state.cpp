@@ -9,6 +9,7 @@
 
 #include "core/context.h"
 #include "core/core.h"
+#include "platform/data_folder.h"
 #include "core/memory.h"
 #include "widgets/widget_system.h"
 #include "platform/window_system.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/picture.h"
 #include "core/memory.h"
 #include "picture_writer_fixture.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture.h"
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "session/session.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "pixels/pixel_device.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/data_folder.h"
 #include "core/core.h"
 #include "platform/settings.h"
 #include "support/test_support.h"
