@@ -111,7 +111,7 @@ def emit(tables):
     out.append("// thousandths of the font size times 40 / 283.46, rounded.")
     out.append("#include <cstdint>")
     out.append("")
-    out.append('#include "text/text.h"')
+    out.append('#include "platform/font_metrics.h"')
     out.append("")
     out.append("namespace talvek {")
     out.append("")

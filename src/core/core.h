@@ -80,6 +80,14 @@ int qqcati(char* dest, int value, int max);
 // the group character ('0' none) and the leading character ('0' none).
 void qqngrp(char* number, int max, int length, const char* sep);
 
+// ---- The internal character set (charset.cpp) ----------------------------
+
+// Unicode code point of an internal code 32..264, 0 for other codes.
+int qqicuc(int code);
+// Internal code of a Unicode code point, 0 when the set lacks it (Đ and đ
+// give the codes of Ð and ð).
+int qqucic(int u);
+
 // ---- Small value routines -------------------------------------------------
 
 void qqunpk(int word, int* low, int* high);

@@ -7,7 +7,7 @@
 // thousandths of the font size times 40 / 283.46, rounded.
 #include <cstdint>
 
-#include "text/text.h"
+#include "platform/font_metrics.h"
 
 namespace talvek {
 
