@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen/windows.h"
 #include "core/context.h"
 #include "pixels/raster.h"
 #include "pixels/pixel_device.h"

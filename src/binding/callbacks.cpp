@@ -25,6 +25,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "pixels/callbacks.h"
 #include "axes/axes.h"
 #include "binding/binding.h"
 #include "core/context.h"

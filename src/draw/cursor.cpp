@@ -28,6 +28,11 @@
 
 namespace talvek {
 
+// The window procedure's part while a cursor routine runs (loop not 0):
+// 1 when the event was handled, 0 for the rest of the window procedure.
+// The routines hand it to the screen driver as WindowTable::csrevt.
+int qqwcev(PlotContext* ctx, const WinEvent& ev);
+
 namespace {
 
 // Kinds of the running loop (WindowTable::loop).
@@ -187,8 +192,10 @@ PlotContext* enter(const char* name, bool cursor_type) {
     int v = ctx->screen.ncsrtp;
     qqwopt(ctx, 20, &v, 1);
   }
-  const WindowTable* t = table_of(ctx);
+  WindowTable* t = table_of(ctx);
   if (!t || !t->hwnd || !t->slot[t->cur].open) return nullptr;
+  // The window procedure hands its events to the running routine.
+  t->csrevt = qqwcev;
   return ctx;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+#include "raster/image_mode.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/patterns.h"

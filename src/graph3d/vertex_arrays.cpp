@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "raster/image_mode.h"
 #include "core/core.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/image_mode.h"
 #include "core/core.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "raster/picture_files.h"
+#include "pixels/imag_header.h"
 
 namespace talvek {
 

@@ -6,9 +6,6 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "pixels/raster.h"
-#include "screen/windows.h"
-#include "text/font_files.h"
 
 namespace talvek {
 
@@ -72,25 +69,6 @@ void qqwdef(PlotContext* ctx) {
   if (dev->wintab) dev->wintab->penstyle = kPenDefault;
 }
 
-void qqwfre(PlotContext* ctx) {
-  PixelDevice* dev = ctx->ptr.pwin;
-  if (!dev) return;
-  for (int i = 0; i < dev->nkept; ++i)
-    if (dev->kept[i]) qqwkpf(dev, dev->kept[i]->win);
-  qqfree(dev->kept);
-  dev->kept = nullptr;
-  dev->nkept = 0;
-  if (dev->wintab) qqwend(dev);
-  qqvfin(ctx);
-  qqfree(dev->glrow);
-  qqbdfx(dev);
-  if (WindowTable* t = dev->wintab)
-    for (WindowSlot& s : t->slot) qqfree(s.title);
-  delete dev->wintab;
-  delete dev;
-  ctx->ptr.pwin = nullptr;
-}
-
 int qqwnpi(const PixelDevice* dev, int r, int g, int b) {
   const int last = dev->ctkind == 0 ? 8 : dev->ctkind == 7 ? 15 : 255;
   auto equal = [dev](int i, int v) { return dev->red[i] == v && dev->green[i] == v && dev->blue[i] == v; };
@@ -111,14 +89,6 @@ int qqwnpi(const PixelDevice* dev, int r, int g, int b) {
     }
   }
   return found;
-}
-
-void qqwflb(PixelDevice* dev, int flag) {
-  if (!dev) return;
-  if (flag == 0)
-    qqvflu(dev);
-  else
-    qqwflg(dev);
 }
 
 }  // namespace talvek

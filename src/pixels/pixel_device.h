@@ -6,10 +6,12 @@
 // This header holds the general part of the record: colour and palette,
 // line attributes, clip rectangle, transparency, callbacks, and the
 // window table of the screen windows. The raster part (the picture, the
-// pending raster polyline) is raster/raster_part.h.
+// pending raster polyline) is pixels/raster_part.h. The screen driver
+// (src/screen/) frees the record (qqwfre).
 #pragma once
 #include <cstdint>
 
+#include "screen/windows.h"
 #include "platform/gdi.h"
 #include "pixels/raster_part.h"
 
@@ -17,6 +19,7 @@ namespace talvek {
 
 struct PlotContext;
 struct BitmapFontSlots;
+struct WinEvent;
 
 // User callbacks kept by the pixel device (projection, pie, window resize).
 // The projection callback always gets the addresses of x and y. The pie
@@ -148,6 +151,10 @@ struct WindowTable {
   uint8_t ovfl;      // a point arrived while the arrays were full
   uint8_t bandst;    // 0 no band, 1 button pressed, 2 band drawn, 3 polygon vertex just taken
   int32_t band[4];   // band start x, y and end x, y in client pixels
+  // The running cursor routine's part of the window procedure, set with
+  // loop by the cursor routines (src/draw/cursor.cpp): 1 when it handled
+  // the event. Null before the first cursor routine.
+  int (*csrevt)(PlotContext* ctx, const WinEvent& ev);
 };
 
 struct PixelDevice {
@@ -188,6 +195,7 @@ struct PixelDevice {
   uint8_t direct;         // direct access to the window's bytes is open
   uint8_t opengl;         // the current device is an OpenGL window
   BitmapFontSlots* bdf;   // bitmap fonts loaded for the device (text/font_files.h), null none
+  void (*bdffree)(PixelDevice* dev);  // frees bdf, set with it by the text layer
   float* zbuf;            // depth buffer, one float per picture pixel (x + y * zbufw), null none
   int32_t zbufw, zbufh;   // its size, the picture's when it was made
   uint8_t zbufon;         // the depth buffer exists
@@ -202,44 +210,7 @@ PixelDevice* qqwsta(PlotContext* ctx, int mode);
 // tolerance, no transparent colour, alpha 255, the three user callbacks
 // cleared, line width 1, square cap, bevel join.
 void qqwdef(PlotContext* ctx);
-// Frees the pixel device of the context with its picture and window table
-// and clears pwin.
-void qqwfre(PlotContext* ctx);
 // The palette entry nearest to r, g, b in the loaded colour table.
 int qqwnpi(const PixelDevice* dev, int r, int g, int b);
-// Flushes the pending polyline of the pixel device: flag 0 the raster
-// polyline, flag 1 the polyline of the screen window.
-void qqwflb(PixelDevice* dev, int flag);
-
-// ---- Windows fonts (screen_text.cpp) ---------------------------------------
-
-// The code that a device font draws for an internal character code:
-// codes below 127, and every code when keep is not 0, unchanged; 127..190
-// their ISO-8859-1 codes; above that for target 1 (Windows fonts) 169 for
-// the copyright sign (264) and a blank for the others, for other targets
-// the Unicode code point of 191..264 and a blank above.
-int qqcmap(int code, int keep, int target);
-// Makes the Windows font `name` of height pixels at angle degrees the font
-// of the drawing context (flag not 0: nothing) and fills widths[code - 32]
-// of the codes 32..264 with ten times their widths in pixels. Returns 0,
-// or 1 when there is no drawing context or the font cannot be made.
-int qqwfnt(PlotContext* ctx, const char* name, int flag, int height, int angle, uint16_t* widths, int encoding);
-// One character of the current Windows font with the upper left corner
-// of its cell at pixel (x, y), advancing by width pixels.
-void qqwchr(PlotContext* ctx, int code, int x, int y, int encoding, int width);
-// Ten times the width in pixels of one character of the current Windows
-// font (0 without a font).
-int qqwchw(PlotContext* ctx, int code, int encoding);
-
-// ---- Cursor input (cursor.cpp) --------------------------------------------
-
-// The window procedure's part while a cursor routine runs (loop not 0):
-// 1 when the event was handled, 0 for the rest of the window procedure.
-struct WinEvent;
-int qqwcev(PlotContext* ctx, const WinEvent& ev);
-
-// The driver-option dispatcher: set = 1 sets option `code` to *value, set
-// = 0 queries it into *value (-1 when the option has no value).
-void qqwopt(PlotContext* ctx, int code, int* value, int set);
 
 }  // namespace talvek

@@ -4,6 +4,7 @@
 // plane arrow.
 #include <cmath>
 
+#include "raster/image_mode.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "draw/colours.h"

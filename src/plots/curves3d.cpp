@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "raster/image_mode.h"
 #include "axes/axes.h"
 #include "axes/legend.h"
 #include "core/core.h"

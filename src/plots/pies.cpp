@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "pixels/callbacks.h"
 #include "axes/axes.h"
 #include "axes/legend.h"
 #include "core/core.h"

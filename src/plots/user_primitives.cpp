@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raster/image_mode.h"
 #include "axes/axes.h"
 #include "core/core.h"
 #include "core/memory.h"

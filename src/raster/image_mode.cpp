@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "raster/image_mode.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"

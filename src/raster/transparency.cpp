@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "raster/image_mode.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"

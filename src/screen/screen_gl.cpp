@@ -9,7 +9,7 @@
 
 #include "core/context.h"
 #include "core/memory.h"
-#include "raster/picture_files.h"
+#include "pixels/imag_header.h"
 #include "pixels/raster.h"
 #include "pixels/pixel_device.h"
 #include "screen/windows.h"

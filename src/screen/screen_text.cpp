@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "screen/windows.h"
 #include "core/context.h"
 #include "core/core.h"
 #include "pixels/pixel_device.h"

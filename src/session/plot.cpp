@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "raster/image_mode.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"

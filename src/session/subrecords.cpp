@@ -1,6 +1,7 @@
 // The sub-records that features create on first use, freed with their
 // context (delglb, thrfin, through qqsubf): each by the routine of the
 // subsystem that owns it, and the record of an output format left open.
+#include "screen/windows.h"
 #include "axes/axes.h"
 #include "core/core.h"
 #include "session/session.h"

@@ -155,6 +155,8 @@ char* read_whole(const char* path, size_t* size) {
 
 BitmapFontSlots* slots_of(PixelDevice* dev) {
   if (!dev->bdf) dev->bdf = qqnew<BitmapFontSlots>();
+  // The pixel device frees its fonts with itself through this hook.
+  dev->bdffree = qqbdfx;
   return dev->bdf;
 }
 

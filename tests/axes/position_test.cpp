@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "pixels/callbacks.h"
 #include "axes/axes.h"
 #include "core/core.h"
 #include "pixels/pixel_device.h"

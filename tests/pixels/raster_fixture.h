@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/windows.h"
 #include "core/context.h"
 #include "pixels/raster.h"
 #include "support/test_support.h"

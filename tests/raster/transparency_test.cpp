@@ -3,6 +3,7 @@
 // public routines.
 #include <string>
 
+#include "raster/image_mode.h"
 #include "core/core.h"
 #include "pixels/raster.h"
 #include "pixels/raster_fixture.h"

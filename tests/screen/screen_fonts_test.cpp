@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/windows.h"
 #include "core/context.h"
 #include "platform/fonts.h"
 #include "platform/window_system.h"
