@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "screen/windows.h"
 #include "core/core.h"
 #include "draw/pen.h"
 #include "pixels/raster.h"

@@ -11,7 +11,6 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/windows.h"
 #include "platform/gdi.h"
 #include "pixels/raster_part.h"
 

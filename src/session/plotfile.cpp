@@ -1,5 +1,6 @@
-// Plot files: naming and opening the plot file at tlvini, and the file
-// settings.
+// Plot files: naming and opening the plot file at tlvini, the file
+// settings, and the kind and size of a file. The box, window and colours of
+// an included file (filbox, filwin, filclr) are raster/image_load.cpp's.
 #include <cstdio>
 #include <cstring>
 
@@ -96,54 +97,6 @@ extern "C" void filopt(const char* value, const char* option) {
     default:
       break;
   }
-}
-
-extern "C" void filbox(int x, int y, int width, int height) {
-  PlotContext* ctx = qqpctx("filbox");
-  CoreArea& c = ctx->core;
-  const int yy = qqypag(ctx, y);
-  if (x < 0 || yy < 0) {
-    qqwint(ctx, 1, x < yy ? x : yy);
-    return;
-  }
-  if (width < 1 || height < 1) {
-    qqwint(ctx, 2, width < height ? width : height);
-    return;
-  }
-  if (static_cast<long long>(x) + width - 1 > c.npagx || static_cast<long long>(yy) + height - 1 > c.npagy) {
-    qqwarn(ctx, 2);
-    return;
-  }
-  c.nfilbx[0] = x;
-  c.nfilbx[1] = yy;
-  c.nfilbx[2] = width;
-  c.nfilbx[3] = height;
-  c.nfilbs = 1;
-}
-
-extern "C" void filwin(int x, int y, int width, int height) {
-  PlotContext* ctx = qqpctx("filwin");
-  CoreArea& c = ctx->core;
-  const int yy = qqypag(ctx, y);
-  if (x < 0 || yy < 0) {
-    qqwint(ctx, 1, x < yy ? x : yy);
-    return;
-  }
-  if (width < 1 || height < 1) {
-    qqwint(ctx, 2, width < height ? width : height);
-    return;
-  }
-  c.nfilwn[0] = x;
-  c.nfilwn[1] = yy;
-  c.nfilwn[2] = width;
-  c.nfilwn[3] = height;
-  c.nfilws = 1;
-}
-
-extern "C" void filclr(const char* mode) {
-  PlotContext* ctx = qqpctx("filclr");
-  const int k = qqkeyw(ctx, "ALL +NONE", 2, mode);
-  if (k) ctx->core.nfilcl = static_cast<uint8_t>(k - 1);
 }
 
 extern "C" int filtyp(const char* name) {
