@@ -234,13 +234,6 @@ extern "C" void getscm(int* nx, int* ny, int* nz) {
   if (ctx) three(ctx->axes.nautsc, nx, ny, nz);
 }
 
-extern "C" void getscr(int* nw, int* nh) {
-  PlotContext* ctx = qqlevl(0, 3, "getscr");
-  if (!ctx) return;
-  int depth = 0;
-  qqwsiz(ctx, nw, nh, &depth, 0);
-}
-
 extern "C" const char* getshf(const char* key) {
   PlotContext* ctx = qqlevl(1, 3, "getshf");
   if (!ctx || ctx->text.neushf != 1) return kBlank;
