@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "screen/windows.h"
 #include "core/core.h"
 #include "draw/pen.h"
 #include "pixels/raster.h"
+#include "screen/windows.h"
 #include "talvek.h"
 
 using namespace talvek;

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/windows.h"
 #include "core/context.h"
-#include "pixels/raster.h"
 #include "pixels/pixel_device.h"
+#include "pixels/raster.h"
+#include "screen/windows.h"
 #include "text/font_files.h"
 
 using namespace talvek;

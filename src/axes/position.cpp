@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pixels/callbacks.h"
 #include "axes/axes.h"
 #include "axes/maps.h"
 #include "core/core.h"
+#include "pixels/callbacks.h"
 #include "talvek.h"
 
 namespace talvek {

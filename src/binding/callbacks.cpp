@@ -25,10 +25,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "pixels/callbacks.h"
 #include "axes/axes.h"
 #include "binding/binding.h"
 #include "core/context.h"
+#include "pixels/callbacks.h"
 #include "talvek.h"
 
 namespace talvek::binding {

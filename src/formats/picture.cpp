@@ -1,9 +1,9 @@
 // Picture files of the raster devices and of screen windows: the region,
 // the encoder by kind and how its status is reported.
 #include "core/core.h"
-#include "formats/picture.h"
-#include "formats/pdf_writer.h"
 #include "draw/pen.h"
+#include "formats/pdf_writer.h"
+#include "formats/picture.h"
 #include "raster/picture_files.h"
 
 namespace talvek {

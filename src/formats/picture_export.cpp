@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "formats/picture.h"
 #include "core/files.h"
 #include "draw/device_ops.h"
+#include "formats/picture.h"
 #include "raster/picture_files.h"
 #include "screen/windows.h"
 #include "talvek.h"

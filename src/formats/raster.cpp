@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "core/core.h"
-#include "formats/picture.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "pixels/raster.h"
+#include "formats/picture.h"
 #include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "text/font_files.h"
 #include "text/text.h"
 

@@ -11,8 +11,8 @@
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "draw/window_routines.h"
-#include "pixels/raster.h"
 #include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "screen/windows.h"
 #include "text/text.h"
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "core/core.h"
-#include "core/memory.h"
 #include "core/files.h"
+#include "core/memory.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"

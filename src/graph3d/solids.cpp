@@ -10,13 +10,13 @@
 #include <cmath>
 #include <functional>
 
-#include "raster/image_mode.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
 #include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "raster/image_mode.h"
 #include "core/core.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
-#include "draw/pen.h"
 #include "draw/patterns.h"
+#include "draw/pen.h"
 #include "graph3d/graph3d.h"
 #include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

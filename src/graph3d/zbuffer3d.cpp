@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "raster/image_mode.h"
 #include "core/core.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
@@ -15,6 +14,7 @@
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
 #include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

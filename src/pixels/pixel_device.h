@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gdi.h"
 #include "pixels/raster_part.h"
+#include "platform/gdi.h"
 
 namespace talvek {
 

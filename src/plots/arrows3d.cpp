@@ -4,7 +4,6 @@
 // plane arrow.
 #include <cmath>
 
-#include "raster/image_mode.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "draw/colours.h"
@@ -12,9 +11,10 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
+#include "pixels/raster.h"
 #include "plots/arrows.h"
 #include "plots/fields.h"
-#include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "raster/image_mode.h"
 #include "axes/axes.h"
 #include "axes/legend.h"
 #include "core/core.h"
@@ -20,8 +19,9 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
-#include "plots/curves.h"
 #include "pixels/raster.h"
+#include "plots/curves.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 #include "text/text.h"
 

@@ -9,11 +9,11 @@
 #include "axes/axes_area.h"
 #include "core/constants.h"
 #include "core/core.h"
-#include "platform/data_folder.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "platform/data_folder.h"
 #include "plots/logos.h"
 #include "talvek.h"
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <numeric>
 
-#include "pixels/callbacks.h"
 #include "axes/axes.h"
 #include "axes/legend.h"
 #include "core/core.h"
@@ -19,6 +18,7 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "draw/shields.h"
+#include "pixels/callbacks.h"
 #include "plots/pies.h"
 #include "talvek.h"
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "raster/image_mode.h"
 #include "axes/axes.h"
 #include "core/core.h"
 #include "core/memory.h"
@@ -19,8 +18,9 @@
 #include "draw/fill.h"
 #include "draw/geometry.h"
 #include "draw/pen.h"
-#include "plots/arrows.h"
 #include "pixels/raster.h"
+#include "plots/arrows.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

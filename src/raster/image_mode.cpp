@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "raster/image_mode.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "raster/image_mode.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

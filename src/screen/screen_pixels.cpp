@@ -15,8 +15,8 @@
 #include "core/context.h"
 #include "core/memory.h"
 #include "pixels/imag_header.h"
-#include "pixels/raster.h"
 #include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "screen/windows.h"
 
 namespace talvek {

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "screen/windows.h"
 #include "core/context.h"
 #include "core/core.h"
 #include "pixels/pixel_device.h"
+#include "screen/windows.h"
 
 namespace talvek {
 

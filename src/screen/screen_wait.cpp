@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pixels/callbacks.h"
 #include "core/context.h"
 #include "core/core.h"
+#include "pixels/callbacks.h"
 #include "pixels/pixel_device.h"
 #include "screen/windows.h"
 

@@ -5,12 +5,8 @@
 
 #include "axes/axes.h"
 #include "axes/legend.h"
-#include "plots/arrows.h"
-#include "plots/curves.h"
-#include "plots/logos.h"
 #include "core/constants.h"
 #include "core/core.h"
-#include "session/session.h"
 #include "core/memory.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
@@ -19,9 +15,13 @@
 #include "draw/shields.h"
 #include "graph3d/graph3d.h"
 #include "pixels/pixel_device.h"
+#include "plots/arrows.h"
+#include "plots/curves.h"
+#include "plots/logos.h"
+#include "session/session.h"
+#include "talvek.h"
 #include "text/formula.h"
 #include "text/text.h"
-#include "talvek.h"
 
 namespace talvek {
 

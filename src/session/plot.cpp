@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "raster/image_mode.h"
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
+#include "pixels/pixel_device.h"
 #include "pixels/raster.h"
 #include "platform/dialogs.h"
-#include "pixels/pixel_device.h"
+#include "raster/image_mode.h"
 #include "screen/windows.h"
 #include "session/session.h"
 #include "talvek.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "session/session.h"
 #include "core/files.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "raster/sniffer.h"
+#include "session/session.h"
 #include "talvek.h"
 
 namespace talvek {

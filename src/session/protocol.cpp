@@ -10,10 +10,10 @@
 
 #include "core/constants.h"
 #include "core/core.h"
-#include "session/session.h"
 #include "draw/device_ops.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
+#include "session/session.h"
 #include "talvek.h"
 
 namespace talvek {

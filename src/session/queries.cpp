@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "core/core.h"
-#include "session/session.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "graph3d/graph3d.h"
 #include "screen/windows.h"
+#include "session/session.h"
 #include "talvek.h"
 
 namespace talvek {

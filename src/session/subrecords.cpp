@@ -1,17 +1,17 @@
 // The sub-records that features create on first use, freed with their
 // context (delglb, thrfin, through qqsubf): each by the routine of the
 // subsystem that owns it, and the record of an output format left open.
-#include "screen/windows.h"
 #include "axes/axes.h"
 #include "core/core.h"
-#include "session/session.h"
 #include "draw/device_ops.h"
 #include "draw/horizon.h"
 #include "formats/pdf_writer.h"
 #include "formats/wmf_emf.h"
 #include "graph3d/graph3d.h"
-#include "raster/decoded_image.h"
 #include "pixels/pixel_device.h"
+#include "raster/decoded_image.h"
+#include "screen/windows.h"
+#include "session/session.h"
 #include "text/font_files.h"
 #include "widgets/widget_state.h"
 

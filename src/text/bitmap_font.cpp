@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "platform/data_folder.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
-#include "pixels/raster.h"
 #include "pixels/pixel_device.h"
+#include "pixels/raster.h"
+#include "platform/data_folder.h"
 #include "talvek.h"
 #include "text/font_files.h"
 #include "text/text.h"

@@ -15,10 +15,10 @@
 
 #include "core/constants.h"
 #include "core/core.h"
-#include "platform/data_folder.h"
 #include "core/memory.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "platform/data_folder.h"
 #include "talvek.h"
 #include "text/font_files.h"
 #include "text/text.h"

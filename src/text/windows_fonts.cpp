@@ -5,10 +5,10 @@
 // the pixel device with their pixel position.
 #include <cmath>
 
-#include "screen/windows.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "pixels/pixel_device.h"
+#include "screen/windows.h"
 #include "talvek.h"
 #include "text/text.h"
 

@@ -12,10 +12,10 @@
 #include <map>
 
 #include "core/memory.h"
-#include "widgets/widget_system.h"
-#include "widgets/widget_system_internal.h"
 #include "platform/window_system.h"
 #include "text/font_files.h"
+#include "widgets/widget_system.h"
+#include "widgets/widget_system_internal.h"
 
 namespace talvek {
 

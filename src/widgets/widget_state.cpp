@@ -9,11 +9,11 @@
 
 #include "core/context.h"
 #include "core/core.h"
-#include "platform/data_folder.h"
 #include "core/memory.h"
-#include "widgets/widget_system.h"
+#include "platform/data_folder.h"
 #include "platform/window_system.h"
 #include "talvek.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 

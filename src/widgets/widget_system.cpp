@@ -15,8 +15,8 @@
 #include <mutex>
 #include <thread>
 
-#include "widgets/widget_system_internal.h"
 #include "platform/window_system.h"
+#include "widgets/widget_system_internal.h"
 
 namespace talvek {
 

@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "pixels/callbacks.h"
 #include "axes/axes.h"
 #include "core/core.h"
+#include "pixels/callbacks.h"
 #include "pixels/pixel_device.h"
 #include "support/recording_test.h"
 #include "talvek.h"

@@ -10,8 +10,8 @@
 
 #include "core/context.h"
 #include "core/core.h"
-#include "platform/window_system.h"
 #include "pixels/pixel_device.h"
+#include "platform/window_system.h"
 #include "screen/windows.h"
 #include "support/test_support.h"
 #include "talvek.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "draw/shields.h"
-#include "support/tools.h"
 #include "formats/xml_file_test.h"
+#include "support/tools.h"
 
 namespace talvek {
 namespace {

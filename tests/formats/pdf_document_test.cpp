@@ -15,9 +15,9 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/fill.h"
+#include "draw/pen.h"
 #include "formats/pdf_test_support.h"
 #include "formats/pdf_writer.h"
-#include "draw/pen.h"
 
 namespace talvek {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/picture.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "formats/pdf_writer.h"
+#include "formats/picture.h"
 #include "pixels/raster_fixture.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"

@@ -16,8 +16,8 @@
 #include "draw/fill.h"
 #include "draw/geometry.h"
 #include "formats/postscript.h"
-#include "support/tools.h"
 #include "support/test_support.h"
+#include "support/tools.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -15,8 +15,8 @@
 #include "draw/fill.h"
 #include "draw/pen.h"
 #include "formats/svg.h"
-#include "formats/xml_out.h"
 #include "formats/xml_file_test.h"
+#include "formats/xml_out.h"
 #include "support/tools.h"
 #include "talvek.h"
 

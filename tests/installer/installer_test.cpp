@@ -2,8 +2,8 @@
 // a small distribution (every member a short file of its own) run through
 // the program itself, read back byte for byte and through the library's
 // data-folder lookup.
-#include "platform/data_folder.h"
 #include "installer/installer.h"
+#include "platform/data_folder.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "screen/windows.h"
 #include "core/context.h"
 #include "pixels/raster.h"
+#include "screen/windows.h"
 #include "support/test_support.h"
 
 namespace talvek::test {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "formats/picture.h"
 #include "core/memory.h"
+#include "formats/picture.h"
 #include "picture_writer_fixture.h"
 
 namespace talvek {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "formats/picture.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
+#include "formats/picture.h"
+#include "pixels/raster_fixture.h"
 #include "raster/decoded_image.h"
 #include "raster/image_bytes.h"
 #include "raster/picture_files.h"
-#include "pixels/raster_fixture.h"
 #include "raster/sniffer.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"

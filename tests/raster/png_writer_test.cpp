@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "formats/picture.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "raster/picture_files.h"
+#include "formats/picture.h"
 #include "picture_writer_fixture.h"
+#include "raster/picture_files.h"
 #include "support/pillow.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"

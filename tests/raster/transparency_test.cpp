@@ -3,10 +3,10 @@
 // public routines.
 #include <string>
 
-#include "raster/image_mode.h"
 #include "core/core.h"
 #include "pixels/raster.h"
 #include "pixels/raster_fixture.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "formats/picture.h"
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "platform/window_system.h"
-#include "pixels/raster.h"
+#include "formats/picture.h"
 #include "pixels/pixel_device.h"
+#include "pixels/raster.h"
+#include "platform/window_system.h"
 #include "screen/windows.h"
 #include "support/test_support.h"
 #include "support/tools.h"

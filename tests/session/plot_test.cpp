@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "session/session.h"
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "pixels/pixel_device.h"
+#include "session/session.h"
 #include "support/test_support.h"
 #include "talvek.h"
 

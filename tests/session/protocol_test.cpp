@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/data_folder.h"
 #include "core/core.h"
+#include "platform/data_folder.h"
 #include "platform/settings.h"
 #include "support/test_support.h"
 #include "talvek.h"
