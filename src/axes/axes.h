@@ -350,7 +350,7 @@ void qqswax(PlotContext* ctx, int i, int j);
 // Frees the user symbol of mysymb (nsymnp becomes 0).
 void qqmysf(PlotContext* ctx);
 
-// ---- Number output (core/mixed_text.cpp) ------------------------------------
+// ---- Number output (mixed_text.cpp) -----------------------------------------
 
 // The text that `number` plots (plot = 1) or `nlnumb` measures (plot = 0)
 // for x with ndig decimals under numfmt and numode: the digits grouped, the

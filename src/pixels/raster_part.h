@@ -1,7 +1,7 @@
 // The raster part of the pixel device record: the picture in memory, its
 // transparency layer and the pending raster polyline. The general part of
 // the record (colour, palette, line attributes, clip rectangle) is in
-// screen/pixel_device.h, which embeds this record.
+// pixels/pixel_device.h, which embeds this record.
 #pragma once
 #include <cstdint>
 
