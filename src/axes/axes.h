@@ -11,9 +11,9 @@
 
 #include "core/constants.h"
 #include "core/context.h"
+#include "draw/clipping.h"
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
-#include "screen/pixel_device.h"
 
 namespace talvek {
 
@@ -196,18 +196,14 @@ void qqaxnm(PlotContext* ctx, const char* name, int length, int flip, int nx, in
 // 2 upper X, 3 left Y.
 int qqlbsp(PlotContext* ctx, int side);
 
-// ---- Clipping and user coordinates (user_coords.cpp) ------------------------
+// ---- Checks of user coordinates (user_coords.cpp) ---------------------------
 
-// Clipping to the axis area: mode 0 begins it, mode 1 restores.
-void qqclpa(PlotContext* ctx, int mode);
-// Sets (reset 0) or removes (reset 1) a device clip rectangle.
-void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset);
-// Sets the clipping mode nclpmd; while the whole axis system is clipped
-// (clpbor "AXIS"), its clipping is ended and set up again in the new mode.
-void qqclpm(PlotContext* ctx, int mode);
 // Number of the arrays x and y that hold a non-positive value while their
 // axis is logarithmic (warning 27 for each).
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n);
+// Warning 27 and 1 when axis 1..3 is logarithmic (without neglog) and one
+// of the n values is <= 0; else 0.
+int qqchl1(PlotContext* ctx, const double* v, int n, int axis);
 // Counts NaN points and reports points outside the axis scaling.
 void qqrng2(PlotContext* ctx, const double* x, const double* y, int n);
 // Counts one point outside the axis scaling in nrange and prints its
@@ -235,25 +231,6 @@ int qqrlen(PlotContext* ctx, double length);
 // chart (impedances, or admittances when naxsym = 1), and back.
 void qqgrco(const PlotContext* ctx, double re, double im, double* x, double* y);
 void qqgico(const PlotContext* ctx, double x, double y, double* re, double* im);
-
-// Store the projection callback (when flag is 1), the pie callback, and the
-// window callback (flag 1 stores, any other value clears); each creates the
-// pixel device record when it is missing.
-void qqcbks(PlotContext* ctx, ProjectionCallback callback, int flag);
-void qqcbkp(PlotContext* ctx, PieCallback callback);
-void qqcbkw(PlotContext* ctx, WindowCallback callback, int flag);
-// Applies the projection callback to (x, y); unchanged without one.
-void qqcbkc(PlotContext* ctx, double* x, double* y);
-// Calls the pie callback for one segment (the seven cells: radius, offset,
-// angle, label x shift, label y shift, draw segment, draw label) in the form
-// of cbkref; nothing without a callback. The pie renderer calls qqpcbk.
-void qqpcbk(PlotContext* ctx, int segment, double value, double percentage, int* radius, int* offset,
-            double* angle, int* xshift, int* yshift, int* draw_segment, int* draw_label);
-void qqcbki(PlotContext* ctx, int* segment, double* value, double* percentage, int* radius, int* offset,
-            double* angle, int* xshift, int* yshift, int* draw_segment, int* draw_label);
-// Calls the window callback with a window number and its x, y, width and
-// height in the form of cbkref; nothing without a callback.
-void qqcbwn(PlotContext* ctx, int window, int x, int y, int w, int h);
 
 // ---- Coordinate conversions (coordinates.cpp) ------------------------------
 
@@ -384,13 +361,11 @@ void qqsiax(PlotContext* ctx, const double* zim, int n, int cx, int cy, int r, c
 
 // ---- Grids (grids.cpp) ---------------------------------------------------------
 
-// Faces of the 3-D axis box that grid3d draws on.
-enum : int { kFaceBottom = 1, kFaceXLow = 2, kFaceXHigh = 3, kFaceYLow = 4, kFaceYHigh = 5 };
-// The faces of grid3d in drawing order for the viewpoint's x and y and the
-// option 1 ALL, 2 BACK, 3 BOTT: the bottom unless BACK, then the two back
-// faces seen from the viewpoint unless BOTT (none when x or y is 0).
-// Returns their number (0..3).
-int qqg3fc(double vx, double vy, int option, int faces[3]);
+// A count of grid lines: a negative one is reported (warning 2) and gives 0.
+int qqgrdn(PlotContext* ctx, int n);
+// Ticks that span the axis system: X lines run up over its height, Y
+// lines right over its width, at every major and minor tick position.
+void qqgrdr(PlotContext* ctx, int nx, int ny);
 
 // ---- Axis exchange (axis_exchange.cpp) -----------------------------------------
 
@@ -404,7 +379,7 @@ void qqswax(PlotContext* ctx, int i, int j);
 // Frees the user symbol of mysymb (nsymnp becomes 0).
 void qqmysf(PlotContext* ctx);
 
-// ---- Number output (core/mixed_text.cpp) ------------------------------------
+// ---- Number output (mixed_text.cpp) -----------------------------------------
 
 // The text that `number` plots (plot = 1) or `nlnumb` measures (plot = 0)
 // for x with ndig decimals under numfmt and numode: the digits grouped, the

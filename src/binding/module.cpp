@@ -4,7 +4,7 @@
 // created once per process and cannot be re-initialised.
 #include "binding/binding.h"
 #include "core/context.h"
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 
 namespace talvek::binding {
 

@@ -14,6 +14,7 @@
 
 #include "binding/binding.h"
 #include "core/context.h"
+#include "core/core.h"
 #include "text/text.h"
 
 namespace talvek::binding {

@@ -12,7 +12,6 @@
 #include "draw/line_style.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
-#include "graph3d/graph3d.h"
 
 namespace talvek {
 
@@ -92,7 +91,7 @@ void fill_on_plane(PlotContext* ctx, double* x, double* y, int n) {
   const int* w = ctx->draw.nclpwn;
   for (int i = 0; i < n; ++i) {
     double px = x[i] + ox, py = y[i] + oy;
-    qqgrfp(ctx, &px, &py);
+    ctx->draw.pgrfmp(ctx, &px, &py);
     if (px < w[0] || px > w[2] || py < w[1] || py > w[3]) plane = 3;
     x[i] = px - ox;
     y[i] = py - oy;
@@ -207,7 +206,7 @@ void qqpixl(PlotContext* ctx, int x, int y, int colour) {
   qqflsh(ctx);
   double px = static_cast<double>(x) + ctx->core.nxorg, py = static_cast<double>(y) + ctx->core.nyorg;
   if (ctx->g3d.ngrfin == 1) {
-    qqgrfp(ctx, &px, &py);
+    ctx->draw.pgrfmp(ctx, &px, &py);
     if (!std::isfinite(px) || !std::isfinite(py)) return;
   }
   ops->pixel(ctx, px, py, colour);

@@ -4,7 +4,7 @@
 // callbacks) set by the setters of every subsystem, and the reset of all
 // of them at every tlvini (option 99).
 #include "core/context.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 
 namespace talvek {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/picture_files.h"
+#include "pixels/imag_header.h"
 #include "screen/windows.h"
 
 namespace talvek {

@@ -9,8 +9,8 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "pixels/pixel_device.h"
 #include "platform/gdi.h"
-#include "screen/pixel_device.h"
 #include "screen/windows.h"
 
 namespace talvek {

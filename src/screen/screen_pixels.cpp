@@ -14,9 +14,9 @@
 
 #include "core/context.h"
 #include "core/memory.h"
-#include "raster/picture_files.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "pixels/imag_header.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "screen/windows.h"
 
 namespace talvek {

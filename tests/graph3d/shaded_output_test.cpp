@@ -15,7 +15,7 @@
 #include "core/memory.h"
 #include "draw/patterns.h"
 #include "graph3d/graph3d.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "support/recording_test.h"
 #include "talvek.h"
 

@@ -15,8 +15,8 @@
 
 #include "core/context.h"
 #include "draw/device_ops.h"
-#include "draw/pdf_reader.h"
-#include "screen/pixel_device.h"
+#include "formats/pdf_reader.h"
+#include "pixels/pixel_device.h"
 #include "support/pillow.h"
 #include "support/test_support.h"
 #include "support/tools.h"

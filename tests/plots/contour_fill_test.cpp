@@ -10,8 +10,8 @@
 
 #include "axes/axes.h"
 #include "core/memory.h"
-#include "draw/pdf_reader.h"
 #include "draw/pen.h"
+#include "formats/pdf_reader.h"
 #include "plots/contour.h"
 #include "support/contour_support.h"
 #include "support/recorder.h"
