@@ -15,6 +15,14 @@
 
 #include <stdio.h>
 
+#include "talvek_version.h"
+
+/* The routines below are the library's interface and the only names that
+   the shared library exports; it is built with every other name hidden. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -1717,6 +1725,10 @@ void cross(void);
 
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
 #endif
 
 #endif /* TALVEK_H */

@@ -34,7 +34,7 @@ const char* slot_text(char slot[2], char c) {
 
 }  // namespace
 
-int qqpatl() { return 2; }
+int qqpatl() { return TALVEK_VERSION_PATCH; }
 
 }  // namespace talvek
 
