@@ -53,6 +53,8 @@ APT_PACKAGES += libx11-dev xvfb x11-utils xdotool imagemagick
 # The installed-copy test hides the source and build trees in a private
 # mount namespace (unshare, mount).
 APT_PACKAGES += util-linux mount
+# The type stubs of the Python module are checked by mypy and its stubtest.
+APT_PACKAGES += python3-mypy
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
