@@ -9,6 +9,9 @@
  * Integers are 32-bit, coordinates doubles (or integer plot coordinates in
  * the older routines), texts null-terminated byte strings that the library
  * reads and does not keep, arrays pointers with an explicit count.
+ *
+ * A comment documents the prototypes that follow it up to the next blank
+ * line or comment; the docstrings of the Python module are made from it.
  */
 #ifndef TALVEK_H
 #define TALVEK_H

@@ -14,14 +14,19 @@ with
   - the routine table (name, signature code, thunk),
   - one parameter plan per method and the method table that the generic
     wrapper in src/binding/wrapper.cpp runs,
-  - one tiny entry function per method and the interpreter's method table.
+  - one tiny entry function per method and the interpreter's method table,
+    each method with its docstring (text signature, the header's comment,
+    arguments, result, lists written back, and with --src the levels from
+    the library's level checks), and own_doc, the docstrings of the
+    module's own functions (--own, a stub fragment).
 
-Any row that does not fit its routine stops the build with a message that
-names the row. Run by CMake at build time with the interpreter the module is
-built for:
+With --pyi it also writes the type stubs of the module. Any row that does
+not fit its routine stops the build with a message that names the row. Run
+by CMake at build time with the interpreter the module is built for:
 
   gen_binding.py --header include/talvek.h --table src/binding/methods.tsv \
-                 --out methods_gen.cpp [--include talvek.h]
+                 --out methods_gen.cpp [--include talvek.h] [--src src] \
+                 [--own src/binding/own_functions.pyi] [--pyi talvek.pyi]
 """
 
 import argparse
@@ -502,8 +507,9 @@ def check_family(row, plan, ret_in_result, ret=None):
 # (scan_levels), so they follow the code. The same facts, typed, make the
 # stub file talvek.pyi.
 
-# What a script passes for a callback parameter of each type: the
-# arguments the callable receives, its stub type, and what its result does.
+# A script callable in place of a callback parameter of each type: its stub
+# type and what its result does (the arguments it receives are the
+# parameters of the header's typedef, values in place of pointers).
 CALLBACKS = {
     "TlvProjectionFunc": ("Callable[[float, float], Any]",
                           "returns [x, y], the position in plot units"),
@@ -542,7 +548,6 @@ HOOK_NOTES = {
     "imgmod": {"": "After \"RGB\" the pixel methods take and give three bytes per pixel."},
     "unit": {"stream": "int, 0 switches messages off, any other value sends them to the "
                        "console (standard output)"},
-    "getrgb": {},
     "zbftri": {p: "sequence of 3 %s (the corners)" % t for p, t in
                (("xray", "floats"), ("yray", "floats"), ("zray", "floats"), ("iray", "ints"))},
     "tria3d": {p: "sequence of 3 floats (the corners)" for p in ("x", "y", "z")},

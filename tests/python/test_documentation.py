@@ -183,6 +183,22 @@ class Docstrings(unittest.TestCase):
                 self.assertIn(text, " ".join(getattr(talvek, name).__doc__.split()))
 
 
+    def test_the_probe_module_documents_its_rows_without_levels(self):
+        # The test module built from its own table by the same generator:
+        # its rows have docstrings, with no levels (no sources scanned).
+        import talvek_probe
+        rows = [n for n in dir(talvek_probe) if n.startswith("pr")]
+        self.assertIn("prmsum", rows)
+        for name in rows:
+            f = getattr(talvek_probe, name)
+            with self.subTest(function=name):
+                self.assertIsNotNone(f.__text_signature__)
+                self.assertRegex(f.__doc__, r"(?m)^Returns ")
+                self.assertNotIn("Levels:", f.__doc__)
+        self.assertEqual(str(inspect.signature(talvek_probe.prmsum)), "(z, n, m, i, j, /)")
+        self.assertIn("z: matrix of n by m floats", talvek_probe.prmsum.__doc__)
+
+
 class Levels(unittest.TestCase):
     """Every method called with ordinary arguments at each level 0..3, in
     children (documented_levels.py)."""
