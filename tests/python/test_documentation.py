@@ -309,6 +309,8 @@ class Stub(unittest.TestCase):
         annotated = {node.target.id: ast.unparse(node.annotation) for node in stub_tree().body
                      if isinstance(node, ast.AnnAssign)}
         self.assertEqual(annotated, {"__version__": "str"})
+        if hasattr(talvek, "__version__"):
+            self.assertIsInstance(talvek.__version__, str)
         # The aliases of the stub are private: a script sees only the module.
         for node in stub_tree().body:
             if isinstance(node, ast.Assign):
