@@ -61,6 +61,8 @@ APT_PACKAGES += libx11-dev xvfb x11-utils xdotool imagemagick
 # The installed-copy test hides the source and build trees in a private
 # mount namespace (unshare, mount).
 APT_PACKAGES += util-linux mount
+# The type stubs of the Python module are checked by mypy and its stubtest.
+APT_PACKAGES += python3-mypy
 
 # The installed packages: pkg-config reads talvek.pc, nm and readelf
 # (binutils) list exports and sonames, and pip builds the module with

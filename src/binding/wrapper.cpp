@@ -33,7 +33,10 @@ PyObject* create_module(const char* name, std::initializer_list<PyMethodDef> own
                             nullptr, nullptr, nullptr, nullptr};
   if (defs.empty()) {
     for (const PyMethodDef* d = kMethodDefs; d->ml_name; ++d) defs.push_back(*d);
-    defs.insert(defs.end(), own.begin(), own.end());
+    for (PyMethodDef d : own) {
+      if (!d.ml_doc) d.ml_doc = own_doc(d.ml_name);
+      defs.push_back(d);
+    }
     defs.push_back({nullptr, nullptr, 0, nullptr});
   }
   def.m_name = name;
