@@ -21,7 +21,7 @@ int whole(double v) {
 }
 
 // R, G, B and palette index of a colour value, without making it current.
-void decode(const PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index) {
+void decode(PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index) {
   if (((static_cast<uint32_t>(colour) >> 24) & 0xFF) == 1) {
     rgb[0] = colour & 0xFF;
     rgb[1] = (colour >> 8) & 0xFF;
