@@ -258,6 +258,7 @@ uint8_t kind_of(const PdfWriter* w, int number) {
 }
 
 void write_page(PdfWriter* w) {
+  qqpdsw(w);
   const int first = w->npgobj, last = w->nnxobj;  // objects of this page
   bool images = false;
   for (int i = first; i < last && !images; ++i) images = kind_of(w, i) == kPdfImage;
@@ -276,11 +277,12 @@ void write_page(PdfWriter* w) {
   } else {
     put(w, images ? "/Resources << /ProcSet [/PDF /ImageC]\n" : "/Resources << /ProcSet [/PDF]\n");
   }
-  if (images) {
+  if (images || qqpdsn(w) > 0) {
     put(w, "/XObject <<\n");
     int number = w->nimgpg;
     for (int i = first; i < last; ++i)
       if (kind_of(w, i) == kPdfImage) putf(w, "/Image%d %d 0 R\n", ++number, i);
+    qqpdsl(w);
     put(w, ">>\n");
   }
   put(w, ">>\n");
@@ -490,6 +492,7 @@ namespace {
 // when the object tables cannot be had.
 int start_document(PdfWriter* w, int width, int height, int options, int rotate) {
   free_marks(w);
+  qqpdsf(w);
   w->ndocon = 0;
   w->nkeepf = 0;
   w->ncompr = (options & 1) ? 1 : 0;
@@ -599,6 +602,7 @@ int qqpdfe(PdfWriter* w) {
     w->nmemln = w->nmemov ? 0 : w->noffs;
   }
   free_marks(w);
+  qqpdsf(w);
   qqpdfn(w, -2, 0);
   free_stream_buffers(w);
   w->ndocon = 0;
@@ -610,6 +614,7 @@ void qqpdfx(PlotContext* ctx) {
   if (!w) return;
   qqfclw(&w->pfile, &w->pfilbf);
   free_marks(w);
+  qqpdsf(w);
   qqpdfn(w, -2, 0);
   free_stream_buffers(w);
   qqfree(w->pmembf);

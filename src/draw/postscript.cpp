@@ -293,6 +293,33 @@ int ps_polygon(PlotContext* ctx, double* x, double* y, int n) {
   return 1;
 }
 
+// A filled symbol as one path: its outline as the path collector would
+// write it (a point equal to the one before left out), filled by the
+// even-odd rule and then stroked. Outlines longer than one collected path,
+// and those that would become a dot, are left to the kernel.
+int ps_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
+  PsWriter* w = writer(ctx);
+  if (!w || n < 2 || n > kPathMax) return 0;
+  int px[kPathMax], py[kPathMax], m = 0;
+  for (int i = 0; i < n; ++i) {
+    int ix, iy;
+    qqpsxy(ctx, x[i], y[i], &ix, &iy);
+    if (m >= 2 && ix == px[m - 1] && iy == py[m - 1]) continue;
+    px[m] = ix;
+    py[m] = iy;
+    ++m;
+  }
+  if (m < 3) return 0;
+  flush_lines(ctx);
+  put_point(ctx, px[0], py[0], "u");
+  for (int i = 1; i < m; ++i) put_point(ctx, px[i], py[i], "d");
+  qqpswd(ctx, "gsave eofill grestore p ");
+  // The next draw without a move goes on from the end of the outline.
+  w->npslpt[0] = px[m - 1];
+  w->npslpt[1] = py[m - 1];
+  return 1;
+}
+
 void ps_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {
   const CoreArea& c = ctx->core;
   const double s = c.xscale;
@@ -678,6 +705,7 @@ extern const DeviceOps kPostScriptOps = {
     .polygon = ps_polygon,
     .rect = ps_rect,
     .sector = ps_sector,
+    .fillstroke = ps_fillstroke,
     .page = ps_page,
     .close = ps_close,
     .clip = ps_clip,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/constants.h"
 #include "core/core.h"
@@ -176,6 +177,89 @@ int svg_polygon(PlotContext* ctx, double* x, double* y, int n) {
   return 1;
 }
 
+// A filled symbol as one polygon element: the line group strokes it, so
+// that it covers the outline the pen would write before it.
+int svg_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
+  if (n < 2 || n > kMaxPolygon) return 0;
+  std::vector<double> px(x, x + n), py(y, y + n);
+  return svg_polygon(ctx, px.data(), py.data(), n);
+}
+
+// The element of a defined symbol: its polylines relative to the centre,
+// a filled one as a polygon, the others as lines and polylines in a group.
+void define_mark(PlotContext* ctx, const MarkShape& m, int id) {
+  double u0, v0;
+  qqdcnv(ctx, 0.0, 0.0, &u0, &v0);
+  std::vector<double> u, v;
+  std::string out = "<defs>\n";
+  const std::string name = "sym" + std::to_string(id);
+  if (!m.filled) out += "<g id=\"" + name + "\">\n";
+  int first = 0;
+  for (int k = 0; k < m.parts; ++k) {
+    const int n = m.count[k];
+    u.resize(static_cast<size_t>(n));
+    v.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      qqdcnv(ctx, m.x[first + i], m.y[first + i], &u[static_cast<size_t>(i)], &v[static_cast<size_t>(i)]);
+      u[static_cast<size_t>(i)] -= u0;
+      v[static_cast<size_t>(i)] -= v0;
+    }
+    first += n;
+    if (m.filled) {
+      out += "<polygon id=\"" + name + "\" points=\"\n";
+      put_points(out, u.data(), v.data(), n);
+      out += "\"/>\n";
+    } else if (n == 2) {
+      out += "<line x1=\"";
+      qqxnum(out, u[0], 2);
+      out += "\" y1=\"";
+      qqxnum(out, v[0], 2);
+      out += "\" x2=\"";
+      qqxnum(out, u[1], 2);
+      out += "\" y2=\"";
+      qqxnum(out, v[1], 2);
+      out += "\"/>\n";
+    } else if (n > 2) {
+      out += "<polyline points=\"\n";
+      put_points(out, u.data(), v.data(), n);
+      out += "\"/>\n";
+    }
+  }
+  if (!m.filled) out += "</g>\n";
+  out += "</defs>\n";
+  qqxput(ctx, out);
+}
+
+// A marker symbol as a <use> of its definition, which the first symbol of
+// each look writes; filled symbols in the fill group, the others in the
+// line group, whose colour and width they take.
+int svg_mark(PlotContext* ctx, const MarkShape* m, double x, double y) {
+  SvgWriter* st = qqsvgs(ctx);
+  if (!st || !m || m->parts < 1 || (m->filled && m->count[0] > kMaxPolygon)) return 0;
+  int id = 0;
+  for (int i = 0; i < st->nsvgmn && id == 0; ++i) {
+    const SvgMark& e = st->nsvgmk[i];
+    if (e.symbol == m->symbol && e.size == m->size && e.angle == m->angle) id = i + 1;
+  }
+  if (id == 0 && st->nsvgmn >= kSvgMarks) return 0;
+  double u, v;
+  qqdcnv(ctx, x, y, &u, &v);
+  qqsvgp(ctx, 0.0, 0.0, 9);
+  qqsvgg(ctx, m->filled ? 3 : 1);
+  if (id == 0) {
+    st->nsvgmk[st->nsvgmn] = SvgMark{m->symbol, m->size, m->angle};
+    id = ++st->nsvgmn;
+    define_mark(ctx, *m, id);
+  }
+  std::string out = "<use xlink:href=\"#sym" + std::to_string(id) + "\" x=\"";
+  qqxnum(out, u, 2);
+  out += "\" y=\"";
+  qqxnum(out, v, 2);
+  out += "\"/>\n";
+  qqxput(ctx, out);
+  return 1;
+}
+
 void svg_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {
   qqflsh(ctx);
   const CoreArea& c = ctx->core;
@@ -263,6 +347,15 @@ void qqsvgg(PlotContext* ctx, int kind) {
     qqxnum(out, d.xpenwd, 3);
     out += "\">\n";
     d.nsvggp = 1;
+  } else if (kind == 3) {
+    out += "<g fill=\"";
+    hex_colour(out, d.nsvgrg[0], d.nsvgrg[1], d.nsvgrg[2]);
+    out += "\" stroke=\"";
+    hex_colour(out, d.nsvgrg[0], d.nsvgrg[1], d.nsvgrg[2]);
+    out += "\" stroke-width=\"";
+    qqxnum(out, d.xpenwd, 3);
+    out += "\">\n";
+    d.nsvggp = 3;
   } else if (kind == 2) {
     const char *family, *weight, *style;
     font_words(d.nsvgft, &family, &weight, &style);
@@ -392,6 +485,8 @@ extern const DeviceOps kSvgOps = {
     .width = svg_width,
     .polygon = svg_polygon,
     .rect = svg_rect,
+    .fillstroke = svg_fillstroke,
+    .mark = svg_mark,
     .close = svg_close,
     .fontsize = svg_fontsize,
     .glyph = svg_glyph,

@@ -11,13 +11,22 @@ namespace talvek {
 // The state of an SVG plot, in the record of the open format: the polyline
 // collector, the current colour, the open group with its font and size,
 // and the stroke width of the next line group.
+// A marker symbol defined in the document for <use> (svg.cpp): its look.
+struct SvgMark {
+  int32_t symbol, size;
+  double angle;
+};
+constexpr int kSvgMarks = 64;  // looks of symbols defined per document at most
+
 struct SvgWriter {
   PolyCollector pc;
   int32_t nsvgrg[3];  // current colour r, g, b
-  uint8_t nsvggp;     // open group: 0 none, 1 line group, 2 text group
+  uint8_t nsvggp;     // open group: 0 none, 1 line group, 2 text group, 3 fill group
   int32_t nsvgft;     // font index of the open text group
   int32_t nsvgsz;     // font size of the open text group
   double xpenwd;      // stroke width of the next line group
+  SvgMark nsvgmk[kSvgMarks];  // symbols defined so far, element ids "sym1" ...
+  int32_t nsvgmn;             // their number
 };
 
 // The record of the open SVG output, null when no SVG plot is open.
@@ -28,8 +37,9 @@ SvgWriter* qqsvgs(const PlotContext* ctx);
 // line group, 9 write the pending polyline, 999 end of the document.
 void qqsvgp(PlotContext* ctx, double x, double y, int op);
 // Groups: kind 0 closes the open group, 1 opens the line group, 2 the text
-// group of the record's font and size (each closing a group of the other
-// kind first; nothing when one of the same kind is open).
+// group of the record's font and size, 3 the fill group of filled symbols
+// (filled and stroked in the current colour; each closing a group of
+// another kind first; nothing when one of the same kind is open).
 void qqsvgg(PlotContext* ctx, int kind);
 // Current colour r, g, b (0..255): writes the pending polyline and closes
 // the group, so that the next element opens a group in the new colour.
