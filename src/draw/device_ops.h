@@ -134,6 +134,12 @@ struct DeviceOps {
   // (MarkShape): the output defines each look once and places it by
   // reference. Returns 1 when drawn; 0 (or null) and the kernel draws it.
   int (*mark)(PlotContext* ctx, const MarkShape* shape, double x, double y) = nullptr;
+  // Fills a polygon as `polygon` does, but leaves out the visible shielded
+  // regions (qqshol gives them as polygons), each on its own, so that
+  // nothing is filled where regions overlap either. The kernel asks for it
+  // in place of hatching while regions exist. Returns 1 when filled; 0
+  // (or null) and the kernel hatches.
+  int (*polygonout)(PlotContext* ctx, double* x, double* y, int n) = nullptr;
 
   // A new page (newpag); null when the format keeps one page.
   void (*page)(PlotContext* ctx) = nullptr;

@@ -785,6 +785,7 @@ extern const DeviceOps kPdfOps = {
     .rect = pdf_rect,
     .fillstroke = qqpdsb,
     .mark = qqpdsy,
+    .polygonout = qqpdso,
     .page = pdf_page,
     .close = pdf_close,
     .clip = pdf_clip,

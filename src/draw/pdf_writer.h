@@ -110,7 +110,7 @@ struct PdfWriter {
   char* pfilbf;      // output buffer of pfile
   char cfilnm[257];  // name of the file that qqpdfo opened (removed when its writing fails)
   uint8_t nfiler;    // 1: the file of the last document could not be written (and was removed)
-  PdfSymbolForms* psymfm;  // forms of the marker symbols of the document (pdf_marks.cpp), null none
+  PdfSymbolForms* psymfm;  // forms of the marker symbols of the document (pdf_shapes.cpp), null none
 };
 
 // ---- Document layer ------------------------------------------------------
@@ -171,7 +171,7 @@ void qqpdfa(PlotContext* ctx, const unsigned char* bytes, int n);
 // Writes the outline objects of the bookmarks from the next free object
 // number on; returns the number of the outline root (0 without bookmarks).
 int qqpdfm(PdfWriter* w);
-// ---- Marker symbols (pdf_marks.cpp) ------------------------------------------
+// ---- Shapes drawn whole (pdf_shapes.cpp) --------------------------------------
 
 // The mark operation: the symbol through the form of its look, defined on
 // first use (1), or 0 when it cannot be placed so.
@@ -179,6 +179,10 @@ int qqpdsy(PlotContext* ctx, const MarkShape* shape, double x, double y);
 // The fillstroke operation: one path through n plot points, filled
 // (even-odd) and stroked at once. Returns 1, or 0 when no page is open.
 int qqpdsb(PlotContext* ctx, const double* x, const double* y, int n);
+// The polygonout operation: the polygon (plot points, work space) filled
+// outside the visible shielded regions by a clip of its own. Returns 1, or
+// 0 when no page is open.
+int qqpdso(PlotContext* ctx, double* x, double* y, int n);
 // Writes the forms defined since the last call (at the end of a page,
 // outside any stream).
 void qqpdsw(PdfWriter* w);

@@ -17,6 +17,7 @@
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
+#include "draw/shields.h"
 #include "draw/xml_out.h"
 #include "text/text.h"
 
@@ -177,6 +178,72 @@ int svg_polygon(PlotContext* ctx, double* x, double* y, int n) {
   return 1;
 }
 
+// A polygon that leaves the visible shielded regions out: the polygon
+// element nested in one group per region, each clipped by a path of a
+// rectangle around everything and the region's outline under the even-odd
+// rule. The regions lose half the stroke width on every side, as far as
+// the hatch lines that this stands in for would reach into them.
+int svg_polygonout(PlotContext* ctx, double* x, double* y, int n) {
+  SvgWriter* st = qqsvgs(ctx);
+  if (!st || n > kMaxPolygon || !qqpcin(ctx, x, y, n)) return 0;
+  ShieldOutlines holes;
+  if (!qqshol(ctx, &holes, 0.5 * st->xpenwd / ctx->core.xscale)) return 0;
+  std::vector<double> hu(static_cast<size_t>(holes.points)), hv(static_cast<size_t>(holes.points));
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  auto bound = [&](double u, double v) {
+    lo[0] = std::min(lo[0], u);
+    lo[1] = std::min(lo[1], v);
+    hi[0] = std::max(hi[0], u);
+    hi[1] = std::max(hi[1], v);
+  };
+  for (int i = 0; i < holes.points; ++i) {
+    const size_t j = static_cast<size_t>(i);
+    qqdcnv(ctx, holes.x[i], holes.y[i], &hu[j], &hv[j]);
+    bound(hu[j], hv[j]);
+  }
+  for (int i = 0; i < n; ++i) {
+    double u, v;
+    qqdcnv(ctx, x[i], y[i], &u, &v);
+    bound(u, v);
+  }
+  qqsvgp(ctx, 0.0, 0.0, 9);
+  qqsvgg(ctx, 1);
+  std::string out;
+  int first = 0;
+  for (int k = 0; k < holes.n; ++k) {
+    const std::string id = "cut" + std::to_string(++st->nsvgcp);
+    out += "<defs>\n<clipPath id=\"" + id + "\">\n<path clip-rule=\"evenodd\" d=\"M ";
+    const double b[4] = {lo[0] - 10.0, lo[1] - 10.0, hi[0] + 10.0, hi[1] + 10.0};
+    const double bx[4] = {b[0], b[2], b[2], b[0]}, by[4] = {b[1], b[1], b[3], b[3]};
+    for (int i = 0; i < 4; ++i) {
+      if (i == 1) out += " L";
+      out += ' ';
+      qqxnum(out, bx[i], 2);
+      out += ' ';
+      qqxnum(out, by[i], 2);
+    }
+    out += " Z\nM";
+    for (int i = 0; i < holes.count[k]; ++i) {
+      const size_t j = static_cast<size_t>(first + i);
+      if (i == 1) out += " L";
+      out += (i > 1 && i % 5 == 1) ? "\n" : " ";
+      qqxnum(out, hu[j], 2);
+      out += ' ';
+      qqxnum(out, hv[j], 2);
+    }
+    out += " Z\"/>\n</clipPath>\n</defs>\n<g clip-path=\"url(#" + id + ")\">\n";
+    first += holes.count[k];
+  }
+  qqxput(ctx, out);
+  const int groups = holes.n;
+  qqshox(&holes);
+  svg_polygon(ctx, x, y, n);
+  out.clear();
+  for (int k = 0; k < groups; ++k) out += "</g>\n";
+  qqxput(ctx, out);
+  return 1;
+}
+
 // A filled symbol as one polygon element: the line group strokes it, so
 // that it covers the outline the pen would write before it.
 int svg_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
@@ -230,28 +297,31 @@ void define_mark(PlotContext* ctx, const MarkShape& m, int id) {
   qqxput(ctx, out);
 }
 
-// A marker symbol as a <use> of its definition, which the first symbol of
-// each look writes; filled symbols in the fill group, the others in the
-// line group, whose colour and width they take.
+// A marker symbol as a <use> of its definition, which the second symbol of
+// each look writes (the first is drawn as lines and polygons: a definition
+// pays only for a look placed again); filled symbols in the fill group, the
+// others in the line group, whose colour and width they take.
 int svg_mark(PlotContext* ctx, const MarkShape* m, double x, double y) {
   SvgWriter* st = qqsvgs(ctx);
   if (!st || !m || m->parts < 1 || (m->filled && m->count[0] > kMaxPolygon)) return 0;
-  int id = 0;
-  for (int i = 0; i < st->nsvgmn && id == 0; ++i) {
-    const SvgMark& e = st->nsvgmk[i];
-    if (e.symbol == m->symbol && e.size == m->size && e.angle == m->angle) id = i + 1;
+  SvgMark* e = nullptr;
+  for (int i = 0; i < st->nsvgmn && !e; ++i) {
+    SvgMark& k = st->nsvgmk[i];
+    if (k.symbol == m->symbol && k.size == m->size && k.angle == m->angle) e = &k;
   }
-  if (id == 0 && st->nsvgmn >= kSvgMarks) return 0;
+  if (!e) {
+    if (st->nsvgmn < kSvgMarks) st->nsvgmk[st->nsvgmn++] = SvgMark{m->symbol, m->size, m->angle, 0};
+    return 0;
+  }
   double u, v;
   qqdcnv(ctx, x, y, &u, &v);
   qqsvgp(ctx, 0.0, 0.0, 9);
   qqsvgg(ctx, m->filled ? 3 : 1);
-  if (id == 0) {
-    st->nsvgmk[st->nsvgmn] = SvgMark{m->symbol, m->size, m->angle};
-    id = ++st->nsvgmn;
-    define_mark(ctx, *m, id);
+  if (e->id == 0) {
+    e->id = ++st->nsvgmd;
+    define_mark(ctx, *m, e->id);
   }
-  std::string out = "<use xlink:href=\"#sym" + std::to_string(id) + "\" x=\"";
+  std::string out = "<use xlink:href=\"#sym" + std::to_string(e->id) + "\" x=\"";
   qqxnum(out, u, 2);
   out += "\" y=\"";
   qqxnum(out, v, 2);
@@ -487,6 +557,7 @@ extern const DeviceOps kSvgOps = {
     .rect = svg_rect,
     .fillstroke = svg_fillstroke,
     .mark = svg_mark,
+    .polygonout = svg_polygonout,
     .close = svg_close,
     .fontsize = svg_fontsize,
     .glyph = svg_glyph,

@@ -11,10 +11,12 @@ namespace talvek {
 // The state of an SVG plot, in the record of the open format: the polyline
 // collector, the current colour, the open group with its font and size,
 // and the stroke width of the next line group.
-// A marker symbol defined in the document for <use> (svg.cpp): its look.
+// A look of marker symbols met in the document (svg.cpp): defined for
+// <use> when it is placed again.
 struct SvgMark {
   int32_t symbol, size;
   double angle;
+  int32_t id;  // number of its element id "symN", 0 while it was met once only
 };
 constexpr int kSvgMarks = 64;  // looks of symbols defined per document at most
 
@@ -25,8 +27,10 @@ struct SvgWriter {
   int32_t nsvgft;     // font index of the open text group
   int32_t nsvgsz;     // font size of the open text group
   double xpenwd;      // stroke width of the next line group
-  SvgMark nsvgmk[kSvgMarks];  // symbols defined so far, element ids "sym1" ...
+  SvgMark nsvgmk[kSvgMarks];  // looks of symbols met so far
   int32_t nsvgmn;             // their number
+  int32_t nsvgmd;             // of them defined, element ids "sym1" ...
+  int32_t nsvgcp;             // clip paths of shielded fills written, ids "cut1" ...
 };
 
 // The record of the open SVG output, null when no SVG plot is open.
