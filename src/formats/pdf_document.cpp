@@ -271,6 +271,7 @@ uint8_t kind_of(const PdfWriter* w, int number) {
 }
 
 void write_page(PdfWriter* w) {
+  qqpdsw(w);
   const int first = w->npgobj, last = w->nnxobj;  // objects of this page
   bool images = false;
   for (int i = first; i < last && !images; ++i) images = kind_of(w, i) == kPdfImage;
@@ -289,11 +290,12 @@ void write_page(PdfWriter* w) {
   } else {
     put(w, images ? "/Resources << /ProcSet [/PDF /ImageC]\n" : "/Resources << /ProcSet [/PDF]\n");
   }
-  if (images) {
+  if (images || qqpdsn(w) > 0) {
     put(w, "/XObject <<\n");
     int number = w->nimgpg;
     for (int i = first; i < last; ++i)
       if (kind_of(w, i) == kPdfImage) putf(w, "/Image%d %d 0 R\n", ++number, i);
+    qqpdsl(w);
     put(w, ">>\n");
   }
   put(w, ">>\n");
@@ -507,6 +509,7 @@ namespace {
 // when the object tables cannot be had.
 int start_document(PdfWriter* w, int width, int height, int options, int rotate) {
   free_marks(w);
+  qqpdsf(w);
   w->ndocon = 0;
   w->nkeepf = 0;
   w->ncompr = (options & 1) ? 1 : 0;
@@ -618,6 +621,7 @@ int qqpdfe(PdfWriter* w) {
     w->nmemln = w->nmemov ? 0 : w->noffs;
   }
   free_marks(w);
+  qqpdsf(w);
   qqpdfn(w, -2, 0);
   free_stream_buffers(w);
   w->ndocon = 0;
@@ -629,6 +633,7 @@ void qqpdfx(PlotContext* ctx) {
   if (!w) return;
   qqfclw(&w->pfile, &w->pfilbf);
   free_marks(w);
+  qqpdsf(w);
   qqpdfn(w, -2, 0);
   free_stream_buffers(w);
   qqfree(w->pmembf);

@@ -14,6 +14,9 @@ struct libdeflate_compressor;
 
 namespace talvek {
 
+struct MarkShape;
+struct PdfSymbolForms;
+
 // One bookmark: level 0..4 (CHAP .. SUBP), the page it refers to and an
 // owned copy of its text. A title with other characters than ASCII is
 // kept as the body of its PDF string, UTF-16BE in octal escapes (utf16 1).
@@ -30,6 +33,7 @@ enum : uint8_t {
   kPdfStream = 1,  // content stream
   kPdfPage = 2,    // page object
   kPdfImage = 3,   // image XObject
+  kPdfForm = 4,    // form XObject of a marker symbol
   kPdfOutline = 5, // outline root and entries
   kPdfFont = 10,   // 10 + i: standard font i (0..34)
 };
@@ -121,6 +125,7 @@ struct PdfWriter {
   const char* pimghd;
   int32_t nimgbp;
   libdeflate_compressor* pzfast;  // the compressor of pictures of cells
+  PdfSymbolForms* psymfm;  // forms of the marker symbols of the document (pdf_shapes.cpp), null none
 };
 
 // ---- Document layer ------------------------------------------------------
@@ -186,6 +191,28 @@ int qqpdcl(PlotContext* ctx, const CellGrid& grid);
 // Writes the outline objects of the bookmarks from the next free object
 // number on; returns the number of the outline root (0 without bookmarks).
 int qqpdfm(PdfWriter* w);
+// ---- Shapes drawn whole (pdf_shapes.cpp) --------------------------------------
+
+// The mark operation: the symbol through the form of its look, defined on
+// first use (1), or 0 when it cannot be placed so.
+int qqpdsy(PlotContext* ctx, const MarkShape* shape, double x, double y);
+// The fillstroke operation: one path through n plot points, filled
+// (even-odd) and stroked at once. Returns 1, or 0 when no page is open.
+int qqpdsb(PlotContext* ctx, const double* x, const double* y, int n);
+// The polygonout operation: the polygon (plot points, work space) filled
+// outside the visible shielded regions by a clip of its own. Returns 1, or
+// 0 when no page is open.
+int qqpdso(PlotContext* ctx, double* x, double* y, int n);
+// Writes the forms defined since the last call (at the end of a page,
+// outside any stream).
+void qqpdsw(PdfWriter* w);
+// The number of forms of the document, and their lines "/SymN n 0 R" of the
+// XObject resources of a page (qqpdsl returns how many it wrote).
+int qqpdsn(const PdfWriter* w);
+int qqpdsl(PdfWriter* w);
+// Frees the forms of the document.
+void qqpdsf(PdfWriter* w);
+
 // Appends text to an output text with the escapes of PDF strings: the
 // parenthesis characters and the backslash as a backslash and octal code.
 void qqpdfs(PdfWriter* w, const char* text);

@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/constants.h"
 #include "core/core.h"
@@ -19,6 +21,7 @@
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
 #include "draw/pen.h"
+#include "draw/shields.h"
 #include "pixels/raster.h"
 #include "text/text.h"
 
@@ -37,6 +40,7 @@ struct PsWriter {
   int32_t npspth[2 * kPathMax];
   int32_t npspnt;
   int32_t npslpt[2];
+  double xpswid;  // line width set last, PostScript units (0: none yet)
 };
 
 PsWriter* writer(const PlotContext* ctx) { return qqfmtr<PsWriter>(ctx, &kPostScriptOps); }
@@ -258,6 +262,7 @@ void ps_width(PlotContext* ctx, int n, double x, int penwid) {
   else
     w = x < 0.99 ? 5.0 * x : std::max(2.0 * x, 5.0);
   if (c.nhwlin) d.nlinwd = -n;
+  if (PsWriter* pw = writer(ctx)) pw->xpswid = w * c.xsclfc;
   put_fixed(ctx, w * c.xsclfc, 2);
   qqpswd(ctx, "cm setlinewidth ");
   if (d.nljoin == 0) miter_limit(ctx, d.xmiter);
@@ -291,6 +296,101 @@ int ps_polygon(PlotContext* ctx, double* x, double* y, int n) {
   }
   put_point(ctx, x0, y0, "d");
   qqpswd(ctx, "eofill ");
+  return 1;
+}
+
+// A filled symbol as one path: its outline as the path collector would
+// write it (a point equal to the one before left out), filled by the
+// even-odd rule and then stroked. Outlines longer than one collected path,
+// and those that would become a dot, are left to the kernel.
+int ps_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
+  PsWriter* w = writer(ctx);
+  if (!w || n < 2 || n > kPathMax) return 0;
+  int px[kPathMax], py[kPathMax], m = 0;
+  for (int i = 0; i < n; ++i) {
+    int ix, iy;
+    qqpsxy(ctx, x[i], y[i], &ix, &iy);
+    if (m >= 2 && ix == px[m - 1] && iy == py[m - 1]) continue;
+    px[m] = ix;
+    py[m] = iy;
+    ++m;
+  }
+  if (m < 3) return 0;
+  flush_lines(ctx);
+  put_point(ctx, px[0], py[0], "u");
+  for (int i = 1; i < m; ++i) put_point(ctx, px[i], py[i], "d");
+  qqpswd(ctx, "gsave eofill grestore p ");
+  // The next draw without a move goes on from the end of the outline.
+  w->npslpt[0] = px[m - 1];
+  w->npslpt[1] = py[m - 1];
+  return 1;
+}
+
+// "x cm y cm op " for a point of a path that the prolog's procedures do
+// not build (several closed parts in one path).
+void put_raw_point(PlotContext* ctx, int x, int y, const char* op) {
+  char text[64];
+  char* p = std::to_chars(text, text + 12, x).ptr;
+  p = std::copy_n(" cm ", 4, p);
+  p = std::to_chars(p, p + 12, y).ptr;
+  p = std::copy_n(" cm ", 4, p);
+  for (const char* q = op; *q && p < text + sizeof text - 2; ++q) *p++ = *q;
+  *p++ = ' ';
+  *p = '\0';
+  qqpswd(ctx, text);
+}
+
+// A solid polygon that leaves the visible shielded regions out: between
+// "gsave" and "grestore", the clip is cut down by each region in turn (a
+// rectangle around everything and the region's outline, "eoclip"), then
+// the polygon is filled as ps_polygon fills it. The regions lose half the
+// line width on every side, as far as the square ends of the hatch lines
+// that this stands in for would reach into them.
+int ps_polygonout(PlotContext* ctx, double* x, double* y, int n) {
+  PsWriter* w = writer(ctx);
+  if (!w || n < 1) return 0;
+  const double width = w->xpswid > 0 ? w->xpswid : 5.0 * ctx->core.xsclfc;
+  ShieldOutlines holes;
+  if (!qqshol(ctx, &holes, 0.5 * width / ctx->core.xscale)) return 0;
+  std::vector<int> hx(static_cast<size_t>(holes.points)), hy(static_cast<size_t>(holes.points));
+  int lo[2] = {INT32_MAX, INT32_MAX}, hi[2] = {INT32_MIN, INT32_MIN};
+  auto bound = [&](int u, int v) {
+    lo[0] = std::min(lo[0], u);
+    lo[1] = std::min(lo[1], v);
+    hi[0] = std::max(hi[0], u);
+    hi[1] = std::max(hi[1], v);
+  };
+  for (int i = 0; i < holes.points; ++i) {
+    qqpsxy(ctx, holes.x[i], holes.y[i], &hx[static_cast<size_t>(i)], &hy[static_cast<size_t>(i)]);
+    bound(hx[static_cast<size_t>(i)], hy[static_cast<size_t>(i)]);
+  }
+  for (int i = 0; i < n; ++i) {
+    int u, v;
+    qqpsxy(ctx, x[i], y[i], &u, &v);
+    bound(u, v);
+  }
+  flush_lines(ctx);
+  if (holes.n > 0) {
+    qqpswd(ctx, "gsave ");
+    const int b[4] = {lo[0] - 100, lo[1] - 100, hi[0] + 100, hi[1] + 100};
+    int first = 0;
+    for (int k = 0; k < holes.n; ++k) {
+      qqpswd(ctx, "newpath ");
+      put_raw_point(ctx, b[0], b[1], "moveto");
+      put_raw_point(ctx, b[2], b[1], "lineto");
+      put_raw_point(ctx, b[2], b[3], "lineto");
+      put_raw_point(ctx, b[0], b[3], "lineto closepath");
+      for (int i = 0; i < holes.count[k]; ++i) {
+        const size_t j = static_cast<size_t>(first + i);
+        put_raw_point(ctx, hx[j], hy[j], i == 0 ? "moveto" : "lineto");
+      }
+      qqpswd(ctx, "closepath eoclip ");
+      first += holes.count[k];
+    }
+  }
+  ps_polygon(ctx, x, y, n);
+  if (holes.n > 0) qqpswd(ctx, "grestore ");
+  qqshox(&holes);
   return 1;
 }
 
@@ -370,6 +470,7 @@ void ps_page(PlotContext* ctx) {
                 static_cast<int>(w));
   qqpswd(ctx, text);
   qqpswd(ctx, nullptr);
+  if (PsWriter* pw = writer(ctx)) pw->xpswid = w;
   ctx->core.nnoflp = 0;
   qqsclr(ctx, d.nclr);
 }
@@ -770,6 +871,8 @@ extern const DeviceOps kPostScriptOps = {
     .polygon = ps_polygon,
     .rect = ps_rect,
     .sector = ps_sector,
+    .fillstroke = ps_fillstroke,
+    .polygonout = ps_polygonout,
     .page = ps_page,
     .close = ps_close,
     .clip = ps_clip,

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/constants.h"
 #include "core/core.h"
@@ -19,6 +20,7 @@
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
+#include "draw/shields.h"
 #include "formats/xml_out.h"
 #include "raster/picture_files.h"
 #include "text/text.h"
@@ -180,6 +182,158 @@ int svg_polygon(PlotContext* ctx, double* x, double* y, int n) {
   hex_colour(out, rgb[0], rgb[1], rgb[2]);
   out += "\" points=\"\n";
   put_points(out, x, y, n);
+  out += "\"/>\n";
+  qqxput(ctx, out);
+  return 1;
+}
+
+// A polygon that leaves the visible shielded regions out: the polygon
+// element nested in one group per region, each clipped by a path of a
+// rectangle around everything and the region's outline under the even-odd
+// rule. The regions lose half the stroke width on every side, as far as
+// the hatch lines that this stands in for would reach into them.
+int svg_polygonout(PlotContext* ctx, double* x, double* y, int n) {
+  SvgWriter* st = qqsvgs(ctx);
+  if (!st || n > kMaxPolygon || !qqpcin(ctx, x, y, n)) return 0;
+  ShieldOutlines holes;
+  if (!qqshol(ctx, &holes, 0.5 * st->xpenwd / ctx->core.xscale)) return 0;
+  std::vector<double> hu(static_cast<size_t>(holes.points)), hv(static_cast<size_t>(holes.points));
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  auto bound = [&](double u, double v) {
+    lo[0] = std::min(lo[0], u);
+    lo[1] = std::min(lo[1], v);
+    hi[0] = std::max(hi[0], u);
+    hi[1] = std::max(hi[1], v);
+  };
+  for (int i = 0; i < holes.points; ++i) {
+    const size_t j = static_cast<size_t>(i);
+    qqdcnv(ctx, holes.x[i], holes.y[i], &hu[j], &hv[j]);
+    bound(hu[j], hv[j]);
+  }
+  for (int i = 0; i < n; ++i) {
+    double u, v;
+    qqdcnv(ctx, x[i], y[i], &u, &v);
+    bound(u, v);
+  }
+  qqsvgp(ctx, 0.0, 0.0, 9);
+  qqsvgg(ctx, 1);
+  std::string out;
+  int first = 0;
+  for (int k = 0; k < holes.n; ++k) {
+    const std::string id = "cut" + std::to_string(++st->nsvgcp);
+    out += "<defs>\n<clipPath id=\"" + id + "\">\n<path clip-rule=\"evenodd\" d=\"M ";
+    const double b[4] = {lo[0] - 10.0, lo[1] - 10.0, hi[0] + 10.0, hi[1] + 10.0};
+    const double bx[4] = {b[0], b[2], b[2], b[0]}, by[4] = {b[1], b[1], b[3], b[3]};
+    for (int i = 0; i < 4; ++i) {
+      if (i == 1) out += " L";
+      out += ' ';
+      qqxnum(out, bx[i], 2);
+      out += ' ';
+      qqxnum(out, by[i], 2);
+    }
+    out += " Z\nM";
+    for (int i = 0; i < holes.count[k]; ++i) {
+      const size_t j = static_cast<size_t>(first + i);
+      if (i == 1) out += " L";
+      out += (i > 1 && i % 5 == 1) ? "\n" : " ";
+      qqxnum(out, hu[j], 2);
+      out += ' ';
+      qqxnum(out, hv[j], 2);
+    }
+    out += " Z\"/>\n</clipPath>\n</defs>\n<g clip-path=\"url(#" + id + ")\">\n";
+    first += holes.count[k];
+  }
+  qqxput(ctx, out);
+  const int groups = holes.n;
+  qqshox(&holes);
+  svg_polygon(ctx, x, y, n);
+  out.clear();
+  for (int k = 0; k < groups; ++k) out += "</g>\n";
+  qqxput(ctx, out);
+  return 1;
+}
+
+// A filled symbol as one polygon element: the line group strokes it, so
+// that it covers the outline the pen would write before it.
+int svg_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
+  if (n < 2 || n > kMaxPolygon) return 0;
+  std::vector<double> px(x, x + n), py(y, y + n);
+  return svg_polygon(ctx, px.data(), py.data(), n);
+}
+
+// The element of a defined symbol: its polylines relative to the centre,
+// a filled one as a polygon, the others as lines and polylines in a group.
+void define_mark(PlotContext* ctx, const MarkShape& m, int id) {
+  double u0, v0;
+  qqdcnv(ctx, 0.0, 0.0, &u0, &v0);
+  std::vector<double> u, v;
+  std::string out = "<defs>\n";
+  const std::string name = "sym" + std::to_string(id);
+  if (!m.filled) out += "<g id=\"" + name + "\">\n";
+  int first = 0;
+  for (int k = 0; k < m.parts; ++k) {
+    const int n = m.count[k];
+    u.resize(static_cast<size_t>(n));
+    v.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      qqdcnv(ctx, m.x[first + i], m.y[first + i], &u[static_cast<size_t>(i)], &v[static_cast<size_t>(i)]);
+      u[static_cast<size_t>(i)] -= u0;
+      v[static_cast<size_t>(i)] -= v0;
+    }
+    first += n;
+    if (m.filled) {
+      out += "<polygon id=\"" + name + "\" points=\"\n";
+      put_points(out, u.data(), v.data(), n);
+      out += "\"/>\n";
+    } else if (n == 2) {
+      out += "<line x1=\"";
+      qqxnum(out, u[0], 2);
+      out += "\" y1=\"";
+      qqxnum(out, v[0], 2);
+      out += "\" x2=\"";
+      qqxnum(out, u[1], 2);
+      out += "\" y2=\"";
+      qqxnum(out, v[1], 2);
+      out += "\"/>\n";
+    } else if (n > 2) {
+      out += "<polyline points=\"\n";
+      put_points(out, u.data(), v.data(), n);
+      out += "\"/>\n";
+    }
+  }
+  if (!m.filled) out += "</g>\n";
+  out += "</defs>\n";
+  qqxput(ctx, out);
+}
+
+// A marker symbol as a <use> of its definition, which the second symbol of
+// each look writes (the first is drawn as lines and polygons: a definition
+// pays only for a look placed again); filled symbols in the fill group, the
+// others in the line group, whose colour and width they take.
+int svg_mark(PlotContext* ctx, const MarkShape* m, double x, double y) {
+  SvgWriter* st = qqsvgs(ctx);
+  if (!st || !m || m->parts < 1 || (m->filled && m->count[0] > kMaxPolygon)) return 0;
+  SvgMark* e = nullptr;
+  for (int i = 0; i < st->nsvgmn && !e; ++i) {
+    SvgMark& k = st->nsvgmk[i];
+    if (k.symbol == m->symbol && k.size == m->size && k.angle == m->angle) e = &k;
+  }
+  if (!e) {
+    if (st->nsvgmn < kSvgMarks) st->nsvgmk[st->nsvgmn++] = SvgMark{m->symbol, m->size, m->angle, 0};
+    return 0;
+  }
+  double u, v;
+  qqdcnv(ctx, x, y, &u, &v);
+  qqsvgp(ctx, 0.0, 0.0, 9);
+  qqsvgg(ctx, m->filled ? 3 : 1);
+  if (e->id == 0) {
+    e->id = ++st->nsvgmd;
+    define_mark(ctx, *m, e->id);
+  }
+  std::string out = "<use xlink:href=\"#sym" + std::to_string(e->id) + "\" x=\"";
+  qqxnum(out, u, 2);
+  out += "\" y=\"";
+  qqxnum(out, v, 2);
   out += "\"/>\n";
   qqxput(ctx, out);
   return 1;
@@ -377,6 +531,15 @@ void qqsvgg(PlotContext* ctx, int kind) {
     qqxnum(out, d.xpenwd, 3);
     out += "\">\n";
     d.nsvggp = 1;
+  } else if (kind == 3) {
+    out += "<g fill=\"";
+    hex_colour(out, d.nsvgrg[0], d.nsvgrg[1], d.nsvgrg[2]);
+    out += "\" stroke=\"";
+    hex_colour(out, d.nsvgrg[0], d.nsvgrg[1], d.nsvgrg[2]);
+    out += "\" stroke-width=\"";
+    qqxnum(out, d.xpenwd, 3);
+    out += "\">\n";
+    d.nsvggp = 3;
   } else if (kind == 2) {
     const char *family, *weight, *style;
     font_words(d.nsvgft, &family, &weight, &style);
@@ -506,6 +669,9 @@ extern const DeviceOps kSvgOps = {
     .width = svg_width,
     .polygon = svg_polygon,
     .rect = svg_rect,
+    .fillstroke = svg_fillstroke,
+    .mark = svg_mark,
+    .polygonout = svg_polygonout,
     .close = svg_close,
     .fontsize = svg_fontsize,
     .glyph = svg_glyph,

@@ -11,14 +11,27 @@ namespace talvek {
 // The state of an SVG plot, in the record of the open format: the polyline
 // collector, the current colour, the open group with its font and size,
 // and the stroke width of the next line group.
+// A look of marker symbols met in the document (svg.cpp): defined for
+// <use> when it is placed again.
+struct SvgMark {
+  int32_t symbol, size;
+  double angle;
+  int32_t id;  // number of its element id "symN", 0 while it was met once only
+};
+constexpr int kSvgMarks = 64;  // looks of symbols defined per document at most
+
 struct SvgWriter {
   PolyCollector pc;
   int32_t nsvgrg[3];  // current colour r, g, b
-  uint8_t nsvggp;     // open group: 0 none, 1 line group, 2 text group
+  uint8_t nsvggp;     // open group: 0 none, 1 line group, 2 text group, 3 fill group
   int32_t nsvgft;     // font index of the open text group
   int32_t nsvgsz;     // font size of the open text group
   double xpenwd;      // stroke width of the next line group
   int32_t ncells;     // pictures of cells written (their clip paths are named after them)
+  SvgMark nsvgmk[kSvgMarks];  // looks of symbols met so far
+  int32_t nsvgmn;             // their number
+  int32_t nsvgmd;             // of them defined, element ids "sym1" ...
+  int32_t nsvgcp;             // clip paths of shielded fills written, ids "cut1" ...
 };
 
 // The record of the open SVG output, null when no SVG plot is open.
@@ -29,8 +42,9 @@ SvgWriter* qqsvgs(const PlotContext* ctx);
 // line group, 9 write the pending polyline, 999 end of the document.
 void qqsvgp(PlotContext* ctx, double x, double y, int op);
 // Groups: kind 0 closes the open group, 1 opens the line group, 2 the text
-// group of the record's font and size (each closing a group of the other
-// kind first; nothing when one of the same kind is open).
+// group of the record's font and size, 3 the fill group of filled symbols
+// (filled and stroked in the current colour; each closing a group of
+// another kind first; nothing when one of the same kind is open).
 void qqsvgg(PlotContext* ctx, int kind);
 // Current colour r, g, b (0..255): writes the pending polyline and closes
 // the group, so that the next element opens a group in the new colour.

@@ -199,6 +199,11 @@ struct PixelDevice {
   int32_t zbufw, zbufh;   // its size, the picture's when it was made
   uint8_t zbufon;         // the depth buffer exists
   uint8_t blendon;        // smooth spans blend with the alpha of the pixel device
+  // Answers of qqwnpi for the loaded colour table (kNearSlots colours,
+  // made on first use; null none). Whatever loads the table clears it
+  // (qqwnpx).
+  uint32_t* nearkey;      // per slot the colour 0xRRGGBB plus kNearValid, 0 empty
+  uint8_t* nearidx;       // per slot the palette entry found for it
 };
 
 // Creates the pixel device of the context when it has none (mode 0 with its
@@ -209,7 +214,11 @@ PixelDevice* qqwsta(PlotContext* ctx, int mode);
 // tolerance, no transparent colour, alpha 255, the three user callbacks
 // cleared, line width 1, square cap, bevel join.
 void qqwdef(PlotContext* ctx);
-// The palette entry nearest to r, g, b in the loaded colour table.
-int qqwnpi(const PixelDevice* dev, int r, int g, int b);
+// The palette entry nearest to r, g, b in the loaded colour table. The
+// answers are kept per colour until the table changes: code that writes
+// red, green, blue or ctkind calls qqwnpx afterwards.
+int qqwnpi(PixelDevice* dev, int r, int g, int b);
+// Forgets the answers of qqwnpi (the colour table was loaded or changed).
+void qqwnpx(PixelDevice* dev);
 
 }  // namespace talvek

@@ -167,7 +167,7 @@ inline void qqvput(PixelDevice* dev, int x, int y) {
 void qqvspn(PixelDevice* dev, int x1, int x2, int y);
 // R, G, B and palette index of a colour value as fills draw it, without
 // making it current.
-void qqvdec(const PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index);
+void qqvdec(PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index);
 // The raster part of the context when a picture is open, else null; flushes
 // the pending polyline first.
 PixelDevice* qqvdev(PlotContext* ctx);

@@ -157,6 +157,7 @@ int qqvpal(PlotContext* ctx, int kind, const int32_t* table) {
     dev->green[i] = static_cast<uint8_t>((table[i] >> 8) & 0xFF);
     dev->blue[i] = static_cast<uint8_t>(table[i] & 0xFF);
   }
+  qqwnpx(dev);
   return n;
 }
 

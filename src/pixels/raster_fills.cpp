@@ -22,7 +22,7 @@ int whole(double v) {
 
 }  // namespace
 
-void qqvdec(const PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index) {
+void qqvdec(PixelDevice* dev, int colour, uint8_t rgb[3], uint8_t* index) {
   if (((static_cast<uint32_t>(colour) >> 24) & 0xFF) == 1) {
     rgb[0] = colour & 0xFF;
     rgb[1] = (colour >> 8) & 0xFF;

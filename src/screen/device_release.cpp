@@ -24,6 +24,8 @@ void qqwfre(PlotContext* ctx) {
   if (WindowTable* t = dev->wintab)
     for (WindowSlot& s : t->slot) qqfree(s.title);
   delete dev->wintab;
+  qqfree(dev->nearkey);
+  qqfree(dev->nearidx);
   delete dev;
   ctx->ptr.pwin = nullptr;
 }

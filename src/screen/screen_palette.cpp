@@ -129,6 +129,7 @@ void qqwvlt(PlotContext* ctx, int kind, const int32_t* table) {
     dev->blue[i] = static_cast<uint8_t>(table[i] & 0xFF);
   }
   dev->ctkind = static_cast<uint8_t>(kind);
+  qqwnpx(dev);
   t->remap = t->palsize != 256 && kind != 0 && kind != 7 ? 1 : 0;
   if (t->palmode == 0 || dev->opengl) return;
   int n = t->palsize;

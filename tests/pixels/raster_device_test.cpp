@@ -1,6 +1,7 @@
 // The raster picture: opening and its size, backgrounds, colours and the
 // palette, the bounding box, cropping, and the pixel, row and block
 // transfers with their bounds.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -136,10 +137,68 @@ TEST_F(RasterDeviceTest, NearestPaletteIndex) {
   // Ties: with blue 0 the search runs downwards, else upwards.
   dev->ctkind = 0;  // nine entries
   for (int i = 0; i < 9; ++i) dev->red[i] = dev->green[i] = dev->blue[i] = 100;
+  qqwnpx(dev);  // the table was written here directly
   EXPECT_EQ(qqwnpi(dev, 100, 100, 0), 8);
   EXPECT_EQ(qqwnpi(dev, 100, 100, 1), 0);
   dev->red[8] = dev->green[8] = dev->blue[8] = 0;
+  qqwnpx(dev);
   EXPECT_EQ(qqwnpi(dev, 0, 0, 0), 8);  // black at the last entry
+}
+
+// The nearest entry by the rule of the search, written out once more: black
+// and white at the ends first, then the least sum of differences, the
+// search running downwards for blue 0 and upwards otherwise.
+int reference_nearest(const int32_t* table, int last, int r, int g, int b) {
+  auto comp = [&](int i, int shift) { return (table[i] >> shift) & 0xFF; };
+  for (int v : {0, 255}) {
+    if (r != v || g != v || b != v) continue;
+    for (int end : {0, last})
+      if (comp(end, 16) == v && comp(end, 8) == v && comp(end, 0) == v) return end;
+  }
+  int best = 1000, found = 0;
+  for (int k = 0; k <= last; ++k) {
+    const int i = b == 0 ? last - k : k;
+    const int d = std::abs(r - comp(i, 16)) + std::abs(g - comp(i, 8)) + std::abs(b - comp(i, 0));
+    if (d == 0) return i;
+    if (d < best) {
+      best = d;
+      found = i;
+    }
+  }
+  return found;
+}
+
+TEST_F(RasterDeviceTest, NearestPaletteIndexIsKeptUntilTheTableChanges) {
+  open(2, 2);
+  // Two tables in turn, each loaded the way plots load them; the same
+  // colours asked again and again (some of them twice in a row, some
+  // sharing their upper bits) get the answer of the table loaded last.
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) & 0xFFFFFF);
+  };
+  int32_t tables[2][256];
+  for (auto& t : tables)
+    for (int32_t& e : t) e = next();
+  std::vector<int> colours;
+  for (int i = 0; i < 4000; ++i) colours.push_back(next());
+  for (int i = 0; i < 500; ++i) colours.push_back(colours[static_cast<size_t>(i)] ^ 0x010101);
+  colours.push_back(0x000000);
+  colours.push_back(0xFFFFFF);
+  for (int round = 0; round < 4; ++round) {
+    const int32_t* table = tables[round % 2];
+    const int kind = round < 2 ? 1 : 7;  // 256 entries, then 16
+    ASSERT_GT(qqvpal(ctx, kind, table), 0);
+    const int last = kind == 7 ? 15 : 255;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int c : colours) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        ASSERT_EQ(qqwnpi(dev, r, g, b), reference_nearest(table, last, r, g, b))
+            << "round " << round << " pass " << pass << " colour " << std::hex << c;
+      }
+    }
+  }
 }
 
 TEST_F(RasterDeviceTest, BoundingBox) {
