@@ -225,6 +225,7 @@ class BdfGlyphTest : public test::RasterFixture {
     BitmapFont* f = parse(text);
     ASSERT_NE(f, nullptr);
     dev->bdf = new BitmapFontSlots();
+    dev->bdffree = qqbdfx;  // as the text layer sets it with the slots
     dev->bdf->font[0] = f;
     dev->bdf->current = f;
   }
