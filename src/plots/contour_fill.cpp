@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "axes/axes.h"
 #include "axes/legend.h"
@@ -327,23 +328,47 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
     run.j0 = -1;
   };
   auto at = [m](int i, int j) { return static_cast<size_t>(i) * m + j; };
+  // On a rectangular grid whose y values are all finite, a pair of columns
+  // whose x values and values are all finite has data in every cell: its
+  // cells are not tested one by one.
+  bool y_finite = !curvilinear;
+  for (int j = 0; y_finite && j < m; ++j) y_finite = std::isfinite(y[j]);
+  // The bands of the points of two columns; none kept without memory.
+  int* kept = m > 1 ? static_cast<int*>(qqmall(2 * static_cast<size_t>(m) * sizeof(int))) : nullptr;
+  int* kept_left = kept;
+  int* kept_right = kept ? kept + m : nullptr;
   for (int i = 0; i + 1 < n; ++i) {
+    bool columns_finite = y_finite && std::isfinite(x[i]) && std::isfinite(x[i + 1]);
+    if (columns_finite) {
+      const double* zc = z + at(i, 0);
+      constexpr double kMax = std::numeric_limits<double>::max();
+      bool all = true;
+      for (size_t k = 0; k < 2 * static_cast<size_t>(m); ++k) all &= std::fabs(zc[k]) <= kMax;
+      columns_finite = all;
+    }
     // The bands of the upper corners of the cell below (its C3 and C2) are
-    // those of the lower corners of the next.
+    // those of the lower corners of the next; those of column i + 1 serve
+    // again as column i of the next pair (when there was memory to keep
+    // them).
     int below3 = 0, below2 = 0;
+    const int* left = i > 0 ? kept_left : nullptr;
     for (int j = 0; j + 1 < m; ++j) {
       const size_t k0 = at(i, j), k1 = at(i + 1, j), k2 = at(i + 1, j + 1), k3 = at(i, j + 1);
-      const int b0 = j > 0 ? below3 : f.band(z[k0]), b1 = j > 0 ? below2 : f.band(z[k1]);
-      const int b[4] = {b0, b1, f.band_near(z[k2], b1), f.band_near(z[k3], b0)};
+      const int b0 = j > 0 ? below3 : (left ? left[0] : f.band(z[k0])), b1 = j > 0 ? below2 : f.band(z[k1]);
+      const int b[4] = {b0, b1, f.band_near(z[k2], b1), left ? left[j + 1] : f.band_near(z[k3], b0)};
       below3 = b[3];
       below2 = b[2];
+      if (kept_right) {
+        if (j == 0) kept_right[0] = b1;
+        kept_right[j + 1] = b[2];
+      }
       // A cell with a corner without data (a value or a coordinate that is
       // not finite) has no data and is left unfilled.
-      const bool data = curvilinear
-                            ? cell_finite(z, x, y, k0, k1, k2, k3)
-                            : std::isfinite(z[k0]) && std::isfinite(z[k1]) && std::isfinite(z[k2]) &&
-                                  std::isfinite(z[k3]) && std::isfinite(x[i]) && std::isfinite(x[i + 1]) &&
-                                  std::isfinite(y[j]) && std::isfinite(y[j + 1]);
+      const bool data = columns_finite ||
+                        (curvilinear ? cell_finite(z, x, y, k0, k1, k2, k3)
+                                     : std::isfinite(z[k0]) && std::isfinite(z[k1]) && std::isfinite(z[k2]) &&
+                                           std::isfinite(z[k3]) && std::isfinite(x[i]) && std::isfinite(x[i + 1]) &&
+                                           std::isfinite(y[j]) && std::isfinite(y[j + 1]));
       if (!data) {
         if (merge) flush(i);
         continue;
@@ -391,7 +416,9 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
         f.mosaic_rect(c);
     }
     if (merge) flush(i);
+    std::swap(kept_left, kept_right);
   }
+  qqfree(kept);
 }
 
 
