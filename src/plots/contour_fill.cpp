@@ -500,13 +500,14 @@ bool encloses_hole(const PlotsArea& p, const double* px, const double* py, int k
 }
 
 // Whether the output may take a filled and outlined piece as one shape:
-// it has the operation, the fill is solid and made by the output, and the
-// pen would draw the outline's lines as they are (solid, no hidden lines,
-// shielded regions, plane mapping or transformation, no clip circle, a
-// line width that the output draws itself, no z-buffer or image mode).
+// it has the operation, the fill is solid and made by the output (which
+// fills polygons itself), and the pen would draw the outline's lines as
+// they are (solid, no hidden lines, shielded regions, plane mapping or
+// transformation, no clip circle, a line width that the output draws
+// itself, no z-buffer or image mode).
 bool whole_pieces(const PlotContext* ctx) {
   const DrawArea& d = ctx->draw;
-  return d.pdops && d.pdops->fillstroke && d.npat == kSolidPattern && ctx->core.nhwshd == 1 &&
+  return d.pdops && d.pdops->fillstroke && d.pdops->polygon && d.npat == kSolidPattern && ctx->core.nhwshd == 1 &&
          ctx->axes.nproj < 30 && d.nhorz != 1 && d.nshlnr == 0 && d.ntrfon != 1 && ctx->g3d.ngrfin == 0 &&
          d.nlinwd <= 1 && d.ndashn <= 1 && d.xsegof == 0.0 && d.nclpcr != 1 && !ctx->g3d.nzbfon &&
          !ctx->core.nimgon;
