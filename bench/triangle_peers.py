@@ -8,6 +8,14 @@ the triangles in triang's order and in SciPy's order; and the contour lines
 of the same 10 levels drawn into a PDF page (contri against matplotlib's
 tricontour, same triangles).
 
+Both sides start every run from the same arrays: points, values and
+triangles. matplotlib's generator needs the neighbours of every triangle,
+which its triangulation object computes on first use and keeps; its runs
+therefore make their own triangulation object, as talvek's calls, which
+keep nothing, find their links afresh. The jobs marked "kept" show the
+other case: matplotlib's triangulation made and its neighbours computed
+before the clock starts (contours drawn again on the same triangulation).
+
 Every job is timed in ROUNDS interleaved rounds (peer_timing.py): in each
 round every side runs the job once in this process (the data and the
 modules ready before the clock starts) and once as a whole process (a fresh
@@ -134,17 +142,38 @@ def tv_tripts(d, p):
 
 
 def mpl_tripts_prepare(key):
+    """matplotlib's side as talvek's: every run starts from the points and
+    the triangle arrays. Its generator links the pieces through a table of
+    the neighbours of every triangle, which the triangulation object makes
+    on first use and keeps, so the run makes a triangulation of its own."""
+    def prepare(d):
+        return d[key]
+    return prepare
+
+
+def mpl_tripts_kept_prepare(key):
+    """The triangulation object made, and its neighbour table computed,
+    before the clock starts: the case of contours drawn again on the same
+    triangulation (which talvek's calls do not keep)."""
     def prepare(d):
         import matplotlib.tri as mtri
 
-        return mtri.Triangulation(d["x"], d["y"], d[key])
+        T = mtri.Triangulation(d["x"], d["y"], d[key])
+        T.get_cpp_triangulation().get_neighbors()
+        return T
     return prepare
+
+
+def mpl_triangulation(d, T):
+    import matplotlib.tri as mtri
+
+    return T if isinstance(T, mtri.Triangulation) else mtri.Triangulation(d["x"], d["y"], T)
 
 
 def mpl_tripts(d, T):
     from matplotlib import _tri
 
-    gen = _tri.TriContourGenerator(T.get_cpp_triangulation(), d["z"])
+    gen = _tri.TriContourGenerator(mpl_triangulation(d, T).get_cpp_triangulation(), d["z"])
     return sum(len(gen.create_contour(level)[0]) for level in d["levels"])
 
 
@@ -173,7 +202,7 @@ def mpl_contri(d, T, out="mpl_contri.pdf"):
     import matplotlib.pyplot as plt
 
     fig, ax = plt.subplots(figsize=(11.69, 8.27))
-    ax.tricontour(T, d["z"], levels=d["levels"], linewidths=0.5)
+    ax.tricontour(mpl_triangulation(d, T), d["z"], levels=d["levels"], linewidths=0.5)
     fig.savefig(out, format="pdf")
     plt.close(fig)
     return os.path.getsize(out)
@@ -202,6 +231,10 @@ JOBS = {
                          "matplotlib": (mpl_tripts_prepare("tri"), mpl_tripts)},
     "tripts 10 levels, SciPy order": {"talvek": (tv_tripts_prepare("scipy_tri"), tv_tripts),
                                       "matplotlib": (mpl_tripts_prepare("scipy_tri"), mpl_tripts)},
+    "tripts, mpl neighbours kept": {"talvek": (tv_tripts_prepare("tri"), tv_tripts),
+                                    "matplotlib": (mpl_tripts_kept_prepare("tri"), mpl_tripts)},
+    "tripts, SciPy order, kept": {"talvek": (tv_tripts_prepare("scipy_tri"), tv_tripts),
+                                  "matplotlib": (mpl_tripts_kept_prepare("scipy_tri"), mpl_tripts)},
     "contri 10 levels, PDF": {"talvek": (tv_contri_prepare, tv_contri),
                               "matplotlib": (mpl_tripts_prepare("tri"), mpl_contri)},
 }
@@ -244,7 +277,7 @@ def main(rounds=peer_timing.ROUNDS):
             make_data_file(path)
             d = load(path)
             for job, sides in JOBS.items():
-                if job.endswith("SciPy order") and "scipy_tri" not in d:
+                if "SciPy order" in job and "scipy_tri" not in d:
                     missing.append("%s: SciPy not installed, left out" % job)
                     continue
                 names = [s for s in sides if available(s)]
@@ -286,7 +319,8 @@ def main(rounds=peer_timing.ROUNDS):
                 r["result"], UNITS.get(job, "lines")))
     print("in s: the job in this process; whole s: a fresh interpreter that imports its modules, loads")
     print("the data and runs the job once; in x, whole x: the peer's time / talvek's (above 1: talvek is")
-    print("faster). Target: tripts at least 2x matplotlib's generator, in either triangle order.")
+    print("faster). Target: tripts at least 2x matplotlib's generator, in either triangle order;")
+    print("\"kept\": matplotlib's neighbour table made before the clock starts (see the head of this file).")
     for line in missing:
         print("  " + line)
     return 0

@@ -91,12 +91,14 @@ bool stream_buffer(PdfWriter* w, int64_t n) {
 // of compressed bytes, or 0 when there is no memory or the data does not
 // fit (the stream is then written as it is).
 int deflate_buffer(PdfWriter* w) {
-  // Pictures of cells (large, of few colours) take a faster level.
-  const bool fast = w->nstknd == kPdfImage && w->pimghd;
-  libdeflate_compressor*& zc = fast ? w->pzfast : w->pzcmp;
+  // Pictures of cells (large, of few colours) and content streams take
+  // faster levels.
+  const bool image = w->nstknd == kPdfImage;
+  const bool fast = image && w->pimghd;
+  libdeflate_compressor*& zc = !image ? w->pzcont : (fast ? w->pzfast : w->pzcmp);
   if (!zc) {
     if (qqafai()) return 0;
-    zc = libdeflate_alloc_compressor(fast ? kPdfPictureLevel : kPdfDeflateLevel);
+    zc = libdeflate_alloc_compressor(!image ? kPdfContentLevel : (fast ? kPdfPictureLevel : kPdfDeflateLevel));
     if (!zc) return 0;
   }
   const size_t len = static_cast<size_t>(w->nbuffl);
@@ -124,6 +126,8 @@ void free_stream_buffers(PdfWriter* w) {
   w->pzcmp = nullptr;
   libdeflate_free_compressor(w->pzfast);
   w->pzfast = nullptr;
+  libdeflate_free_compressor(w->pzcont);
+  w->pzcont = nullptr;
 }
 
 void start_content(PdfWriter* w) {

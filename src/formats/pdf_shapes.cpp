@@ -45,8 +45,10 @@ constexpr int kMaxForms = 1000;
 constexpr double kHeadWidth = 0.709;
 constexpr double kDefaultMiter = 10.0;
 constexpr double kDefaultWidth = 1.0;
-// Half the length of a dot, in hundredths of a point.
+// Half the length of a dot, in hundredths of a point, and the same in
+// points as the page's path writer takes it.
 constexpr int64_t kDotHalf = 35;
+constexpr double kDotHalfPoints = 0.354;
 
 struct PdfForm {
   int symbol, size;
@@ -79,9 +81,35 @@ int64_t hundredths(double v) {
   return static_cast<int64_t>(v < 0 ? -a : a);
 }
 
-// Appends a number of hundredths with its two decimals.
+// Appends a number of hundredths with its two decimals; the numbers of a
+// page (below 10000 points) by pairs of digits straight away.
 int put_fixed(char* out, int pos, int64_t h) {
-  return pos + qqfixt(static_cast<uint64_t>(h < 0 ? -h : h), 2, h < 0, out + pos);
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const uint64_t a = static_cast<uint64_t>(h < 0 ? -h : h);
+  if (a >= 1000000) return pos + qqfixt(a, 2, h < 0, out + pos);
+  if (h < 0) out[pos++] = '-';
+  const unsigned whole = static_cast<unsigned>(a / 100), part = static_cast<unsigned>(a % 100);
+  if (whole >= 100) {
+    if (whole >= 1000) {
+      std::memcpy(out + pos, kPairs + 2 * (whole / 100), 2);
+      pos += 2;
+    } else {
+      out[pos++] = static_cast<char>('0' + whole / 100);
+    }
+    std::memcpy(out + pos, kPairs + 2 * (whole % 100), 2);
+    pos += 2;
+  } else if (whole >= 10) {
+    std::memcpy(out + pos, kPairs + 2 * whole, 2);
+    pos += 2;
+  } else {
+    out[pos++] = static_cast<char>('0' + whole);
+  }
+  out[pos++] = '.';
+  std::memcpy(out + pos, kPairs + 2 * part, 2);
+  return pos + 2;
 }
 
 int put_text(char* out, int pos, const char* text) {
@@ -280,11 +308,40 @@ int qqpdsb(PlotContext* ctx, const double* x, const double* y, int n) {
   PdfWriter* w = open_writer(ctx);
   if (!w || n < 2) return 0;
   current_fill(ctx, w);
-  for (int i = 0; i < n; ++i) {
-    double u, v;
+  // The move (which ends an open text object and strokes an open path),
+  // then the lines as the page's path writer makes them: at the points
+  // rounded to floats, a point equal to the one before left out, a move
+  // and a draw to the same point as a short horizontal dot; written from
+  // a buffer of their own.
+  double u, v;
+  qqdcnv(ctx, x[0], y[0], &u, &v);
+  qqpdfp(ctx, u, v, 3);
+  // A float beyond the range of floats is written as 0, as by the writer.
+  auto at = [](double f) { return std::isfinite(f) ? hundredths(f) : 0; };
+  char out[2048];
+  int pos = 0;
+  for (int i = 1; i < n; ++i) {
     qqdcnv(ctx, x[i], y[i], &u, &v);
-    qqpdfp(ctx, u, v, i == 0 ? 3 : 2);
+    if (!std::isfinite(u) || !std::isfinite(v)) continue;
+    if (pos > static_cast<int>(sizeof out) - 160) {
+      qqpdfd(w, out, pos);
+      pos = 0;
+    }
+    const float fx = static_cast<float>(u), fy = static_cast<float>(v);
+    if (fx == w->xlstpt[0] && fy == w->xlstpt[1]) {
+      if (w->nlstop == 2) continue;
+      pos = put_point(out, pos, at(static_cast<double>(fx) - kDotHalfPoints), at(fy), " m\n");
+      pos = put_point(out, pos, at(static_cast<double>(fx) + kDotHalfPoints), at(fy), " l\n");
+    } else {
+      if (w->nlstop == 3) pos = put_point(out, pos, at(w->xlstpt[0]), at(w->xlstpt[1]), " m\n");
+      pos = put_point(out, pos, at(fx), at(fy), " l\n");
+    }
+    w->npthop = 1;
+    w->nlstop = 2;
+    w->xlstpt[0] = fx;
+    w->xlstpt[1] = fy;
   }
+  qqpdfd(w, out, pos);
   if (w->npthop) qqpdfd(w, "B*\n", 3);
   w->npthop = 0;
   w->nlstop = 3;

@@ -44,6 +44,10 @@ constexpr int kPdfMemoryStep = 512000;    // first size and least growth of memo
 // Level of the deflate compressor: files a little smaller than zlib's
 // default level gives, in about a fifth of its time.
 constexpr int kPdfDeflateLevel = 5;
+// Level of content streams: large pages of paths (contour fills, a million
+// symbols) in about a third of the time of level 5, for streams a tenth to
+// a fifth larger.
+constexpr int kPdfContentLevel = 1;
 // Level of pictures of cells: about half the time of level 5, for files a
 // few percent larger.
 constexpr int kPdfPictureLevel = 3;
@@ -111,8 +115,9 @@ struct PdfWriter {
   int32_t nlncap, nsvcap;  // cap (-1: never set)
   int32_t nlnjn, nsvjn;    // join (-1: never set)
   double xmitr, xsvmit;    // miter limit (-1: never set)
-  // Compression: one compressor and one output buffer serve every stream
-  // of a document; both are made on the first compressed stream.
+  // Compression: one output buffer serves every stream of a document, one
+  // compressor each kind of stream (images and forms here, content streams
+  // and pictures of cells below); each is made on its first use.
   libdeflate_compressor* pzcmp;
   unsigned char* pzout;
   int64_t nzoutc;    // capacity of pzout
@@ -125,6 +130,7 @@ struct PdfWriter {
   const char* pimghd;
   int32_t nimgbp;
   libdeflate_compressor* pzfast;  // the compressor of pictures of cells
+  libdeflate_compressor* pzcont;  // the compressor of content streams
   PdfSymbolForms* psymfm;  // forms of the marker symbols of the document (pdf_shapes.cpp), null none
 };
 

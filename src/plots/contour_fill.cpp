@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "axes/axes.h"
 #include "axes/legend.h"
@@ -44,6 +45,36 @@ struct Fill {
   int nlev;
   const int* colour;  // colour of band 0..nlev, -1 = not filled
   bool outline;       // pieces are outlined after they are filled
+  bool whole;         // the output may take a piece and its outline as one shape
+
+  // A piece (plot coordinates) filled and outlined as one shape by the
+  // output's fillstroke operation, the outline closed back to its first
+  // point as qqpoly draws it: only where the fill and the pen would draw
+  // it unclipped. False when the output did not take it.
+  bool piece_whole(const double* x, const double* y, int k) const {
+    if (k < 3) return false;
+    DrawArea& d = ctx->draw;
+    const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+    const int32_t* w = d.nclpwn;
+    double ax[9], ay[9];
+    for (int i = 0; i < k; ++i) {
+      ax[i] = x[i] + ox;
+      ay[i] = y[i] + oy;
+      if (!(ax[i] >= w[0] && ax[i] <= w[2] && ay[i] >= w[1] && ay[i] <= w[3])) return false;
+    }
+    ax[k] = ax[0];
+    ay[k] = ay[0];
+    qqflsh(ctx);
+    if (!d.pdops->fillstroke(ctx, ax, ay, k + 1)) return false;
+    // As after the pen's outline: the lines count as drawn vectors (a
+    // point equal to the one before is left out), and the current point
+    // is where the outline ends.
+    for (int i = 1; i <= k; ++i)
+      if (ax[i] != ax[i - 1] || ay[i] != ay[i - 1]) ++ctx->core.nvect;
+    d.xcurpt[0] = ax[0];
+    d.xcurpt[1] = ay[0];
+    return true;
+  }
 
   // Band of a value: the number of levels below it (a value equal to a
   // level belongs to the band below; one that is not a number to band 0).
@@ -62,6 +93,7 @@ struct Fill {
     if (ctx->draw.nclr != c) qqsclr(ctx, c);
     for (int i = 0; i < k; ++i)
       if (!finite(x[i], y[i])) return;
+    if (outline && whole && piece_whole(x, y, k)) return;
     double ox[8], oy[8];
     if (outline) {
       std::copy(x, x + k, ox);
@@ -296,23 +328,47 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
     run.j0 = -1;
   };
   auto at = [m](int i, int j) { return static_cast<size_t>(i) * m + j; };
+  // On a rectangular grid whose y values are all finite, a pair of columns
+  // whose x values and values are all finite has data in every cell: its
+  // cells are not tested one by one.
+  bool y_finite = !curvilinear;
+  for (int j = 0; y_finite && j < m; ++j) y_finite = std::isfinite(y[j]);
+  // The bands of the points of two columns; none kept without memory.
+  int* kept = m > 1 ? static_cast<int*>(qqmall(2 * static_cast<size_t>(m) * sizeof(int))) : nullptr;
+  int* kept_left = kept;
+  int* kept_right = kept ? kept + m : nullptr;
   for (int i = 0; i + 1 < n; ++i) {
+    bool columns_finite = y_finite && std::isfinite(x[i]) && std::isfinite(x[i + 1]);
+    if (columns_finite) {
+      const double* zc = z + at(i, 0);
+      constexpr double kMax = std::numeric_limits<double>::max();
+      bool all = true;
+      for (size_t k = 0; k < 2 * static_cast<size_t>(m); ++k) all &= std::fabs(zc[k]) <= kMax;
+      columns_finite = all;
+    }
     // The bands of the upper corners of the cell below (its C3 and C2) are
-    // those of the lower corners of the next.
+    // those of the lower corners of the next; those of column i + 1 serve
+    // again as column i of the next pair (when there was memory to keep
+    // them).
     int below3 = 0, below2 = 0;
+    const int* left = i > 0 ? kept_left : nullptr;
     for (int j = 0; j + 1 < m; ++j) {
       const size_t k0 = at(i, j), k1 = at(i + 1, j), k2 = at(i + 1, j + 1), k3 = at(i, j + 1);
-      const int b0 = j > 0 ? below3 : f.band(z[k0]), b1 = j > 0 ? below2 : f.band(z[k1]);
-      const int b[4] = {b0, b1, f.band_near(z[k2], b1), f.band_near(z[k3], b0)};
+      const int b0 = j > 0 ? below3 : (left ? left[0] : f.band(z[k0])), b1 = j > 0 ? below2 : f.band(z[k1]);
+      const int b[4] = {b0, b1, f.band_near(z[k2], b1), left ? left[j + 1] : f.band_near(z[k3], b0)};
       below3 = b[3];
       below2 = b[2];
+      if (kept_right) {
+        if (j == 0) kept_right[0] = b1;
+        kept_right[j + 1] = b[2];
+      }
       // A cell with a corner without data (a value or a coordinate that is
       // not finite) has no data and is left unfilled.
-      const bool data = curvilinear
-                            ? cell_finite(z, x, y, k0, k1, k2, k3)
-                            : std::isfinite(z[k0]) && std::isfinite(z[k1]) && std::isfinite(z[k2]) &&
-                                  std::isfinite(z[k3]) && std::isfinite(x[i]) && std::isfinite(x[i + 1]) &&
-                                  std::isfinite(y[j]) && std::isfinite(y[j + 1]);
+      const bool data = columns_finite ||
+                        (curvilinear ? cell_finite(z, x, y, k0, k1, k2, k3)
+                                     : std::isfinite(z[k0]) && std::isfinite(z[k1]) && std::isfinite(z[k2]) &&
+                                           std::isfinite(z[k3]) && std::isfinite(x[i]) && std::isfinite(x[i + 1]) &&
+                                           std::isfinite(y[j]) && std::isfinite(y[j + 1]));
       if (!data) {
         if (merge) flush(i);
         continue;
@@ -360,7 +416,9 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
         f.mosaic_rect(c);
     }
     if (merge) flush(i);
+    std::swap(kept_left, kept_right);
   }
+  qqfree(kept);
 }
 
 
@@ -439,6 +497,20 @@ bool encloses_hole(const PlotsArea& p, const double* px, const double* py, int k
     if (inside) return true;
   }
   return false;
+}
+
+// Whether the output may take a filled and outlined piece as one shape:
+// it has the operation, the fill is solid and made by the output (which
+// fills polygons itself), and the pen would draw the outline's lines as
+// they are (solid, no hidden lines, shielded regions, plane mapping or
+// transformation, no clip circle, a line width that the output draws
+// itself, no z-buffer or image mode).
+bool whole_pieces(const PlotContext* ctx) {
+  const DrawArea& d = ctx->draw;
+  return d.pdops && d.pdops->fillstroke && d.pdops->polygon && d.npat == kSolidPattern && ctx->core.nhwshd == 1 &&
+         ctx->axes.nproj < 30 && d.nhorz != 1 && d.nshlnr == 0 && d.ntrfon != 1 && ctx->g3d.ngrfin == 0 &&
+         d.nlinwd <= 1 && d.ndashn <= 1 && d.xsegof == 0.0 && d.nclpcr != 1 && !ctx->g3d.nzbfon &&
+         !ctx->core.nimgon;
 }
 
 // The common course of conshd and conshd2.
@@ -546,7 +618,7 @@ void filled_contours(PlotContext* ctx, const double* x, const double* y, const d
     // the edges of fills would otherwise leave thin seams between
     // neighbouring pieces.
     const bool outline = qqdflg(ctx, kDcPsFamily);
-    const Fill f{ctx, lev, nlev, colour, outline};
+    const Fill f{ctx, lev, nlev, colour, outline, outline && whole_pieces(ctx)};
     cell_method(f, x, y, z, n, m, curvilinear);
   }
   qqflsh(ctx);

@@ -346,7 +346,9 @@ TEST_F(PdfTest, CompressedStreamsReadAndRenderLikeTheUncompressedDocument) {
   ASSERT_GE(z.contents[0].size(), 3u);
   for (int n : z.contents[0]) EXPECT_TRUE(z.objects.at(n).deflated) << n;
   EXPECT_EQ(z.content(0), content);
-  EXPECT_LT(test::read_file("z.pdf").size() * 3, test::read_file("u.pdf").size());
+  // Content streams take deflate's fastest level: these scattered lines
+  // shrink to well under half.
+  EXPECT_LT(test::read_file("z.pdf").size() * 5, test::read_file("u.pdf").size() * 2);
 
   if (!test::need_programs({"qpdf", "pdfinfo", "pdftoppm", "gs"})) return;
   EXPECT_EQ(validate_pdf("z.pdf"), "");

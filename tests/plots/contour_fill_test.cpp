@@ -10,6 +10,7 @@
 
 #include "axes/axes.h"
 #include "core/memory.h"
+#include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "formats/pdf_reader.h"
 #include "plots/contour.h"
@@ -17,6 +18,7 @@
 #include "support/recorder.h"
 #include "support/recording_test.h"
 #include "support/test_support.h"
+#include "support/tools.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -539,6 +541,106 @@ TEST_F(ContourFillPdfTest, PiecesAreOutlinedInTheirColour) {
   EXPECT_EQ(count("\nf*\n"), 6u);  // two low corners and four pieces of the upper band
   EXPECT_GE(count("\nS\n"), 6u);
   EXPECT_EQ(test::validate_pdf("pieces.pdf"), "");
+}
+
+// Pieces inside the clip window reach the output as one filled and
+// stroked shape (fillstroke): each once, its outline closed back to its
+// first point, and the page looks as when the kernel fills and then
+// outlines every piece (the output without the operation).
+TEST_F(ContourFillPdfTest, PiecesAreOneShapeThatLooksAsFillAndOutline) {
+  // A 6 x 5 grid inside the axis area: saddles, cells crossing one level
+  // and cells crossing several (mosaics of one piece each).
+  const double x[6] = {0.5, 0.7, 0.9, 1.1, 1.3, 1.5}, y[5] = {0.5, 0.75, 1.0, 1.25, 1.5};
+  double z[30];
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 5; ++j) z[i * 5 + j] = std::sin(3.1 * x[i]) * std::cos(4.3 * y[j]) + 0.3 * ((i + j) % 2);
+  const double levels[4] = {-0.4, 0.0, 0.3, 0.6};
+  for (const char* format : {"PDF", "PS"}) {
+    SCOPED_TRACE(format);
+    const std::string ext = format == std::string("PDF") ? ".pdf" : ".ps";
+    for (int whole = 0; whole < 2; ++whole) {
+      metafl(format);
+      setfil((std::string(whole ? "whole" : "kernel") + ext).c_str());
+      filmod("DELE");
+      if (ext == ".pdf") pdfmod("OFF", "COMPRESS");
+      tlvini();
+      errmod("PROT", "OFF");
+      graf(0, 2, 0, 1, 0, 2, 0, 1);
+      PlotContext* ctx = qqgctx();
+      const DeviceOps* ops = ctx->draw.pdops;
+      ASSERT_NE(ops, nullptr);
+      ASSERT_NE(ops->fillstroke, nullptr);
+      DeviceOps without = *ops;
+      without.fillstroke = nullptr;
+      if (!whole) ctx->draw.pdops = &without;
+      conshd(x, 6, y, 5, z, levels, 4);
+      ctx->draw.pdops = ops;
+      endgrf();
+      tlvfin();
+    }
+    if (ext == ".pdf") {
+      const test::PdfDoc w = test::read_pdf(test::read_file("whole.pdf"));
+      const test::PdfDoc k = test::read_pdf(test::read_file("kernel.pdf"));
+      ASSERT_EQ(w.error, "");
+      ASSERT_EQ(k.error, "");
+      const std::string wc = w.content(0), kc = k.content(0);
+      auto count = [](const std::string& c, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = c.find(what); at != std::string::npos; at = c.find(what, at + 1)) ++n;
+        return n;
+      };
+      // Every piece the kernel fills and outlines is one shape; nothing
+      // else of the page is filled as a path.
+      const size_t pieces = count(kc, "\nf*\n");
+      EXPECT_GT(pieces, 30u);
+      EXPECT_EQ(count(wc, "\nB*\n"), pieces);
+      EXPECT_EQ(count(wc, "\nf*\n"), 0u);
+      EXPECT_LT(wc.size(), kc.size());
+      // Each shape's path ends where it starts (the closed outline).
+      size_t checked = 0;
+      for (size_t end = wc.find("\nB*\n"); end != std::string::npos; end = wc.find("\nB*\n", end + 1)) {
+        const size_t move = wc.rfind(" m\n", end);
+        ASSERT_NE(move, std::string::npos);
+        const size_t start = wc.rfind('\n', move) + 1;
+        const size_t last = wc.rfind('\n', end - 1) + 1;
+        EXPECT_EQ(wc.substr(start, move - start), wc.substr(last, end - 2 - last)) << wc.substr(start, end - start);
+        ++checked;
+      }
+      EXPECT_EQ(checked, pieces);
+      EXPECT_EQ(test::validate_pdf("whole.pdf"), "");
+    } else {
+      EXPECT_LT(test::read_file("whole.ps").size(), test::read_file("kernel.ps").size());
+    }
+    // The same pixels from both pages (Ghostscript; poppler for PDF).
+    if (!test::need_programs({"gs", "pdftoppm"})) return;
+    std::string gs[2];
+    for (int whole = 0; whole < 2; ++whole) {
+      const std::string name = whole ? "whole" : "kernel";
+      const test::ToolRun g = test::run_tool("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r100 -o " + name +
+                                             ".ppm " + name + ext);
+      ASSERT_EQ(g.rc, 0) << g.output;
+      gs[whole] = test::read_file(name + ".ppm");
+    }
+    ASSERT_GT(gs[0].size(), 100000u);
+    EXPECT_TRUE(gs[0] == gs[1]);
+    if (ext == ".pdf") {
+      std::string pp[2];
+      for (int whole = 0; whole < 2; ++whole) {
+        const std::string name = whole ? "whole" : "kernel";
+        const test::ToolRun r = test::run_tool("pdftoppm -r 100 " + name + ".pdf " + name);
+        ASSERT_EQ(r.rc, 0) << r.err;
+        pp[whole] = test::read_file(name + "-1.ppm");
+      }
+      ASSERT_EQ(pp[0].size(), pp[1].size());
+      // Smoothed edges may differ by a shade where a piece's fill and
+      // outline meet the next piece.
+      int worst = 0;
+      for (size_t i = 0; i < pp[0].size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<int>(static_cast<uint8_t>(pp[0][i])) -
+                                         static_cast<int>(static_cast<uint8_t>(pp[1][i]))));
+      EXPECT_LE(worst, 8);
+    }
+  }
 }
 
 }  // namespace
