@@ -371,7 +371,7 @@ void device_glyph(PlotContext* ctx, int kind, int u, int c, int p) {
 bool unicode_glyph(PlotContext* ctx, int u, int p) {
   TextArea& t = ctx->text;
   const DeviceOps* ops = ctx->draw.pdops;
-  const int takes = ops ? ops->unichars : kGlyphNone;
+  const int takes = ops ? static_cast<int>(ops->unichars) : static_cast<int>(kGlyphNone);
   if (takes == kGlyphNone || u < 0xA0) return false;
   const PsSign* sign = qqpssg(u);
   double w = qqpsuw(ctx, u);
