@@ -21,7 +21,7 @@ void qqzscl(PlotContext* ctx, double zmin, double zmax) {
   x.xzbar[0] = zmin;
   x.xzbar[1] = zmax;
   double lo = zmin, hi = zmax;
-  if (x.nlog[2]) {
+  if (x.axis[2].lent.nlog) {
     if (x.nautsc[2]) {
       lo = x.xautsc[0][2];
       hi = x.xautsc[1][2];
@@ -51,8 +51,8 @@ int qqzclr(PlotContext* ctx, double z) {
   if (std::isnan(z)) return d.nclrlo;
   if (z < x.xvalrg[2][0]) return below;
   if (z > x.xvalrg[2][1]) return above;
-  if (x.nlog[2] && z <= 0.0) return below;
-  const double v = x.nlog[2] ? std::log10(z) : z;
+  if (x.axis[2].lent.nlog && z <= 0.0) return below;
+  const double v = x.axis[2].lent.nlog ? std::log10(z) : z;
   int c = qqtrun((v - x.xzbar[0]) * x.xzfac + d.nclrn1);
   const int first = std::min(d.nclrn1, d.nclrn2), last = std::max(d.nclrn1, d.nclrn2);
   // The upper limit itself takes the last colour; rounding never leaves

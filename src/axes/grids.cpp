@@ -29,9 +29,10 @@ void rectangular_grid(PlotContext* ctx, int nx, int ny) {
   qqclpa(ctx, 0);
   const int px = x.naxpos[0], py = x.naxpos[1];
   const int up = 1 - x.naxlny, right = x.naxlnx - 1;
-  qqtick(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, up, up, nx, px, py, x.nlog[0], 0, 1);
-  qqtick(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, right, right, ny, px, py, x.nlog[1],
-         0, 2);
+  qqtick(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, up, up, nx, px, py,
+         x.axis[0].lent.nlog, 0, 1);
+  qqtick(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, right, right, ny, px, py,
+         x.axis[1].lent.nlog, 0, 2);
   qqclpa(ctx, 1);
 }
 

@@ -79,7 +79,7 @@ int map_label(const PlotContext* ctx, double v, int type, int axis, char* out, i
     }
   }
   char num[128];
-  qqfcha(type == kLabDmap ? v : std::fabs(v), ctx->axes.nlabdg[axis - 1], num, sizeof num, 0);
+  qqfcha(type == kLabDmap ? v : std::fabs(v), ctx->axes.axis[axis - 1].lent.nlabdg, num, sizeof num, 0);
   qqscpy(out, num, max);
   const char* mix = ctx->text.cmixch;
   if (type != kLabMapn) {
@@ -232,16 +232,16 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
   out[0] = '\0';
   const AxisArea& x = ctx->axes;
   const int a = axis - 1;
-  const int type = x.nlabtp[a];
-  const int ndig = x.nlabdg[a];
+  const int type = x.axis[a].lent.nlabtp;
+  const int ndig = x.axis[a].lent.nlabdg;
   if (x.nlbabs == 1) v = std::fabs(v);
   if (type == kLabExp || type == kLabXexp || type == kLabFexp) {
     if (log) v = std::pow(10.0, v);
     return qqnexp(ctx, v, ndig, out, max, type == kLabExp ? 1 : (type == kLabXexp ? 4 : 2));
   }
   if (type == kLabMyla) {
-    const int n = x.nmylab[a] < 0 ? -x.nmylab[a] : x.nmylab[a];
-    if (index >= 0 && index < n && index < kMyLabels) return qqscpy(out, x.cmylab[a][index], max);
+    const int n = x.axis[a].lent.nmylab < 0 ? -x.axis[a].lent.nmylab : x.axis[a].lent.nmylab;
+    if (index >= 0 && index < n && index < kMyLabels) return qqscpy(out, x.axis[a].lent.cmylab[index], max);
     return 0;
   }
   if (type == kLabDate) {
@@ -250,7 +250,7 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
     return qqdtlb(ctx, d, m, y, axis, out, max);
   }
   char num[128];
-  if (log && x.nlgsty[a] == 1) {
+  if (log && x.axis[a].lent.nlgsty == 1) {
     qqscpy(out, "10", max);
     add_char(out, ctx->text.cmixch[0], max);
     qqfcha(v, ndig, num, sizeof num, 0);
@@ -258,7 +258,7 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
     add_char(out, ctx->text.cmixch[2], max);
     return static_cast<int>(std::strlen(out));
   }
-  switch (x.naxknd[a]) {
+  switch (x.axis[a].lent.naxknd) {
     case kKindTime:
       if (log) v = std::pow(10.0, v);
       return time_label(ctx, v, type, out, max);
@@ -266,7 +266,7 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
       if (log) v = std::pow(10.0, v);
       return map_label(ctx, v, type, axis, out, max);
     default:
-      if (log && x.nlgsty[a] == 2) v = std::pow(10.0, v);
+      if (log && x.axis[a].lent.nlgsty == 2) v = std::pow(10.0, v);
       qqfcha(v, ndig, num, sizeof num, 0);
       return qqscpy(out, num, max);
   }
@@ -276,12 +276,12 @@ int qqlbwd(PlotContext* ctx, double e, double org, double step, int axis) {
   AxisArea& x = ctx->axes;
   TextArea& t = ctx->text;
   const int a = axis - 1;
-  const int log = x.nlog[a];
+  const int log = x.axis[a].lent.nlog;
   int first = 0, last = 0, inc = 1;
-  qqlmod(label_count(e, org, step), x.naxend[a], &first, &last, &inc);
+  qqlmod(label_count(e, org, step), x.axis[a].lent.naxend, &first, &last, &inc);
   if (inc < 1) inc = 1;
   const int32_t mixal = t.nmixal, texmd = t.ntexmd;
-  if ((log && x.nlgsty[a] == 1) || x.naxknd[a] == kKindMap) {
+  if ((log && x.axis[a].lent.nlgsty == 1) || x.axis[a].lent.naxknd == kKindMap) {
     t.nmixal = 1;
     t.ntexmd = 0;
   }
@@ -303,11 +303,11 @@ int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int le
   AxisArea& x = ctx->axes;
   TextArea& t = ctx->text;
   const int ai = axis - 1;
-  const int type = x.nlabtp[ai];
+  const int type = x.axis[ai].lent.nlabtp;
   if (type == kLabNone) return 0;
   const bool y_axis = axis == 2;
   const int h = t.nheigh;
-  const bool month_steps = type == kLabDate && x.ndtstp[ai] > 0;
+  const bool month_steps = type == kLabDate && x.axis[ai].kept.ndtstp > 0;
 
   // Dates count from the base date: without one there is nothing to show.
   if (type == kLabDate && !ctx->core.nbason) {
@@ -317,9 +317,9 @@ int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int le
   }
 
   const LabelText saved = save_text(t);
-  const bool pow10 = log && x.nlgsty[ai] == 1;
+  const bool pow10 = log && x.axis[ai].lent.nlgsty == 1;
   int w10 = 0;
-  int just = x.nlabju[ai];
+  int just = x.axis[ai].lent.nlabju;
   if (pow10) {
     t.nmixal = 1;
     t.ntexmd = 0;
@@ -332,7 +332,7 @@ int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int le
     else if (just == 0)
       just = 1;
   }
-  if (x.naxknd[ai] == kKindMap || type == kLabExp || type == kLabXexp) {
+  if (x.axis[ai].lent.naxknd == kKindMap || type == kLabExp || type == kLabXexp) {
     t.nmixal = 1;
     t.ntexmd = 0;
   }
@@ -342,38 +342,38 @@ int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int le
     t.nsmxin[0] = '{';
     t.nsmxot[0] = '}';
   }
-  if (type == kLabDate && x.ndtlan[ai] != 0) {
+  if (type == kLabDate && x.axis[ai].kept.ndtlan != 0) {
     // '!' becomes the German umlaut or the Spanish accent for the labels.
     for (int32_t& c : t.neushc)
       if (c == '!') c = 0;
     t.neushf = 1;
-    t.neushc[x.ndtlan[ai] == 1 ? 0 : 4] = '!';
+    t.neushc[x.axis[ai].kept.ndtlan == 1 ? 0 : 4] = '!';
   }
 
   // The line along which the labels start.
-  int p = (y_axis ? nx : ny) + x.nlabds[ai];
-  if (x.nticks[ai] >= 1) {
-    if (x.nticps[ai] == 0) p += x.ntcln1;
-    if (x.nticps[ai] == 2) p += x.ntcln1 / 2;
+  int p = (y_axis ? nx : ny) + x.axis[ai].lent.nlabds;
+  if (x.axis[ai].lent.nticks >= 1) {
+    if (x.axis[ai].lent.nticps == 0) p += x.ntcln1;
+    if (x.axis[ai].lent.nticps == 2) p += x.ntcln1 / 2;
   }
 
-  int n = month_steps ? std::min(qqnmon(ctx, org, e, x.ndtstp[ai]), kMaxLabels) : label_count(e, org, step);
-  const bool centred = x.nlabps[ai] == 1;
+  int n = month_steps ? std::min(qqnmon(ctx, org, e, x.axis[ai].kept.ndtstp), kMaxLabels) : label_count(e, org, step);
+  const bool centred = x.axis[ai].lent.nlabps == 1;
   if (centred) --n;
   int first = 0, last = 0, inc = 1;
-  qqlmod(n, x.naxend[ai], &first, &last, &inc);
+  qqlmod(n, x.axis[ai].lent.naxend, &first, &last, &inc);
   if (inc < 1) inc = 1;
 
-  if (x.nautdg[ai] == 1 && x.nautsc[ai] == 0 && !month_steps)
-    x.nlabdg[ai] = std::max(qqndig(org), qqndig(step));
+  if (x.axis[ai].lent.nautdg == 1 && x.nautsc[ai] == 0 && !month_steps)
+    x.axis[ai].lent.nlabdg = std::max(qqndig(org), qqndig(step));
 
   const double ee = t.xexpsz + t.xexpsh;
-  const bool explb = x.nexplb[ai] == 1;
+  const bool explb = x.axis[ai].lent.nexplb == 1;
   int extent = 0;
   int angle = 0;
   double d = 0.0;
   int x0 = 0, y0 = 0;
-  const int orient = x.nlabor[ai];
+  const int orient = x.axis[ai].lent.nlabor;
   if (!y_axis) {
     if (orient != 0) {
       angle = 90;
@@ -414,12 +414,12 @@ int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int le
   const bool exp_type = type == kLabExp || type == kLabFexp || type == kLabXexp;
   char text[82];
   for (int i = first; i <= last; i += inc) {
-    double v = month_steps ? qqdstp(ctx, org, e, i, x.ndtstp[ai]) : org + i * step;
+    double v = month_steps ? qqdstp(ctx, org, e, i, x.axis[ai].kept.ndtstp) : org + i * step;
     // Steps lost in a huge origin give the same label again, at its place.
     if (!month_steps && i > first && v == org + (i - inc) * step) continue;
     if (exp_type && std::fabs(v) < 1e-7 && std::fabs(step / 2) > std::fabs(v)) v = 0.0;
     if (x.naxcrs == 1 && std::fabs(v) < ctx->core.xeps) continue;
-    const int index = (type == kLabMyla && x.nmylab[ai] < 0) ? n - i : i;
+    const int index = (type == kLabMyla && x.axis[ai].lent.nmylab < 0) ? n - i : i;
     qqlabl(ctx, v, index, log, axis, text, 81);
     if (centred) v += step / 2;
     int len = qqtxln(ctx, text);
@@ -452,7 +452,7 @@ int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int le
       px = qqtrun(q + nx + 0.5 - 0.5 * len);
       py = y0;
     }
-    if (x.nlabps[ai] == 2) {
+    if (x.axis[ai].lent.nlabps == 2) {
       if (y_axis && angle == 90) {
         py = std::min(py, ny);
         if (py - len < ny - length) py = ny - length + len;

@@ -71,7 +71,7 @@ int qqchlg(PlotContext* ctx, const double* x, const double* y, int n) {
   int count = 0;
   const double* arrays[2] = {x, y};
   for (int k = 0; k < 2; ++k) {
-    if (!a.nlog[k] || a.nneglg == 1) continue;
+    if (!a.axis[k].lent.nlog || a.nneglg == 1) continue;
     for (int i = 0; i < n; ++i) {
       if (arrays[k][i] <= 0) {
         qqwarn(ctx, 27);

@@ -79,7 +79,7 @@ int qqgap2(const PlotContext* ctx, double x1, double x2, double y1, double y2) {
 
 int qqchl1(PlotContext* ctx, const double* v, int n, int axis) {
   const AxisArea& a = ctx->axes;
-  if (axis < 1 || axis > 3 || !a.nlog[axis - 1] || a.nneglg == 1 || n < 1) return 0;
+  if (axis < 1 || axis > 3 || !a.axis[axis - 1].lent.nlog || a.nneglg == 1 || n < 1) return 0;
   for (int i = 0; i < n; ++i) {
     if (v[i] <= 0) {
       qqwarn(ctx, 27);
@@ -239,7 +239,7 @@ void draw_bars(const CurveData& d, bool fill) {
     const double w = (qqnan(ctx, x[0]) || qqnan(ctx, x[1])) ? 0.0 : (x[1] - x[0]) * wd / 2.0;
     // The base is the lower limit of the Y scaling as a data value (on a
     // logarithmic axis the limit is an exponent).
-    const double b = a.nlog[1] ? std::pow(10.0, a.xaxscy[0]) : a.xaxscy[0];
+    const double b = a.axis[1].lent.nlog ? std::pow(10.0, a.xaxscy[0]) : a.xaxscy[0];
     for (int i = 0; i < d.n; ++i) {
       if (d.missing(i)) continue;
       double xp[4], yp[4];

@@ -304,10 +304,10 @@ TEST_F(ColourCellsTest, LogFlagsAndDataRangeLeftAsFound) {
   axsscl("LOG", "X");
   graf3(0, 2, 0, 1, 0, 10, 0, 1, 0, 4, 0, 1);
   autres(-3, -2);
-  const int log = ctx->axes.nlog[0];
+  const int log = ctx->axes.axis[0].lent.nlog;
   const double lo = ctx->axes.xvalrg[0][0], hi = ctx->axes.xvalrg[0][1];
   crvmat(kZ, 3, 2, 1, 1);
-  EXPECT_EQ(ctx->axes.nlog[0], log);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlog, log);
   EXPECT_EQ(ctx->axes.xvalrg[0][0], lo);
   EXPECT_EQ(ctx->axes.xvalrg[0][1], hi);
   EXPECT_EQ(log, 1);
