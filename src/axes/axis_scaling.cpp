@@ -66,9 +66,9 @@ void time_rule(double a, double e, double* org, double* step) {
     const double dd = std::trunc(d);
     st = dd < 8 ? 1 : dd < 15 ? 2 : dd < 30 ? 5 : dd < 60 ? 10 : 20;
   }
-  const double big = 9.0e15;
-  const auto whole = static_cast<int64_t>(std::clamp(round_half_away(a), -big, big));
-  const auto s = static_cast<int64_t>(std::clamp(round_half_away(st), 1.0, big));
+  const int64_t big = 9000000000000000;
+  const auto whole = saturate_int<int64_t>(round_half_away(a), -big, big);
+  const auto s = saturate_int<int64_t>(round_half_away(st), 1, big);
   *org = whole % s == 0 ? a : static_cast<double>((whole / s + 1) * s);
   *step = st;
 }

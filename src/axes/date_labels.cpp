@@ -65,10 +65,8 @@ int64_t base_days(const CoreArea& c) { return days_of(c.nbasyr, c.nbasmo, c.nbas
 
 // The day number of a: trunc(a + 0.1), or trunc(a - 0.1) below 0.
 int64_t day_number(double a) {
-  double v = a >= 0 ? a + 0.1 : a - 0.1;
-  if (v > kDayLimit) v = kDayLimit;
-  if (v < -kDayLimit) v = -kDayLimit;
-  return static_cast<int64_t>(v);
+  const auto limit = static_cast<int64_t>(kDayLimit);
+  return saturate_int<int64_t>(a >= 0 ? a + 0.1 : a - 0.1, -limit, limit);
 }
 
 // Start date of the month arithmetic: the absolute day and the first of

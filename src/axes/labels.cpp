@@ -22,12 +22,11 @@ void add_char(char* out, char c, int max) {
   qqscat(out, s, max);
 }
 
-// Rounds halves away from zero into a 64-bit integer; NaN gives 0 and the
-// value is bounded far beyond any label.
+// Rounds halves away from zero into a 64-bit integer, bounded far beyond
+// any label.
 int64_t round64(double v) {
-  if (std::isnan(v)) return 0;
-  v = std::clamp(v, -9.0e15, 9.0e15);
-  return static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5);
+  constexpr int64_t kBound = 9000000000000000;
+  return saturate_int<int64_t>(v < 0 ? v - 0.5 : v + 0.5, -kBound, kBound);
 }
 
 void two_digits(char* out, int64_t v, int max) {

@@ -42,10 +42,7 @@ double degrees(const PlotContext* ctx, double t) {
 }
 
 // trunc(v) for a count of steps, bounded; NaN gives 0.
-int steps(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::trunc(std::clamp(v, -1.0 * kMaxTicks, 1.0 * kMaxTicks)));
-}
+int steps(double v) { return saturate_int(v, -kMaxTicks, kMaxTicks); }
 
 // The centre of a round system in the rectangle w x h: the origin when the
 // system is placed by it, else the middle of the rectangle.

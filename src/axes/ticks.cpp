@@ -18,13 +18,7 @@ namespace talvek {
 namespace {
 
 // Sub-steps between two points of an axis, bounded for the tick loops.
-int tick_count(double v) {
-  if (std::isnan(v)) return 0;
-  const double r = std::trunc(v + kTol1e4);
-  if (r > kMaxTicks) return kMaxTicks;
-  if (r < -kMaxTicks) return -kMaxTicks;
-  return static_cast<int>(r);
-}
+int tick_count(double v) { return saturate_int(v + kTol1e4, -kMaxTicks, kMaxTicks); }
 
 struct TickAxis {
   PlotContext* ctx;

@@ -35,11 +35,7 @@ const DeviceClass kSvgClasses[] = {
 };
 
 // An integer from a value that may be out of range.
-int bounded(double v) {
-  if (!(v > -1e9)) return -1000000000;
-  if (!(v < 1e9)) return 1000000000;
-  return static_cast<int>(v);
-}
+int bounded(double v) { return saturate_int(v, -1000000000, 1000000000); }
 
 void hex_colour(std::string& out, int r, int g, int b) {
   char buf[8];
@@ -218,8 +214,7 @@ void qqsvgp(PlotContext* ctx, double x, double y, int op) {
   SvgWriter& d = *st;
   switch (op) {
     case 1:
-      write_head(ctx, static_cast<int>(std::clamp(x + 1.5, 1.0, 1e9)),
-                 static_cast<int>(std::clamp(y + 1.5, 1.0, 1e9)));
+      write_head(ctx, saturate_int(x + 1.5, 1, 1000000000), saturate_int(y + 1.5, 1, 1000000000));
       d.nsvggp = 0;
       d.xpenwd = 1.0;
       d.nsvgrg[0] = d.nsvgrg[1] = d.nsvgrg[2] = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/core.h"
 #include "core/memory.h"
 #include "plots/fields.h"
 
@@ -101,7 +102,7 @@ double static_grid(Work& w, int64_t m, const double lo[3], const double ext[3], 
   }
   auto index = [&](const Pt& p, int d) {
     const double v = std::floor((p.c[d] - lo[d]) / h);
-    return static_cast<int64_t>(std::clamp(v, 0.0, static_cast<double>(cells[d] - 1)));
+    return saturate_int<int64_t>(v, 0, cells[d] - 1);
   };
   for (int64_t i = 0; i < m; ++i) {
     const Pt& p = w.pts[i];

@@ -106,7 +106,7 @@ void qqwchr(PlotContext* ctx, int code, int x, int y, int encoding, int width) {
 int qqwchw(PlotContext* ctx, int code, int encoding) {
   const GdiFont* f = current_font(table(ctx));
   if (!f) return 0;
-  return static_cast<int>(std::min(qqgchw(*f, qqcmap(code, encoding, 1)) * 10.0, 1e9));
+  return saturate_int(qqgchw(*f, qqcmap(code, encoding, 1)) * 10.0, -1000000000, 1000000000);
 }
 
 }  // namespace talvek

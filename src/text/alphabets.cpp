@@ -37,17 +37,9 @@ constexpr double kUnderline = -f32(0.2);     // -0.20000000298023224
 constexpr double kDefaultFixed = f32(0.8);   // 0.800000011920929
 
 // Rounds a height product; huge values stay out of the valid range.
-int round_height(double v) {
-  if (!(v < 2.0e9)) return 2000000000;
-  if (!(v > -2.0e9)) return -2000000000;
-  return static_cast<int>(std::floor(v + 0.5));
-}
+int round_height(double v) { return saturate_int(std::floor(v + 0.5), -2000000000, 2000000000); }
 
-int clamp_int(double v) {
-  if (!(v < 1.0e9)) return 1000000000;
-  if (!(v > -1.0e9)) return -1000000000;
-  return static_cast<int>(v);
-}
+int clamp_int(double v) { return saturate_int(v, -1000000000, 1000000000); }
 
 void move_along(TextArea& t, double d) {
   t.xtxpos[0] += d * t.xcosan;

@@ -57,7 +57,7 @@ int list_width(const WidgetState* ws, float v, int table_width, int fallback) {
   if (v > 0.001f) px = ws->charw * static_cast<double>(v) + 0.5;
   else if (v < -0.001f) px = 0.5 - table_width * static_cast<double>(v) / 100.0;
   else return fallback;
-  return static_cast<int>(std::clamp(px, 0.0, kMaxWidth));
+  return saturate_int(px, 0, static_cast<int>(kMaxWidth));
 }
 
 uint32_t cell_style(const TableCell* c) {
