@@ -1,13 +1,21 @@
 # Two commands for a fresh Debian 12 machine (run as root, or with sudo):
-#   make demo   installs what is missing, builds, runs the examples (C and Python) and lists their files
-#   make test   installs what is missing, builds release and sanitizer builds, runs all tests
+#   make demo   installs what the library, the module and the examples need, builds them
+#               (build/demo, no tests), runs the examples (C and Python) and lists their files
+#   make test   installs what is missing (the readers and tools of the tests too), builds
+#               release and sanitizer builds, runs all tests
 
 # Debian's own interpreter: a python3 earlier on PATH may lack the packages below.
 PYTHON := /usr/bin/python3
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-APT_PACKAGES := cmake ninja-build g++ make zlib1g-dev libgtest-dev libgmock-dev \
+# What the library, the Python module and the examples need (make demo):
+# the build tools, zlib and libdeflate (PDF and PNG streams), FreeType and
+# fontconfig (text in installed fonts), the interpreter and its headers.
+DEMO_PACKAGES := cmake ninja-build g++ make zlib1g-dev libdeflate-dev libfreetype-dev \
+  libfontconfig-dev python3 python3-dev
+
+APT_PACKAGES := $(DEMO_PACKAGES) libgtest-dev libgmock-dev \
   libbenchmark-dev python3 python3-dev python3-numpy python3-pil python3-scipy \
   ghostscript qpdf poppler-utils \
   hershey-fonts-data fonts-liberation2 python3-freetype \
@@ -53,18 +61,30 @@ APT_PACKAGES += libx11-dev xvfb x11-utils xdotool imagemagick
 # The installed-copy test hides the source and build trees in a private
 # mount namespace (unshare, mount).
 APT_PACKAGES += util-linux mount
+# The type stubs of the Python module are checked by mypy and its stubtest.
+APT_PACKAGES += python3-mypy
+
+# The installed packages: pkg-config reads talvek.pc, nm and readelf
+# (binutils) list exports and sonames, and pip builds the module with
+# Debian's setuptools and wheel.
+APT_PACKAGES += pkgconf binutils python3-pip python3-setuptools python3-wheel
 
 # Peers and tools of the side-by-side benchmark only: make bench installs them.
 BENCH_PACKAGES := python3-matplotlib python3-plplot gnuplot-nox time
 
 DEMO_DIR := out/demo
 
-.PHONY: all deps release asan test fuzz demo bench clean glyphs data
+.PHONY: all deps packages demo-deps release asan test fuzz demo bench clean glyphs data
 
 all: release
 
 deps:
-	@missing=$$(for p in $(APT_PACKAGES); do \
+	@$(MAKE) --no-print-directory packages PACKAGES="$(APT_PACKAGES)"
+	@$(MAKE) --no-print-directory data
+
+# Installs the Debian packages of PACKAGES that are missing.
+packages:
+	@missing=$$(for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
@@ -72,7 +92,9 @@ deps:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
-	@$(MAKE) --no-print-directory data
+
+demo-deps:
+	@$(MAKE) --no-print-directory packages PACKAGES="$(DEMO_PACKAGES)"
 
 # The npm packages of the region files' sources (world-atlas, us-atlas),
 # fetched once with the machine's npm into build/atlas/ and checked by their
@@ -86,7 +108,7 @@ data:
 
 .PHONY: bench-deps
 bench-deps:
-	@$(MAKE) --no-print-directory deps APT_PACKAGES="$(BENCH_PACKAGES)"
+	@$(MAKE) --no-print-directory packages PACKAGES="$(BENCH_PACKAGES)"
 
 release: deps
 	cmake --preset release
@@ -108,14 +130,18 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
 
-demo: release
+# The library, the module and the examples only, configured without tests
+# and benchmarks (no GoogleTest needed).
+demo: demo-deps
+	cmake --preset demo
+	cmake --build --preset demo -j $(JOBS)
 	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
-	@cd $(DEMO_DIR) && for ex in ../../build/release/examples/example_*; do \
+	@cd $(DEMO_DIR) && for ex in ../../build/demo/examples/example_*; do \
 	  echo "== $$(basename $$ex)"; $$ex || exit 1; \
 	done
 	@cd $(DEMO_DIR) && for ex in ../../examples/*.py; do \
 	  echo "== $$(basename $$ex)"; \
-	  PYTHONPATH=../../build/release/python $(PYTHON) $$ex || exit 1; \
+	  PYTHONPATH=../../build/demo/python $(PYTHON) $$ex || exit 1; \
 	done
 	@echo "== files written in $(DEMO_DIR):"
 	@ls -l $(DEMO_DIR)

@@ -12,9 +12,9 @@
 #include "core/context.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
+#include "pixels/raster.h"
 #include "raster/decoded_image.h"
 #include "raster/picture_files.h"
-#include "raster/raster.h"
 
 using namespace talvek;
 

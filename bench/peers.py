@@ -25,19 +25,27 @@ puts a short warning on a row of the table (a side that leaves points out).
 
 How it is timed
 ---------------
-Every side is timed by the median of the same number of runs (--repeats,
-default 5):
+Every side is timed in the same number of rounds (--repeats, default 5):
 - in process: only the plotting calls, in this interpreter, with the data
   made and the modules imported beforehand (not for outside programs);
 - whole process: a fresh /usr/bin/python3 that imports numpy and the
   side's module, makes the data and the plot, and exits (for outside
   programs: the program's process alone, its input written beforehand).
 The sides take turns, one run each per round, so that a change of load on
-the machine falls on all of them alike. Peak memory is the largest resident
+the machine falls on all of them alike; the table gives the median with the
+fastest and the slowest run, and the ratios with the range of the
+round-by-round ratios (peer_timing.py). Peak memory is the largest resident
 size of the whole-process runs (measured by /usr/bin/time, Debian package
 time). "segments" counts the line-to operations in the file (PDF streams
 inflated, PostScript line procedures, SVG polyline points and path L
 commands), so that what each side really writes can be compared.
+
+The sides do the same work: picture formats are drawn with anti-aliased
+lines on both sides; the Mollweide map is compared with matplotlib drawing
+the same projected points on plain axes (its geographic axes would resample
+every segment). contour_peers.py (filled contours and contour lines),
+triangle_peers.py (triang, tripts, contri) and triangulation_peers.py run
+after the jobs below, with the same number of rounds.
 
 Run after a release build:
     PYTHONPATH=build/release/python /usr/bin/python3 bench/peers.py [--repeats N]
@@ -52,7 +60,6 @@ import importlib
 import os
 import re
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -62,8 +69,10 @@ import zlib
 import numpy as np
 
 import contour_peers
+import peer_timing
 import triangle_peers
 import triangulation_peers
+
 PYTHON = sys.executable or "/usr/bin/python3"
 N_POINTS = 1_000_000
 N_GROUPS = 100
@@ -140,21 +149,28 @@ def curve_data():
 TALVEK_KEYWORDS = {"tif": "TIFF"}
 
 
-def talvek_start(ext, out):
-    """Starts a talvek plot into the file out, without the protocol."""
+def talvek_start(ext, out, smooth=False):
+    """Starts a talvek plot into the file out, without the protocol. smooth:
+    a picture format is drawn in true colour with anti-aliased lines, as
+    matplotlib's Agg draws them."""
     import talvek
 
     talvek.metafl(TALVEK_KEYWORDS.get(ext, ext.upper()))
     talvek.setfil(out)
     talvek.filmod("DELE")
+    smooth = smooth and ext in RASTER_EXTS
+    if smooth:
+        talvek.imgfmt("RGB")
     talvek.tlvini()
     talvek.errmod("PROT", "OFF")
+    if smooth:
+        talvek.linmod("ON", "SMOOTH")
     return talvek
 
 
 def talvek_curve(ext, data, out):
     x, y = data
-    talvek = talvek_start(ext, out)
+    talvek = talvek_start(ext, out, smooth=True)
     talvek.graf(0.0, 10.0, 0.0, 2.0, -1.5, 1.5, -1.5, 0.5)
     talvek.curve(x, y, len(x))
     talvek.endgrf()
@@ -268,16 +284,41 @@ def mpl_bars(ext, data, out):
 N_MAP_POINTS = 100_000
 
 
+def mollweide(lon, lat):
+    """Mollweide x, y (radius 1) of degrees: 2 theta + sin 2 theta = pi sin(lat)
+    solved by Newton's method."""
+    lam, phi = np.radians(lon), np.radians(lat)
+    theta = phi.copy()
+    target = np.pi * np.sin(phi)
+    for _ in range(30):
+        f = 2.0 * theta + np.sin(2.0 * theta) - target
+        d = 2.0 + 2.0 * np.cos(2.0 * theta)
+        step = np.divide(f, d, out=np.zeros_like(f), where=d > 1e-12)
+        theta -= step
+        if np.max(np.abs(step)) < 1e-12:
+            break
+    return 2.0 * np.sqrt(2.0) / np.pi * lam * np.cos(theta), np.sqrt(2.0) * np.sin(theta)
+
+
 def map_data():
-    """A track of 10^5 points round the globe in longitude and latitude."""
+    """A track of 10^5 points round the globe in longitude and latitude, and
+    for matplotlib the same track and the grid projected (the projection
+    is made here, outside the timing: matplotlib only draws)."""
     t = np.linspace(0.0, 1.0, N_MAP_POINTS)
     lon = -179.0 + 358.0 * t
     lat = 60.0 * np.sin(t * 40.0) * np.cos(t * 3.0)
-    return np.ascontiguousarray(lon), np.ascontiguousarray(lat)
+    grid = []
+    along = np.linspace(-90.0, 90.0, 181)
+    for meridian in range(-180, 181, 30):
+        grid.append(mollweide(np.full_like(along, meridian), along))
+    across = np.linspace(-180.0, 180.0, 361)
+    for parallel in range(-75, 76, 15):
+        grid.append(mollweide(across, np.full_like(across, parallel)))
+    return np.ascontiguousarray(lon), np.ascontiguousarray(lat), mollweide(lon, lat), grid
 
 
 def talvek_map(ext, data, out):
-    lon, lat = data
+    lon, lat = data[:2]
     talvek = talvek_start(ext, out)
     talvek.axslen(2400, 1200)
     talvek.projct("MOLL")
@@ -289,15 +330,19 @@ def talvek_map(ext, data, out):
 
 
 def mpl_map(ext, data, out):
+    """The same map from the projected points: the grid lines, the outline
+    and the track on plain axes of equal aspect (matplotlib's own geographic
+    axes would resample every segment)."""
     import matplotlib.pyplot as plt
 
-    lon, lat = data
+    (tx, ty), grid = data[2], data[3]
     fig = plt.figure(figsize=(11.69, 8.27))
-    ax = fig.add_subplot(projection="mollweide")
-    ax.set_xticks(np.radians(np.arange(-150, 181, 30)))
-    ax.set_yticks(np.radians(np.arange(-75, 76, 15)))
-    ax.grid(True)
-    ax.plot(np.radians(lon), np.radians(lat), linewidth=0.5)
+    ax = fig.add_subplot()
+    ax.set_aspect("equal")
+    ax.set_axis_off()
+    for gx, gy in grid:
+        ax.plot(gx, gy, color="grey", linewidth=0.5)
+    ax.plot(tx, ty, linewidth=0.5)
     fig.savefig(out, format=ext)
     plt.close(fig)
 
@@ -377,6 +422,77 @@ def mpl_shaded(ext, data, out):
     plt.close(fig)
 
 
+# ---- Colour cells: a 2000 x 2000 matrix -------------------------------------------
+
+N_CELLS = 2000
+
+
+def cells_data():
+    x = np.linspace(-3.0, 3.0, N_CELLS)
+    z = np.sin(2.0 * x[:, None]) * np.cos(1.5 * x[None, :]) + 0.2 * x[:, None]
+    return np.ascontiguousarray(z)
+
+
+def talvek_cells(ext, data, out):
+    z = data
+    n, m = z.shape
+    talvek = talvek_start(ext, out)
+    talvek.autres(n, m)
+    talvek.graf3(0.0, n - 1.0, 0.0, 500.0, 0.0, m - 1.0, 0.0, 500.0, -1.5, 1.5, -1.5, 0.5)
+    talvek.crvmat(z, n, m, 1, 1)
+    talvek.endgrf()
+    talvek.tlvfin()
+
+
+def mpl_cells(ext, data, out):
+    import matplotlib.pyplot as plt
+
+    z = data
+    fig, ax = plt.subplots(figsize=(11.69, 8.27))
+    # matplotlib takes Z[iy][ix]: the transpose of the library's layout.
+    image = ax.imshow(z.T, origin="lower", interpolation="none", aspect="auto", cmap="jet",
+                      vmin=-1.5, vmax=1.5)
+    fig.colorbar(image, ax=ax)
+    fig.savefig(out, format=ext, **({"dpi": PNG_DPI} if ext in RASTER_EXTS else {}))
+    plt.close(fig)
+
+
+# ---- Symbols: 10^6 filled circles ---------------------------------------------------
+
+N_SYMBOLS = 1_000_000
+
+
+def symbol_data():
+    rng = np.random.default_rng(2)
+    x = rng.random(N_SYMBOLS) * 10.0
+    y = np.sin(x) + 0.3 * rng.standard_normal(N_SYMBOLS)
+    return np.ascontiguousarray(x), np.ascontiguousarray(y)
+
+
+def talvek_symbols(ext, data, out):
+    x, y = data
+    talvek = talvek_start(ext, out)
+    talvek.graf(0.0, 10.0, 0.0, 2.0, -2.5, 2.5, -2.5, 0.5)
+    talvek.incmrk(-1)
+    talvek.marker(21)
+    talvek.hsymbl(10)
+    talvek.curve(x, y, len(x))
+    talvek.endgrf()
+    talvek.tlvfin()
+
+
+def mpl_symbols(ext, data, out):
+    import matplotlib.pyplot as plt
+
+    x, y = data
+    fig, ax = plt.subplots(figsize=(11.69, 8.27))
+    ax.scatter(x, y, s=1.0, marker="o", linewidths=0)
+    ax.set_xlim(0.0, 10.0)
+    ax.set_ylim(-2.5, 2.5)
+    fig.savefig(out, format=ext)
+    plt.close(fig)
+
+
 # ---- The jobs -------------------------------------------------------------------------
 
 JOBS = [
@@ -406,8 +522,8 @@ JOBS = [
         "talvek": talvek_curve,
         "matplotlib": mpl_curve,
     }, formats=("png",), notes={
-        "talvek": "PNG: the same plot drawn into the raster picture (853 x 603 pixels, 256 colours) and "
-                  "written as a palette PNG",
+        "talvek": "PNG: the same plot drawn with anti-aliased lines into a true-colour raster picture "
+                  "(853 x 603 pixels) and written as an RGB PNG",
         "matplotlib": "PNG: the same plot through Agg at 853 x 603 pixels (73 dpi), path.simplify off, "
                       "written as an RGBA PNG",
     }),
@@ -415,8 +531,9 @@ JOBS = [
         "talvek": talvek_curve,
         "matplotlib": mpl_curve,
     }, formats=("gif", "tif"), notes={
-        "talvek": "GIF and TIFF: the same plot drawn into the raster picture (853 x 603 pixels, 256 "
-                  "colours) and written as an LZW-coded GIF and an uncompressed palette TIFF",
+        "talvek": "GIF and TIFF: the same plot drawn with anti-aliased lines into a true-colour raster "
+                  "picture (853 x 603 pixels), written as an LZW-coded GIF (quantised to a palette) and an "
+                  "uncompressed RGB TIFF",
         "matplotlib": "GIF and TIFF: the same plot through Agg at 853 x 603 pixels (73 dpi), path.simplify "
                       "off, written by Pillow (GIF quantised to a palette, TIFF as uncompressed RGBA)",
     }),
@@ -432,8 +549,8 @@ JOBS = [
         "matplotlib": mpl_map,
     }, notes={
         "talvek": "Mollweide map axis system with its grid and a track of 10^5 points",
-        "matplotlib": "mollweide axes with grid and the same track (its geographic axes split "
-                      "every segment into many points: most of its time and size)",
+        "matplotlib": "the same grid, outline and track projected beforehand (outside the timing) and "
+                      "drawn on plain axes of equal aspect, without labels: only the drawing",
     }),
     Job("surface 100x100 lines", surface_data, {
         "talvek": talvek_surface,
@@ -460,6 +577,22 @@ JOBS = [
                   "front and filled into the raster picture (853 x 603 pixels), written as a PNG",
         "matplotlib": "plot_surface of the same values with a colour map, no edges, without "
                       "antialiasing, painter's order, saved through Agg at 853 x 603 pixels",
+    }),
+    Job("colour cells 2000x2000", cells_data, {
+        "talvek": talvek_cells,
+        "matplotlib": mpl_cells,
+    }, formats=("pdf", "png"), notes={
+        "talvek": "crvmat: colour axis system (graf3) with its colour bar, one cell per value of the "
+                  "2000 x 2000 matrix (autres), PNG at 853 x 603 pixels",
+        "matplotlib": "imshow of the same matrix without interpolation (an image of 2000 x 2000 pixels "
+                      "in the PDF) with a colour bar, PNG at 853 x 603 pixels",
+    }),
+    Job("symbols 1e6 points", symbol_data, {
+        "talvek": talvek_symbols,
+        "matplotlib": mpl_symbols,
+    }, formats=("pdf",), notes={
+        "talvek": "10^6 filled circles (marker 21, incmrk -1) in a graf axis system",
+        "matplotlib": "scatter of the same 10^6 points as filled circles without edges",
     }),
 ]
 
@@ -525,29 +658,6 @@ def in_process_once(job, side, ext, data):
     return time.perf_counter() - start, out
 
 
-def run_measured(argv):
-    """Runs a process; returns its wall time, its peak resident size in MB
-    (None without /usr/bin/time), its exit status and its standard error.
-
-    The peak comes from GNU time, which starts the process itself: a
-    process started straight from this interpreter would inherit its
-    high-water mark of resident memory across exec, and wait4 would report
-    that."""
-    timer = shutil.which("time", path="/usr/bin")
-    report_file = "peak_rss.txt"
-    if timer:
-        argv = [timer, "-f", "%M", "-o", report_file] + argv
-    start = time.perf_counter()
-    proc = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    elapsed = time.perf_counter() - start
-    peak = None
-    if timer:
-        with open(report_file) as f:
-            lines = f.read().split()
-        peak = int(lines[-1]) / 1024.0 if lines and lines[-1].isdigit() else None
-    return elapsed, peak, proc.returncode, proc.stderr.decode(errors="replace")
-
-
 def whole_command(job, side, ext, data):
     """The command line of a whole-process run, and the file it writes."""
     fn = job.sides[side]
@@ -570,7 +680,7 @@ def measure(job, ext, sides, data, repeats):
             if not isinstance(job.sides[side], Program):
                 t_in[side].append(in_process_once(job, side, ext, data)[0])
             argv, _ = commands[side]
-            elapsed, rss, rc, err = run_measured(argv)
+            elapsed, rss, rc, err, _ = peer_timing.run_measured(argv)
             if rc != 0:
                 raise RuntimeError("%s %s %s failed (%d): %s" % (side, job.name, ext, rc, err.strip()[-400:]))
             t_whole[side].append(elapsed)
@@ -579,8 +689,7 @@ def measure(job, ext, sides, data, repeats):
     rows = {}
     for side in sides:
         out = commands[side][1]
-        rows[side] = {"in": statistics.median(t_in[side]) if t_in[side] else None,
-                      "whole": statistics.median(t_whole[side]), "peak": peak[side],
+        rows[side] = {"in": t_in[side], "whole": t_whole[side], "peak": peak[side],
                       "bytes": os.path.getsize(out), "segments": segments(out, ext)}
     return rows
 
@@ -599,18 +708,10 @@ def child(job_index, side, ext, out):
 
 # ---- Report -----------------------------------------------------------------------------
 
-def fmt_time(t):
-    return "-" if t is None else "%.3f" % t
-
-
-def fmt_ratio(a, b):
-    return "-" if a is None or b is None or b <= 0 else "%.1fx" % (a / b)
-
-
-def report(results, sides_missing, load):
-    print("machine: %d cores, load average %.1f before and %.1f after the runs" % (
-        os.cpu_count() or 0, load[0], load[1]))
-    head = "%-24s %-11s %9s %9s %8s %11s %10s %8s %8s %7s  %s" % (
+def report(results, sides_missing, load, repeats):
+    print("%d interleaved rounds: median (min..max)" % repeats)
+    print(peer_timing.load_text(*load))
+    head = "%-28s %-11s %-24s %-24s %7s %10s %9s %-17s %-17s %7s  %s" % (
         "job", "side", "in s", "whole s", "peak MB", "bytes", "segments", "in x", "whole x", "size x", "remark")
     print(head)
     print("-" * len(head))
@@ -618,21 +719,25 @@ def report(results, sides_missing, load):
         base = rows.get("talvek")
         for side, r in rows.items():
             label = "%s %s" % (job.name, ext) if side == "talvek" else ""
-            print("%-24s %-11s %9s %9s %8s %11d %10s %8s %8s %7s  %s" % (
-                label, side, fmt_time(r["in"]), fmt_time(r["whole"]),
+            other = side != "talvek"
+            print("%-28s %-11s %-24s %-24s %7s %10d %9s %-17s %-17s %7s  %s" % (
+                label, side, peer_timing.spread(r["in"]), peer_timing.spread(r["whole"]),
                 "-" if r["peak"] is None else "%.0f" % r["peak"], r["bytes"],
                 "-" if r["segments"] is None else r["segments"],
-                fmt_ratio(r["in"], base["in"]) if side != "talvek" else "",
-                fmt_ratio(r["whole"], base["whole"]) if side != "talvek" else "",
-                fmt_ratio(r["bytes"], base["bytes"]) if side != "talvek" else "",
+                peer_timing.ratio(r["in"], base["in"]) if other else "",
+                peer_timing.ratio(r["whole"], base["whole"]) if other else "",
+                "%.2fx" % (r["bytes"] / base["bytes"]) if other and base["bytes"] else "",
                 job.remarks.get((side, ext), "")))
     print()
-    print("in s: median time of the plotting calls in this process; whole s: median time of a fresh")
-    print("process (interpreter start, imports, data, plot; gnuplot: the program alone, reading its")
-    print("data file); peak MB: largest resident size of the whole-process runs; segments: line-to")
-    print("operations in the file; in x, whole x: the side's time / talvek's time (above 1: talvek")
-    print("is faster); size x: the side's bytes / talvek's bytes. Targets: matplotlib at least 10x")
-    print("in process on PDF, SVG and PNG; PLplot slower than talvek on PDF as whole processes.")
+    print("in s: time of the plotting calls in this process; whole s: time of a fresh process")
+    print("(interpreter start, imports, data, plot; gnuplot: the program alone, reading its data")
+    print("file); both as the median of the rounds with the fastest and the slowest run; peak MB:")
+    print("largest resident size of the whole-process runs (/usr/bin/time); segments: line-to")
+    print("operations in the file; in x, whole x: the side's median time / talvek's (above 1: talvek")
+    print("is faster) with the range of the round-by-round ratios; size x: the side's bytes /")
+    print("talvek's bytes. Targets: matplotlib at least 10x in process on PDF, SVG and PNG; PLplot")
+    print("slower than talvek on PDF as whole processes; colour cells at least 5x (PDF at most 1 MB);")
+    print("symbols at least 1.5x with a file no larger than matplotlib's.")
     print()
     print("What each side does:")
     for job in JOBS:
@@ -674,11 +779,11 @@ def main():
             data = job.data()
             for ext in job.formats:
                 results[(job, ext)] = measure(job, ext, sides, data, args.repeats)
-    report(results, missing, (load_before, os.getloadavg()[0]))
+    report(results, missing, (load_before, os.getloadavg()[0]), args.repeats)
     if args.only:
         return 0
-    contour_peers.main()
-    triangle_peers.main()
+    contour_peers.main(args.repeats)
+    triangle_peers.main(args.repeats)
     triangulation_peers.main()
     return 0
 

@@ -9,7 +9,8 @@
 
 #include "core/core.h"
 #include "draw/pen.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
+#include "screen/windows.h"
 #include "talvek.h"
 
 using namespace talvek;

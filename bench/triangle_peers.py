@@ -2,24 +2,42 @@
 same 10^5 random points.
 
 Jobs: the Delaunay triangulation (talvek's triang against SciPy's
-Delaunay, compute only); the points of 10 contour levels on those
-triangles (tripts against matplotlib's tricontour line generator, compute
-only); and the contour lines of the same 10 levels drawn into a PDF page
-(contri against matplotlib's tricontour, same triangles). Every job runs
-REPEATS times in this process and reports the best time; the data and the
-modules are ready before the clock starts.
+Delaunay, compute only); the points of 10 contour levels on those triangles
+(tripts against matplotlib's triangle contour generator, compute only), on
+the triangles in triang's order and in SciPy's order; and the contour lines
+of the same 10 levels drawn into a PDF page (contri against matplotlib's
+tricontour, same triangles).
+
+Every job is timed in ROUNDS interleaved rounds (peer_timing.py): in each
+round every side runs the job once in this process (the data and the
+modules ready before the clock starts) and once as a whole process (a fresh
+interpreter that imports its modules, loads the data from a file written
+beforehand and runs the job) under /usr/bin/time, which gives that
+process's own peak memory. Figures are medians with the smallest and the
+largest run.
 
 Run after a release build (bench/peers.py runs it after its own jobs):
-    PYTHONPATH=build/release/python /usr/bin/python3 bench/triangle_peers.py
+    PYTHONPATH=build/release/python /usr/bin/python3 bench/triangle_peers.py [--rounds N]
 """
 
+import argparse
 import os
+import sys
 import tempfile
 import time
 
-REPEATS = 3
+import peer_timing
+
 N_POINTS = 100_000
 N_LEVELS = 10
+MAX_POINTS = 100_000
+MAX_LINES = 1000
+DATA_FILE = "triangle_data.npz"
+
+_START_DIR = os.getcwd()
+CHILD_ENV = dict(os.environ)
+CHILD_ENV["PYTHONPATH"] = os.pathsep.join(
+    os.path.abspath(p) for p in CHILD_ENV.get("PYTHONPATH", "").split(os.pathsep) if p)
 
 
 def data():
@@ -33,115 +51,251 @@ def data():
     return x, y, z, levels
 
 
-def best(fn):
-    times = []
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - start)
-    return min(times)
+def make_data_file(path):
+    """Writes the points, the levels, triang's triangles and SciPy's
+    triangles (0-based, each in its own order) for the children."""
+    import numpy as np
+    import talvek
 
-
-def main():
-    try:
-        import numpy as np
-        import talvek
-    except ImportError as e:
-        print("triangle benchmark left out:", e)
-        return 0
     x, y, z, levels = data()
     n = N_POINTS
     nmax = 2 * n + 1
     i1, i2, i3 = (np.zeros(nmax, dtype=np.int32) for _ in range(3))
-    rows = []
-
-    def tv_triang():
-        return talvek.triang(x, y, n, i1, i2, i3, nmax)
-
-    ntri = tv_triang()
-    t1 = best(tv_triang)
-    tri = np.ascontiguousarray(np.c_[i1[:ntri], i2[:ntri], i3[:ntri]] - 1)
-    j1, j2, j3 = (np.ascontiguousarray(tri[:, k] + 1, dtype=np.int32) for k in range(3))
-    peer = "SciPy not installed"
+    nt = talvek.triang(np.r_[x, 0.0, 0.0, 0.0], np.r_[y, 0.0, 0.0, 0.0], n, i1, i2, i3, nmax)
+    tri = np.c_[i1[:nt], i2[:nt], i3[:nt]] - 1
+    arrays = dict(x=x, y=y, z=z, levels=levels, tri=tri)
     try:
         from scipy.spatial import Delaunay
 
-        pts = np.c_[x, y]
-        t2 = best(lambda: Delaunay(pts))
-        peer = "%.3f s (%d triangles)" % (t2, len(Delaunay(pts).simplices))
+        arrays["scipy_tri"] = Delaunay(np.c_[x, y]).simplices.astype(np.int32)
     except ImportError:
         pass
-    rows.append(("triang 1e5 points", "%.3f s (%d triangles)" % (t1, ntri), "SciPy Delaunay", peer))
+    np.savez(path, **arrays)
 
-    maxpts = 100_000
-    xp, yp = np.zeros(maxpts), np.zeros(maxpts)
-    npts = np.zeros(1000, dtype=np.int32)
 
-    def tv_points():
-        return sum(talvek.tripts(x, y, z, n, j1, j2, j3, ntri, lev, xp, yp, maxpts, npts, len(npts))
-                   for lev in levels)
+def load(path):
+    import numpy as np
 
-    lines = tv_points()
-    t3 = best(tv_points)
-    mpl_row = ("matplotlib", "not installed")
-    try:
+    with np.load(path) as f:
+        return {k: f[k] for k in f.files}
+
+
+def corners(tri):
+    """The three 1-based int32 corner lists of the library."""
+    import numpy as np
+
+    return tuple(np.ascontiguousarray(tri[:, k] + 1, dtype=np.int32) for k in range(3))
+
+
+# ---- The sides of each job: fn(d, prepared) runs the job once -------------------
+
+def tv_triang_prepare(d):
+    import numpy as np
+
+    n = N_POINTS
+    nmax = 2 * n + 1
+    return (np.r_[d["x"], 0.0, 0.0, 0.0], np.r_[d["y"], 0.0, 0.0, 0.0],
+            tuple(np.zeros(nmax, dtype=np.int32) for _ in range(3)), nmax)
+
+
+def tv_triang(d, p):
+    import talvek
+
+    x, y, (i1, i2, i3), nmax = p
+    return talvek.triang(x, y, N_POINTS, i1, i2, i3, nmax)
+
+
+def scipy_triang_prepare(d):
+    import numpy as np
+
+    return np.c_[d["x"], d["y"]]
+
+
+def scipy_triang(d, p):
+    from scipy.spatial import Delaunay
+
+    return len(Delaunay(p).simplices)
+
+
+def tv_tripts_prepare(key):
+    def prepare(d):
+        import numpy as np
+
+        return (corners(d[key]), np.zeros(MAX_POINTS), np.zeros(MAX_POINTS), np.zeros(MAX_LINES, dtype=np.int32))
+    return prepare
+
+
+def tv_tripts(d, p):
+    import talvek
+
+    (j1, j2, j3), xp, yp, npts = p
+    return sum(talvek.tripts(d["x"], d["y"], d["z"], N_POINTS, j1, j2, j3, len(j1), float(level), xp, yp,
+                             MAX_POINTS, npts, MAX_LINES) for level in d["levels"])
+
+
+def mpl_tripts_prepare(key):
+    def prepare(d):
+        import matplotlib.tri as mtri
+
+        return mtri.Triangulation(d["x"], d["y"], d[key])
+    return prepare
+
+
+def mpl_tripts(d, T):
+    from matplotlib import _tri
+
+    gen = _tri.TriContourGenerator(T.get_cpp_triangulation(), d["z"])
+    return sum(len(gen.create_contour(level)[0]) for level in d["levels"])
+
+
+def tv_contri_prepare(d):
+    return corners(d["tri"])
+
+
+def tv_contri(d, p, out="tv_contri.pdf"):
+    import talvek
+
+    j1, j2, j3 = p
+    talvek.metafl("PDF")
+    talvek.setfil(out)
+    talvek.filmod("DELE")
+    talvek.tlvini()
+    talvek.errmod("PROT", "OFF")
+    talvek.graf(0.0, 1000.0, 0.0, 200.0, 0.0, 1000.0, 0.0, 200.0)
+    for level in d["levels"]:
+        talvek.contri(d["x"], d["y"], d["z"], N_POINTS, j1, j2, j3, len(j1), float(level))
+    talvek.endgrf()
+    talvek.tlvfin()
+    return os.path.getsize(out)
+
+
+def mpl_contri(d, T, out="mpl_contri.pdf"):
+    import matplotlib.pyplot as plt
+
+    fig, ax = plt.subplots(figsize=(11.69, 8.27))
+    ax.tricontour(T, d["z"], levels=d["levels"], linewidths=0.5)
+    fig.savefig(out, format="pdf")
+    plt.close(fig)
+    return os.path.getsize(out)
+
+
+def setup(side):
+    if side == "matplotlib":
         import matplotlib
 
         matplotlib.use("Agg")
-        import matplotlib.pyplot as plt
-        import matplotlib.tri as mtri
-        from matplotlib import _tri
+        import matplotlib.pyplot  # noqa: F401
+        import matplotlib.tri  # noqa: F401
+        from matplotlib import _tri  # noqa: F401
+    elif side == "SciPy":
+        import scipy.spatial  # noqa: F401
+    else:
+        import talvek  # noqa: F401
 
-        T = mtri.Triangulation(x, y, tri)
 
-        def mpl_points():
-            gen = _tri.TriContourGenerator(T.get_cpp_triangulation(), z)
-            return sum(len(gen.create_contour(lev)[0]) for lev in levels)
+# job: {side: (prepare, run)}; the result of run is shown (triangles,
+# lines or bytes).
+JOBS = {
+    "triang 1e5 points": {"talvek": (tv_triang_prepare, tv_triang),
+                          "SciPy": (scipy_triang_prepare, scipy_triang)},
+    "tripts 10 levels": {"talvek": (tv_tripts_prepare("tri"), tv_tripts),
+                         "matplotlib": (mpl_tripts_prepare("tri"), mpl_tripts)},
+    "tripts 10 levels, SciPy order": {"talvek": (tv_tripts_prepare("scipy_tri"), tv_tripts),
+                                      "matplotlib": (mpl_tripts_prepare("scipy_tri"), mpl_tripts)},
+    "contri 10 levels, PDF": {"talvek": (tv_contri_prepare, tv_contri),
+                              "matplotlib": (mpl_tripts_prepare("tri"), mpl_contri)},
+}
+UNITS = {"triang 1e5 points": "triangles", "contri 10 levels, PDF": "bytes"}
 
-        mlines = mpl_points()
-        t4 = best(mpl_points)
-        mpl_row = ("matplotlib TriContourGenerator", "%.3f s (%d lines)" % (t4, mlines))
+
+def child(job, side, path):
+    """A whole-process run: imports, data from the file, the job once."""
+    setup(side)
+    d = load(path)
+    prepare, run = JOBS[job][side]
+    print(run(d, prepare(d)))
+
+
+def available(side):
+    try:
+        setup(side)
+        return True
     except ImportError:
-        plt = None
-    rows.append(("tripts 10 levels", "%.3f s (%d lines)" % (t3, lines)) + mpl_row)
+        return False
 
+
+def main(rounds=peer_timing.ROUNDS):
+    try:
+        import numpy  # noqa: F401
+        import talvek  # noqa: F401
+    except ImportError as e:
+        print("triangle benchmark left out:", e)
+        return 0
+    load_before = os.getloadavg()[0]
+    results = {}
+    missing = []
+    saved_env = dict(os.environ)
     with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "tv.pdf")
-
-        def tv_page():
-            talvek.metafl("PDF")
-            talvek.setfil(out)
-            talvek.filmod("DELE")
-            talvek.tlvini()
-            talvek.errmod("PROT", "OFF")
-            talvek.graf(0.0, 1000.0, 0.0, 200.0, 0.0, 1000.0, 0.0, 200.0)
-            for lev in levels:
-                talvek.contri(x, y, z, n, j1, j2, j3, ntri, lev)
-            talvek.endgrf()
-            talvek.tlvfin()
-
-        t5 = best(tv_page)
-        size5 = os.path.getsize(out)
-        page_row = ("matplotlib tricontour", "not installed")
-        if plt is not None:
-            mout = os.path.join(tmp, "mpl.pdf")
-
-            def mpl_page():
-                fig, ax = plt.subplots(figsize=(11.69, 8.27))
-                ax.tricontour(T, z, levels=levels, linewidths=0.5)
-                fig.savefig(mout, format="pdf")
-                plt.close(fig)
-
-            t6 = best(mpl_page)
-            page_row = ("matplotlib tricontour", "%.3f s, %d bytes" % (t6, os.path.getsize(mout)))
-        rows.append(("contri 10 levels, PDF", "%.3f s, %d bytes" % (t5, size5)) + page_row)
-
+        os.chdir(tmp)
+        os.environ.clear()
+        os.environ.update(CHILD_ENV)
+        try:
+            path = os.path.join(tmp, DATA_FILE)
+            make_data_file(path)
+            d = load(path)
+            for job, sides in JOBS.items():
+                if job.endswith("SciPy order") and "scipy_tri" not in d:
+                    missing.append("%s: SciPy not installed, left out" % job)
+                    continue
+                names = [s for s in sides if available(s)]
+                missing += ["%s, %s: not installed, left out" % (job, s) for s in sides if s not in names]
+                prepared = {s: sides[s][0](d) for s in names}
+                rows = {s: {"in": [], "whole": [], "peak": None, "result": None} for s in names}
+                for _ in range(rounds):
+                    for s in names:
+                        start = time.perf_counter()
+                        rows[s]["result"] = sides[s][1](d, prepared[s])
+                        rows[s]["in"].append(time.perf_counter() - start)
+                        elapsed, peak, rc, err, out = peer_timing.run_measured(
+                            [sys.executable, os.path.abspath(__file__), "--job", job, s, path], stdout=True)
+                        if rc != 0:
+                            raise RuntimeError("%s %s failed (%d): %s" % (s, job, rc, err.strip()[-400:]))
+                        rows[s]["whole"].append(elapsed)
+                        if peak is not None:
+                            rows[s]["peak"] = max(rows[s]["peak"] or 0.0, peak)
+                results[job] = rows
+        finally:
+            os.environ.clear()
+            os.environ.update(saved_env)
+            os.chdir(_START_DIR)
     print()
-    print("Triangulated data, %d random points (best of %d):" % (N_POINTS, REPEATS))
-    for job, ours, peer, theirs in rows:
-        print("  %-24s talvek %-34s %s %s" % (job, ours, peer, theirs))
+    print("Triangulated data, %d random points, %d interleaved rounds: median (min..max)" % (N_POINTS, rounds))
+    print(peer_timing.load_text(load_before, os.getloadavg()[0]))
+    head = "%-30s %-11s %-26s %-26s %7s %-17s %-17s %s" % (
+        "job", "side", "in s", "whole s", "peak MB", "in x", "whole x", "result")
+    print(head)
+    print("-" * len(head))
+    for job, rows in results.items():
+        base = rows.get("talvek")
+        for s, r in rows.items():
+            print("%-30s %-11s %-26s %-26s %7s %-17s %-17s %s %s" % (
+                job if s == "talvek" else "", s, peer_timing.spread(r["in"]), peer_timing.spread(r["whole"]),
+                "-" if r["peak"] is None else "%.0f" % r["peak"],
+                "" if s == "talvek" or not base else peer_timing.ratio(r["in"], base["in"]),
+                "" if s == "talvek" or not base else peer_timing.ratio(r["whole"], base["whole"]),
+                r["result"], UNITS.get(job, "lines")))
+    print("in s: the job in this process; whole s: a fresh interpreter that imports its modules, loads")
+    print("the data and runs the job once; in x, whole x: the peer's time / talvek's (above 1: talvek is")
+    print("faster). Target: tripts at least 2x matplotlib's generator, in either triangle order.")
+    for line in missing:
+        print("  " + line)
     return 0
 
 
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 5 and sys.argv[1] == "--job":
+        child(sys.argv[2], sys.argv[3], sys.argv[4])
+        sys.exit(0)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--rounds", type=int, default=peer_timing.ROUNDS)
+    sys.exit(main(parser.parse_args().rounds))

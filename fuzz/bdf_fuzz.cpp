@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "core/context.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster.h"
+#include "screen/windows.h"
 #include "text/font_files.h"
 
 using namespace talvek;

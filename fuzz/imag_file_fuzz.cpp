@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "fuzz_support.h"
+#include "pixels/raster.h"
 #include "raster/picture_files.h"
-#include "raster/raster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace talvek;

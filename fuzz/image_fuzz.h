@@ -8,8 +8,8 @@
 
 #include "draw/device_ops.h"
 #include "fuzz_support.h"
+#include "pixels/raster.h"
 #include "raster/decoded_image.h"
-#include "raster/raster.h"
 
 namespace talvek::fuzz {
 

@@ -6,7 +6,7 @@
 
 #include "draw/device_ops.h"
 #include "fuzz_support.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "raster/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

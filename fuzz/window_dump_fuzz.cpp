@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "raster/picture_files.h"
 #include "screen/windows.h"
 
 namespace {
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const talvek::DumpTarget target{width, height, bpp, 0, rowbytes};
     const int status = talvek::qqwdld(file.data(), file.size(), target, w.bits.data(),
                                       talvek::DumpWriters{&w, index_row, rgb_row, cix});
-    if (status < 0 || status > 4) __builtin_trap();
+    if (status < 0 || (status > 4 && status != talvek::kImagShort)) __builtin_trap();
   }
   return 0;
 }

@@ -9,11 +9,22 @@
  * Integers are 32-bit, coordinates doubles (or integer plot coordinates in
  * the older routines), texts null-terminated byte strings that the library
  * reads and does not keep, arrays pointers with an explicit count.
+ *
+ * A comment documents the prototypes that follow it up to the next blank
+ * line or comment; the docstrings of the Python module are made from it.
  */
 #ifndef TALVEK_H
 #define TALVEK_H
 
 #include <stdio.h>
+
+#include "talvek_version.h"
+
+/* The routines below are the library's interface and the only names that
+   the shared library exports; it is built with every other name hidden. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -135,6 +146,7 @@ void setfil(const char *name);
 void filmod(const char *mode);
 /* "SEPA", "NUMB", "DIGI" or "SCAL" options of file names and inclusion. */
 void filopt(const char *value, const char *option);
+
 void filbox(int x, int y, int width, int height);
 void filwin(int x, int y, int width, int height);
 void filclr(const char *mode);
@@ -195,6 +207,7 @@ void wpxrow(const unsigned char *data, int nx, int ny, int n);
 /* The colour of a pixel: an index, or 0x01BBGGRR after imgmod("RGB");
    left unset outside the picture (warning 58). */
 void rpixel(int nx, int ny, int *colour);
+
 void rpixls(char *data, int nx, int ny, int nw, int nh);
 void rpxrow(char *data, int nx, int ny, int n);
 /* The picture of a raster output written while the plot goes on: expimg
@@ -246,6 +259,7 @@ void dashl(void);
 void myline(const int *elements, int n);
 /* Colours of the dashes of a dashed line. */
 void linclr(const int *colours, int n);
+
 void lincyc(int index, int style);
 void linesp(double factor);
 void linmod(const char *onoff, const char *mode);
@@ -261,6 +275,7 @@ void lnmlt(double limit);
 void setvlt(const char *kind);
 /* Named colour: "WHIT", "RED", ..., "FORE", "BACK", "GRAY", "HALF". */
 void color(const char *name);
+
 void colran(int first, int last);
 void clrcyc(int index, int colour);
 void clrmod(const char *mode);
@@ -270,6 +285,7 @@ void vltfil(const char *name, const char *mode);
 int intrgb(double r, double g, double b);
 /* Nearest colour-table index. */
 int indrgb(double r, double g, double b);
+
 void setrgb(double r, double g, double b);
 void setclr(int colour);
 void setind(int index, double r, double g, double b);
@@ -289,6 +305,7 @@ void symbol(int n, int nx, int ny);
 /* Arc or ellipse with half axes r1, r2 from start to end degrees, turned
    by rotation degrees. */
 void arcell(int nx, int ny, int r1, int r2, double start, double end, double rotation);
+
 void circle(int nx, int ny, int nr);
 /* Centre and radius of the circle through three points. */
 void circ3p(double x1, double y1, double x2, double y2, double x3, double y3, double *xm, double *ym,
@@ -315,6 +332,7 @@ void mypat(int angle, int type, int density, int cross);
 void shdfac(double factor);
 /* Characters of outline fonts (and TrueType fonts) are drawn filled. */
 void shdcha(void);
+
 void patcyc(int index, int pattern);
 /* No outlines of filled areas. */
 void noarln(void);
@@ -532,6 +550,7 @@ void labels(const char *type, const char *sel);
 /* Decimal places (-1 integer, -2 chosen per axis system). */
 void labdig(int n, const char *sel);
 void digits(int n, const char *sel);
+
 void intax(void);
 void labdis(int n, const char *sel);
 void labjus(const char *option, const char *axes);
@@ -541,6 +560,7 @@ void labclr(int colour, const char *sel);
 void labl3d(const char *option);
 /* User label i (1..100) of the named axes. */
 void mylab(const char *text, int i, const char *axes);
+
 void rgtlab(void);
 void rvynam(void);
 /* Date labels: key "YEAR", "DAY", "MONTH", "LANG", "FORM", "SEP", "CASE"
@@ -995,14 +1015,17 @@ int nylegn(const char *cbuf);
 /* Entry i defined explicitly: line style (-1 none), line width, symbol
    (-1 none), colour (-1 current), shading pattern (-1 line sample). */
 void legpat(int ityp, int ithk, int isym, int iclr, int ipat, int ilin);
+
 void legpos(int nx, int ny);
 void legopt(double patt, double marg, double line);
 /* One layout factor: "PATT", "MARG", "LINE", "SYMB", "HSPA", "DIST". */
 void legval(double x, const char *option);
+
 void legtbl(int n, const char *option);
 void legtit(const char *title);
 /* "VERT", "HORI" or "TABL" (before legini). */
 void legtyp(const char *option);
+
 void legsel(const int *nray, int n);
 void legbgd(int colour);
 void legclr(void);
@@ -1013,7 +1036,8 @@ void lfttit(void);
 /* ---- Colour scale and colour bar ---------------------------------------- */
 
 /* Axis system with a colour scale za..ze (first label zor, step zstp;
-   exponents on a logarithmic Z axis) and a colour bar beside it; level 3. */
+   exponents on a logarithmic Z axis) and a colour bar beside it (level
+   1 -> 3). */
 void graf3(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor, double ystp,
            double za, double ze, double zor, double zstp);
 /* A linear (zaxis) or logarithmic (zaxlg) colour bar of the given length
@@ -1634,12 +1658,12 @@ void suriso(const double *xray, int nx, const double *yray, int ny, const double
 void curv3d(const double *x, const double *y, const double *z, int n);
 void curv4d(const double *x, const double *y, const double *z, const double *w, int n);
 void curve3(const double *x, const double *y, const double *z, int n);
+void bars3d(const double *x, const double *y, const double *z1, const double *z2, const double *xw,
+            const double *yw, const int *ic, int n);
 void thkc3d(double radius);
 /* A tube through 3-D points with a radius at every point (box units), each
    segment in the colour of its first point (-1 the current colour). */
 void crvt3d(const double *x, const double *y, const double *z, const double *r, const int *ic, int n);
-void bars3d(const double *x, const double *y, const double *z1, const double *z2, const double *xw,
-            const double *yw, const int *ic, int n);
 /* ---- Shaded surfaces, shaded triangles and vertex arrays ------------------ */
 
 /* Function of a parametric surface: x, y or z (selector 1, 2, 3) of the
@@ -1717,6 +1741,10 @@ void cross(void);
 
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
 #endif
 
 #endif /* TALVEK_H */

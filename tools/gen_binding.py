@@ -14,19 +14,29 @@ with
   - the routine table (name, signature code, thunk),
   - one parameter plan per method and the method table that the generic
     wrapper in src/binding/wrapper.cpp runs,
-  - one tiny entry function per method and the interpreter's method table.
+  - one tiny entry function per method and the interpreter's method table,
+    each method with its docstring (text signature, the header's comment,
+    arguments, result, lists written back, and with --src the levels from
+    the library's level checks), and own_doc, the docstrings of the
+    module's own functions (--own, a stub fragment).
 
-Any row that does not fit its routine stops the build with a message that
-names the row. Run by CMake at build time with the interpreter the module is
-built for:
+With --pyi it also writes the type stubs of the module. Any row that does
+not fit its routine stops the build with a message that names the row. Run
+by CMake at build time with the interpreter the module is built for:
 
   gen_binding.py --header include/talvek.h --table src/binding/methods.tsv \
-                 --out methods_gen.cpp [--include talvek.h]
+                 --out methods_gen.cpp [--include talvek.h] [--src src] \
+                 [--own src/binding/own_functions.pyi] [--pyi talvek.pyi]
 """
 
 import argparse
+import ast
+import glob
+import keyword
+import os
 import re
 import sys
+import textwrap
 
 # C parameter types the binding can pass, and their one-letter codes.
 PARAM_CODES = {
@@ -486,6 +496,578 @@ def check_family(row, plan, ret_in_result, ret=None):
         raise TableError("lock must be 'release' or 'keep', not '%s'" % row["lock"])
 
 
+# ---- Documentation ---------------------------------------------------------
+#
+# Every method gets a docstring that begins with its text signature,
+# "name(a, b, /)\n--\n\n" (the interpreter then gives the function a
+# __text_signature__ and inspect.signature works), followed by the header's
+# comment on its routine, its arguments, what it returns, which lists it
+# writes back in place and the levels at which the routine runs. The levels
+# are read from the library's own level checks in its sources
+# (scan_levels), so they follow the code. The same facts, typed, make the
+# stub file talvek.pyi.
+
+# A script callable in place of a callback parameter of each type: its stub
+# type and what its result does (the arguments it receives are the
+# parameters of the header's typedef, values in place of pointers).
+CALLBACKS = {
+    "TlvProjectionFunc": ("Callable[[float, float], Any]",
+                          "returns [x, y], the position in plot units"),
+    "TlvPieFunc": ("Callable[[int, float, float, int, int, float, int, int, int, int], Any]",
+                   "may return a list of the seven values nrad .. iann, which replace them"),
+    "TlvWindowFunc": ("Callable[[int, int, int, int, int], Any]", "its result is not used"),
+    "TlvSurfaceFunc": ("Callable[[float, float], float | None]",
+                       "returns z (anything but a number leaves a gap)"),
+    "TlvParamFunc": ("Callable[[float, float, int], float | None]",
+                     "returns the coordinate (anything but a number leaves the cells out)"),
+    "TlvWidgetFunc": ("Callable[[int], Any]", "its result is not used"),
+    "TlvWidgetDataFunc": ("Callable[[int, Any], Any]", "its result is not used"),
+    "TlvWidgetFunc2": ("Callable[[int, int, int], Any]", "its result is not used"),
+    "TlvWidgetFunc3": ("Callable[[int, int], Any]", "its result is not used"),
+}
+
+# Arguments whose meaning a row's hook (hooks.cpp) gives: per method, the
+# text for each such parameter (the header's names), and "" for a sentence
+# on the method.
+_LEGEND_BUFFER = "str, not used (the binding keeps the legend buffer of legini)"
+HOOK_NOTES = {
+    "legini": {"cbuf": _LEGEND_BUFFER,
+               "": "The binding makes the legend buffer of nlin lines of nmaxln characters "
+                   "that legend, leglin, nxlegn, nylegn and piegrf use."},
+    "legend": {"cbuf": _LEGEND_BUFFER},
+    "leglin": {"cbuf": _LEGEND_BUFFER},
+    "nxlegn": {"cbuf": _LEGEND_BUFFER},
+    "nylegn": {"cbuf": _LEGEND_BUFFER},
+    "piegrf": {"cbuf": _LEGEND_BUFFER + "; with nlin not 0 its lines label the segments"},
+    "spline": {"xs": "list of at least npts + 1 floats (npts of splmod, 200 by default), "
+                     "written back in place: the first count items",
+               "ys": "list like xs, written back in place"},
+    "splmod": {"": "The output lists of spline follow npts when it is at least 5."},
+    "tlvini": {"": "Applies every quick-plot variable set with setvar to the new plot."},
+    "metafl": {"": "After it the quick plots keep the chosen output instead of a screen."},
+    "imgmod": {"": "After \"RGB\" the pixel methods take and give three bytes per pixel."},
+    "unit": {"stream": "int, 0 switches messages off, any other value sends them to the "
+                       "console (standard output)"},
+    "zbftri": {p: "sequence of 3 %s (the corners)" % t for p, t in
+               (("xray", "floats"), ("yray", "floats"), ("zray", "floats"), ("iray", "ints"))},
+    "tria3d": {p: "sequence of 3 floats (the corners)" for p in ("x", "y", "z")},
+    "trifll": {p: "sequence of 3 floats (the corners)" for p in ("x", "y")},
+    "wpixls": {"data": "bytes of nw * nh pixels, one byte each (three after imgmod(\"RGB\"))"},
+    "wpxrow": {"data": "bytes of n pixels, one byte each (three after imgmod(\"RGB\"))"},
+    "rpixls": {"": "The pixels come back as bytes, one per pixel (three after imgmod(\"RGB\")); "
+                   "empty outside image mode or for a block larger than the picture."},
+    "rpxrow": {"": "The pixels come back as bytes, one per pixel (three after imgmod(\"RGB\")); "
+                   "empty outside image mode or for a row longer than the picture."},
+    "wgimg": {"data": "bytes of nw * nh pixels of three bytes (R, G, B), rows from the top"},
+    "wgpimg": {"data": "bytes of nw * nh pixels of three bytes (R, G, B), rows from the top"},
+    "wgpopb": {"data": "bytes of nw * nh pixels of three bytes (R, G, B), rows from the top"},
+    "wgappb": {"data": "bytes of nw * nh pixels of three bytes (R, G, B), rows from the top"},
+}
+
+# The meaning of the levels in the docstrings; NO_LEVELS where the sources
+# were not scanned (the docstrings then have no levels line).
+NO_LEVELS = object()
+LEVEL_TEXT = {
+    (0, 0): "0 (outside a plot)",
+    (0, 1): "0-1 (no axis system open)",
+    (0, 3): "0-3 (any)",
+    (1, 1): "1 (a plot, no axis system open)",
+    (1, 3): "1-3 (inside a plot)",
+    (2, 2): "2 (inside a 2-D axis system)",
+    (2, 3): "2-3 (inside an axis system)",
+    (3, 3): "3 (inside an axis system of graf3 or graf3d)",
+    "param": "1-3 (elsewhere warning 3, and it still takes effect)",
+    None: "0-3 (any)",
+}
+
+STUB_HEAD = '''\
+"""Type stubs of the extension module talvek, the scientific plotting library.
+
+Generated by tools/gen_binding.py from include/talvek.h,
+src/binding/methods.tsv and src/binding/own_functions.pyi; do not edit.
+
+Every function takes positional arguments only. Sequences of numbers may be
+lists, tuples, array.array objects or numpy arrays; lists that a function
+writes back into must accept item assignment. Levels tell where a routine
+may be called: 0 no plot, 1 a plot is open (tlvini), 2 a 2-D axis system,
+3 an axis system of graf3 or graf3d; elsewhere it gives warning 3 and does
+nothing.
+"""
+
+from collections.abc import Callable, MutableSequence, Sequence
+from typing import Any
+
+from _typeshed import ReadableBuffer
+import numpy.typing as _npt
+
+__version__: str
+
+# Numbers in, one after the other (ints are taken as floats).
+_Floats = Sequence[float] | _npt.NDArray[Any]
+_Ints = Sequence[int] | _npt.NDArray[Any]
+# Matrices and cubes: nested sequences, or all values in one flat sequence.
+_FloatMatrix = Sequence[Sequence[float]] | Sequence[float] | _npt.NDArray[Any]
+_IntMatrix = Sequence[Sequence[int]] | Sequence[int] | _npt.NDArray[Any]
+_FloatCube = Sequence[Sequence[Sequence[float]]] | Sequence[float] | _npt.NDArray[Any]
+# Lists that the function writes its results back into.
+_FloatList = MutableSequence[float] | _npt.NDArray[Any]
+_IntList = MutableSequence[int] | _npt.NDArray[Any]
+_FloatMatrixList = MutableSequence[MutableSequence[float]] | MutableSequence[float] | _npt.NDArray[Any]
+_IntMatrixList = MutableSequence[MutableSequence[int]] | MutableSequence[int] | _npt.NDArray[Any]
+# Byte arguments: a bytes-like object, or a text (its UTF-8 bytes).
+_Bytes = ReadableBuffer | str
+'''
+
+
+def python_name(name):
+    """A C parameter name as a Python parameter name (keywords get a '_')."""
+    return name + "_" if keyword.iskeyword(name) else name
+
+
+def comment_text(lines):
+    """The text of a comment's lines: a section heading ("---- Title ---",
+    possibly over two lines) is dropped, the rest joined into one paragraph."""
+    lines = [re.sub(r"^\s*\*?\s?", "", line).strip() for line in lines]
+    if lines and lines[0].startswith("---"):
+        end = next((k for k, line in enumerate(lines) if re.search(r"-{3,}$", line)), 0)
+        lines = lines[end + 1:]
+    return " ".join(line for line in lines if line)
+
+
+def header_docs(path):
+    """Routine name -> the text of the comment above it in the header, and
+    callback typedef name -> its parameter names. Prototypes that follow
+    each other without a blank line share the comment above the first; a
+    blank line or a new comment ends the group. Section headings do not
+    document anything, the text after them does."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    docs, typedefs = {}, {}
+    pending = group = None
+    i = 0
+    while i < len(lines):
+        s = lines[i].strip()
+        if not s:
+            pending = group = None
+        elif s.startswith("/*"):
+            body = [s[2:]]
+            while "*/" not in body[-1] and i + 1 < len(lines):
+                i += 1
+                body.append(lines[i])
+            body[-1] = body[-1][:body[-1].index("*/")] if "*/" in body[-1] else body[-1]
+            pending, group = comment_text(body) or None, None
+        elif s.startswith("//"):
+            pending, group = comment_text([s[2:]]) or None, None
+        elif s.startswith("#") or s.startswith("extern") or s in ("{", "}"):
+            pass
+        else:
+            stmt = s
+            while ";" not in stmt and i + 1 < len(lines):
+                i += 1
+                stmt += " " + lines[i].strip()
+            if pending is not None:
+                group, pending = pending, None
+            m = TYPEDEF_FUNCTION.match(re.sub(r"\s+", " ", stmt.split(";")[0]))
+            if m:
+                plist = re.search(r"\)\s*\((.*)\)$", stmt.split(";")[0]).group(1)
+                typedefs[m.group(1)] = [split_param(p, k)[1] for k, p in enumerate(plist.split(","))]
+                name = m.group(1)
+            else:
+                m = re.match(r"^.*?\b([A-Za-z_]\w*)\s*\(", stmt)
+                name = m.group(1) if m else None
+            if name and group:
+                docs[name] = group
+        i += 1
+    return docs, typedefs
+
+
+# ---- The level checks in the library's sources ----
+
+def neutralise(text):
+    """Comments become blanks and the contents of string and character
+    literals too (the quotes stay), lines kept: braces and parentheses can
+    then be matched by counting."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or
+                                                                       text[i - 1] == "_")):
+            m = re.match(r'R"([^(\s]*)\(', text[i:])
+            end = text.find(")" + m.group(1) + '"', i) if m else -1
+            j = n if end < 0 else end + len(m.group(1)) + 2
+            out.append('""' + re.sub(r"[^\n]", " ", text[i + 2:j]))
+            i = j
+            continue
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + " " * (j - i - 1) + c)
+            i = j + 1
+            continue
+        else:
+            out.append(c)
+            i += 1
+            continue
+        out.append(re.sub(r"[^\n]", " ", text[i:j]))
+        i = j
+    return "".join(out)
+
+
+NOT_FUNCTIONS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "do", "else", "case",
+                 "decltype", "alignof", "alignas", "static_assert", "defined", "noexcept", "throw",
+                 "new", "delete", "operator"}
+
+
+def closing(text, i, open_, close):
+    depth = 0
+    for j in range(i, len(text)):
+        if text[j] == open_:
+            depth += 1
+        elif text[j] == close:
+            depth -= 1
+            if depth == 0:
+                return j
+    return -1
+
+
+def function_bodies(text):
+    """[(name, is_extern_c, body)] of the function definitions of a
+    neutralised source file (nested definitions are part of their body)."""
+    out, pos = [], 0
+    head = re.compile(r"\b([A-Za-z_]\w*)\s*\(")
+    while True:
+        m = head.search(text, pos)
+        if not m:
+            break
+        close = closing(text, m.end() - 1, "(", ")")
+        if close < 0:
+            break
+        tail = re.match(r"\s*(?:(?:const|noexcept|override|final)\s*)*\{", text[close + 1:])
+        before = text[max(0, m.start() - 200):m.start()]
+        if m.group(1) not in NOT_FUNCTIONS and tail and not re.search(r"(=|,|\(|\.|->|return)\s*$", before):
+            start = close + 1 + tail.end() - 1
+            end = closing(text, start, "{", "}")
+            if end < 0:
+                break
+            decl = re.split(r"[;{}]", before)[-1]
+            out.append((m.group(1), bool(re.search(r'\bextern\s*"', decl)), text[start:end + 1]))
+            pos = end + 1
+        else:
+            pos = m.end()
+    return out
+
+
+LEVEL_CHECK = re.compile(r"\bqqlevl\s*\(\s*(\d+)\s*,\s*(\d+)\s*,|\b(qqpctx)\s*\(|(?<![\w.>])([A-Za-z_]\w*)\s*\(")
+
+
+def scan_levels(src_dir, names):
+    """Routine name -> (check, more): the levels its level check allows,
+    (lo, hi) of qqlevl, "param" for the check of parameter routines
+    (qqpctx) or None without a check; and the further checks in its body
+    that some of its arguments meet (a tuple of the same kinds). The check
+    is the first one in the routine's body, or, where the body calls a
+    function of the sources before any check, the first check of that
+    function (helpers shared by several routines), on the routine's own
+    file first."""
+    by_name = {}
+    for path in sorted(glob.glob(os.path.join(src_dir, "**", "*.cpp"), recursive=True)):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = neutralise(f.read())
+        for name, extern_c, body in function_bodies(text):
+            by_name.setdefault(name, []).append((path, extern_c, body))
+
+    def definition(name, path, public):
+        found = by_name.get(name, [])
+        for want in ((lambda d: d[1]),) if public else ((lambda d: d[0] == path), (lambda d: True)):
+            match = [d for d in found if want(d)]
+            if match:
+                return match[0]
+        return None
+
+    def check(m):
+        return (int(m.group(1)), int(m.group(2))) if m.group(1) else "param"
+
+    def check_of(name, path, public, seen):
+        d = definition(name, path, public)
+        if d is None:
+            return None
+        for m in LEVEL_CHECK.finditer(d[2]):
+            if m.group(1) or m.group(3):
+                return check(m)
+            callee = m.group(4)
+            if callee in NOT_FUNCTIONS or callee in seen or callee not in by_name or len(seen) > 4:
+                continue
+            found = check_of(callee, d[0], False, seen | {callee})
+            if found is not None:
+                return found
+        return None
+
+    def levels_of(name):
+        first = check_of(name, None, True, {name})
+        more = []
+        for m in LEVEL_CHECK.finditer(definition(name, None, True)[2]):
+            if (m.group(1) or m.group(3)) and check(m) != first and check(m) not in more:
+                more.append(check(m))
+        return first, tuple(more)
+
+    missing = sorted(n for n in names if definition(n, None, True) is None)
+    if missing:
+        raise TableError("no definition extern \"C\" in %s for: %s" % (src_dir, ", ".join(missing)))
+    return {n: levels_of(n) for n in names}
+
+
+# ---- Docstrings and stub entries of the rows ----
+
+def wrap(text, hang="  "):
+    """Lines of at most 72 characters; hang indents the lines after the first."""
+    return textwrap.fill(text, width=72, subsequent_indent=hang, break_long_words=False,
+                         break_on_hyphens=False)
+
+
+def plural(words):
+    """'sequence of n floats' -> 'sequences of n floats' (first word)."""
+    first, _, rest = words.partition(" ")
+    if first in ("sequence", "list", "matrix", "cube", "callable"):
+        first = {"matrix": "matrices"}.get(first, first + "s")
+    return (first + " " + rest).strip()
+
+
+def describe_row(row, routine, plan, flags, ret_in_result, comment, levels, typedefs):
+    """The docstring of a row and its stub def (with the docstring)."""
+    method = row["method"]
+    notes = HOOK_NOTES.get(method, {})
+    wtext = "wtext" in flags
+    names = {k: python_name(p["name"]) for k, p in enumerate(plan)}
+
+    def size_names(p):
+        return [names[d] if d >= 0 else None for d in p["dims"]]
+
+    args, results = [], []  # (name, text, stub type)
+    sizes_guarded = []
+    for k, p in enumerate(plan):
+        role, code, name = p["role"], p["code"], names[k]
+        kind = "ints" if code in ("I", "J") else "floats"
+        dims = size_names(p)
+        if role in ("kArrayIn", "kArrayBack", "kBytesIn", "kWork") and p["guard"]:
+            sizes_guarded += [d for d in dims if d and d not in sizes_guarded]
+        if role == "kBytesOut" and routine["ret"] == "i":
+            sizes_guarded.append(("bytes", dims[0] if dims and dims[0] else "the size"))
+        if role in ("kArrayIn", "kArrayBack"):
+            back = role == "kArrayBack"
+            shape = " by ".join(d or "?" for d in dims)
+            if len(dims) == 1 and dims[0]:
+                text = "%s of %s %s" % ("list" if back else "sequence", dims[0], kind)
+            elif len(dims) == 1:
+                text = "%s of %s" % ("list" if back else "sequence", kind)
+            elif len(dims) == 2:
+                text = "matrix of %s %s (nested, or flat row after row)" % (shape, kind)
+            else:
+                text = "cube of %s %s (nested, or flat)" % (shape, kind)
+            if back:
+                if p["back"] == "own":
+                    text += ", written back in place"
+                elif p["back"] == "return":
+                    text += ", written back in place: as many items as the result says"
+                else:
+                    text += ", written back in place: the first %s items" % names[p["back"]]
+            stub = {(1, False): "_Floats", (1, True): "_FloatList", (2, False): "_FloatMatrix",
+                    (2, True): "_FloatMatrixList", (3, False): "_FloatCube", (3, True): "_FloatList"}
+            stub = stub[(len(dims), back)]
+            if code in ("I", "J"):
+                stub = stub.replace("Float", "Int")
+            args.append((name, notes.get(p["name"], text), stub))
+        elif role == "kIn" and code == "t":
+            args.append((name, notes.get(p["name"], "str, not used"), "str"))
+        elif role == "kIn":
+            text = {"i": "int", "d": "float", "s": "str"}[p["unit"]]
+            if p["text"]:
+                text += " (in the character code of chacod)"
+            args.append((name, notes.get(p["name"], text), {"i": "int", "d": "float", "s": "str"}[p["unit"]]))
+        elif role == "kBytesIn":
+            dims = [d for d in size_names(p)]
+            text = "bytes" + (" (at least %s)" % dims[0] if len(dims) == 1 and dims[0] else "")
+            args.append((name, notes.get(p["name"], text), "_Bytes"))
+        elif role == "kCallback":
+            stub, result = CALLBACKS.get(p["callback"], ("Callable[..., Any]", ""))
+            params = ", ".join(typedefs.get(p["callback"], []))
+            text = "callable(%s)%s" % (params, ", " + result if result else "")
+            args.append((name, notes.get(p["name"], text), stub))
+        elif role == "kUserObject":
+            args.append((name, notes.get(p["name"], "any object, passed to the callable"), "Any"))
+        elif role == "kInOut":
+            t = "int" if code == "I" else "float"
+            args.append((name, notes.get(p["name"], t + ", the start value (the new value is returned)"), t))
+            results.append((name, t))
+        elif role == "kStream":
+            args.append((name, notes.get(p["name"], "int"), "int"))
+        elif role == "kTextBuf":
+            if p["unit"]:
+                args.append((name, notes.get(p["name"], "str, not used (the text comes back)"), "str"))
+            results.append((name, "str"))
+        elif role == "kTextCopy":
+            args.append((name, notes.get(p["name"], "str (a changed copy comes back)"), "str"))
+            results.append((name, "str"))
+        elif role == "kOut":
+            results.append((name, "int" if code == "I" else "float"))
+        elif role == "kBytesOut":
+            results.append((name, "bytes"))
+    if ret_in_result:
+        unit = split_units(row["result"])[-1]
+        rtype = {"i": "int", "d": "float", "f": "float", "s": "str"}[unit]
+        if unit == "s" and routine["ret"] in ("s", "S"):
+            rtype = "str | None"
+        label = "length" if any(p["role"] == "kBytesOut" for p in plan) else "value"
+        results.append((label, rtype))
+
+    out = []
+    if comment:
+        out += [wrap(comment, ""), ""]
+    if row["routine"] != method:
+        out += ["Calls the library routine %s." % row["routine"], ""]
+    # Arguments, consecutive ones with the same description on one line.
+    groups = []
+    for name, text, _ in args:
+        if groups and groups[-1][1] == text:
+            groups[-1][0].append(name)
+        else:
+            groups.append(([name], text))
+    for grp, text in groups:
+        out.append(wrap("%s: %s" % (", ".join(grp), plural(text) if len(grp) > 1 else text)))
+    if wtext:
+        out.append("Texts are in the widget code of swgopt(..., \"CODI\").")
+    if "" in notes:
+        out.append(wrap(notes[""], ""))
+    if routine["ret"] == "u" and ret_in_result:
+        out.append("The stream comes back as 6, no stream as 0.")
+    if sizes_guarded:
+        named = [s for s in sizes_guarded if isinstance(s, str)]
+        if named:
+            line = "With %s below 1 nothing is converted and the routine is not called" % \
+                   (" or ".join(named) if len(named) < 3 else ", ".join(named[:-1]) + " or " + named[-1])
+            line += "; the result is then None." if "skip_none" in flags else \
+                ("; the results are then zeros." if results else ".")
+            out.append(wrap(line, ""))
+        for s in sizes_guarded:
+            if isinstance(s, tuple):
+                out.append(wrap("With %s = 0 the routine runs without a buffer: the bytes are "
+                                "empty and the value is what the routine answers without one; "
+                                "below 0 it is not called and the result is (b'', 0)." % s[1], ""))
+    if not results:
+        rtext, rstub = "Returns None.", "None"
+    elif len(results) == 1:
+        n, t = results[0]
+        rtext, rstub = ("Returns %s." % t if n in ("value", "length") else "Returns %s: %s." % (n, t)), t
+    else:
+        rtext = "Returns (%s): %s." % (", ".join(n for n, _ in results),
+                                       ", ".join(t for _, t in results))
+        rstub = "tuple[%s]" % ", ".join(t for _, t in results)
+    if "skip_none" in flags and results:
+        rstub += " | None"
+    out.append(wrap(rtext, ""))
+    if levels is not NO_LEVELS:
+        out.append(level_line(levels))
+    body = "\n".join(out)
+    signature = "%s(%s)" % (method, ", ".join([n for n, _, _ in args] + (["/"] if args else [])))
+    stub_params = ", ".join(["%s: %s" % (n, s) for n, _, s in args] + (["/"] if args else []))
+    stub = "def %s(%s) -> %s:\n%s\n" % (method, stub_params, rstub, stub_docstring(body))
+    return signature + "\n--\n\n" + body, stub
+
+
+def stub_docstring(body):
+    """The docstring of a stub def, indented for the body of the def."""
+    lines = body.replace("\\", "\\\\").replace('"""', '\\"\\"\\"').split("\n")
+    return '    """' + "\n".join([lines[0]] + [("    " + line) if line else "" for line in lines[1:]]) + \
+        '\n    """'
+
+
+def level_line(levels):
+    """The docstring's line of the levels (check, more) of scan_levels."""
+    first, more = levels
+
+    def span(c):
+        if c is None or c == "param":
+            return "0-3" if c is None else "1-3"
+        return "%d" % c[0] if c[0] == c[1] else "%d-%d" % c
+    text = "Levels: %s" % LEVEL_TEXT.get(first, span(first))
+    if more:
+        spans = [span(c) for c in more]
+        word = "level" if len(spans) == 1 and "-" not in spans[0] else "levels"
+        text += "; some arguments need %s %s" % (word, " or ".join(spans))
+    return text + "."
+
+
+# ---- The binding's own functions ----
+
+def parse_own(path, levels):
+    """The binding's own functions (the quick plots, setvar, ldimg and the
+    helpers for tests), written as a stub fragment: [(name, docstring,
+    stub def)]. A docstring line "{levels:routine}" becomes the levels
+    line of the library routine."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    tree = ast.parse(source, path)
+    out = []
+    for node in tree.body:
+        if isinstance(node, ast.Expr) and isinstance(node.value, ast.Constant):
+            continue  # the fragment's own docstring
+        if not isinstance(node, ast.FunctionDef):
+            raise TableError("%s:%d: only function definitions are allowed" % (path, node.lineno))
+        doc = ast.get_docstring(node)
+        if not doc:
+            raise TableError("%s:%d: %s has no docstring" % (path, node.lineno, node.name))
+
+        def fill(m):
+            name = m.group(1)
+            if name not in levels:
+                raise TableError("%s: %s names no routine of the library" % (path, m.group(0)))
+            return level_line(levels[name])[len("Levels: "):-1]  # the docstring has the rest
+        doc = re.sub(r"\{levels:(\w+)\}", fill, doc)
+        a = node.args
+        names = [p.arg for p in a.posonlyargs]
+        if a.args or a.kwonlyargs or a.kwarg:
+            raise TableError("%s:%d: %s takes positional arguments only ('/')" % (path, node.lineno, node.name))
+        defaults = [None] * (len(names) - len(a.defaults)) + [ast.unparse(d) for d in a.defaults]
+        parts = [n if d is None else "%s=%s" % (n, d) for n, d in zip(names, defaults)]
+        if names:
+            parts.append("/")
+        if a.vararg:
+            parts.append("*" + a.vararg.arg)
+        signature = "%s(%s)" % (node.name, ", ".join(parts))
+        if node.returns is None:
+            raise TableError("%s:%d: %s has no return type" % (path, node.lineno, node.name))
+        stub = "def %s(%s) -> %s:\n%s\n" % (node.name, ast.unparse(node.args), ast.unparse(node.returns),
+                                          stub_docstring(doc))
+        out.append((node.name, signature + "\n--\n\n" + doc, stub))
+    return out
+
+
+def c_text(text, indent="\n     "):
+    """A C string literal of the text (UTF-8), one literal per line of text."""
+    lines = text.split("\n")
+    parts = []
+    for k, line in enumerate(lines):
+        enc = []
+        for b in (line + ("\n" if k + 1 < len(lines) else "")).encode("utf-8"):
+            if b in (0x5C, 0x22):
+                enc.append("\\" + chr(b))
+            elif b == 0x0A:
+                enc.append("\\n")
+            elif 32 <= b < 127:
+                enc.append(chr(b))
+            else:
+                enc.append("\\%03o" % b)
+        if enc:
+            parts.append('"' + "".join(enc) + '"')
+    return indent.join(parts) or '""'
+
+
 # ---- Output ----------------------------------------------------------------
 
 def c_string(text):
@@ -497,7 +1079,10 @@ def has_hooks(row, plans):
     return row["family"] == "own" or any(HOOK_DIM in p["dims"] for p in plans[row["method"]][0])
 
 
-def emit(routines, rows, plans, include):
+def emit(routines, rows, plans, include, docs=None, own_docs=()):
+    """The C++ file; docs gives each method's docstring, own_docs the
+    (name, docstring) of the binding's own functions (own_doc)."""
+    docs = docs or {}
     out = []
     w = out.append
     w("// Generated by tools/gen_binding.py from src/binding/methods.tsv and include/talvek.h.")
@@ -505,6 +1090,7 @@ def emit(routines, rows, plans, include):
     w("#include <Python.h>")
     w("")
     w("#include <cstdio>")
+    w("#include <cstring>")
     w("")
     w('#include "binding/binding.h"')
     w('#include "%s"' % include)
@@ -606,15 +1192,34 @@ def emit(routines, rows, plans, include):
     w("")
     w("const PyMethodDef kMethodDefs[] = {")
     for row in rows:
-        w("    {%s, m_%s, METH_VARARGS, nullptr}," % (c_string(row["method"]), row["method"]))
+        doc = docs.get(row["method"])
+        w("    {%s, m_%s, METH_VARARGS,\n     %s}," % (c_string(row["method"]), row["method"],
+                                                   c_text(doc) if doc else "nullptr"))
     w("    {nullptr, nullptr, 0, nullptr},")
     w("};")
+    w("")
+    w("const char* own_doc(const char* name) {")
+    for name, doc in own_docs:
+        w("  if (std::strcmp(name, %s) == 0)" % c_string(name))
+        w("    return %s;" % c_text(doc, "\n           "))
+    w("  (void)name;")
+    w("  return nullptr;")
+    w("}")
     w("")
     w("}  // namespace talvek::binding")
     return "\n".join(out) + "\n"
 
 
-def generate(header, table, include="talvek.h"):
+def generate(header, table, include="talvek.h", src=None, own=None):
+    """The C++ file of the method table (see build)."""
+    return build(header, table, include, src, own)[0]
+
+
+def build(header, table, include="talvek.h", src=None, own=None):
+    """The C++ file of the method table and the text of the stub file.
+    With src (the library's source folder) the docstrings tell the levels
+    of each routine; own is the stub fragment of the binding's own
+    functions."""
     routines = parse_header(header)
     rows = parse_table(table)
     errors, plans, seen = [], {}, set()
@@ -640,7 +1245,31 @@ def generate(header, table, include="talvek.h"):
     if errors:
         raise TableError("\n".join(errors))
     rows = sorted(rows, key=lambda r: r["method"])
-    return emit(routines, rows, plans, include)
+    comments, typedefs = header_docs(header)
+    own_source = ""
+    if own:
+        with open(own, encoding="utf-8") as f:
+            own_source = f.read()
+    levels = None
+    if src:
+        wanted = {row["routine"] for row in rows} | set(re.findall(r"\{levels:(\w+)\}", own_source))
+        levels = scan_levels(src, sorted(wanted))
+    docs, stubs = {}, {}
+    for row in rows:
+        plan, flags, ret_in_result = plans[row["method"]]
+        routine = routines[row["routine"]]
+        docs[row["method"]], stubs[row["method"]] = describe_row(
+            row, routine, plan, flags, ret_in_result, comments.get(row["routine"]),
+            levels[row["routine"]] if levels is not None else NO_LEVELS, typedefs)
+    own_docs = []
+    if own:
+        for name, doc, stub in parse_own(own, levels or {}):
+            if name in stubs:
+                raise TableError("%s: %s is also a row of the table" % (own, name))
+            own_docs.append((name, doc))
+            stubs[name] = stub
+    stub_text = STUB_HEAD + "".join("\n\n" + stubs[name] for name in sorted(stubs))
+    return emit(routines, rows, plans, include, docs, own_docs), stub_text
 
 
 def main():
@@ -650,21 +1279,34 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--include", default="talvek.h",
                     help="header that the generated file includes (default talvek.h)")
+    ap.add_argument("--src", help="the library's source folder: the docstrings tell the levels "
+                                  "of each routine from its level check")
+    ap.add_argument("--own", help="stub fragment of the module's own functions (their docstrings)")
+    ap.add_argument("--pyi", help="stub file to write")
     opts = ap.parse_args()
     try:
-        text = generate(opts.header, opts.table, opts.include)
+        text, stub = build(opts.header, opts.table, opts.include, opts.src, opts.own)
     except TableError as e:
         sys.stderr.write("gen_binding: %s\n" % e)
         return 1
+    write_if_changed(opts.out, text)
+    if opts.pyi:
+        write_if_changed(opts.pyi, stub)
+    return 0
+
+
+def write_if_changed(path, text):
+    """Leaves a file that holds the text as it is (its time too)."""
     try:
-        with open(opts.out, encoding="utf-8") as f:
+        with open(path, encoding="utf-8") as f:
             if f.read() == text:
-                return 0
+                return
     except OSError:
         pass
-    with open(opts.out, "w", encoding="utf-8", newline="\n") as f:
+    if os.path.dirname(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
-    return 0
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@ Reads the Adobe font metric (AFM) files of Debian's fonts-urw-base35 package,
 whose fonts are metric-compatible with the 35 standard PostScript fonts, and
 writes the 25 width classes of the library as C++ source:
 
-  src/text/psfont_widths.cpp   kPsWidths[25][102]
-  src/text/psfont_signs.cpp    kPsSigns[], kPsSignWidths[25][...]
+  src/platform/psfont_widths.cpp   kPsWidths[25][102]
+  src/text/psfont_signs.cpp        kPsSigns[], kPsSignWidths[25][...]
 
 Run:  /usr/bin/python3 tools/make_psfonts.py [--check]
 With --check nothing is written: the exit status tells whether the committed
@@ -29,7 +29,7 @@ import sys
 
 AFM_DIR = "/usr/share/fonts/type1/urw-base35"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = "src/text/psfont_widths.cpp"
+OUT = "src/platform/psfont_widths.cpp"
 OUT_SIGNS = "src/text/psfont_signs.cpp"
 
 # Width classes 1..25: the standard font of each class and the metric file of
@@ -207,7 +207,7 @@ def emit(tables):
     out.append("// thousandths of the font size times 40 / 283.46, rounded.")
     out.append("#include <cstdint>")
     out.append("")
-    out.append('#include "text/text.h"')
+    out.append('#include "platform/font_metrics.h"')
     out.append("")
     out.append("namespace talvek {")
     out.append("")

@@ -11,9 +11,9 @@
 
 #include "core/constants.h"
 #include "core/context.h"
+#include "draw/clipping.h"
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
-#include "screen/pixel_device.h"
 
 namespace talvek {
 
@@ -196,18 +196,14 @@ void qqaxnm(PlotContext* ctx, const char* name, int length, int flip, int nx, in
 // 2 upper X, 3 left Y.
 int qqlbsp(PlotContext* ctx, int side);
 
-// ---- Clipping and user coordinates (user_coords.cpp) ------------------------
+// ---- Checks of user coordinates (user_coords.cpp) ---------------------------
 
-// Clipping to the axis area: mode 0 begins it, mode 1 restores.
-void qqclpa(PlotContext* ctx, int mode);
-// Sets (reset 0) or removes (reset 1) a device clip rectangle.
-void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset);
-// Sets the clipping mode nclpmd; while the whole axis system is clipped
-// (clpbor "AXIS"), its clipping is ended and set up again in the new mode.
-void qqclpm(PlotContext* ctx, int mode);
 // Number of the arrays x and y that hold a non-positive value while their
 // axis is logarithmic (warning 27 for each).
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n);
+// Warning 27 and 1 when axis 1..3 is logarithmic (without neglog) and one
+// of the n values is <= 0; else 0.
+int qqchl1(PlotContext* ctx, const double* v, int n, int axis);
 // Counts NaN points and reports points outside the axis scaling.
 void qqrng2(PlotContext* ctx, const double* x, const double* y, int n);
 // Counts one point outside the axis scaling in nrange and prints its
@@ -225,6 +221,9 @@ void qqoutm(PlotContext* ctx, double x, double y);
 void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // The same without the map branch.
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);
+// True when qqpos2 gives plot x from user x alone and plot y from user y
+// alone (rectangular and logarithmic axes, a map system without projection).
+bool qqpsep(const PlotContext* ctx);
 // A length given in user units as plot units: the radial length of a polar
 // system, the x distance of a Smith chart; 0 in other systems.
 int qqrlen(PlotContext* ctx, double length);
@@ -232,25 +231,6 @@ int qqrlen(PlotContext* ctx, double length);
 // chart (impedances, or admittances when naxsym = 1), and back.
 void qqgrco(const PlotContext* ctx, double re, double im, double* x, double* y);
 void qqgico(const PlotContext* ctx, double x, double y, double* re, double* im);
-
-// Store the projection callback (when flag is 1), the pie callback, and the
-// window callback (flag 1 stores, any other value clears); each creates the
-// pixel device record when it is missing.
-void qqcbks(PlotContext* ctx, ProjectionCallback callback, int flag);
-void qqcbkp(PlotContext* ctx, PieCallback callback);
-void qqcbkw(PlotContext* ctx, WindowCallback callback, int flag);
-// Applies the projection callback to (x, y); unchanged without one.
-void qqcbkc(PlotContext* ctx, double* x, double* y);
-// Calls the pie callback for one segment (the seven cells: radius, offset,
-// angle, label x shift, label y shift, draw segment, draw label) in the form
-// of cbkref; nothing without a callback. The pie renderer calls qqpcbk.
-void qqpcbk(PlotContext* ctx, int segment, double value, double percentage, int* radius, int* offset,
-            double* angle, int* xshift, int* yshift, int* draw_segment, int* draw_label);
-void qqcbki(PlotContext* ctx, int* segment, double* value, double* percentage, int* radius, int* offset,
-            double* angle, int* xshift, int* yshift, int* draw_segment, int* draw_label);
-// Calls the window callback with a window number and its x, y, width and
-// height in the form of cbkref; nothing without a callback.
-void qqcbwn(PlotContext* ctx, int window, int x, int y, int w, int h);
 
 // ---- Coordinate conversions (coordinates.cpp) ------------------------------
 
@@ -276,6 +256,32 @@ void qqzscl(PlotContext* ctx, double zmin, double zmax);
 // range, else an index of nclrn1..nclrn2. Values that are not numbers and
 // values <= 0 on a logarithmic Z axis get the under colour.
 int qqzclr(PlotContext* ctx, double z);
+// The colour scale as qqzclr reads it from the context, taken once for the
+// colours of many values (qqzcol).
+struct ZScale {
+  double lo, hi;      // the value range
+  double zmin, fac;   // xzbar[0], xzfac
+  int below, above;   // colours below and above the value range
+  int nan;            // colour of a value that is not a number (nclrlo)
+  int n1, first, last;  // nclrn1, and the colour range in ascending order
+  bool log;           // logarithmic Z axis
+};
+void qqzsnp(const PlotContext* ctx, ZScale* s);
+// qqzclr of a value with the scale taken by qqzsnp.
+inline int qqzcol(const ZScale& s, double z) {
+  if (std::isnan(z)) return s.nan;
+  if (z < s.lo) return s.below;
+  if (z > s.hi) return s.above;
+  if (s.log && z <= 0.0) return s.below;
+  const double v = (s.log ? std::log10(z) : z);
+  const double c = (v - s.zmin) * s.fac + s.n1;
+  // qqtrun: towards zero, NaN to 0, kept in the int range.
+  const int t = std::isnan(c) ? 0
+                : c >= static_cast<double>(INT_MAX) ? INT_MAX
+                : c <= static_cast<double>(INT_MIN) ? INT_MIN
+                                                    : static_cast<int>(c);
+  return t < s.first ? s.first : t > s.last ? s.last : t;
+}
 // One cell of nw x nh plot units centred at the user point (x, y) in the
 // colour of z; nothing for points outside the scaling (reported by qqchxy)
 // and, with nobgd, for the under colour. A single pixel in the PIXE mode on
@@ -355,13 +361,11 @@ void qqsiax(PlotContext* ctx, const double* zim, int n, int cx, int cy, int r, c
 
 // ---- Grids (grids.cpp) ---------------------------------------------------------
 
-// Faces of the 3-D axis box that grid3d draws on.
-enum : int { kFaceBottom = 1, kFaceXLow = 2, kFaceXHigh = 3, kFaceYLow = 4, kFaceYHigh = 5 };
-// The faces of grid3d in drawing order for the viewpoint's x and y and the
-// option 1 ALL, 2 BACK, 3 BOTT: the bottom unless BACK, then the two back
-// faces seen from the viewpoint unless BOTT (none when x or y is 0).
-// Returns their number (0..3).
-int qqg3fc(double vx, double vy, int option, int faces[3]);
+// A count of grid lines: a negative one is reported (warning 2) and gives 0.
+int qqgrdn(PlotContext* ctx, int n);
+// Ticks that span the axis system: X lines run up over its height, Y
+// lines right over its width, at every major and minor tick position.
+void qqgrdr(PlotContext* ctx, int nx, int ny);
 
 // ---- Axis exchange (axis_exchange.cpp) -----------------------------------------
 
@@ -376,7 +380,7 @@ void qqswax(PlotContext* ctx, int i, int j);
 // Frees the user symbol of mysymb (nsymnp becomes 0).
 void qqmysf(PlotContext* ctx);
 
-// ---- Number output (core/mixed_text.cpp) ------------------------------------
+// ---- Number output (mixed_text.cpp) -----------------------------------------
 
 // The text that `number` plots (plot = 1) or `nlnumb` measures (plot = 0)
 // for x with ndig decimals under numfmt and numode: the digits grouped, the

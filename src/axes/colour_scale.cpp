@@ -41,23 +41,30 @@ void qqzscl(PlotContext* ctx, double zmin, double zmax) {
     x.xzfac = (d.nclrn2 - d.nclrn1 + 1) / range;
 }
 
-int qqzclr(PlotContext* ctx, double z) {
+void qqzsnp(const PlotContext* ctx, ZScale* s) {
   const AxisArea& x = ctx->axes;
   const DrawArea& d = ctx->draw;
   const bool ascending = x.xzbar[1] > x.xzbar[0];
-  const int below = ascending ? d.nclrlo : d.nclrhi;
-  const int above = ascending ? d.nclrhi : d.nclrlo;
+  s->lo = x.xvalrg[2][0];
+  s->hi = x.xvalrg[2][1];
+  s->zmin = x.xzbar[0];
+  s->fac = x.xzfac;
+  s->below = ascending ? d.nclrlo : d.nclrhi;
+  s->above = ascending ? d.nclrhi : d.nclrlo;
   // A value that is not a number has no place on the scale.
-  if (std::isnan(z)) return d.nclrlo;
-  if (z < x.xvalrg[2][0]) return below;
-  if (z > x.xvalrg[2][1]) return above;
-  if (x.axis[2].lent.nlog && z <= 0.0) return below;
-  const double v = x.axis[2].lent.nlog ? std::log10(z) : z;
-  int c = qqtrun((v - x.xzbar[0]) * x.xzfac + d.nclrn1);
-  const int first = std::min(d.nclrn1, d.nclrn2), last = std::max(d.nclrn1, d.nclrn2);
+  s->nan = d.nclrlo;
+  s->n1 = d.nclrn1;
   // The upper limit itself takes the last colour; rounding never leaves
   // the colour range.
-  return std::clamp(c, first, last);
+  s->first = std::min(d.nclrn1, d.nclrn2);
+  s->last = std::max(d.nclrn1, d.nclrn2);
+  s->log = x.axis[2].lent.nlog != 0;
+}
+
+int qqzclr(PlotContext* ctx, double z) {
+  ZScale s;
+  qqzsnp(ctx, &s);
+  return qqzcol(s, z);
 }
 
 int qqchxy(PlotContext* ctx, double x, double y) {

@@ -1,6 +1,6 @@
 // Grids: the lines of grid at every tick position of a rectangular (linear,
 // logarithmic or date) axis system, circles and radial lines in a polar
-// system; and grid3d, the grids on the faces of a 3-D axis box.
+// system. The grids on the faces of a 3-D axis box are graph3d's (grid3d).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,23 +8,17 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "draw/pen.h"
-#include "graph3d/graph3d.h"
 #include "talvek.h"
 
 namespace talvek {
 
-namespace {
-
-// A count of grid lines: a negative one is reported and draws nothing.
-int line_count(PlotContext* ctx, int n) {
+int qqgrdn(PlotContext* ctx, int n) {
   if (n >= 0) return n;
   qqwint(ctx, 2, n);
   return 0;
 }
 
-// Ticks that span the axis system: X lines run up over its height, Y
-// lines right over its width, at every major and minor tick position.
-void rectangular_grid(PlotContext* ctx, int nx, int ny) {
+void qqgrdr(PlotContext* ctx, int nx, int ny) {
   const AxisArea& x = ctx->axes;
   qqclpa(ctx, 0);
   const int px = x.naxpos[0], py = x.naxpos[1];
@@ -36,74 +30,6 @@ void rectangular_grid(PlotContext* ctx, int nx, int ny) {
   qqclpa(ctx, 1);
 }
 
-// The grid on one face of the 3-D box: the face as a plane, a 2-D system of
-// the two axes that span it (their settings moved into the X and Y slots),
-// the grid lines, and the plane closed again.
-void face_grid(PlotContext* ctx, int face, int nx, int ny) {
-  Graph3dArea& g = ctx->g3d;
-  const double hx = g.xbox3d[0] / 2, hy = g.xbox3d[1] / 2, hz = g.xbox3d[2] / 2;
-  double p[3][3];
-  int h = 0, v = 1;  // the axes along the face's horizontal and vertical edge
-  switch (face) {
-    case kFaceBottom:
-      p[0][0] = -hx, p[0][1] = -hy, p[0][2] = -hz;
-      p[1][0] = hx, p[1][1] = -hy, p[1][2] = -hz;
-      p[2][0] = hx, p[2][1] = hy, p[2][2] = -hz;
-      break;
-    case kFaceXLow:
-    case kFaceXHigh: {
-      const double c = face == kFaceXLow ? -hx : hx;
-      p[0][0] = c, p[0][1] = -hy, p[0][2] = -hz;
-      p[1][0] = c, p[1][1] = hy, p[1][2] = -hz;
-      p[2][0] = c, p[2][1] = hy, p[2][2] = hz;
-      h = 1;
-      v = 2;
-      break;
-    }
-    default: {
-      const double c = face == kFaceYLow ? -hy : hy;
-      p[0][0] = -hx, p[0][1] = c, p[0][2] = -hz;
-      p[1][0] = hx, p[1][1] = c, p[1][2] = -hz;
-      p[2][0] = hx, p[2][1] = c, p[2][2] = hz;
-      v = 2;
-      break;
-    }
-  }
-  qqgrop(ctx, p);
-  // Slots: the horizontal axis into X, the vertical one into Y.
-  if (h == 1) qqswax(ctx, 1, 2);
-  if (v == 2) qqswax(ctx, 2, 3);
-  const double* sh = g.xax3d[h];
-  const double* sv = g.xax3d[v];
-  qqgraf(ctx, sh[0], sh[1], sh[2], sh[3], sv[0], sv[1], sv[2], sv[3]);
-  if (ctx->core.nlevel == 2) rectangular_grid(ctx, nx, ny);
-  if (v == 2) qqswax(ctx, 2, 3);
-  if (h == 1) qqswax(ctx, 1, 2);
-  qqgrcl(ctx);
-}
-
-}  // namespace
-
-int qqg3fc(double vx, double vy, int option, int faces[3]) {
-  int n = 0;
-  if (option != 2) faces[n++] = kFaceBottom;
-  if (option == 3 || vx == 0.0 || vy == 0.0) return n;
-  if (vx > 0 && vy < 0) {
-    faces[n++] = kFaceXLow;
-    faces[n++] = kFaceYHigh;
-  } else if (vx > 0 && vy > 0) {
-    faces[n++] = kFaceYLow;
-    faces[n++] = kFaceXLow;
-  } else if (vx < 0 && vy > 0) {
-    faces[n++] = kFaceYLow;
-    faces[n++] = kFaceXHigh;
-  } else {
-    faces[n++] = kFaceYHigh;
-    faces[n++] = kFaceXHigh;
-  }
-  return n;
-}
-
 }  // namespace talvek
 
 using namespace talvek;
@@ -111,8 +37,8 @@ using namespace talvek;
 extern "C" void grid(int nx, int ny) {
   PlotContext* ctx = qqlevl(2, 3, "grid");
   if (!ctx) return;
-  nx = line_count(ctx, nx);
-  ny = line_count(ctx, ny);
+  nx = qqgrdn(ctx, nx);
+  ny = qqgrdn(ctx, ny);
   const AxisArea& x = ctx->axes;
   if (x.naxtyp == 1) {
     // ny radial lines per angle label step.
@@ -125,35 +51,5 @@ extern "C" void grid(int nx, int ny) {
     qqwmsg(ctx, 35, "Routine does not work for GRAFR");
     return;
   }
-  rectangular_grid(ctx, nx, ny);
-}
-
-extern "C" void grid3d(int nx, int ny, const char* option) {
-  PlotContext* ctx = qqlevl(3, 3, "grid3d");
-  if (!ctx) return;
-  if (ctx->axes.naxtyp != 3) {
-    qqwarn(ctx, 35);
-    return;
-  }
-  // No matching option counts as ALL (after the keyword parser's warning).
-  const int k = qqkeyw(ctx, "ALL +BACK+BOTT", 3, option);
-  const int option_kind = k == 0 ? 1 : k;
-  const int per_x = line_count(ctx, nx), per_y = line_count(ctx, ny);
-  AxisArea& x = ctx->axes;
-  int faces[3];
-  const int n = qqg3fc(ctx->g3d.xview[0], ctx->g3d.xview[1], option_kind, faces);
-  // The 2-D systems on the faces are scaled, not drawn, and take the
-  // scalings of the 3-D axes as they stand.
-  const int32_t nogrf = x.nnogrf;
-  int32_t automatic[3];
-  std::copy(x.nautsc, x.nautsc + 3, automatic);
-  const double saved_x[4] = {x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3]};
-  const double saved_y[4] = {x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3]};
-  x.nnogrf = 1;
-  std::fill(x.nautsc, x.nautsc + 3, 0);
-  for (int i = 0; i < n; ++i) face_grid(ctx, faces[i], per_x, per_y);
-  x.nnogrf = nogrf;
-  std::copy(automatic, automatic + 3, x.nautsc);
-  std::copy(saved_x, saved_x + 4, x.xaxscx);
-  std::copy(saved_y, saved_y + 4, x.xaxscy);
+  qqgrdr(ctx, nx, ny);
 }

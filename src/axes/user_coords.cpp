@@ -1,5 +1,5 @@
-// The clipping of plotted data to the axis area, the checks of data
-// against logarithmic axes and the axis scaling, and error bars.
+// The checks of data against logarithmic axes and the axis scaling, and
+// error bars. The clipping to the axis area is the pen's (draw/clipping.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,59 +12,6 @@
 #include "talvek.h"
 
 namespace talvek {
-
-void qqdclp(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset) {
-  const DeviceOps* ops = ctx->draw.pdops;
-  if (ops && ops->clip) ops->clip(ctx, x1, y1, x2, y2, reset, 0);
-}
-
-void qqclpa(PlotContext* ctx, int mode) {
-  qqflsh(ctx);
-  DrawArea& d = ctx->draw;
-  AxisArea& x = ctx->axes;
-  // The axis area of a system on a plane of the 3-D box is not where its
-  // output lands on the page: nothing is clipped to it.
-  if (d.nclpbr == 2 || ctx->g3d.ngrfin == 1) return;
-  if (mode == 1) {
-    if (d.nclpmd == 1) return;
-    d.nclpcr = 0;
-    std::copy(x.nclpsv, x.nclpsv + 4, d.nclpwn);
-  } else {
-    std::copy(d.nclpwn, d.nclpwn + 4, x.nclpsv);
-    if (d.nclpmd == 1) return;
-    if (d.nclpmd == 2 || x.naxtyp == 1) {
-      d.nclpcr = 1;
-    } else if (x.nproj >= 30 && x.nproj <= 39 && x.nmapfr == 1 && d.nclpmd == 0) {
-      d.nclpcr = 1;
-    } else {
-      d.nclpcr = 0;
-      d.nclpwn[0] = std::max(d.nclpwn[0], x.naxclp[0]);
-      d.nclpwn[1] = std::max(d.nclpwn[1], x.naxclp[1]);
-      d.nclpwn[2] = std::min(d.nclpwn[2], x.naxclp[2]);
-      d.nclpwn[3] = std::min(d.nclpwn[3], x.naxclp[3]);
-    }
-  }
-  // The output clips as well where it can; the axis area with the default
-  // grace lies one unit inside the axis lines.
-  const DeviceOps* ops = ctx->draw.pdops;
-  const int margin = mode == 0 && x.ngracu == -1 ? 1 : 0;
-  if (ops && ops->clip) ops->clip(ctx, d.nclpwn[0], d.nclpwn[1], d.nclpwn[2], d.nclpwn[3], mode, margin);
-}
-
-void qqclpm(PlotContext* ctx, int mode) {
-  DrawArea& d = ctx->draw;
-  if (d.nclpbr != 2) {
-    d.nclpmd = mode;
-    return;
-  }
-  // The saved rectangle that endgrf restores stays the one from before
-  // the axis system.
-  d.nclpbr = 0;
-  qqclpa(ctx, 1);
-  d.nclpmd = mode;
-  qqclpa(ctx, 0);
-  d.nclpbr = 2;
-}
 
 int qqchlg(PlotContext* ctx, const double* x, const double* y, int n) {
   const AxisArea& a = ctx->axes;
@@ -81,6 +28,18 @@ int qqchlg(PlotContext* ctx, const double* x, const double* y, int n) {
     }
   }
   return count;
+}
+
+int qqchl1(PlotContext* ctx, const double* v, int n, int axis) {
+  const AxisArea& a = ctx->axes;
+  if (axis < 1 || axis > 3 || !a.axis[axis - 1].lent.nlog || a.nneglg == 1 || n < 1) return 0;
+  for (int i = 0; i < n; ++i) {
+    if (v[i] <= 0) {
+      qqwarn(ctx, 27);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 void qqrng2(PlotContext* ctx, const double* x, const double* y, int n) {

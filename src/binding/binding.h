@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 namespace talvek::binding {
 
@@ -239,6 +240,12 @@ struct TextCodec {
   PyObject* (*result)(const char* text, size_t len);
 };
 extern TextCodec text_codec;
+// The same code for a text kept as its characters and applied later,
+// without the interpreter lock (the texts of setvar): its bytes in the
+// character code of the calling thread in force now. A character that the
+// code cannot hold becomes a blank, and the first one is put in *lost
+// (0 when there is none). In text_codes.cpp.
+std::string encode_in_code(const uint32_t* chars, size_t n, uint32_t* lost);
 
 // ---- Generated tables (methods_gen.cpp) -----------------------------------
 
@@ -246,11 +253,15 @@ extern const RoutineDesc kRoutines[];  // sorted by name
 extern const int kRoutineCount;
 extern const MethodDesc kMethods[];    // sorted by name
 extern const int kMethodCount;
-extern const PyMethodDef kMethodDefs[];  // ends with an entry of zeros
+extern const PyMethodDef kMethodDefs[];  // ends with an entry of zeros, each with its docstring
+// The docstring of one of the binding's own functions (src/binding/
+// own_functions.pyi), null for other names.
+const char* own_doc(const char* name);
 
 // Creates the module: the generated methods followed by the binding's own
-// functions. The module keeps no per-module state (all binding state lives in
-// process globals), so it is made once per process.
+// functions, which get their docstrings from own_doc where they give none.
+// The module keeps no per-module state (all binding state lives in process
+// globals), so it is made once per process.
 PyObject* create_module(const char* name, std::initializer_list<PyMethodDef> own);
 
 // The routine of that name, or null when the header has none (or one whose

@@ -28,6 +28,7 @@
 #include "axes/axes.h"
 #include "binding/binding.h"
 #include "core/context.h"
+#include "pixels/callbacks.h"
 #include "talvek.h"
 
 namespace talvek::binding {

@@ -2,11 +2,12 @@
 // matrices and cubes) into newly allocated arrays of doubles or 32-bit ints,
 // and output arrays back into the caller's sequences.
 //
-// Objects that expose a C-contiguous buffer of float64 or int32 values (numpy
-// arrays, array.array, memoryviews) are copied without converting element by
-// element; any other buffer, and every case in which the buffer's shape
-// would give a different error than the equivalent nested list, goes the
-// element-by-element way, so that both ways give the same results.
+// Objects that expose a buffer (numpy arrays, array.array, memoryviews) are
+// read from the buffer in C order: a C-contiguous buffer of the array's own
+// element type (float64, int32) is copied as a block, any other element by
+// element with the checks of the equivalent list. Arrays that the routine
+// only reads are not converted at all when their buffer can be lent to it
+// as it is (wrapper.cpp, lend_buffer).
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -36,9 +37,97 @@ enum class Elem { kDouble, kInt };
 
 size_t elem_size(Elem kind) { return kind == Elem::kDouble ? sizeof(double) : sizeof(int); }
 
-void* alloc_zeroed(long long count, Elem kind) {
+// ---- Large arrays kept for the next call --------------------------------------
+// The C library maps an array of 128 KiB or more afresh at every call
+// and gives it back at the end: every page is then cleared and faulted in
+// again, which costs more than the copy itself. The last few such arrays
+// of a thread (at most kPoolBytes together) are kept and handed out again.
+constexpr size_t kPoolMin = size_t{128} << 10;
+constexpr size_t kPoolBytes = size_t{32} << 20;
+constexpr int kPoolKeep = 4;
+constexpr int kPoolLent = 64;
+
+struct Block {
+  void* p = nullptr;
+  size_t bytes = 0;
+};
+
+struct ArrayPool {
+  Block kept[kPoolKeep];
+  Block lent[kPoolLent];  // handed out and not yet freed
+  ~ArrayPool() {
+    for (Block& b : kept) std::free(b.p);
+  }
+};
+thread_local ArrayPool pool;
+
+// A block of `bytes` bytes (at least 1), zeroed unless the caller fills it
+// whole, or null.
+void* pool_alloc(size_t bytes, bool zero = true) {
+  if (bytes == 0) bytes = 1;
+  if (bytes < kPoolMin || bytes > kPoolBytes) return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
+  int slot = -1;
+  for (int i = 0; i < kPoolLent && slot < 0; ++i)
+    if (!pool.lent[i].p) slot = i;
+  if (slot < 0) return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
+  // The smallest kept block that holds the array and is at most twice its size.
+  int best = -1;
+  for (int i = 0; i < kPoolKeep; ++i) {
+    const Block& b = pool.kept[i];
+    if (b.p && b.bytes >= bytes && b.bytes <= 2 * bytes && (best < 0 || b.bytes < pool.kept[best].bytes))
+      best = i;
+  }
+  Block got;
+  if (best >= 0) {
+    got = pool.kept[best];
+    pool.kept[best] = Block{};
+    if (zero) std::memset(got.p, 0, bytes);
+  } else {
+    got.p = std::calloc(bytes, 1);
+    got.bytes = bytes;
+    if (!got.p) return nullptr;
+  }
+  pool.lent[slot] = got;
+  return got.p;
+}
+
+// Gives a block back: one that pool_alloc handed out is kept (kept blocks
+// freed from the first slot on to make room), any other freed.
+void pool_free(void* p) {
+  if (!p) return;
+  int slot = -1;
+  for (int i = 0; i < kPoolLent && slot < 0; ++i)
+    if (pool.lent[i].p == p) slot = i;
+  if (slot < 0) {
+    std::free(p);
+    return;
+  }
+  const Block back = pool.lent[slot];
+  pool.lent[slot] = Block{};
+  // Room for it: kept blocks are freed, the first first, until a slot is
+  // empty and the kept blocks with it stay within kPoolBytes.
+  for (int i = 0; i < kPoolKeep; ++i) {
+    size_t total = back.bytes;
+    bool empty = false;
+    for (const Block& b : pool.kept) {
+      total += b.bytes;
+      empty = empty || !b.p;
+    }
+    if (empty && total <= kPoolBytes) break;
+    std::free(pool.kept[i].p);
+    pool.kept[i] = Block{};
+  }
+  for (Block& b : pool.kept)
+    if (!b.p) {
+      b = back;
+      return;
+    }
+  std::free(back.p);
+}
+
+void* alloc_zeroed(long long count, Elem kind, bool zero = true) {
   if (count < 0) return nullptr;
-  return std::calloc(static_cast<size_t>(count > 0 ? count : 1), elem_size(kind));
+  return pool_alloc(static_cast<size_t>(count > 0 ? count : 1) * elem_size(kind), zero);
 }
 
 std::nullptr_t fail(PyObject* type, const char* text) {
@@ -320,11 +409,6 @@ int from_buffer(PyObject* obj, Elem kind, int ndim, const int* dims, bool all, c
     return -1;
   }
   const long long count = all ? total : needed;
-  void* array = alloc_zeroed(count, kind);
-  if (!array) {
-    PyErr_SetString(PyExc_MemoryError, "out of memory");
-    return -1;
-  }
   // Walks the elements in C order: index holds the position along each
   // dimension, offset the byte offset of the current element.
   Py_ssize_t index[3] = {0, 0, 0};
@@ -332,11 +416,29 @@ int from_buffer(PyObject* obj, Elem kind, int ndim, const int* dims, bool all, c
   for (int d = v.ndim - 1; d >= 0; --d)
     strides[d] = v.strides ? v.strides[d] : (d == v.ndim - 1 ? v.itemsize : strides[d + 1] * v.shape[d + 1]);
   const char* base = static_cast<const char*>(v.buf);
+  // The machine's own float64 (int32) values in C order: copied as they are.
+  bool contiguous = true;
+  for (int d = v.ndim - 1; d >= 0; --d) {
+    Py_ssize_t step = v.itemsize;
+    for (int e = d + 1; e < v.ndim; ++e) step *= v.shape[e];
+    contiguous = contiguous && (v.shape[d] == 1 || strides[d] == step);
+  }
+  const bool same = !t.swap && (kind == Elem::kDouble ? t.kind == 'f' && t.size == 8 : t.kind == 'i' && t.size == 4);
+  void* array = alloc_zeroed(count, kind, !(same && contiguous));
+  if (!array) {
+    PyErr_SetString(PyExc_MemoryError, "out of memory");
+    return -1;
+  }
+  if (same && contiguous) {
+    std::memcpy(array, base, static_cast<size_t>(count) * elem_size(kind));
+    *out = array;
+    return 1;
+  }
   for (long long i = 0; i < count; ++i) {
     Py_ssize_t offset = 0;
     for (int d = 0; d < v.ndim; ++d) offset += index[d] * strides[d];
     if (put_buffer_element(base + offset, t, kind, array, i) < 0) {
-      std::free(array);
+      pool_free(array);
       return -1;
     }
     for (int d = v.ndim - 1; d >= 0; --d) {
@@ -365,13 +467,13 @@ void* seq_to_array(PyObject* obj, int n, Elem kind, const ArgWhere* where) {
       PyErr_Clear();
       PyErr_SetString(kind == Elem::kDouble ? PyExc_ValueError : PyExc_MemoryError,
                       "sequence error");
-      std::free(array);
+      pool_free(array);
       return nullptr;
     }
     const int rc = put_element(item, kind, array, i);
     Py_DECREF(item);
     if (rc < 0) {
-      std::free(array);
+      pool_free(array);
       return nullptr;
     }
   }
@@ -481,7 +583,7 @@ void* matrix_to_array(PyObject* obj, int n, int m, Elem kind, const ArgWhere* wh
     return put_row(row, cols, kind, array, &pos, total);
   });
   if (rc < 0) {
-    std::free(array);
+    pool_free(array);
     return nullptr;
   }
   return array;
@@ -630,13 +732,13 @@ double* cube_to_doubles(PyObject* obj, int n, int m, int k, const ArgWhere* wher
         return 0;
       });
   if (rc < 0) {
-    std::free(array);
+    pool_free(array);
     return nullptr;
   }
   return static_cast<double*>(array);
 }
 
-void free_array(void* array) { std::free(array); }
+void free_array(void* array) { pool_free(array); }
 
 int seq_writable(PyObject* obj) {
   auto writable = [](PyObject* o) {

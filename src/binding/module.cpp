@@ -4,7 +4,8 @@
 // created once per process and cannot be re-initialised.
 #include "binding/binding.h"
 #include "core/context.h"
-#include "platform/widget_system.h"
+#include "talvek.h"
+#include "widgets/widget_system.h"
 
 namespace talvek::binding {
 
@@ -45,7 +46,7 @@ PyMODINIT_FUNC PyInit_talvek(void) {
   hooks.thread_mode = talvek::qqthmd;
   hooks.thread_end = talvek::qqthrx;
   set_library_hooks(hooks);
-  return create_module("talvek", {
+  PyObject* module = create_module("talvek", {
                                      {"setvar", py_setvar, METH_VARARGS, nullptr},
                                      {"_methods", py_methods, METH_VARARGS, nullptr},
                                      {"_qp_var", py_qp_var, METH_VARARGS, nullptr},
@@ -60,4 +61,10 @@ PyMODINIT_FUNC PyInit_talvek(void) {
                                      {"conshade", py_conshade, METH_VARARGS, nullptr},
                                      {"ldimg", py_ldimg, METH_VARARGS, nullptr},
                                  });
+  // The version of the library it holds, "major.minor.patch".
+  if (module && PyModule_AddStringConstant(module, "__version__", TALVEK_VERSION_STRING) != 0) {
+    Py_DECREF(module);
+    return nullptr;
+  }
+  return module;
 }

@@ -16,7 +16,7 @@
 
 #include "binding/binding.h"
 #include "core/context.h"
-#include "plots/quickplots.h"
+#include "session/quickplots.h"
 #include "talvek.h"
 
 namespace talvek::binding {

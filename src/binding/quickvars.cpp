@@ -7,6 +7,15 @@
 // the method table (find_routine), checked against the parameter codes this
 // file expects; a routine that the library does not offer yet is skipped, so
 // variables start to take effect as soon as their routine exists.
+//
+// A text is kept as the script's characters. Where the routine takes a text
+// that it draws (its parameter noted P:text: titles and axis names) the
+// text is encoded each time it is applied, in the character code in force
+// then (tlvini sets STAN before the variables are applied again); a
+// character that the code cannot hold is drawn as a blank, with the
+// library's warning for a character that cannot be drawn. Keywords go as
+// UTF-8.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -14,7 +23,9 @@
 
 #include "binding/binding.h"
 #include "core/context.h"
+#include "core/core.h"
 #include "talvek.h"
+#include "text/text.h"
 
 namespace talvek::binding {
 
@@ -111,8 +122,34 @@ struct QuickPlotVariable {
   int set;
   int ivalue;
   double dvalue;
-  char* text;  // owned copy
+  char* text;       // owned copy, UTF-8
+  uint32_t* chars;  // owned copy of the text's characters
+  size_t nchars;
 };
+
+// Frees the text of a variable.
+void free_text(QuickPlotVariable& v) {
+  std::free(v.text);
+  std::free(v.chars);
+  v.text = nullptr;
+  v.chars = nullptr;
+  v.nchars = 0;
+}
+
+// Copies a text and its characters; false without memory (nothing kept).
+bool copy_text(QuickPlotVariable& to, const char* text, const uint32_t* chars, size_t nchars) {
+  const size_t len = std::strlen(text);
+  to.text = static_cast<char*>(std::malloc(len + 1));
+  to.chars = static_cast<uint32_t*>(std::malloc((nchars + 1) * sizeof(uint32_t)));
+  to.nchars = nchars;
+  if (!to.text || !to.chars) {
+    free_text(to);
+    return false;
+  }
+  std::memcpy(to.text, text, len + 1);
+  if (nchars) std::memcpy(to.chars, chars, nchars * sizeof(uint32_t));
+  return true;
+}
 
 struct QuickVars {
   // The quick plots read the table without the interpreter lock while
@@ -146,6 +183,27 @@ bool call_routine(const char* name, const char* sig, Slot* a) {
 
 char kind_code(Kind kind) { return kind == kInt ? 'i' : kind == kDouble ? 'd' : 's'; }
 
+// True when the routine's first parameter is a text that the library draws
+// (noted P:text in the method table), encoded in the character code.
+bool drawn_text(const char* routine) {
+  for (int i = 0; i < kMethodCount; ++i)
+    if (std::strcmp(kMethods[i].name, routine) == 0)
+      return kMethods[i].routine && kMethods[i].nparams > 0 && kMethods[i].params[0].text;
+  return false;
+}
+
+// drawn_text for every variable of the table, found once.
+const bool* drawn_texts() {
+  static const struct Table {
+    bool drawn[kVarCount] = {};
+    Table() {
+      for (int i = 0; i < kVarCount; ++i)
+        drawn[i] = kVarTable[i].kind == kText && kVarTable[i].routine && drawn_text(kVarTable[i].routine);
+    }
+  } table;
+  return table.drawn;
+}
+
 Slot value_slot(const VarEntry& s, const QuickPlotVariable& v) {
   Slot slot{};
   if (s.kind == kInt)
@@ -171,24 +229,44 @@ void apply_one(const VarValues& q, int index) {
   const QuickPlotVariable& v = q.vars[index];
   Slot a[4] = {};
   char sig[8] = {'v', kind_code(s.kind), 0};
+  // A drawn text in the character code in force now.
+  std::string encoded;
+  uint32_t lost = 0;
+  const bool drawn = drawn_texts()[index];
+  if (drawn) encoded = encode_in_code(v.chars, v.nchars, &lost);
+  auto value = [&] {
+    Slot slot = value_slot(s, v);
+    if (drawn) slot.s = encoded.c_str();
+    return slot;
+  };
+  // After the routine (whose name the messages then carry): the warning
+  // for a character that became a blank.
+  auto warn_lost = [&] {
+    PlotContext* ctx = qqgctx();
+    if (!lost || !ctx) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(lost));
+    qqcmsg(ctx, "Character cannot be drawn");
+    qqwstr(ctx, kWarnUndrawable, text);
+  };
   switch (s.how) {
     case kNotApplied:
       return;
     case kValue:
-      a[0] = value_slot(s, v);
-      call_routine(s.routine, sig, a);
+      a[0] = value();
+      if (call_routine(s.routine, sig, a)) warn_lost();
       return;
     case kValueText:
-      a[0] = value_slot(s, v);
+      a[0] = value();
       a[1].s = s.text;
       sig[2] = 's';
-      call_routine(s.routine, sig, a);
+      if (call_routine(s.routine, sig, a)) warn_lost();
       return;
     case kValueInt:
-      a[0] = value_slot(s, v);
+      a[0] = value();
       a[1].i = s.number;
       sig[2] = 'i';
-      call_routine(s.routine, sig, a);
+      if (call_routine(s.routine, sig, a)) warn_lost();
       return;
     case kWithGetter: {
       int current[3] = {0, 0, 0};
@@ -289,23 +367,22 @@ QuickVarSnapshot* qp_snapshot() {
   for (int i = 0; i < kVarCount; ++i) {
     c->vars[i] = q.vars[i];
     c->vars[i].text = nullptr;
+    c->vars[i].chars = nullptr;
+    c->vars[i].nchars = 0;
     if (!q.vars[i].text) continue;
-    const size_t len = std::strlen(q.vars[i].text);
-    c->vars[i].text = static_cast<char*>(std::malloc(len + 1));
-    if (!c->vars[i].text) {
+    if (!copy_text(c->vars[i], q.vars[i].text, q.vars[i].chars, q.vars[i].nchars)) {
       c->vars[i].set = 0;
       qp_snapshot_free(c);
       PyErr_SetString(PyExc_MemoryError, "out of memory");
       return nullptr;
     }
-    std::memcpy(c->vars[i].text, q.vars[i].text, len + 1);
   }
   return c;
 }
 
 void qp_snapshot_free(QuickVarSnapshot* c) {
   if (!c) return;
-  for (QuickPlotVariable& v : c->vars) std::free(v.text);
+  for (QuickPlotVariable& v : c->vars) free_text(v);
   std::free(c);
 }
 
@@ -337,18 +414,30 @@ PyObject* py_setvar(PyObject*, PyObject* args) {
   const VarEntry& s = kVarTable[index];
   int ivalue = 0;
   double dvalue = 0.0;
-  char* copy = nullptr;
+  QuickPlotVariable copy{};
+  bool copied = false;
   if (s.kind == kInt) {
     if (arg_int("setvar", 2, value, &ivalue) < 0) return nullptr;
   } else if (s.kind == kDouble) {
     if (arg_double("setvar", 2, value, &dvalue) < 0) return nullptr;
   } else {
+    // The text as UTF-8 (for keywords; this also refuses what no text of
+    // the module may hold) and as the script's characters.
     const char* text;
     PyObject* keep = nullptr;
-    if (arg_text("setvar", 2, value, &text, &keep) < 0) return nullptr;
-    const size_t len = std::strlen(text);
-    copy = static_cast<char*>(std::malloc(len + 1));
-    if (copy) std::memcpy(copy, text, len + 1);
+    if (arg_text("setvar", 2, value, &text, &keep) < 0) {
+      Py_XDECREF(keep);
+      return nullptr;
+    }
+    Py_UCS4* chars = PyUnicode_AsUCS4Copy(value);
+    if (!chars) {
+      Py_XDECREF(keep);
+      return nullptr;
+    }
+    static_assert(sizeof(Py_UCS4) == sizeof(uint32_t));
+    copied = copy_text(copy, text, reinterpret_cast<const uint32_t*>(chars),
+                       static_cast<size_t>(PyUnicode_GET_LENGTH(value)));
+    PyMem_Free(chars);
     Py_XDECREF(keep);
   }
   QuickVars& q = quick_vars();
@@ -358,14 +447,15 @@ PyObject* py_setvar(PyObject*, PyObject* args) {
     if (s.kind == kText) {
       // The old text goes first; without memory for the new one the
       // variable stays unset.
-      std::free(v.text);
-      v.text = nullptr;
+      free_text(v);
       v.set = 0;
-      if (!copy) {
+      if (!copied) {
         PyErr_SetString(PyExc_MemoryError, "no memory in SETVAR");
         return nullptr;
       }
-      v.text = copy;
+      v.text = copy.text;
+      v.chars = copy.chars;
+      v.nchars = copy.nchars;
     }
     v.ivalue = ivalue;
     v.dvalue = dvalue;
@@ -391,7 +481,7 @@ PyObject* py_qp_var(PyObject*, PyObject* args) {
     case kDouble:
       return PyFloat_FromDouble(v.dvalue);
     default:
-      return text_result(v.text, std::strlen(v.text));
+      return PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, v.chars, static_cast<Py_ssize_t>(v.nchars));
   }
 }
 

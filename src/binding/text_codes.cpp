@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "binding/binding.h"
+#include "core/context.h"
+#include "core/core.h"
 #include "text/text.h"
 
 namespace talvek::binding {
@@ -129,5 +131,49 @@ const struct Install {
 } install;
 
 }  // namespace
+
+std::string encode_in_code(const uint32_t* chars, size_t n, uint32_t* lost) {
+  *lost = 0;
+  const int code = qqtxcd();
+  PlotContext* ctx = qqgctx();
+  std::string out;
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t ch = chars[i];
+    int byte = -1;
+    if (ch >= 0xDC80 && ch <= 0xDCFF) {
+      byte = static_cast<int>(ch - 0xDC00);  // a byte that an earlier decoding could not read
+    } else if (code == kEncUtf8) {
+      if (ch < 0xD800 || (ch > 0xDFFF && ch <= 0x10FFFF)) {
+        int units[1] = {static_cast<int>(ch)};
+        char buf[8];
+        const int len = qqutfe(ctx, units, 1, buf, sizeof buf, kEncUtf8);
+        if (len > 0) {
+          out.append(buf, static_cast<size_t>(len));
+          continue;
+        }
+      }
+    } else if (code == kEncStan) {
+      if (ch < 127) {
+        byte = static_cast<int>(ch);
+      } else {
+        const int internal = qqucic(static_cast<int>(ch));
+        if (internal >= 127 && internal <= 255) byte = internal;
+      }
+    } else if (ch < 128 || (code == kEncIso1 && ch <= 255)) {
+      byte = static_cast<int>(ch);
+    } else if (ctx) {
+      // The byte that the library reads as this character.
+      for (int b = 128; b < 256 && byte < 0; ++b)
+        if (qqcduc(ctx, b) == static_cast<int>(ch)) byte = b;
+    }
+    if (byte < 0) {
+      if (!*lost) *lost = ch;
+      byte = ' ';
+    }
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
 
 }  // namespace talvek::binding

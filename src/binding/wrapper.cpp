@@ -7,6 +7,7 @@
 // the binding and the routine gets their trampolines (callbacks.cpp); an
 // exception that a callback raised inside the routine is raised here when
 // the routine has returned.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,7 +21,7 @@ TextCodec text_codec = {nullptr, nullptr};
 
 Frame::~Frame() {
   for (int k = 0; k < m.nparams; ++k) {
-    if (owned[k]) std::free(owned[k]);
+    if (owned[k]) free_array(owned[k]);  // arrays may be kept for the next call
     if (has_view[k]) PyBuffer_Release(&view[k]);
     Py_XDECREF(keep[k]);
   }
@@ -32,7 +33,10 @@ PyObject* create_module(const char* name, std::initializer_list<PyMethodDef> own
                             nullptr, nullptr, nullptr, nullptr};
   if (defs.empty()) {
     for (const PyMethodDef* d = kMethodDefs; d->ml_name; ++d) defs.push_back(*d);
-    defs.insert(defs.end(), own.begin(), own.end());
+    for (PyMethodDef d : own) {
+      if (!d.ml_doc) d.ml_doc = own_doc(d.ml_name);
+      defs.push_back(d);
+    }
     defs.push_back({nullptr, nullptr, 0, nullptr});
   }
   def.m_name = name;
@@ -279,25 +283,49 @@ int allocate_work(Frame& f) {
   return 0;
 }
 
-// A read-only 1-D array whose object exposes a C-contiguous float64 (or
-// int32) buffer of at least n elements is lent to the routine as it is: the
-// buffer is held for the call, and nothing is copied. Returns true when the
-// array is lent; otherwise the converters take over (and report errors).
+// An array that the routine only reads is lent to it without a copy when
+// its object exposes a buffer that the routine can read as it is: C
+// contiguous, aligned, in the machine's byte order and of exactly the
+// routine's element type (float64 for double arrays, int32 for int
+// arrays), with every size of the array at least 1. A sequence is lent by
+// a 1-D buffer of at least n elements, a matrix (cube) by a buffer of
+// exactly the routine's shape or a flat one of at least n times m (times k)
+// elements: the buffers that the converters would copy element for element.
+// The buffer is held for the call (it cannot be resized or freed meanwhile).
+// Arrays that the routine writes back, arrays sized by a hook and every
+// other buffer take the copying path, which also reports the errors.
+// Returns true when the array is lent.
 bool lend_buffer(Frame& f, int k) {
   const ParamDesc& p = f.m.params[k];
-  // Arrays sized by a hook (no count parameter) take the copying path.
-  if (p.role != kArrayIn || p.ndims != 1 || p.dims[0] < 0) return false;
+  if (p.role != kArrayIn || p.ndims < 1 || p.ndims > 3) return false;
+  long long needed = 1;
+  for (int d = 0; d < p.ndims; ++d) {
+    if (p.dims[d] < 0) return false;  // sized by a hook: no count slot to read
+    const int size = dim_size(f, p, d);
+    if (size < 1) return false;
+    needed *= size;
+  }
   PyObject* obj = f.obj[k];
-  if (!PyObject_CheckBuffer(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj)) return false;
+  // Objects that are no sequences are refused by the converters.
+  if (!PyObject_CheckBuffer(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj) || !PySequence_Check(obj))
+    return false;
   Py_buffer view;
   if (PyObject_GetBuffer(obj, &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) < 0) {
     PyErr_Clear();
     return false;
   }
-  const char want = p.code == 'E' ? 'd' : 'i';
-  const Py_ssize_t size = p.code == 'E' ? static_cast<Py_ssize_t>(sizeof(double)) : static_cast<Py_ssize_t>(sizeof(int));
-  const long long n = f.slot[p.dims[0]].i;
-  if (view.ndim != 1 || native_format(view.format) != want || view.itemsize != size || view.len / size < n) {
+  const bool doubles = p.code == 'E';
+  const char want = doubles ? 'd' : 'i';
+  const Py_ssize_t size = doubles ? static_cast<Py_ssize_t>(sizeof(double)) : static_cast<Py_ssize_t>(sizeof(int));
+  const size_t align = doubles ? alignof(double) : alignof(int);
+  bool fits = native_format(view.format) == want && view.itemsize == size && view.buf &&
+              reinterpret_cast<uintptr_t>(view.buf) % align == 0 && view.len / size >= needed;
+  if (fits && view.ndim != 1) {
+    // A matrix or cube buffer must have the routine's shape exactly.
+    fits = view.ndim == p.ndims && view.shape;
+    for (int d = 0; fits && d < p.ndims; ++d) fits = view.shape[d] == dim_size(f, p, d);
+  }
+  if (!fits) {
     PyBuffer_Release(&view);
     return false;
   }

@@ -6,14 +6,28 @@
 // nearby double literal.
 #pragma once
 
+#include "talvek.h"  // the version macros
+
 namespace talvek {
 
 // The value a single-precision variable holds for v, as a double.
 constexpr double f32(double v) { return static_cast<double>(static_cast<float>(v)); }
 
-// Library version as reported by getver and written into file heads.
-constexpr double kVersion = 11.5;
-constexpr const char* kVersionText = "11.5";
+// Library version as reported by getver and written into file heads: the
+// major and minor number of the version of the build (TALVEK_VERSION_*),
+// written with one decimal; the patch level (qqpatl) follows it in the
+// end-of-run protocol as a point and two characters.
+static_assert(TALVEK_VERSION_MINOR >= 0 && TALVEK_VERSION_MINOR <= 9,
+              "the version is written with one decimal");
+static_assert(TALVEK_VERSION_PATCH >= 0 && TALVEK_VERSION_PATCH <= 99,
+              "the patch level is written with two characters");
+#define TALVEK_TEXT_OF(x) #x
+#define TALVEK_NUMBER_TEXT(x) TALVEK_TEXT_OF(x)
+constexpr double kVersion = (TALVEK_VERSION_MAJOR * 10 + TALVEK_VERSION_MINOR) / 10.0;
+constexpr const char* kVersionText =
+    TALVEK_NUMBER_TEXT(TALVEK_VERSION_MAJOR) "." TALVEK_NUMBER_TEXT(TALVEK_VERSION_MINOR);
+#undef TALVEK_NUMBER_TEXT
+#undef TALVEK_TEXT_OF
 // The producer entry of the PDF information object carries an older number.
 constexpr double kPdfProducerVersion = 10.5;
 constexpr const char* kPdfProducerText = "10.5";

@@ -75,8 +75,13 @@ PlotContext* qqgctx();
 void qqlock(int flag);
 // Stores the first-use constants into a new context.
 void qqctxi(PlotContext* ctx);
-// Frees the sub-records that delglb and thrfin free with a context.
+// Frees the sub-records that delglb and thrfin free with a context. Each
+// belongs to a higher subsystem, so the foundation frees them through the
+// routine that the plot lifecycle installs with qqsubh as the library is
+// loaded (nothing is freed before).
 void qqsubf(PlotContext* ctx);
+using SubRecordRelease = void (*)(PlotContext* ctx);
+void qqsubh(SubRecordRelease release);
 
 // Identifier of the calling thread: non-zero, unique for the process.
 uint32_t qqtid();

@@ -103,6 +103,14 @@ constexpr Int saturate_int(double v, Int lo = std::numeric_limits<Int>::min(),
   return static_cast<Int>(v);
 }
 
+// ---- The internal character set (charset.cpp) ----------------------------
+
+// Unicode code point of an internal code 32..264, 0 for other codes.
+int qqicuc(int code);
+// Internal code of a Unicode code point, 0 when the set lacks it (Đ and đ
+// give the codes of Ð and ð).
+int qqucic(int u);
+
 // ---- Small value routines -------------------------------------------------
 
 void qqunpk(int word, int* low, int* high);
@@ -110,18 +118,8 @@ void qqrgbs(int packed, int* red, int* green, int* blue);
 intptr_t qqwhdl(int id);
 void qqrotp(double* x, double* y, int n, double s, double c);
 
-// ---- Start and end of a plot ---------------------------------------------
+// ---- Files --------------------------------------------------------------
 
-// Page in plot units and the default axis geometry from the page settings.
-void qqpgdf(PlotContext* ctx);
-// Names and opens the plot file at tlvini; the level is 0 when it failed.
-void qqopfl(PlotContext* ctx);
-// Closes the plot file at tlvfin (the record flush done). given_up: the
-// format could not write it and has given its warning. A write that failed
-// gives warning 36 here, once. A plot file not written whole is removed.
-// Returns 1 when the plot file is there, 0 when it is not (or none was
-// open).
-int qqplcl(PlotContext* ctx, int given_up);
 // Opens a file for writing (the mode of fopen) with an output buffer of
 // 64 KiB, allocated into *buffer (without memory, the C library's own).
 FILE* qqfopw(const char* name, const char* mode, char** buffer);
@@ -134,27 +132,6 @@ bool qqfclw(FILE** file, char** buffer);
 // still names that very file, and the answer is false: a file that was not
 // written whole is not left behind.
 bool qqfcld(FILE** file, char** buffer, const char* name, bool failed);
-// Applies the parameter defaults (every tlvini, reset "ALL").
-void qqdflt(PlotContext* ctx);
-// Page y coordinate of a script in the library's top-left convention.
-int qqypag(PlotContext* ctx, int ny);
-// Prints the end-of-run protocol of kind k (0 no plot file, 1 a plot file,
-// +10 the error file is open).
-void qqprot(PlotContext* ctx, int k);
-// The protocol as a message box (window applications).
-void qqendw(PlotContext* ctx, int k);
-// Patch level of the library, printed after the version number.
-int qqpatl();
-// The data folder: the variable TALVEK (selector "TLVENV" or "TALVEK") or
-// another variable named by the selector, then the stored path, then the
-// installed data folder. The buffer holds size + 1 bytes.
-void qqinst(const char* selector, char* buffer, int size);
-// The data folder as the map, font and logo readers use it.
-void qqdata(PlotContext* ctx, char* buffer, int size);
-// The data folder without the stored path: the variable TALVEK, else the
-// folder given with tlvenv, else the installed data folder (the search of
-// TrueType files).
-void qqdatn(PlotContext* ctx, char* buffer, int size);
 // Reader of the 16-bit big-endian words of a binary CGM file, in blocks of
 // 40 words: start it zero-filled with the stream in fp.
 struct CgmWordReader {
@@ -167,15 +144,15 @@ struct CgmWordReader {
 // short last block never hands out words that were not read, and an odd
 // last byte is no word).
 bool qqcgmr(CgmWordReader* reader, int* word);
-// Writes a picture file of kind 1..9 (see qqwimg); reports the encoder's
-// status. Returns the warning given (36 file error, 53, 126, 240), or 0.
-int qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind);
-// 1 when a picture kind has an encoder; else gives the warning of an
-// output without a writer (240) and returns 0.
-int qqwenc(PlotContext* ctx, int kind);
-// Turns the status of the picture encoder of a kind into its warning;
-// returns the warning given, or 0.
-int qqwirs(PlotContext* ctx, int kind, int status);
+
+// ---- The page -------------------------------------------------------------
+
+// Page y coordinate of a script in the library's top-left convention.
+inline int qqypag(PlotContext* ctx, int ny) {
+  const CoreArea& c = ctx->core;
+  if (c.npgorg == 0 || c.nnoflp == 1) return ny;
+  return c.npagy - ny;
+}
 
 // ---- Dates and the clock --------------------------------------------------
 

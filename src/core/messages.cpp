@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "core/plotfile.h"
+#include "core/files.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -10,7 +10,7 @@
 
 #include "core/constants.h"
 #include "core/core.h"
-#include "core/plotfile.h"
+#include "core/files.h"
 #include "draw/device_ops.h"
 #include "talvek.h"
 

@@ -63,6 +63,38 @@ constexpr int kGlyphUnicode = 0x1000000;
 inline int qqgluc(int code) { return code >= kGlyphUnicode && code < 2 * kGlyphUnicode ? code - kGlyphUnicode : 0; }
 enum : uint8_t { kGlyphNone = 0, kGlyphCp1252 = 1, kGlyphNamed = 2, kGlyphAny = 3 };
 
+// A grid of coloured cells, as colour plots draw it: ncol columns by nrow
+// rows of axis-parallel rectangles in plot coordinates before the origin
+// offset (the corners qqfrec takes). Column i spans x1[i]..x2[i], row j
+// spans y1[j]..y2[j] (x1 <= x2, y1 <= y2). The cells are drawn column by
+// column, each column row by row, so that a later cell covers an earlier
+// one where they overlap. colour(data, i, j) is the colour value of cell
+// (i, j), or kCellHole for a cell that is not drawn.
+constexpr int kCellHole = -1;
+struct CellGrid {
+  int ncol, nrow;
+  const double *x1, *x2, *y1, *y2;
+  int (*colour)(void* data, int i, int j);
+  void* data;
+};
+
+// A marker symbol as the mark operation receives it: its polylines relative
+// to its centre (plot units, y downwards, turned already), one after
+// another in x and y with `count` points each, and what its look depends
+// on besides the line attributes and the colour: the symbol number, its
+// size and its rotation. A filled symbol has one polyline, which is also
+// filled (as by the fillstroke operation).
+struct MarkShape {
+  int symbol;            // 0..23
+  int size;              // nhsym, plot units
+  double angle;          // rotation in degrees, 0 upright
+  int filled;            // 1: the polyline is filled as well
+  int parts;             // number of polylines
+  const int* count;      // points of each polyline
+  const double* x;       // the points of all polylines
+  const double* y;
+};
+
 struct DeviceOps {
   const char* name = nullptr;
   DevConv conv = DevConv::kPlain;
@@ -102,6 +134,28 @@ struct DeviceOps {
   // counter-clockwise from the x direction. Null: the kernel fills it as a
   // polygon.
   void (*sector)(PlotContext* ctx, double x, double y, int r1, int r2, double a1, double a2, int colour) = nullptr;
+  // ---- Shapes drawn whole -----------------------------------------------------
+  // The kernel uses these only for a shape whose lines would reach the
+  // output as they are: inside the clip window, with no shielded regions,
+  // hidden lines, plane mapping or transformation, in a line width that
+  // the output draws itself (see qqsymb).
+  // A polygon of n points (plot coordinates, origin added) filled solid in
+  // the current colour, and the same points stroked as an open line in the
+  // current colour and line attributes: what the kernel would draw as the
+  // outline and then the fill, written as one shape. Returns 1 when drawn;
+  // 0 (or null) and the kernel draws the outline and the fill.
+  int (*fillstroke)(PlotContext* ctx, const double* x, const double* y, int n) = nullptr;
+  // A marker symbol at a plot position (origin added), given as its shape
+  // (MarkShape): the output defines each look once and places it by
+  // reference. Returns 1 when drawn; 0 (or null) and the kernel draws it.
+  int (*mark)(PlotContext* ctx, const MarkShape* shape, double x, double y) = nullptr;
+  // Fills a polygon as `polygon` does, but leaves out the visible shielded
+  // regions (qqshol gives them as polygons), each on its own, so that
+  // nothing is filled where regions overlap either. The kernel asks for it
+  // in place of hatching while regions exist. Returns 1 when filled; 0
+  // (or null) and the kernel hatches.
+  int (*polygonout)(PlotContext* ctx, double* x, double* y, int n) = nullptr;
+
   // A new page (newpag); null when the format keeps one page.
   void (*page)(PlotContext* ctx) = nullptr;
   // End of the output at tlvfin, before the common record flush and close.
@@ -184,6 +238,15 @@ struct DeviceOps {
   // a page format with `image`, at resolution factor 1 (zbfscl). 0: the
   // format holds no z-buffer.
   double zbfk = 0.0;
+
+  // ---- Cell pictures --------------------------------------------------------
+  // A grid of coloured cells drawn at once in place of one filled rectangle
+  // (qqfrec) per cell, looking as those rectangles would, clipped to the
+  // clip window as they would be: a picture on page formats, a walk over
+  // the pixels on pixel surfaces. Returns 1 when the grid was drawn, 0 when
+  // the caller is to draw the rectangles: nothing was drawn, or only what
+  // the rectangles cover again. Null: rectangles.
+  int (*cells)(PlotContext* ctx, const CellGrid& grid) = nullptr;
 };
 
 // Operations of a device code; null when the code has no output here.

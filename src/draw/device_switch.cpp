@@ -8,7 +8,7 @@
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 #include "talvek.h"
 

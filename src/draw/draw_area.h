@@ -6,6 +6,7 @@
 namespace talvek {
 
 struct DeviceOps;
+struct PlotContext;
 
 struct DrawArea {
   // Output device.
@@ -16,6 +17,9 @@ struct DrawArea {
   // that created it, and the record. Freed after the end of the plot.
   const DeviceOps* pfmtop;
   void* pfmt;
+  // Maps a point of the open plane of the 3-D box (ngrfin 1) to the page;
+  // set by graph3d when it opens the plane.
+  void (*pgrfmp)(PlotContext* ctx, double* x, double* y);
 
   // Colours.
   int32_t nclr;       // current colour (ColourValue)

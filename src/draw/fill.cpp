@@ -12,7 +12,6 @@
 #include "draw/line_style.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
-#include "graph3d/graph3d.h"
 
 namespace talvek {
 
@@ -92,13 +91,30 @@ void fill_on_plane(PlotContext* ctx, double* x, double* y, int n) {
   const int* w = ctx->draw.nclpwn;
   for (int i = 0; i < n; ++i) {
     double px = x[i] + ox, py = y[i] + oy;
-    qqgrfp(ctx, &px, &py);
+    ctx->draw.pgrfmp(ctx, &px, &py);
     if (px < w[0] || px > w[2] || py < w[1] || py > w[3]) plane = 3;
     x[i] = px - ox;
     y[i] = py - oy;
   }
   qqfpol(ctx, x, y, n);
   plane = 1;
+}
+
+// A solid fill that leaves the visible shielded regions out, by the
+// output's clip (polygonout): what the hatch lines cut at the regions
+// would cover. The points (work space) are moved by the origin and back.
+bool fill_outside(PlotContext* ctx, double* x, double* y, int n) {
+  const int ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  for (int i = 0; i < n; ++i) {
+    x[i] += ox;
+    y[i] += oy;
+  }
+  if (ctx->draw.pdops->polygonout(ctx, x, y, n)) return true;
+  for (int i = 0; i < n; ++i) {
+    x[i] -= ox;
+    y[i] -= oy;
+  }
+  return false;
 }
 
 }  // namespace
@@ -116,9 +132,11 @@ void qqfpol(PlotContext* ctx, double* x, double* y, int n) {
   const DrawArea& d = ctx->draw;
   const DeviceOps* ops = d.pdops;
   // Shielded regions cut the hatch lines of the kernel's fill; a device
-  // fill would cover them.
-  const bool device_fill = ctx->core.nhwshd == 1 && d.npat == kSolidPattern && d.nshlnr == 0 &&
-                           ctx->g3d.ngrfin == 0 && ctx->axes.nproj < 30;
+  // fill would cover them, unless the output leaves them out itself.
+  const bool solid = ctx->core.nhwshd == 1 && d.npat == kSolidPattern && ctx->g3d.ngrfin == 0 &&
+                     ctx->axes.nproj < 30;
+  const bool device_fill = solid && d.nshlnr == 0;
+  if (solid && d.nshlnr != 0 && d.nhorz != 1 && ops && ops->polygonout && fill_outside(ctx, x, y, n)) return;
   if (device_fill && ops && ops->polygon) {
     const int ox = ctx->core.nxorg, oy = ctx->core.nyorg;
     for (int i = 0; i < n; ++i) {
@@ -207,7 +225,7 @@ void qqpixl(PlotContext* ctx, int x, int y, int colour) {
   qqflsh(ctx);
   double px = static_cast<double>(x) + ctx->core.nxorg, py = static_cast<double>(y) + ctx->core.nyorg;
   if (ctx->g3d.ngrfin == 1) {
-    qqgrfp(ctx, &px, &py);
+    ctx->draw.pgrfmp(ctx, &px, &py);
     if (!std::isfinite(px) || !std::isfinite(py)) return;
   }
   ops->pixel(ctx, px, py, colour);

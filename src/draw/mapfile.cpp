@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "platform/data_folder.h"
 
 namespace talvek {
 

@@ -15,7 +15,6 @@
 #include "draw/geometry.h"
 #include "draw/horizon.h"
 #include "draw/shields.h"
-#include "graph3d/graph3d.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -35,7 +34,7 @@ double clampc(double v) { return std::clamp(v, -kCoordMax, kCoordMax); }
 
 // Plane mapping and 2-D transformation of a buffered point.
 void map_point(PlotContext* ctx, double* x, double* y) {
-  if (ctx->g3d.ngrfin == 1) qqgrfp(ctx, x, y);
+  if (ctx->g3d.ngrfin == 1) ctx->draw.pgrfmp(ctx, x, y);
   if (ctx->draw.ntrfon == 1) qqtrf2(ctx, x, y);
   *x = clampc(*x);
   *y = clampc(*y);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "core/memory.h"
 #include "core/numeric.h"
 #include "draw/device_ops.h"
 #include "draw/geometry.h"
@@ -262,7 +264,195 @@ void filter_and_sort(double x1, double y1, double x2, double y2, Crossings& c) {
     qqsrt2(c.y, c.x, m, b < a);
 }
 
+constexpr double kTurn = 6.283185307179586;
+
+// Points of a closed curve of radius r (the larger half axis) over `span`
+// radians so that no chord strays more than kShieldChord from the curve.
+int curve_steps(double r, double span) {
+  if (!(r > kShieldChord)) return 4;
+  const double step = 2.0 * std::acos(1.0 - kShieldChord / r);
+  const double n = std::ceil(std::fabs(span) / std::max(step, 1e-4));
+  return static_cast<int>(std::clamp(n, 4.0, 20000.0));
+}
+
+// The border of one region as a closed polygon, through add(x, y).
+template <typename Add>
+void outline(const Region& r, Add add) {
+  const int16_t* v = r.v;
+  switch (r.type) {
+    case kShieldRect:
+      add(v[0], v[1]);
+      add(v[2], v[1]);
+      add(v[2], v[3]);
+      add(v[0], v[3]);
+      return;
+    case kShieldRotRect: {
+      // The inside test turns the point by the angle into the frame of the
+      // rectangle; its corners come back by the opposite turn.
+      const double w = v[2] - v[0], h = v[3] - v[1], a = -v[4] / kMilli;
+      const double corner[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+      for (const auto& c : corner) {
+        double x = c[0], y = c[1];
+        rotate(&x, &y, a);
+        add(v[0] + x, v[1] + y);
+      }
+      return;
+    }
+    case kShieldCircle:
+    case kShieldEllipse: {
+      const double a = v[2], b = r.type == kShieldCircle ? v[2] : v[3];
+      const double turn = r.type == kShieldCircle ? 0.0 : -v[4] / kMilli;
+      const int n = curve_steps(std::max(std::fabs(a), std::fabs(b)), kTurn);
+      for (int i = 0; i < n; ++i) {
+        const double t = kTurn * i / n;
+        double x = a * std::cos(t), y = b * std::sin(t);
+        rotate(&x, &y, turn);
+        add(v[0] + x, v[1] + y);
+      }
+      return;
+    }
+    case kShieldPie: {
+      // Angles count counter-clockwise with y upwards on the page.
+      const double a1 = v[3] / kMilli, a2 = v[4] / kMilli, rad = v[2];
+      const int n = curve_steps(rad, a2 - a1);
+      add(v[0], v[1]);
+      for (int i = 0; i <= n; ++i) {
+        const double t = a1 + (a2 - a1) * i / n;
+        add(v[0] + rad * std::cos(t), v[1] - rad * std::sin(t));
+      }
+      return;
+    }
+    case kShieldPolygon: {
+      const int n = v[0];
+      for (int i = 0; i < n; ++i) add(v[1 + 2 * i], v[2 + 2 * i]);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// True when no two edges of the closed polygon cross.
+bool simple_polygon(const double* x, const double* y, int n) {
+  auto side = [&](int a, int b, int c) {
+    const double v = (x[b] - x[a]) * (y[c] - y[a]) - (y[b] - y[a]) * (x[c] - x[a]);
+    return (v > 0) - (v < 0);
+  };
+  for (int i = 0; i < n; ++i) {
+    const int i2 = (i + 1) % n;
+    for (int j = i + 2; j < n; ++j) {
+      const int j2 = (j + 1) % n;
+      if (j2 == i) continue;
+      if (side(i, i2, j) * side(i, i2, j2) < 0 && side(j, j2, i) * side(j, j2, i2) < 0) return false;
+    }
+  }
+  return true;
+}
+
+// Moves every edge of the closed polygon (n points in place) by e towards
+// its inside, each new corner where two moved edges meet (no farther than
+// 4e from the old one at sharp corners). Returns the number of points
+// left: repeated points are dropped first, and 0 when the polygon is
+// gone (no room for the move, or turned inside out by it).
+int inset_polygon(double* x, double* y, int n, double e) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    if (m > 0 && x[i] == x[m - 1] && y[i] == y[m - 1]) continue;
+    x[m] = x[i];
+    y[m] = y[i];
+    ++m;
+  }
+  while (m > 1 && x[m - 1] == x[0] && y[m - 1] == y[0]) --m;
+  if (m < 3) return 0;
+  auto area = [&](const double* px, const double* py) {
+    double a = 0.0;
+    for (int i = 0, j = m - 1; i < m; j = i++) a += px[j] * py[i] - px[i] * py[j];
+    return a / 2.0;
+  };
+  const double before = area(x, y);
+  if (std::fabs(before) < 1e-9) return 0;
+  const double s = before > 0 ? 1.0 : -1.0;
+  std::vector<double> nx(static_cast<size_t>(m)), ny(static_cast<size_t>(m)), ox(static_cast<size_t>(m)),
+      oy(static_cast<size_t>(m));
+  // The inward normal of each edge i (from point i to point i + 1).
+  for (int i = 0; i < m; ++i) {
+    const int j = (i + 1) % m;
+    const double dx = x[j] - x[i], dy = y[j] - y[i], len = std::hypot(dx, dy);
+    nx[static_cast<size_t>(i)] = -s * dy / len;
+    ny[static_cast<size_t>(i)] = s * dx / len;
+  }
+  for (int i = 0; i < m; ++i) {
+    const size_t a = static_cast<size_t>((i + m - 1) % m), b = static_cast<size_t>(i);
+    // The corner moves along the sum of the two normals, scaled so that it
+    // lies e from both moved edges.
+    const double sx = nx[a] + nx[b], sy = ny[a] + ny[b];
+    const double dot = 1.0 + nx[a] * nx[b] + ny[a] * ny[b];
+    double k = dot > 1e-9 ? e / dot : 0.0;
+    const double len = std::hypot(sx, sy) * k;
+    if (len > 4.0 * e) k *= 4.0 * e / len;
+    if (dot <= 1e-9) {
+      ox[b] = x[i] + e * nx[b];
+      oy[b] = y[i] + e * ny[b];
+    } else {
+      ox[b] = x[i] + sx * k;
+      oy[b] = y[i] + sy * k;
+    }
+  }
+  const double after = area(ox.data(), oy.data());
+  if (after * s <= 0.0 || std::fabs(after) < 1e-9) return 0;
+  std::copy(ox.begin(), ox.end(), x);
+  std::copy(oy.begin(), oy.end(), y);
+  return m;
+}
+
 }  // namespace
+
+bool qqshol(const PlotContext* ctx, ShieldOutlines* out, double inset) {
+  *out = ShieldOutlines{};
+  const DrawArea& d = ctx->draw;
+  // Counted first, then filled.
+  int64_t points = 0;
+  int regions = 0;
+  for_each_visible(d, [&](const Region& r) {
+    outline(r, [&](double, double) { ++points; });
+    ++regions;
+    return true;
+  });
+  if (regions == 0) return true;
+  out->x = static_cast<double*>(qqcall(static_cast<size_t>(points), sizeof(double)));
+  out->y = static_cast<double*>(qqcall(static_cast<size_t>(points), sizeof(double)));
+  out->count = static_cast<int*>(qqcall(static_cast<size_t>(regions), sizeof(int)));
+  if (!out->x || !out->y || !out->count) {
+    qqshox(out);
+    return false;
+  }
+  for_each_visible(d, [&](const Region& r) {
+    double* px = out->x + out->points;
+    double* py = out->y + out->points;
+    int k = 0;
+    outline(r, [&](double x, double y) {
+      px[k] = x;
+      py[k] = y;
+      ++k;
+    });
+    // A polygon region may cross itself (the even-odd rule decides what
+    // it covers): it keeps its border.
+    if (inset > 0.0 && (r.type != kShieldPolygon || simple_polygon(px, py, k))) k = inset_polygon(px, py, k, inset);
+    if (k >= 3) {
+      out->count[out->n++] = k;
+      out->points += k;
+    }
+    return true;
+  });
+  return true;
+}
+
+void qqshox(ShieldOutlines* out) {
+  qqfree(out->x);
+  qqfree(out->y);
+  qqfree(out->count);
+  *out = ShieldOutlines{};
+}
 
 int qqshin(const PlotContext* ctx, double x, double y) {
   bool in = false;

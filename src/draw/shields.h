@@ -58,6 +58,26 @@ void qqshln(PlotContext* ctx, double x1, double y1, double x2, double y2);
 // operation (move or draw) for a piece whose midpoint it is.
 int qqshin(const PlotContext* ctx, double x, double y);
 
+// The visible regions as closed polygons, for outputs that leave them out
+// of a fill by clipping: rectangles by their four corners, polygons by
+// their points, circles, ellipses and pie sectors by points on their
+// borders whose chords stay within kShieldChord plot units of the curve.
+// Plot coordinates as recorded (origin included). Empty without regions.
+struct ShieldOutlines {
+  double* x = nullptr;   // the points of all regions, one after another
+  double* y = nullptr;
+  int* count = nullptr;  // points of each region
+  int n = 0;             // number of regions
+  int points = 0;        // number of points
+};
+constexpr double kShieldChord = 0.05;
+// With an inset above 0 each region is made smaller by it on every side
+// (a region that leaves no room is left out): the hatch lines that an
+// output's clip stands in for reach about half their width into a region.
+// Fills `out` (freed with qqshox); false without memory (out empty).
+bool qqshol(const PlotContext* ctx, ShieldOutlines* out, double inset);
+void qqshox(ShieldOutlines* out);
+
 // Intersection of the line through (x1, y1), (x2, y2) with the line through
 // (x3, y3), (x4, y4); false when their slopes differ by less than 0.001.
 bool qqlnix(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double* x,

@@ -105,6 +105,58 @@ void draw_shape(PlotContext* ctx, const Shape& shape, double cx, double cy, doub
   if (saved != kSolidPattern) qqpatn(ctx, saved);
 }
 
+// Whether lines drawn now reach the output as they are, so that an output
+// may take a symbol as a whole shape: no hidden lines, shielded regions,
+// plane mapping or transformation, a line width that the output draws
+// itself, no z-buffer and no image mode.
+bool plain_lines(const PlotContext* ctx) {
+  const DrawArea& d = ctx->draw;
+  return d.nhorz != 1 && d.nshlnr == 0 && d.ntrfon != 1 && ctx->g3d.ngrfin == 0 && d.nlinwd <= 1 &&
+         !ctx->g3d.nzbfon && !ctx->core.nimgon;
+}
+
+// Whether the output may fill a polygon itself (the device-fill rule of
+// qqfpol for the solid pattern that symbols are filled with).
+bool solid_fills(const PlotContext* ctx) { return ctx->core.nhwshd == 1 && ctx->axes.nproj < 30; }
+
+// Whether all n points (origin added) lie inside the clip window, so that
+// the pen would draw the lines between them whole.
+bool inside_clip(PlotContext* ctx, const double* x, const double* y, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || qqclpt(ctx, x[i], y[i]) != 0) return false;
+  return true;
+}
+
+// A filled user symbol of n points (plot coordinates without the origin;
+// work space) handed to the output as one filled and stroked shape; false
+// when the output or the state of the pen does not allow it.
+bool fill_whole(PlotContext* ctx, double* x, double* y, int n) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!ops || !ops->fillstroke || n < 2 || !plain_lines(ctx) || !solid_fills(ctx)) return false;
+  const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  for (int i = 0; i < n; ++i) {
+    x[i] += ox;
+    y[i] += oy;
+  }
+  bool drawn = false;
+  if (inside_clip(ctx, x, y, n)) {
+    qqflsh(ctx);
+    drawn = ops->fillstroke(ctx, x, y, n) != 0;
+  }
+  if (drawn) {
+    // The lines count as drawn vectors, as when the pen draws them (it
+    // leaves out a point equal to the one before).
+    for (int i = 1; i < n; ++i)
+      if (x[i] != x[i - 1] || y[i] != y[i - 1]) ++ctx->core.nvect;
+    return true;
+  }
+  for (int i = 0; i < n; ++i) {
+    x[i] -= ox;
+    y[i] -= oy;
+  }
+  return false;
+}
+
 // The user symbol of mysymb: its points scaled by half the symbol size
 // (y given upwards), turned and centred on (cx, cy); filled solid when its
 // fill flag is set.
@@ -126,6 +178,11 @@ void user_symbol(PlotContext* ctx, double cx, double cy, double s, double c) {
     y[i] = cy - u * s + v * c;
   }
   const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  if (p.nsymfl == 1 && fill_whole(ctx, x, y, n)) {
+    qqfree(x);
+    qqfree(y);
+    return;
+  }
   qqmova(ctx, x[0] + ox, y[0] + oy);
   for (int i = 1; i < n; ++i) qqdrwa(ctx, x[i] + ox, y[i] + oy);
   if (p.nsymfl == 1) {
@@ -148,6 +205,43 @@ void shield_symbol(PlotContext* ctx, int nx, int ny) {
   const int side = static_cast<int>(1.2 * h);
   qqshrt(ctx, static_cast<int>(nx - 0.6 * h), static_cast<int>(ny - 0.6 * h), side, side, 0.0);
   d.nshltg = kShieldUser;
+}
+
+// A built-in symbol handed to the output as a whole: placed by reference
+// (mark), or, for a filled symbol, as one filled and stroked shape
+// (fillstroke). False when the output takes neither, or when the pen would
+// not draw the symbol's lines as they are; the caller then draws them.
+bool draw_whole(PlotContext* ctx, int n, double cx, double cy, double scale, double s, double c, double rot) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  const Symbol& sym = kSymbols[n];
+  if (!ops || !(ops->mark || (sym.filled && ops->fillstroke))) return false;
+  if (ctx->plots.nhsym < 1 || !plain_lines(ctx) || (sym.filled && !solid_fills(ctx))) return false;
+  constexpr int kMax = 32;
+  double rx[kMax], ry[kMax], ax[kMax], ay[kMax];
+  int count[4], total = 0;
+  const double ox = cx + ctx->core.nxorg, oy = cy + ctx->core.nyorg;
+  for (int k = 0; k < sym.parts; ++k) {
+    const Shape& shape = sym.part[k];
+    count[k] = shape.n;
+    for (int i = 0; i < shape.n; ++i, ++total) {
+      const double u = shape.p[i].x * scale, v = shape.p[i].y * scale;
+      rx[total] = u * c + v * s;
+      ry[total] = -u * s + v * c;
+      ax[total] = ox + rx[total];
+      ay[total] = oy + ry[total];
+    }
+  }
+  if (!inside_clip(ctx, ax, ay, total)) return false;
+  qqflsh(ctx);
+  bool drawn = false;
+  if (ops->mark) {
+    const MarkShape shape{n, ctx->plots.nhsym, rot, sym.filled ? 1 : 0, sym.parts, count, rx, ry};
+    drawn = ops->mark(ctx, &shape, ox, oy) != 0;
+  }
+  if (!drawn && sym.filled && ops->fillstroke) drawn = ops->fillstroke(ctx, ax, ay, total) != 0;
+  // The lines count as drawn vectors, as when the pen draws them.
+  if (drawn) ctx->core.nvect += static_cast<uint32_t>(total - sym.parts);
+  return drawn;
 }
 
 bool is_user_symbol(const PlotContext* ctx, int n) {
@@ -178,6 +272,10 @@ void qqsymb(PlotContext* ctx, int n, int nx, int ny) {
       return;
   }
   const double s = turned ? std::sin(qqrad(rot)) : 0.0, c = turned ? std::cos(qqrad(rot)) : 1.0;
+  if (draw_whole(ctx, n, nx, ny, scale, s, c, turned ? rot : 0.0)) {
+    shield_symbol(ctx, nx, ny);
+    return;
+  }
   const Symbol& sym = kSymbols[n];
   for (int k = 0; k < sym.parts; ++k) draw_shape(ctx, sym.part[k], nx, ny, scale, s, c, sym.filled);
   qqflsh(ctx);

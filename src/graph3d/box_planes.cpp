@@ -45,6 +45,8 @@ void qqgrop(PlotContext* ctx, const double p[3][3]) {
     g.xgrfpl[6 + i] = p[2][i] - p[1][i];
   }
   g.ngrfin = 1;
+  // The pen and the fills map through this hook while the plane is open.
+  ctx->draw.pgrfmp = qqgrfp;
   ctx->core.nlevel = 1;
 }
 

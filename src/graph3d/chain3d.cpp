@@ -10,7 +10,6 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "graph3d/graph3d.h"
-#include "plots/curves.h"
 #include "talvek.h"
 
 namespace talvek {

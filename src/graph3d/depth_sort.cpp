@@ -4,6 +4,7 @@
 // the polygons are sorted by depth and drawn from the farthest to the
 // nearest as flat triangles, each followed by its mesh outline.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -60,6 +61,37 @@ DepthSortBuffer* create(int capacity) {
   return l;
 }
 
+// The list grows by half its size (at least kStep entries), so that a list
+// of many polygons is copied a bounded number of times; when that much
+// memory cannot be had, by kStep entries only. False when not even that.
+bool grow_entries(DepthSortBuffer* l) {
+  const int64_t count = l->count;
+  for (const int64_t step : {std::max<int64_t>(kStep, count / 2), static_cast<int64_t>(kStep)}) {
+    const int64_t cap = std::min<int64_t>(count + step, INT32_MAX);
+    if (cap <= count) return false;
+    // All five arrays grow together, or none keeps a larger size in use.
+    if (qqgrow(&l->start, count, cap) && qqgrow(&l->order, count, cap) && qqgrow(&l->colours, count, cap) &&
+        qqgrow(&l->seconds, count, cap) && qqgrow(&l->depths, count, cap)) {
+      l->capacity = static_cast<int32_t>(cap);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The corner pool grows the same way, to at least `need` more values.
+bool grow_pool(DepthSortBuffer* l, int64_t need) {
+  const int64_t used = l->poolused;
+  for (const int64_t step : {std::max<int64_t>(int64_t{kStep} * 9, l->poolcap / 2), int64_t{kStep} * 9}) {
+    const int64_t cap = std::max(l->poolcap + step, used + need);
+    if (qqgrow(&l->pool, used, cap)) {
+      l->poolcap = cap;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The order of the sort: ascending depth, NaN after every number; equal
 // keys by descending index, so that drawing from the end of the order
 // keeps polygons of equal depth in the order they were added.
@@ -91,23 +123,13 @@ void qqdsad(PlotContext* ctx, const double* u, const double* v, int n, double de
   DepthSortBuffer* l = ctx->ptr.pdsort;
   if (!l || n < 1) return;
   const int64_t need = 1 + 2 * static_cast<int64_t>(n);
-  if (l->count == l->capacity) {
-    const int cap = l->capacity + kStep;
-    // All five arrays grow together, or none keeps a larger size in use.
-    if (!qqgrow(&l->start, l->count, cap) || !qqgrow(&l->order, l->count, cap) || !qqgrow(&l->colours, l->count, cap) ||
-        !qqgrow(&l->seconds, l->count, cap) || !qqgrow(&l->depths, l->count, cap)) {
-      *status = 1;
-      return;
-    }
-    l->capacity = cap;
+  if (l->count == l->capacity && !grow_entries(l)) {
+    *status = 1;
+    return;
   }
-  if (l->poolused + need > l->poolcap) {
-    const int64_t cap = std::max(l->poolcap + static_cast<int64_t>(kStep) * 9, l->poolused + need);
-    if (!qqgrow(&l->pool, l->poolused, cap)) {
-      *status = 1;
-      return;
-    }
-    l->poolcap = cap;
+  if (l->poolused + need > l->poolcap && !grow_pool(l, need)) {
+    *status = 1;
+    return;
   }
   float* p = l->pool + l->poolused;
   p[0] = static_cast<float>(n + 0.5);

@@ -325,4 +325,14 @@ void qqfacn(PlotContext* ctx, double* x, double* y, double* z, int n, int side, 
 void qqtub3(PlotContext* ctx, const double* x, const double* y, const double* z, int n, const double* r, int nr,
             const int* colours, int nc, int side);
 
+// ---- Grids on the faces of the axis box (grid3d.cpp) ------------------------
+
+// Faces of the 3-D axis box that grid3d draws on.
+enum : int { kFaceBottom = 1, kFaceXLow = 2, kFaceXHigh = 3, kFaceYLow = 4, kFaceYHigh = 5 };
+// The faces of grid3d in drawing order for the viewpoint's x and y and the
+// option 1 ALL, 2 BACK, 3 BOTT: the bottom unless BACK, then the two back
+// faces seen from the viewpoint unless BOTT (none when x or y is 0).
+// Returns their number (0..3).
+int qqg3fc(double vx, double vy, int option, int faces[3]);
+
 }  // namespace talvek

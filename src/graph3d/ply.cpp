@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "core/memory.h"
-#include "core/plotfile.h"
 #include "graph3d/graph3d.h"
 #include "talvek.h"
 

@@ -15,7 +15,8 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

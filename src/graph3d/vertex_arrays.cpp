@@ -12,10 +12,11 @@
 #include "core/core.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
-#include "draw/pen.h"
 #include "draw/patterns.h"
+#include "draw/pen.h"
 #include "graph3d/graph3d.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

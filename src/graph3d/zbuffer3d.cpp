@@ -13,7 +13,8 @@
 #include "draw/fill.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

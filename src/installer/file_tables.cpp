@@ -1,6 +1,7 @@
 // The file tables of the Linux distribution: what `setup` copies from the
 // distribution folder (member names) to the installation folder. The
 // weights only drive the progress display; they estimate the sizes.
+#include "core/constants.h"
 #include "installer/installer.h"
 
 namespace talvek {
@@ -110,6 +111,7 @@ const unsigned kInstallSelection = 0xC0;
 const char* const kInstallFolders[] = {"hlp", "man", "win", "map", "fonts", "orv", "examples", "python", "python3"};
 const int kInstallFolderCount = sizeof kInstallFolders / sizeof kInstallFolders[0];
 
-const char* const kInstallVersion = "11.5";
+// The library's version with one decimal, as its file heads carry it.
+const char* const kInstallVersion = kVersionText;
 
 }  // namespace talvek

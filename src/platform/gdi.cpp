@@ -7,9 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/core.h"
 #include "core/memory.h"
+#include "platform/font_metrics.h"
 #include "platform/fonts.h"
-#include "text/text.h"
 
 namespace talvek {
 

@@ -11,9 +11,10 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
+#include "pixels/raster.h"
 #include "plots/arrows.h"
 #include "plots/fields.h"
-#include "raster/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -10,6 +10,7 @@
 #include "axes/axes.h"
 #include "core/constants.h"
 #include "core/core.h"
+#include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/figures.h"
 #include "draw/fill.h"
@@ -237,6 +238,178 @@ void coloured_points(PlotContext* ctx, const double* x, const double* y, const d
   if (d.nclr != colour) qqsclr(ctx, colour);
 }
 
+// ---- crvmat as one grid --------------------------------------------------------
+
+// The cells of crvmat as the loop of crvmat draws them: sub-cells of the
+// grid cells column by column, each column upwards, then (cells centred on
+// their points) the cell at ye after each sub-column and the column at xe.
+struct MatrixGrid {
+  const double* z;
+  int n, m, ixpts, iypts;
+  bool boxes;  // exact user rectangles (autres with both counts 0)
+  double xa, xe, ya, ye, dx, dy;
+  int sx, sy;  // cell size in plot units
+};
+
+// What the colour of a cell needs: the grid, which columns and rows have
+// a place (a point inside the data-check range and a plot position), and
+// for each column and row its grid cell and its fraction of it.
+struct MatrixColours {
+  ZScale scale;  // the colour scale of qqzclr
+  bool nobgd;    // the under colour is left out
+  int under;
+  const MatrixGrid* g;
+  const uint8_t* colok;
+  const uint8_t* rowok;
+  const int* coli;
+  const int* rowj;
+  const double* colt;
+  const double* rowu;
+};
+
+// The fraction of sub-column (sub-row) a of `per`, as the loop of crvmat
+// computes it.
+double fraction(int a, int per) { return static_cast<double>(a) / per; }
+
+// The colour of a cell as qqzrec and qqzbox choose it: none outside the
+// data-check range, without a plot position, or in the under colour with
+// nobgd. Its value comes by the arithmetic of the loop in crvmat, so that
+// both give the same colour.
+int matrix_colour(void* data, int k, int l) {
+  const MatrixColours& c = *static_cast<const MatrixColours*>(data);
+  if (!c.colok[k] || !c.rowok[l]) return kCellHole;
+  const MatrixGrid& g = *c.g;
+  const int m = g.m;
+  auto Z = [&](int i, int j) { return g.z[static_cast<int64_t>(i) * m + j]; };
+  const int lastk = (g.n - 1) * g.ixpts, lastl = (m - 1) * g.iypts;
+  const int i = c.coli[k], j = c.rowj[l];
+  const double t = c.colt[k], u = c.rowu[l];
+  // A cell whose value depends on a point without data (a corner of
+  // non-zero weight, or any corner of an exact rectangle's grid cell) is
+  // left out, as the loop of crvmat leaves it out.
+  double value = 0.0;
+  bool known;
+  if (k < lastk && l < lastl) {
+    const double corner[4] = {Z(i, j), Z(i, j + 1), Z(i + 1, j), Z(i + 1, j + 1)};
+    const double w[4] = {(1 - t) * (1 - u), (1 - t) * u, t * (1 - u), t * u};
+    known = (!g.boxes || std::all_of(corner, corner + 4, [](double v) { return std::isfinite(v); })) &&
+           weighted(w, corner, 4, &value);
+  } else if (k < lastk) {
+    const double w[2] = {1 - t, t}, v[2] = {Z(i, m - 1), Z(i + 1, m - 1)};
+    known = weighted(w, v, 2, &value);
+  } else if (l < lastl) {
+    const double w[2] = {1 - u, u}, v[2] = {Z(g.n - 1, j), Z(g.n - 1, j + 1)};
+    known = weighted(w, v, 2, &value);
+  } else {
+    value = Z(g.n - 1, m - 1);
+    known = std::isfinite(value);
+  }
+  if (!known) return kCellHole;
+  const int colour = qqzcol(c.scale, value);
+  return c.nobgd && colour == c.under ? kCellHole : colour;
+}
+
+// The user coordinate of column (axis 0) or row (axis 1) k of the grid.
+double matrix_coord(const MatrixGrid& g, int axis, int k) {
+  const int per = axis == 0 ? g.ixpts : g.iypts, last = (axis == 0 ? g.n - 1 : g.m - 1) * per;
+  const double a = axis == 0 ? g.xa : g.ya, d = axis == 0 ? g.dx : g.dy;
+  if (k >= last) return axis == 0 ? g.xe : g.ye;
+  return a + (k / per) * d + (k % per) * (d / per);
+}
+
+// Draws the cells of crvmat at once through the output's cells operation;
+// false when it did not (the loop of crvmat then draws them). Cells
+// without data are holes of the picture.
+bool matrix_picture(PlotContext* ctx, const MatrixGrid& g) {
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!ops || !ops->cells || ctx->g3d.ngrfin != 0 || !qqpsep(ctx)) return false;
+  const int ncol = (g.n - 1) * g.ixpts + (g.boxes ? 0 : 1), nrow = (g.m - 1) * g.iypts + (g.boxes ? 0 : 1);
+  const size_t count = static_cast<size_t>(ncol) + static_cast<size_t>(nrow);
+  double* edges = static_cast<double*>(qqmall(3 * count * sizeof(double)));
+  int* cells = static_cast<int*>(qqmall(count * sizeof(int)));
+  uint8_t* ok = static_cast<uint8_t*>(qqmall(count));
+  if (!edges || !cells || !ok) {
+    qqfree(edges);
+    qqfree(cells);
+    qqfree(ok);
+    return false;
+  }
+  double* x1 = edges;
+  double* x2 = x1 + ncol;
+  double* y1 = x2 + ncol;
+  double* y2 = y1 + nrow;
+  double* colt = y2 + nrow;
+  double* rowu = colt + ncol;
+  int* coli = cells;
+  int* rowj = cells + ncol;
+  uint8_t* colok = ok;
+  uint8_t* rowok = ok + ncol;
+  const AxisArea& a = ctx->axes;
+  const CoreArea& c = ctx->core;
+  const bool nancheck = ctx->text.nnanck == 1;
+  const bool pixel = ctx->plots.ncrvmd == 2 && qqdflg(ctx, kDcPixels);
+  // A point outside the data-check range is skipped with a message, or
+  // counted when it is not a number: such grids keep the loop.
+  bool refused = false;
+  for (int axis = 0; axis < 2 && !refused; ++axis) {
+    const int items = axis == 0 ? ncol : nrow;
+    double* e1 = axis == 0 ? x1 : y1;
+    double* e2 = axis == 0 ? x2 : y2;
+    uint8_t* inside = axis == 0 ? colok : rowok;
+    const double lo = a.xvalrg[axis][0], hi = a.xvalrg[axis][1];
+    const double step = (axis == 0 ? g.dx : g.dy) / (axis == 0 ? g.ixpts : g.iypts);
+    const double half = (axis == 0 ? g.sx : g.sy) / 2.0;
+    const int per = axis == 0 ? g.ixpts : g.iypts, last = (axis == 0 ? g.n - 1 : g.m - 1) * per;
+    for (int k = 0; k < items; ++k) {
+      // The grid cell and the fraction of it (the cell at xe or ye has
+      // none: it takes the values of the last grid line).
+      (axis == 0 ? coli : rowj)[k] = k < last ? k / per : 0;
+      (axis == 0 ? colt : rowu)[k] = k < last ? fraction(k % per, per) : 0.0;
+      const double v = matrix_coord(g, axis, k);
+      double p1, p2;
+      if (g.boxes) {
+        p1 = qqaxpl(ctx, v, axis);
+        p2 = qqaxpl(ctx, v + step, axis);
+        if (p1 > p2) std::swap(p1, p2);
+        inside[k] = std::isfinite(p1) && std::isfinite(p2);
+      } else {
+        if (std::isnan(v) && nancheck) {
+          refused = true;
+          break;
+        }
+        double px, py;
+        qqpos2(ctx, axis == 0 ? v : g.xa, axis == 0 ? g.ya : v, &px, &py);
+        const double p = axis == 0 ? px : py;
+        p1 = pixel ? p : p - half;
+        p2 = pixel ? p : p + half;
+        const bool outside = v < lo || v > hi;
+        if (outside && c.nchek == 1 && c.nmsgun != 0) {
+          refused = true;
+          break;
+        }
+        inside[k] = std::isfinite(p) && !outside;
+      }
+      // A column without a place keeps its edges (it has no colour), so
+      // that the grid stays regular; one without a position has none.
+      const bool placed = std::isfinite(p1) && std::isfinite(p2);
+      e1[k] = placed ? p1 : 0.0;
+      e2[k] = placed ? p2 : 0.0;
+    }
+  }
+  bool drawn = false;
+  if (!refused) {
+    MatrixColours colours{{}, ctx->axes.nnobgd == 1, ctx->draw.nclrlo, &g, colok, rowok, coli, rowj, colt, rowu};
+    qqzsnp(ctx, &colours.scale);
+    const CellGrid grid{ncol, nrow, x1, x2, y1, y2, matrix_colour, &colours};
+    qqflsh(ctx);
+    drawn = ops->cells(ctx, grid) == 1;
+  }
+  qqfree(edges);
+  qqfree(cells);
+  qqfree(ok);
+  return drawn;
+}
+
 }  // namespace
 
 }  // namespace talvek
@@ -327,7 +500,7 @@ extern "C" void crvmat(const double* z, int n, int m, int ixpts, int iypts) {
           qqsclr(ctx, qqzclr(ctx, Z(i, j)));
           qqsymb(ctx, p.nsymb, qqtrun(u + 0.5), qqtrun(v + 0.5));
         }
-    } else {
+    } else if (!matrix_picture(ctx, {z, n, m, ixpts, iypts, mode == 2, xa, xe, ya, ye, dx, dy, sx, sy})) {
       const bool boxes = mode == 2;
       const double sdx = dx / ixpts, sdy = dy / iypts;
       auto cell = [&](double x, double y, double value) {

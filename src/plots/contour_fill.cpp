@@ -48,6 +48,12 @@ struct Fill {
   // Band of a value: the number of levels below it (a value equal to a
   // level belongs to the band below; one that is not a number to band 0).
   int band(double z) const { return static_cast<int>(std::lower_bound(lev, lev + nlev, z) - lev); }
+  // The same with a guess: the band of a neighbouring point, which most
+  // points share.
+  int band_near(double z, int h) const {
+    if ((h == 0 || lev[h - 1] < z) && (h == nlev || !(lev[h] < z))) return h;
+    return band(z);
+  }
 
   void pos(double x, double y, double* xp, double* yp) const { qqpos2(ctx, x, y, xp, yp); }
 
@@ -267,9 +273,11 @@ void Fill::mosaic_quad(const Corner* c) const {
   }
 }
 
-bool has_data(const Corner* c) {
-  for (int k = 0; k < 4; ++k)
-    if (!std::isfinite(c[k].z) || !std::isfinite(c[k].x) || !std::isfinite(c[k].y)) return false;
+// Whether the values and coordinates of a curvilinear cell's corners are
+// all finite.
+bool cell_finite(const double* z, const double* x, const double* y, size_t k0, size_t k1, size_t k2, size_t k3) {
+  for (const size_t k : {k0, k1, k2, k3})
+    if (!std::isfinite(z[k]) || !std::isfinite(x[k]) || !std::isfinite(y[k])) return false;
   return true;
 }
 
@@ -289,29 +297,43 @@ void cell_method(const Fill& f, const double* x, const double* y, const double* 
   };
   auto at = [m](int i, int j) { return static_cast<size_t>(i) * m + j; };
   for (int i = 0; i + 1 < n; ++i) {
+    // The bands of the upper corners of the cell below (its C3 and C2) are
+    // those of the lower corners of the next.
+    int below3 = 0, below2 = 0;
     for (int j = 0; j + 1 < m; ++j) {
-      Corner c[4];
       const size_t k0 = at(i, j), k1 = at(i + 1, j), k2 = at(i + 1, j + 1), k3 = at(i, j + 1);
-      if (curvilinear) {
-        c[0] = {x[k0], y[k0], z[k0]};
-        c[1] = {x[k1], y[k1], z[k1]};
-        c[2] = {x[k2], y[k2], z[k2]};
-        c[3] = {x[k3], y[k3], z[k3]};
-      } else {
-        c[0] = {x[i], y[j], z[k0]};
-        c[1] = {x[i + 1], y[j], z[k1]};
-        c[2] = {x[i + 1], y[j + 1], z[k2]};
-        c[3] = {x[i], y[j + 1], z[k3]};
-      }
+      const int b0 = j > 0 ? below3 : f.band(z[k0]), b1 = j > 0 ? below2 : f.band(z[k1]);
+      const int b[4] = {b0, b1, f.band_near(z[k2], b1), f.band_near(z[k3], b0)};
+      below3 = b[3];
+      below2 = b[2];
       // A cell with a corner without data (a value or a coordinate that is
       // not finite) has no data and is left unfilled.
-      if (!has_data(c)) {
+      const bool data = curvilinear
+                            ? cell_finite(z, x, y, k0, k1, k2, k3)
+                            : std::isfinite(z[k0]) && std::isfinite(z[k1]) && std::isfinite(z[k2]) &&
+                                  std::isfinite(z[k3]) && std::isfinite(x[i]) && std::isfinite(x[i + 1]) &&
+                                  std::isfinite(y[j]) && std::isfinite(y[j + 1]);
+      if (!data) {
         if (merge) flush(i);
         continue;
       }
-      const int b[4] = {f.band(c[0].z), f.band(c[1].z), f.band(c[2].z), f.band(c[3].z)};
       const int lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
       const int hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
+      // The corners are read for the cells that are not merged.
+      Corner c[4];
+      if (lo != hi || !merge) {
+        if (curvilinear) {
+          c[0] = {x[k0], y[k0], z[k0]};
+          c[1] = {x[k1], y[k1], z[k1]};
+          c[2] = {x[k2], y[k2], z[k2]};
+          c[3] = {x[k3], y[k3], z[k3]};
+        } else {
+          c[0] = {x[i], y[j], z[k0]};
+          c[1] = {x[i + 1], y[j], z[k1]};
+          c[2] = {x[i + 1], y[j + 1], z[k2]};
+          c[3] = {x[i], y[j + 1], z[k3]};
+        }
+      }
       if (lo == hi) {
         const int col = f.colour[lo];
         if (col == -1) continue;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "axes/axes.h"
 #include "core/core.h"
@@ -36,22 +37,77 @@ struct Piece {
   bool edge;  // the piece is a triangle edge lying on the level
 };
 
+// Where a point lies against the level: below, above, on it, or nowhere (a
+// point without a value or a place gives no piece).
+enum : uint8_t { kBelow = 0, kAbove = 1, kOn = 2, kNowhere = 3 };
+
+inline uint8_t side_of(const double* x, const double* y, const double* z, int k, double level) {
+  if (!std::isfinite(z[k]) || !std::isfinite(x[k]) || !std::isfinite(y[k])) return kNowhere;
+  return z[k] < level ? kBelow : (z[k] > level ? kAbove : kOn);
+}
+
+// The sides of all n points for one level, so that each triangle costs three
+// byte reads; null without memory (the sides are then found per triangle).
+// Only the values are read here: a point without a place (x or y not
+// finite) is found by triangle_piece, for the few triangles the level cuts.
+// With `above` the same block also holds one bit per point, set when the
+// point lies above the level, in 64-bit words after the bytes (*above), and
+// *plain tells whether every point lies below or above: the bits then
+// decide alone which triangles the level misses, from a table small enough
+// to stay in the fastest cache.
+uint8_t* classify(const double* z, int n, double level, const uint64_t** above = nullptr,
+                  bool* plain = nullptr) {
+  const size_t bytes = (static_cast<size_t>(n) + 7) / 8 * 8;
+  const size_t words = above ? (static_cast<size_t>(n) + 63) / 64 : 0;
+  auto* side = static_cast<uint8_t*>(qqmall(bytes + 8 * words));
+  if (!side) return nullptr;
+  // side_of without branches: finite values compare as below, above or
+  // on; a value that is not finite makes the point nowhere.
+  constexpr double kMax = std::numeric_limits<double>::max();
+  unsigned special = 0;
+  for (int k = 0; k < n; ++k) {
+    const double v = z[k];
+    const bool finite = std::fabs(v) <= kMax;
+    const unsigned up = v > level, on = !(v < level) & !(v > level);
+    const unsigned code = (up | (on << 1)) | (finite ? 0u : unsigned{kNowhere});
+    side[k] = static_cast<uint8_t>(code);
+    special |= code & 2u;  // on the level or nowhere
+  }
+  if (above) {
+    auto* bits = reinterpret_cast<uint64_t*>(side + bytes);
+    for (size_t w = 0; w < words; ++w) {
+      uint64_t word = 0;
+      const size_t end = std::min(static_cast<size_t>(n), 64 * w + 64);
+      for (size_t k = 64 * w; k < end; ++k) word |= static_cast<uint64_t>(side[k] & 1u) << (k & 63);
+      bits[w] = word;
+    }
+    *above = bits;
+    *plain = special == 0;
+  }
+  return side;
+}
+
 // The piece of triangle (a, b, c) (0-based corners): false when the level
-// gives none.
-bool triangle_piece(const double* x, const double* y, const double* z, int a, int b, int c, double level,
-                    Piece* s) {
+// gives none. side: the sides of the points, or null.
+bool triangle_piece(const double* x, const double* y, const double* z, const uint8_t* side, int a, int b, int c,
+                    double level, Piece* s) {
   const int v[3] = {a, b, c};
+  uint8_t sv[3];
+  for (int i = 0; i < 3; ++i) sv[i] = side ? side[v[i]] : side_of(x, y, z, v[i], level);
+  // All on one side, all on the level, or a corner nowhere: no piece.
+  if ((sv[0] == sv[1] && sv[1] == sv[2]) || sv[0] == kNowhere || sv[1] == kNowhere || sv[2] == kNowhere)
+    return false;
+  for (int k : v)
+    if (!std::isfinite(x[k]) || !std::isfinite(y[k])) return false;
   int below[3], above[3], on[3];
   int nb = 0, na = 0, no = 0;
-  for (int k : v) {
-    // A corner without a value or a place gives no piece.
-    if (!std::isfinite(z[k]) || !std::isfinite(x[k]) || !std::isfinite(y[k])) return false;
-    if (z[k] < level)
-      below[nb++] = k;
-    else if (z[k] > level)
-      above[na++] = k;
+  for (int i = 0; i < 3; ++i) {
+    if (sv[i] == kBelow)
+      below[nb++] = v[i];
+    else if (sv[i] == kAbove)
+      above[na++] = v[i];
     else
-      on[no++] = k;
+      on[no++] = v[i];
   }
   // The crossing on the edge (p, q), computed from p.
   auto cross = [&](int p, int q, double* cx, double* cy) {
@@ -99,10 +155,15 @@ bool triangle_piece(const double* x, const double* y, const double* z, int a, in
 struct Linker {
   Piece* piece = nullptr;
   uint8_t* used = nullptr;
-  // Index of the ends: (key, piece) pairs sorted by key, then by piece.
-  uint64_t* ekey = nullptr;
-  int* epiece = nullptr;
-  int* cursor = nullptr;  // per index entry: first entry of its key not known to be used
+  // Index of the ends (end e = 2 piece + 0 for the first end, + 1 for the
+  // second): a hash table of the keys, each slot with the chain of its ends
+  // in ascending order (head, tail; next per end). The head skips the ends
+  // of pieces found used, so each search starts at the earliest candidate.
+  uint64_t* hkey = nullptr;
+  int* hhead = nullptr;  // -1: empty slot
+  int* htail = nullptr;
+  int* enext = nullptr;  // -1: last end of its key
+  uint64_t hmask = 0;
   double* lx = nullptr;   // the lines one after the other: at most 2 count points
   double* ly = nullptr;
   int* lnp = nullptr;     // point count of each line
@@ -112,71 +173,112 @@ struct Linker {
   void release() {
     qqfree(piece);
     qqfree(used);
-    qqfree(ekey);
-    qqfree(epiece);
-    qqfree(cursor);
+    qqfree(hkey);
+    qqfree(hhead);
+    qqfree(htail);
+    qqfree(enext);
     qqfree(lx);
     qqfree(lnp);
   }
 };
 
+// The slot of key k: its own, or the empty one where it would go.
+inline uint64_t slot_of(const Linker* L, uint64_t k) {
+  uint64_t h = (k * 0x9E3779B97F4A7C15ull) >> 32 & L->hmask;
+  while (L->hhead[h] >= 0 && L->hkey[h] != k) h = (h + 1) & L->hmask;
+  return h;
+}
+
 void link_all(Linker* L);
 
-// Collects the pieces of the valid triangles in triangle order and links
-// them. Returns false without memory (nothing allocated is kept).
+// Collects the pieces of the valid triangles in triangle order, in one run
+// over the triangles, and links them. *bad (when given) receives the number
+// of the first triangle with a corner outside 1..n, or -1. Returns false
+// without memory (nothing allocated is kept; *bad is then not known).
 bool collect(const double* x, const double* y, const double* z, int n, const int* i1, const int* i2,
-             const int* i3, int ntri, double level, Linker* L) {
-  Piece tmp;
-  int count = 0;
-  for (int k = 0; k < ntri; ++k)
-    if (qqtrin(i1[k], i2[k], i3[k], n) && triangle_piece(x, y, z, i1[k] - 1, i2[k] - 1, i3[k] - 1, level, &tmp))
-      ++count;
+             const int* i3, int ntri, double level, Linker* L, int* bad = nullptr) {
+  const uint64_t* above = nullptr;
+  bool plain = false;
+  uint8_t* side = classify(z, n, level, &above, &plain);
+  if (!side) return false;
+  int count = 0, capacity = 0, first_bad = -1;
+  bool edges = false;
+  Piece s;
+  const unsigned un = static_cast<unsigned>(n);
+  auto bit = [above](unsigned k) { return (above[k >> 6] >> (k & 63)) & 1u; };
+  for (int k = 0; k < ntri; ++k) {
+    // 0-based corners; a corner outside 1..n wraps past n.
+    const unsigned a = static_cast<unsigned>(i1[k]) - 1u, b = static_cast<unsigned>(i2[k]) - 1u,
+                   c = static_cast<unsigned>(i3[k]) - 1u;
+    if ((a >= un) | (b >= un) | (c >= un)) {
+      if (first_bad < 0) first_bad = k;
+      continue;
+    }
+    // Most triangles lie on one side of the level.
+    if (plain) {
+      const uint64_t ba = bit(a);
+      if (((ba ^ bit(b)) | (ba ^ bit(c))) == 0) continue;
+    } else {
+      const unsigned sa = side[a];
+      if (((sa ^ side[b]) | (sa ^ side[c])) == 0) continue;
+    }
+    if (!triangle_piece(x, y, z, side, static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), level, &s))
+      continue;
+    if (count == capacity) {
+      const int grown = capacity < 1024 ? 1024 : (capacity > INT32_MAX / 4 ? INT32_MAX / 2 : 2 * capacity);
+      if (grown <= capacity || !qqgrow(&L->piece, count, grown)) {
+        qqfree(side);
+        L->release();
+        *L = Linker{};
+        return false;
+      }
+      capacity = grown;
+    }
+    edges = edges || s.edge;
+    L->piece[count++] = s;
+  }
+  qqfree(side);
+  if (bad) *bad = first_bad;
   const size_t c = static_cast<size_t>(count);
-  L->piece = static_cast<Piece*>(qqcall(c + 1, sizeof(Piece)));
   L->used = static_cast<uint8_t*>(qqcall(c + 1, 1));
-  L->ekey = static_cast<uint64_t*>(qqcall(2 * c + 1, sizeof(uint64_t)));
-  L->epiece = static_cast<int*>(qqcall(2 * c + 1, sizeof(int)));
-  L->cursor = static_cast<int*>(qqcall(2 * c + 1, sizeof(int)));
-  L->lx = static_cast<double*>(qqcall(4 * (c + 1), sizeof(double)));
-  L->lnp = static_cast<int*>(qqcall(c + 1, sizeof(int)));
-  if (!L->piece || !L->used || !L->ekey || !L->epiece || !L->cursor || !L->lx || !L->lnp) {
+  // A table of at least twice as many slots as ends.
+  size_t slots = 16;
+  while (slots < 4 * c) slots *= 2;
+  L->hkey = static_cast<uint64_t*>(qqmall(slots * sizeof(uint64_t)));
+  L->hhead = static_cast<int*>(qqmall(slots * sizeof(int)));
+  L->htail = static_cast<int*>(qqmall(slots * sizeof(int)));
+  L->enext = static_cast<int*>(qqmall((2 * c + 1) * sizeof(int)));
+  L->lx = static_cast<double*>(qqmall(4 * (c + 1) * sizeof(double)));
+  L->lnp = static_cast<int*>(qqmall((c + 1) * sizeof(int)));
+  if (!L->used || !L->hkey || !L->hhead || !L->htail || !L->enext || !L->lx || !L->lnp) {
     L->release();
     *L = Linker{};
     return false;
   }
   L->ly = L->lx + 2 * (c + 1);
   L->count = count;
-  bool edges = false;
-  int s = 0;
-  for (int k = 0; k < ntri && s < count; ++k)
-    if (qqtrin(i1[k], i2[k], i3[k], n) &&
-        triangle_piece(x, y, z, i1[k] - 1, i2[k] - 1, i3[k] - 1, level, &L->piece[s])) {
-      edges = edges || L->piece[s].edge;
-      ++s;
-    }
-  // The index of the ends, sorted by key and piece number.
-  int* order = L->cursor;  // used as scratch for the sort first
-  for (int e = 0; e < 2 * count; ++e) order[e] = e;
-  auto key_of = [&](int e) { return (e & 1) ? L->piece[e >> 1].k2 : L->piece[e >> 1].k1; };
-  std::sort(order, order + 2 * count, [&](int a, int b) {
-    const uint64_t ka = key_of(a), kb = key_of(b);
-    return ka < kb || (ka == kb && a < b);
-  });
+  L->hmask = slots - 1;
+  std::fill(L->hhead, L->hhead + slots, -1);
   for (int e = 0; e < 2 * count; ++e) {
-    L->ekey[e] = key_of(order[e]);
-    L->epiece[e] = order[e] >> 1;
+    const uint64_t k = (e & 1) ? L->piece[e >> 1].k2 : L->piece[e >> 1].k1;
+    const uint64_t h = slot_of(L, k);
+    L->enext[e] = -1;
+    if (L->hhead[h] < 0) {
+      L->hkey[h] = k;
+      L->hhead[h] = e;
+    } else {
+      L->enext[L->htail[h]] = e;
+    }
+    L->htail[h] = e;
   }
-  for (int e = 0; e < 2 * count; ++e) L->cursor[e] = e;
   // An edge on the level shared by two triangles is one piece of the line:
   // the later copies are marked used.
   if (edges) {
-    const int total = 2 * count;
     for (int a = 0; a < count; ++a) {
       const Piece& p = L->piece[a];
       if (L->used[a] || !corner_key(p.k1) || !corner_key(p.k2)) continue;
-      int e = static_cast<int>(std::lower_bound(L->ekey, L->ekey + total, p.k1) - L->ekey);
-      for (; e < total && L->ekey[e] == p.k1; ++e) {
-        const int b = L->epiece[e];
+      for (int e = L->hhead[slot_of(L, p.k1)]; e >= 0; e = L->enext[e]) {
+        const int b = e >> 1;
         if (b == a || L->used[b]) continue;
         const Piece& q = L->piece[b];
         if (corner_key(q.k1) && corner_key(q.k2) &&
@@ -191,15 +293,16 @@ bool collect(const double* x, const double* y, const double* z, int n, const int
 
 // The earliest piece not yet used with an end of key k, or -1.
 int earliest(Linker* L, uint64_t k) {
-  const int total = 2 * L->count;
-  const uint64_t* begin = L->ekey;
-  const int first = static_cast<int>(std::lower_bound(begin, begin + total, k) - begin);
-  if (first >= total || L->ekey[first] != k) return -1;
-  // The cursor of the key's first entry skips the entries known used.
-  int e = L->cursor[first];
-  while (e < total && L->ekey[e] == k && L->used[L->epiece[e]]) ++e;
-  L->cursor[first] = e;
-  return (e < total && L->ekey[e] == k) ? L->epiece[e] : -1;
+  const uint64_t h = slot_of(L, k);
+  int e = L->hhead[h];
+  if (e < 0) return -1;
+  // Ends of pieces found used are dropped from the head of the chain; a
+  // chain whose ends are all used keeps its last one, so that the slot
+  // stays taken.
+  while (e >= 0 && L->used[e >> 1]) e = L->enext[e];
+  if (e < 0) return -1;
+  L->hhead[h] = e;
+  return e >> 1;
 }
 
 // Builds the next line into lx, ly: its point count, or 0 when every
@@ -256,13 +359,15 @@ void link_all(Linker* L) {
 }
 
 // The shared input checks of contri and tripts: 0, or 1 after warning 2.
+// The triangles are checked too (warning 2 once for those with a corner
+// outside 1..n) unless the caller finds them on its own run (tripts).
 int check_input(PlotContext* ctx, const double* x, const double* y, const double* z, int n, const int* i1,
-                const int* i2, const int* i3, int ntri) {
+                const int* i2, const int* i3, int ntri, bool triangles = true) {
   if (n < 1 || ntri < 1 || !x || !y || !z || !i1 || !i2 || !i3) {
     qqwint(ctx, 2, n < 1 ? n : ntri);
     return 1;
   }
-  qqtrck(ctx, i1, i2, i3, ntri, n);
+  if (triangles) qqtrck(ctx, i1, i2, i3, ntri, n);
   return 0;
 }
 
@@ -309,11 +414,12 @@ extern "C" void contri(const double* x, const double* y, const double* z, int n,
     struct Direct {
       PlotContext* ctx;
       const double *x, *y, *z;
+      uint8_t* side;  // null without memory: sides found per triangle
       int n;
       const int *i1, *i2, *i3;
       int ntri;
       double level;
-    } d{ctx, x, y, z, n, i1, i2, i3, ntri, zlev};
+    } d{ctx, x, y, z, classify(z, n, zlev), n, i1, i2, i3, ntri, zlev};
     qqcfrm(
         ctx, false, true,
         [](void* data) {
@@ -321,7 +427,7 @@ extern "C" void contri(const double* x, const double* y, const double* z, int n,
           Piece s;
           for (int k = 0; k < d.ntri; ++k) {
             if (!qqtrin(d.i1[k], d.i2[k], d.i3[k], d.n) ||
-                !triangle_piece(d.x, d.y, d.z, d.i1[k] - 1, d.i2[k] - 1, d.i3[k] - 1, d.level, &s))
+                !triangle_piece(d.x, d.y, d.z, d.side, d.i1[k] - 1, d.i2[k] - 1, d.i3[k] - 1, d.level, &s))
               continue;
             double xa, ya, xb, yb;
             qqpos2(d.ctx, s.x1, s.y1, &xa, &ya);
@@ -332,6 +438,7 @@ extern "C" void contri(const double* x, const double* y, const double* z, int n,
           }
         },
         &d);
+    qqfree(d.side);
     return;
   }
   Linker L;
@@ -365,15 +472,24 @@ extern "C" int tripts(const double* x, const double* y, const double* z, int n, 
                       int maxray) {
   PlotContext* ctx = qqlevl(0, 3, "tripts");
   if (!ctx) return 0;
-  if (check_input(ctx, x, y, z, n, i1, i2, i3, ntri)) return 0;
+  if (check_input(ctx, x, y, z, n, i1, i2, i3, ntri, false)) return 0;
   if (maxpts < 1 || maxray < 1 || !xpts || !ypts || !nptray) {
+    qqtrck(ctx, i1, i2, i3, ntri, n);
     qqwint(ctx, 2, maxpts < 1 ? maxpts : maxray);
     return 0;
   }
+  // The run over the triangles finds the first bad one as well; its
+  // warning comes before any other.
   Linker L;
-  if (!collect(x, y, z, n, i1, i2, i3, ntri, zlev, &L)) {
+  int bad = -1;
+  if (!collect(x, y, z, n, i1, i2, i3, ntri, zlev, &L, &bad)) {
+    qqtrck(ctx, i1, i2, i3, ntri, n);
     qqwarn(ctx, 53);
     return 0;
+  }
+  if (bad >= 0) {
+    const int a = i1[bad], b = i2[bad];
+    qqwint(ctx, 2, (a < 1 || a > n) ? a : ((b < 1 || b > n) ? b : i3[bad]));
   }
   int lines = 0, stored = 0, offset = 0;
   for (int k = 0; k < L.nlines; ++k) {

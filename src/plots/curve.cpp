@@ -77,18 +77,6 @@ int qqgap2(const PlotContext* ctx, double x1, double x2, double y1, double y2) {
   return 0;
 }
 
-int qqchl1(PlotContext* ctx, const double* v, int n, int axis) {
-  const AxisArea& a = ctx->axes;
-  if (axis < 1 || axis > 3 || !a.axis[axis - 1].lent.nlog || a.nneglg == 1 || n < 1) return 0;
-  for (int i = 0; i < n; ++i) {
-    if (v[i] <= 0) {
-      qqwarn(ctx, 27);
-      return 1;
-    }
-  }
-  return 0;
-}
-
 namespace {
 
 bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }

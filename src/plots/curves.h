@@ -16,9 +16,6 @@ void qqcvtp(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // 1 when the gap test of x or y is on and the step between the two points
 // exceeds its gap size, else 0.
 int qqgap2(const PlotContext* ctx, double x1, double x2, double y1, double y2);
-// Warning 27 and 1 when axis 1..3 is logarithmic (without neglog) and one
-// of the n values is <= 0; else 0.
-int qqchl1(PlotContext* ctx, const double* v, int n, int axis);
 // The mode CURV in a Smith chart: every drawn piece of the mapped segments
 // is at most 10 plot units long.
 void qqcrvm(PlotContext* ctx, const double* x, const double* y, int n);

@@ -19,8 +19,9 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
+#include "pixels/raster.h"
 #include "plots/curves.h"
-#include "raster/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 #include "text/text.h"
 

@@ -13,6 +13,7 @@
 #include "draw/device_ops.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "platform/data_folder.h"
 #include "plots/logos.h"
 #include "talvek.h"
 

@@ -18,6 +18,7 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "draw/shields.h"
+#include "pixels/callbacks.h"
 #include "plots/pies.h"
 #include "talvek.h"
 

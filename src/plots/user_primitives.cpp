@@ -18,8 +18,9 @@
 #include "draw/fill.h"
 #include "draw/geometry.h"
 #include "draw/pen.h"
+#include "pixels/raster.h"
 #include "plots/arrows.h"
-#include "raster/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

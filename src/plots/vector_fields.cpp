@@ -13,10 +13,10 @@
 #include "core/memory.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
+#include "pixels/raster.h"
 #include "plots/arrows.h"
 #include "plots/curves.h"
 #include "plots/fields.h"
-#include "raster/raster.h"
 #include "talvek.h"
 
 namespace talvek {

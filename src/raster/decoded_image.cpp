@@ -10,7 +10,7 @@
 
 #include "core/memory.h"
 #include "draw/device_ops.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "raster/sniffer.h"
 
 namespace talvek {

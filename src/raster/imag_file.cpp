@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "pixels/raster.h"
 #include "raster/picture_files.h"
-#include "raster/raster.h"
 
 namespace talvek {
 

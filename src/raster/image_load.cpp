@@ -3,7 +3,8 @@
 // VAZAZO metafile or a binary CGM file into the current page. Images are
 // drawn through image mode: directly by the reader at the box corner, or
 // decoded first, cut to the window of filwin and rescaled to the target of
-// the scaling option (qqicrp, qqifit, qqiscl).
+// the scaling option (qqicrp, qqifit, qqiscl). filbox, filwin and filclr
+// set where and how incfil places a file.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,8 +13,8 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/figures.h"
+#include "pixels/raster.h"
 #include "raster/decoded_image.h"
-#include "raster/raster.h"
 #include "raster/replay.h"
 #include "raster/sniffer.h"
 #include "talvek.h"
@@ -450,4 +451,52 @@ extern "C" void incfil(const char* file) {
   if (frame != 0 && !view_image)
     qqfram(ctx, static_cast<int>(box[0]), static_cast<int>(box[1]), static_cast<int>(box[2]),
            static_cast<int>(box[3]), frame, 0.0);
+}
+
+extern "C" void filbox(int x, int y, int width, int height) {
+  PlotContext* ctx = qqpctx("filbox");
+  CoreArea& c = ctx->core;
+  const int yy = qqypag(ctx, y);
+  if (x < 0 || yy < 0) {
+    qqwint(ctx, 1, x < yy ? x : yy);
+    return;
+  }
+  if (width < 1 || height < 1) {
+    qqwint(ctx, 2, width < height ? width : height);
+    return;
+  }
+  if (static_cast<long long>(x) + width - 1 > c.npagx || static_cast<long long>(yy) + height - 1 > c.npagy) {
+    qqwarn(ctx, 2);
+    return;
+  }
+  c.nfilbx[0] = x;
+  c.nfilbx[1] = yy;
+  c.nfilbx[2] = width;
+  c.nfilbx[3] = height;
+  c.nfilbs = 1;
+}
+
+extern "C" void filwin(int x, int y, int width, int height) {
+  PlotContext* ctx = qqpctx("filwin");
+  CoreArea& c = ctx->core;
+  const int yy = qqypag(ctx, y);
+  if (x < 0 || yy < 0) {
+    qqwint(ctx, 1, x < yy ? x : yy);
+    return;
+  }
+  if (width < 1 || height < 1) {
+    qqwint(ctx, 2, width < height ? width : height);
+    return;
+  }
+  c.nfilwn[0] = x;
+  c.nfilwn[1] = yy;
+  c.nfilwn[2] = width;
+  c.nfilwn[3] = height;
+  c.nfilws = 1;
+}
+
+extern "C" void filclr(const char* mode) {
+  PlotContext* ctx = qqpctx("filclr");
+  const int k = qqkeyw(ctx, "ALL +NONE", 2, mode);
+  if (k) ctx->core.nfilcl = static_cast<uint8_t>(k - 1);
 }

@@ -3,12 +3,14 @@
 // that palette formats use for true-colour pictures, the chunk CRC and the
 // PNG, GIF, TIFF, BMP, PPM, PostScript-image and IMAG writers, and the
 // IMAG reader. The writers are called by the picture-file dispatch qqwimg
-// (core/picture.cpp) through the encoder signature below.
+// (formats/picture.cpp) through the encoder signature below. The IMAG head
+// is pixels/imag_header.h.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 #include "core/context.h"
+#include "pixels/imag_header.h"
 
 namespace talvek {
 
@@ -85,6 +87,14 @@ int64_t qqbapp(uint8_t* buffer, int64_t capacity, int64_t position, const uint8_
 // the file not written, -2 no memory, -3 .. -5 compression errors.
 int qqwpng(PlotContext* ctx, FILE* fp, uint8_t* buffer, int64_t capacity, const int region[4],
            const int32_t* table, int count, int format, int nbpp, int transparent, int mode);
+// A PNG image of samples in memory (8 bits, rows from the top): bpp 1
+// palette indices with ncolours entries of R, G, B in palette, bpp 3
+// R, G, B triples; key >= 0 is the palette index, or the 0xRRGGBB colour,
+// that tRNS makes transparent. Returns the length of the new image in
+// *out (freed with qqfree), or -2 without memory, -3 .. -5 compression
+// errors (*out null).
+int64_t qqpngm(const uint8_t* samples, int width, int height, int bpp, const uint8_t* palette, int ncolours,
+               int32_t key, uint8_t** out);
 // The PNG encoder of the picture-file dispatch, with the context's
 // colour table, image format, bits per pixel and transparency.
 int qqwpnf(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
@@ -132,29 +142,6 @@ int qqwppm(PlotContext* ctx, FILE* fp, const char* name, const int region[4], in
 // degrees when the region is wider than high.
 int qqwpsi(PlotContext* ctx, FILE* fp, const char* name, const int region[4], int clipped);
 
-// ---- IMAG heads ----------------------------------------------------------------
-
-// The 80-byte head of an IMAG file: "!Bitmap TALVEK ", the 5-character tag
-// of the source (0 "GL   ", 1 "WIN  ", 2 "VIRT ", 3 "X11  ", 4 "OSX  "),
-// then nine values right-aligned in five columns with one blank between
-// them (width, height, depth, row bytes, bits per pixel, 32, 0, pixel
-// format, index offset) and seven blanks. qqimgf builds it into head (81
-// bytes, terminated); qqimgh writes it and returns 0, or 1 when the write
-// fails.
-int qqimgf(const int values[9], int tag, char head[81]);
-int qqimgh(FILE* fp, const int values[9], int tag);
-// Reads the nine values of a head: 0, or 1 when the first 14 characters
-// are not "!Bitmap TALVEK" (the tag is not checked). Missing words read 0.
-// qqimgr reads the 80 bytes from fp (1 when the file is shorter).
-int qqimgp(const char* head80, int values[9]);
-int qqimgr(FILE* fp, int values[9]);
-// n pixels of four bytes to R, G, B triples by the pixel format: 4 and 7
-// are B, G, R, x; 5 and 6 are R, G, B, x; other formats write nothing.
-void qqrgbc(const uint8_t* source, uint8_t* dest, int64_t n, int format);
-// Exchanges the first and third byte of n four-byte pixels in place for
-// the formats 4 and 7; other formats leave them.
-void qqswrb(uint8_t* pixels, int64_t n, int format);
-
 // ---- IMAG files of the raster picture ----------------------------------------------
 
 // Largest width and height of an IMAG file (the head's five columns).
@@ -170,9 +157,7 @@ int qqimgv(const int values[9]);
 // (qqvimr); the pending raster polyline is drawn first. Status 0, 1 the
 // file cannot be opened (or written), 2 no memory, 3 not an IMAG file this
 // reader can take (qqimgv), or no picture, kImagShort a file with fewer
-// rows than its head gives (the rows read are kept).
-constexpr int kImagShort = 5;
-constexpr const char* kImagShortText = "The IMAG file is not complete: the rows it lacks are unchanged";
+// rows than its head gives (the rows read are kept; imag_header.h).
 int qqvimg(PlotContext* ctx, FILE* fp, const char* name, int mode);
 // Writes the head (tag "VIRT ") and the picture's rows from the top: the
 // indices of a palette picture, R, G, B of a true-colour one.

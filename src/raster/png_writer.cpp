@@ -201,6 +201,61 @@ int qqwpng(PlotContext* ctx, FILE* fp, uint8_t* buffer, int64_t capacity, const 
   return s.pos > INT_MAX ? 0 : static_cast<int>(s.pos);
 }
 
+int64_t qqpngm(const uint8_t* samples, int width, int height, int bpp, const uint8_t* palette, int ncolours,
+               int32_t key, uint8_t** out) {
+  *out = nullptr;
+  if (width < 1 || height < 1 || (bpp != 1 && bpp != 3)) return -3;
+  // Each row gets its filter byte 0 in front of its samples.
+  const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(bpp) + 1;
+  uint8_t* rows = static_cast<uint8_t*>(qqmall(stride * static_cast<size_t>(height)));
+  if (!rows) return -2;
+  for (int y = 0; y < height; ++y) {
+    rows[y * stride] = 0;
+    std::memcpy(rows + y * stride + 1, samples + static_cast<size_t>(y) * (stride - 1), stride - 1);
+  }
+  uint8_t* z = nullptr;
+  const int64_t zlen = compress(rows, stride * static_cast<size_t>(height), &z);
+  qqfree(rows);
+  if (zlen < 0) return zlen;
+  const int n = bpp == 1 ? std::clamp(ncolours, 1, 256) : 0;
+  const size_t trns = key < 0 ? 0 : bpp == 1 ? static_cast<size_t>(key) + 1 : 6;
+  const int64_t total = 8 + 25 + (n ? 12 + 3 * n : 0) + (trns ? 12 + static_cast<int64_t>(trns) : 0) + 12 + zlen + 12;
+  uint8_t* png = static_cast<uint8_t*>(qqmall(static_cast<size_t>(total)));
+  if (!png) {
+    qqfree(z);
+    return -2;
+  }
+  Sink s{nullptr, png, total, 0, false};
+  put(s, kSignature, sizeof kSignature);
+  uint8_t ihdr[13];
+  put32(ihdr, static_cast<uint32_t>(width));
+  put32(ihdr + 4, static_cast<uint32_t>(height));
+  ihdr[8] = 8;
+  ihdr[9] = bpp == 1 ? 3 : 2;
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;
+  chunk(s, "IHDR", ihdr, sizeof ihdr);
+  if (n) chunk(s, "PLTE", palette, 3 * static_cast<size_t>(n));
+  if (trns) {
+    // Alpha 255 for the entries before the key, 0 for the key; of a true
+    // colour the key's three 16-bit samples.
+    uint8_t t[256];
+    if (bpp == 1) {
+      std::memset(t, 255, trns - 1);
+      t[trns - 1] = 0;
+    } else {
+      const uint8_t rgb[6] = {0, static_cast<uint8_t>(key >> 16), 0, static_cast<uint8_t>(key >> 8), 0,
+                              static_cast<uint8_t>(key)};
+      std::memcpy(t, rgb, 6);
+    }
+    chunk(s, "tRNS", t, trns);
+  }
+  chunk(s, "IDAT", z, static_cast<size_t>(zlen));
+  chunk(s, "IEND", nullptr, 0);
+  qqfree(z);
+  *out = png;
+  return s.pos;
+}
+
 int qqwpnf(PlotContext* ctx, FILE* fp, const char* /*name*/, const int region[4], int /*clipped*/) {
   const CoreArea& c = ctx->core;
   return qqwpng(ctx, fp, nullptr, 0, region, ctx->draw.nvlt, 256, c.nimgfm, c.nbpp, c.npngtr, 0);

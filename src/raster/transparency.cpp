@@ -11,7 +11,8 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

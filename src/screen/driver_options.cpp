@@ -4,7 +4,7 @@
 // callbacks) set by the setters of every subsystem, and the reset of all
 // of them at every tlvini (option 99).
 #include "core/context.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 
 namespace talvek {
@@ -102,7 +102,11 @@ void qqwopt(PlotContext* ctx, int code, int* value, int set) {
     case 12:
     case 13:
     case 14:
-      if (code == 11 && !dev->onscreen) qqwflb(dev, 0);
+      // Pending lines are drawn with the clip rectangle they were made
+      // under. A window's drawing context changes its clip region only at
+      // option 33, but our window surface clips with the rectangle itself,
+      // so its pending path goes out before the rectangle changes too.
+      if (code == 11) qqwflb(dev, dev->onscreen ? 1 : 0);
       dev->clip[code - 11] = v;
       break;
     case 17:

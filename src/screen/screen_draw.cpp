@@ -10,10 +10,10 @@
 
 #include "core/context.h"
 #include "core/memory.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
 #include "screen/windows.h"
 
 namespace talvek {

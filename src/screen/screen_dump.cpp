@@ -1,12 +1,13 @@
 // Reloading a window dump: the IMAG head is checked before any row is
 // read, rows are taken only as far as the file holds them, and rows and
 // columns are cut to the window. The bytes come from a file the user names,
-// so nothing here trusts the head's numbers.
+// so nothing here trusts the head's numbers. A file with fewer rows than
+// its head gives keeps the rows it has and says so (kImagShort).
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "raster/picture_files.h"
+#include "pixels/imag_header.h"
 #include "screen/windows.h"
 
 namespace talvek {
@@ -54,6 +55,8 @@ int qqwdld(const uint8_t* file, size_t size, const DumpTarget& target, uint8_t* 
   if (bpp == 32 && format < 4) format = 4;
   const uint8_t* rows = file + 80;
   const int64_t in_file = static_cast<int64_t>((size - 80) / static_cast<size_t>(rowbytes));
+  // Rows that the window has no room for must be in the file too.
+  const int status = in_file < height ? kImagShort : 0;
   const int wformat = window_format(target);
   const bool same = bpp == target.bpp && format == wformat;
   if (same && rowbytes <= target.rowbytes) {
@@ -64,7 +67,7 @@ int qqwdld(const uint8_t* file, size_t size, const DumpTarget& target, uint8_t* 
       std::memcpy(dst, rows + static_cast<int64_t>(y) * rowbytes, static_cast<size_t>(rowbytes));
       if (bpp == 8) adjust_offset(dst, rowbytes, format, offset, w);
     }
-    return 0;
+    return status;
   }
   // Converted row by row, as many rows and columns as both have.
   const int n = static_cast<int>(std::min<int64_t>({height, target.height, in_file}));
@@ -88,7 +91,7 @@ int qqwdld(const uint8_t* file, size_t size, const DumpTarget& target, uint8_t* 
       std::memcpy(dst, src, static_cast<size_t>(std::min(rowbytes, target.rowbytes)));
     }
   }
-  return 0;
+  return status;
 }
 
 }  // namespace talvek

@@ -10,9 +10,9 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "raster/picture_files.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "pixels/imag_header.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "screen/windows.h"
 
 namespace talvek {
@@ -155,14 +155,14 @@ int qqglld(PixelDevice* dev, const char* name) {
   if (v[4] == 16) return 3;
   const DumpTarget target{w, h, 24, 0, w * 3};
   const int status = qqwdld(file.data(), file.size(), target, rows.data(), DumpWriters{&user, gl_index, gl_rgb, gl_cix});
-  if (status != 0) return status == 4 ? 3 : status;
+  if (status != 0 && status != kImagShort) return status == 4 ? 3 : status;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = r.pixels + static_cast<int64_t>(y) * r.rowbytes + 4 * x;
       std::memcpy(p, &rows[(static_cast<size_t>(y) * w + x) * 3], 3);
       p[3] = 255;
     }
-  return 0;
+  return status;
 }
 
 }  // namespace talvek

@@ -9,8 +9,8 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "pixels/pixel_device.h"
 #include "platform/gdi.h"
-#include "screen/pixel_device.h"
 #include "screen/windows.h"
 
 namespace talvek {
@@ -129,6 +129,7 @@ void qqwvlt(PlotContext* ctx, int kind, const int32_t* table) {
     dev->blue[i] = static_cast<uint8_t>(table[i] & 0xFF);
   }
   dev->ctkind = static_cast<uint8_t>(kind);
+  qqwnpx(dev);
   t->remap = t->palsize != 256 && kind != 0 && kind != 7 ? 1 : 0;
   if (t->palmode == 0 || dev->opengl) return;
   int n = t->palsize;

@@ -14,9 +14,9 @@
 
 #include "core/context.h"
 #include "core/memory.h"
-#include "raster/picture_files.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "pixels/imag_header.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "screen/windows.h"
 
 namespace talvek {
@@ -364,7 +364,8 @@ void qqwrim(PlotContext* ctx, FILE* fp, const char* name, int mode, int* status)
       Reload r{dev, bpp};
       const DumpTarget target{dev->width, dev->height, bpp, t->colmap, rb};
       *status = qqwdld(file.data(), file.size(), target, t->bits, DumpWriters{&r, reload_index, reload_rgb, reload_cix});
-      if (*status == 0) store_bits(dev, s);
+      // A short file's rows are shown as far as it holds them.
+      if (*status == 0 || *status == kImagShort) store_bits(dev, s);
     }
   }
   qqfree(t->bits);

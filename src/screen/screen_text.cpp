@@ -11,7 +11,8 @@
 
 #include "core/context.h"
 #include "core/core.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
+#include "screen/windows.h"
 
 namespace talvek {
 

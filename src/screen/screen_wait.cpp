@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "axes/axes.h"
 #include "core/context.h"
 #include "core/core.h"
-#include "screen/pixel_device.h"
+#include "pixels/callbacks.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 
 namespace talvek {
@@ -93,7 +93,7 @@ int qqwprc(const WinEvent& ev) {
   PixelDevice* dev = qqwsta(ctx, 2);
   if (!dev) return 0;
   WindowTable* t = dev->wintab;
-  if (t->loop && qqwcev(ctx, ev)) return 1;
+  if (t->loop && t->csrevt && t->csrevt(ctx, ev)) return 1;
   switch (ev.kind) {
     case kEvCreate:
       if (!t->external && t->creating) qqwbmc(ctx, ev.win);

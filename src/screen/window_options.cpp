@@ -1,6 +1,7 @@
 // The public window options: how screen windows are placed and made, what
-// backing they get, and how the end of a screen plot waits; and sendmb,
-// which ends a wait for the right mouse button.
+// backing they get, and how the end of a screen plot waits; sendmb, which
+// ends a wait for the right mouse button, and getscr, the size of the
+// display.
 #include <algorithm>
 
 #include "core/context.h"
@@ -101,4 +102,11 @@ extern "C" void winopt(int n, const char* option) {
 extern "C" void sendmb(void) {
   PlotContext* ctx = qqgctx();
   if (ctx) qqwsmb(ctx);
+}
+
+extern "C" void getscr(int* nw, int* nh) {
+  PlotContext* ctx = qqlevl(0, 3, "getscr");
+  if (!ctx) return;
+  int depth = 0;
+  qqwsiz(ctx, nw, nh, &depth, 0);
 }

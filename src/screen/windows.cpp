@@ -9,10 +9,10 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
 
 namespace talvek {
 

@@ -142,7 +142,8 @@ int qqwcix(const PixelDevice* dev, int c);
 int qqwixr(const PixelDevice* dev, int b);
 // mode 0 dumps the current window as IMAG into fp, mode 1 reloads the
 // file `name` into it; *status 0, 1 file, 2 memory, 3 not an IMAG dump,
-// 4 incompatible depth.
+// 4 incompatible depth, kImagShort (imag_header.h) a file with fewer
+// rows than its head gives, whose rows were reloaded.
 void qqwrim(PlotContext* ctx, FILE* fp, const char* name, int mode, int* status);
 
 // The description of a window that a dump is reloaded into: display bits
@@ -157,7 +158,9 @@ struct DumpTarget {
 // `bits` (target.height rows of target.rowbytes bytes). Row conversions
 // that need the palette call `index_row` (colour indices) or `rgb_row`
 // (R, G, B triples) with the row and column count; `user` is passed on.
-// Returns the status of qqwrim's reload.
+// Returns the status of qqwrim's reload: kImagShort (imag_header.h)
+// when the file holds fewer rows than its head gives, after the rows it
+// holds were reloaded.
 struct DumpWriters {
   void* user;
   void (*index_row)(void* user, uint8_t* bits_row, const uint8_t* indices, int n);
@@ -174,7 +177,43 @@ void qqglpf(PixelDevice* dev, const double* x, const double* y, int n, int* erro
 // Dumps the current OpenGL window into fp: 0, 1 without memory.
 int qqglsv(PixelDevice* dev, FILE* fp);
 // Reloads an IMAG file into the current OpenGL window: 0, 1 file, 2
-// memory, 3 not a usable dump.
+// memory, 3 not a usable dump, kImagShort the rows of a short file.
 int qqglld(PixelDevice* dev, const char* name);
+
+
+// ---- Windows fonts (screen_text.cpp) ---------------------------------------
+
+// The code that a device font draws for an internal character code:
+// codes below 127, and every code when keep is not 0, unchanged; 127..190
+// their ISO-8859-1 codes; above that for target 1 (Windows fonts) 169 for
+// the copyright sign (264) and a blank for the others, for other targets
+// the Unicode code point of 191..264 and a blank above.
+int qqcmap(int code, int keep, int target);
+// Makes the Windows font `name` of height pixels at angle degrees the font
+// of the drawing context (flag not 0: nothing) and fills widths[code - 32]
+// of the codes 32..264 with ten times their widths in pixels. Returns 0,
+// or 1 when there is no drawing context or the font cannot be made.
+int qqwfnt(PlotContext* ctx, const char* name, int flag, int height, int angle, uint16_t* widths, int encoding);
+// One character of the current Windows font with the upper left corner
+// of its cell at pixel (x, y), advancing by width pixels.
+void qqwchr(PlotContext* ctx, int code, int x, int y, int encoding, int width);
+// Ten times the width in pixels of one character of the current Windows
+// font (0 without a font).
+int qqwchw(PlotContext* ctx, int code, int encoding);
+
+// ---- Driver options (driver_options.cpp) ------------------------------------
+
+// The driver-option dispatcher: set = 1 sets option `code` to *value, set
+// = 0 queries it into *value (-1 when the option has no value).
+void qqwopt(PlotContext* ctx, int code, int* value, int set);
+
+// ---- The end of the pixel device (device_release.cpp) -----------------------
+
+// Frees the pixel device of the context with its picture and window table
+// and clears pwin.
+void qqwfre(PlotContext* ctx);
+// Flushes the pending polyline of the pixel device: flag 0 the raster
+// polyline, flag 1 the polyline of the screen window.
+void qqwflb(PixelDevice* dev, int flag);
 
 }  // namespace talvek

@@ -11,8 +11,9 @@
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster.h"
+#include "platform/data_folder.h"
 #include "talvek.h"
 #include "text/font_files.h"
 #include "text/text.h"
@@ -238,6 +239,8 @@ char* read_whole(const char* path, size_t* size) {
 
 BitmapFontSlots* slots_of(PixelDevice* dev) {
   if (!dev->bdf) dev->bdf = qqnew<BitmapFontSlots>();
+  // The pixel device frees its fonts with itself through this hook.
+  dev->bdffree = qqbdfx;
   return dev->bdf;
 }
 

@@ -61,12 +61,8 @@ constexpr int kSymbol = 34;
 constexpr int kTimesRoman = 0;
 constexpr int kTimesBoldItalic = 3;  // the last of the Times family
 constexpr int kComplex = 3;          // the stroke font of the other alphabets
-constexpr int kFixedWidth = 84;      // every character of the Courier fonts
 constexpr int kNameMax = 30;         // characters of a font name compared
 constexpr char kGerman[] = "-German";
-
-// Base letters of the national characters 134..186, whose widths they take.
-constexpr char kBaseLetters[] = "AOAaoaNnCcEIeiAEIOUaeiouAEIOUaeiouAEIOUaeiouAaOoYyy!?";
 
 char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
@@ -75,25 +71,6 @@ bool same_name(const char* a, const char* b) {
     if (upper(*a) != upper(*b)) return false;
   return *a == *b;
 }
-
-}  // namespace
-
-void qqpswt(int wclass, uint16_t* w) {
-  for (int i = 0; i < 256; ++i) w[i] = 0;
-  if (wclass <= 0 || wclass > kPsClasses) {
-    for (int i = 0; i < 156; ++i) w[i] = kFixedWidth;
-    return;
-  }
-  const uint8_t* table = kPsWidths[wclass - 1];
-  for (int i = 0; i < kPsGlyphs; ++i) w[i] = table[i];
-  for (int i = 0; kBaseLetters[i]; ++i) w[kPsGlyphs + i] = w[kBaseLetters[i] - 32];
-  auto width = [w](char ch) { return static_cast<int>(w[ch - 32]); };
-  w[136 - 32] = static_cast<uint16_t>(width('A') / 2 + width('E'));      // AE
-  w[139 - 32] = static_cast<uint16_t>(2 * width('a') / 3 + width('e'));  // ae
-  w[155] = static_cast<uint16_t>(5 * width('C') / 4);                    // copyright sign
-}
-
-namespace {
 
 // Makes font `font` the current device font.
 void select_font(PlotContext* ctx, int font) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/context.h"
+#include "platform/font_metrics.h"
 
 namespace talvek {
 
@@ -52,11 +53,6 @@ void qqeush(PlotContext* ctx, int* codes, int* n);
 // Internal code 32..264 of a decoded code under the current encoding; may
 // set *alphabet for this one character (RUSS, GREE or STAN).
 int qqcode(PlotContext* ctx, int code, int* alphabet);
-// Unicode code point of an internal code 32..264, 0 for other codes.
-int qqicuc(int code);
-// Internal code of a Unicode code point, 0 when the set lacks it (Đ and đ
-// give the codes of Ð and ð).
-int qqucic(int u);
 // Unicode code point of a decoded code under the current encoding (under
 // STAN the character of the internal code); 0 where the encoding has no
 // character.
@@ -163,8 +159,6 @@ void qqinsy(const PlotContext* ctx, int* nx, int* ny);
 // ---- Device fonts: the standard PostScript fonts (device_fonts.cpp) -------
 
 constexpr int kPsFonts = 35;    // standard PostScript fonts
-constexpr int kPsClasses = 25;  // width classes (class 0, Courier, is not a table)
-constexpr int kPsGlyphs = 102;  // widths of a class: codes 32..126 and 127..133
 
 // One standard PostScript font: its name, its capital height in thousandths
 // of the font size, its width class (0: every character 84 wide) and the
@@ -176,9 +170,7 @@ struct PsFont {
   int8_t italic;
 };
 extern const PsFont kPsFontTable[kPsFonts];
-// Widths of the classes 1..25 (index class - 1), generated from the font
-// metric files by tools/make_psfonts.py (psfont_widths.cpp).
-extern const uint8_t kPsWidths[kPsClasses][kPsGlyphs];
+// The widths of the width classes: platform/font_metrics.h (qqpswt).
 
 // A character that the standard fonts draw beyond their re-encoded
 // national letters (signs of code page 1252, and the internal letters from
@@ -198,11 +190,6 @@ const PsSign* qqpssg(int u);
 // Width in plot units of the sign of Unicode u in the current PostScript
 // font (as qqpsgw); 0 when the font lacks it.
 double qqpsuw(const PlotContext* ctx, int u);
-
-// The 256 widths of width class `wclass` (0: every character 84) in the
-// order of nchwid: the letters with accents take the widths of their base
-// letters, the copyright sign is at index 155.
-void qqpswt(int wclass, uint16_t* w);
 // Name of the standard PostScript font 0..34, null outside.
 const char* qqpsnm(int font);
 // Selects a standard PostScript font by name (the work of psfont after its

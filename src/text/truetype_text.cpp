@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
+#include "platform/data_folder.h"
 #include "talvek.h"
 #include "text/font_files.h"
 #include "text/text.h"

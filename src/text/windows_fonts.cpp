@@ -7,7 +7,8 @@
 
 #include "core/core.h"
 #include "draw/device_ops.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
+#include "screen/windows.h"
 #include "talvek.h"
 #include "text/text.h"
 

@@ -12,10 +12,10 @@
 #include "core/core.h"
 #include "core/memory.h"
 #include "platform/display.h"
-#include "platform/widget_system.h"
 #include "screen/windows.h"
 #include "talvek.h"
 #include "widgets/widget_state.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 

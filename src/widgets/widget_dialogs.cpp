@@ -12,11 +12,11 @@
 
 #include "core/core.h"
 #include "core/memory.h"
-#include "platform/widget_items.h"
-#include "platform/widget_system.h"
 #include "platform/window_system.h"
 #include "talvek.h"
+#include "widgets/widget_items.h"
 #include "widgets/widget_state.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 

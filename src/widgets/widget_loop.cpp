@@ -13,10 +13,10 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "platform/process.h"
-#include "platform/widget_system.h"
 #include "screen/windows.h"
 #include "talvek.h"
 #include "widgets/widget_state.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 

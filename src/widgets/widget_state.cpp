@@ -10,9 +10,10 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "platform/widget_system.h"
+#include "platform/data_folder.h"
 #include "platform/window_system.h"
 #include "talvek.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 

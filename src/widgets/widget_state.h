@@ -1,6 +1,6 @@
 // The dialog-widget state of a context (PlotContext::ptr.pwgst): the table
 // of widget entries, one per widget, whose 1-based position is the widget's
-// identifier, the windows of the controls (src/platform/widget_system.h),
+// identifier, the windows of the controls (src/widgets/widget_system.h),
 // the nesting of dialogs, the options that creators read, and the routines
 // that every widget routine shares: the state lookup with its caption, the
 // table growth, the entry initialiser, the layout rule, the text
@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 

@@ -15,8 +15,8 @@
 #include "axes/axes.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "platform/widget_system.h"
 #include "talvek.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/memory.h"
-#include "platform/widget_system.h"
+#include "widgets/widget_system.h"
 #include "widgets/widget_table.h"
 
 namespace talvek {

@@ -8,7 +8,8 @@
 
 #include "axes/axes.h"
 #include "core/core.h"
-#include "screen/pixel_device.h"
+#include "pixels/callbacks.h"
+#include "pixels/pixel_device.h"
 #include "support/recording_test.h"
 #include "talvek.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "draw/shields.h"
+#include "formats/xml_file_test.h"
 #include "support/tools.h"
-#include "draw/xml_file_test.h"
 
 namespace talvek {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/core.h"
 #include "draw/window_routines.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "screen/windows.h"
 #include "support/recording_test.h"
 #include "talvek.h"

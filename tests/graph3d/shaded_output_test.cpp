@@ -15,7 +15,7 @@
 #include "core/memory.h"
 #include "draw/patterns.h"
 #include "graph3d/graph3d.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "support/recording_test.h"
 #include "talvek.h"
 
@@ -146,6 +146,32 @@ TEST_F(ShadedOutputTest, DepthListGrowsPastItsFirstCapacity) {
   test::recorded_fills().clear();
   dbffin();
   EXPECT_EQ(fill_colours().size(), 10001u);
+}
+
+TEST_F(ShadedOutputTest, DepthListThatCannotGrowByHalfGrowsByTheLeastStep) {
+  open_3d();
+  ASSERT_EQ(dbfini(), 0);
+  auto add = [&](int i) {
+    double x[kPolyRoom] = {0, 0.1, 0}, y[kPolyRoom] = {0, 0, 0}, z[kPolyRoom] = {0, 0, 0.1};
+    double r[kPolyRoom] = {}, g[kPolyRoom] = {}, b[kPolyRoom] = {};
+    qqply3(ctx, x, y, z, r, g, b, 3, i % 200);
+  };
+  // Full at 40000 entries: the next polygon asks for 20000 more, which
+  // fails here, and the list takes 10000 more instead, without a warning.
+  for (int i = 0; i < 40000; ++i) add(i);
+  capture();
+  qqafst(1);
+  add(40000);
+  qqafst(0);
+  for (int i = 40001; i < 40010; ++i) add(i);
+  EXPECT_EQ(captured(), "");
+  test::recorded_fills().clear();
+  dbffin();
+  const std::vector<int> colours = fill_colours();
+  ASSERT_EQ(colours.size(), 40010u);
+  // Every polygon is there once: the colours of equal depths come in the
+  // order they were added.
+  for (int i = 0; i < 40010; ++i) ASSERT_EQ(colours[static_cast<size_t>(i)], i % 200) << i;
 }
 
 TEST_F(ShadedOutputTest, PolygonOutlinesFollowTheEdgeSelector) {

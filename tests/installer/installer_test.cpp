@@ -3,6 +3,7 @@
 // the program itself, read back byte for byte and through the library's
 // data-folder lookup.
 #include "installer/installer.h"
+#include "platform/data_folder.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

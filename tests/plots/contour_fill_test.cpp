@@ -10,8 +10,8 @@
 
 #include "axes/axes.h"
 #include "core/memory.h"
-#include "draw/pdf_reader.h"
 #include "draw/pen.h"
+#include "formats/pdf_reader.h"
 #include "plots/contour.h"
 #include "support/contour_support.h"
 #include "support/recorder.h"
@@ -274,6 +274,33 @@ TEST_F(ContourFillTest, MissingValuesLeaveTheirCellsUnfilled) {
     ASSERT_EQ(curvilinear.size(), got.size());
     for (const auto& [colour, area] : got) EXPECT_NEAR(curvilinear.at(colour), area, 1e-9) << colour;
   }
+}
+
+TEST_F(ContourFillTest, EveryCellOfAGridIsFilledAsOnItsOwn) {
+  // Values on the levels, between them, beyond them and NaN, on a grid of
+  // several rows and columns, with a level given twice: the grid gives per
+  // colour the area of its cells filled one by one.
+  axes();
+  const int n = 7, m = 6;
+  std::vector<double> x, y, z;
+  for (int i = 0; i < n; ++i) x.push_back(0.3 * i + 0.01 * i * i);
+  for (int j = 0; j < m; ++j) y.push_back(0.25 * j);
+  const double values[] = {1, 2, 1.5, 0, 3, kNaN, 2.5, 1, 3.5, 2, 2, 1};
+  for (int k = 0; k < n * m; ++k) z.push_back(values[(k * 5 + k / 4) % 12]);
+  const double levels[4] = {2, 1, 3, 1};
+  conshd(x.data(), n, y.data(), m, z.data(), levels, 4);
+  const auto whole = areas();
+  std::map<int, double> cells;
+  for (int i = 0; i + 1 < n; ++i)
+    for (int j = 0; j + 1 < m; ++j) {
+      const double cx[2] = {x[i], x[i + 1]}, cy[2] = {y[j], y[j + 1]};
+      const double cz[4] = {z[i * m + j], z[i * m + j + 1], z[(i + 1) * m + j], z[(i + 1) * m + j + 1]};
+      conshd(cx, 2, cy, 2, cz, levels, 4);
+      for (const auto& [colour, area] : areas()) cells[colour] += area;
+    }
+  ASSERT_GT(whole.size(), 3u);
+  ASSERT_EQ(whole.size(), cells.size());
+  for (const auto& [colour, area] : cells) EXPECT_NEAR(whole.at(colour), area, 1e-9) << colour;
 }
 
 TEST_F(ContourFillTest, UserColoursFollowTheirLevelsThroughTheSort) {

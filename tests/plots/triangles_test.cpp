@@ -440,6 +440,178 @@ TEST_F(TriangleContourTest, ContriDrawsThePiecesThatTriptsLinks) {
   }
 }
 
+// The lines of one level built the plain way: pieces of the triangles in
+// triangle order, later copies of a level edge dropped, and each line grown
+// by searching the pieces from the first for the earliest unused one whose
+// first or second end has the open key.
+std::vector<Line> linear_search_lines(const std::vector<double>& x, const std::vector<double>& y,
+                                      const std::vector<double>& z, const Mesh& m, double level) {
+  struct Seg {
+    double x1, y1, x2, y2;
+    std::pair<int, int> k1, k2;
+    bool used = false;
+  };
+  auto key = [](int a, int b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
+  auto cross = [&](int p, int q) {
+    const double t = (z[p] - level) / (z[p] - z[q]);
+    return test::Point{x[p] - t * (x[p] - x[q]), y[p] - t * (y[p] - y[q])};
+  };
+  std::vector<Seg> segs;
+  bool edges = false;
+  for (int k = 0; k < m.count; ++k) {
+    const int v[3] = {m.i1[k] - 1, m.i2[k] - 1, m.i3[k] - 1};
+    // A corner without a value or a place gives no piece.
+    bool finite = true;
+    for (int c : v) finite = finite && std::isfinite(x[c]) && std::isfinite(y[c]) && std::isfinite(z[c]);
+    if (!finite) continue;
+    std::vector<int> below, above, on;
+    for (int c : v) (z[c] < level ? below : z[c] > level ? above : on).push_back(c);
+    Seg s;
+    test::Point a, b;
+    if (on.size() == 2) {
+      a = {x[on[0]], y[on[0]]};
+      b = {x[on[1]], y[on[1]]};
+      s.k1 = key(on[0], on[0]);
+      s.k2 = key(on[1], on[1]);
+      edges = true;
+    } else if (on.empty() && above.size() == 2) {
+      a = cross(below[0], above[0]);
+      b = cross(below[0], above[1]);
+      s.k1 = key(below[0], above[0]);
+      s.k2 = key(below[0], above[1]);
+    } else if (on.empty() && below.size() == 2) {
+      a = cross(above[0], below[0]);
+      b = cross(above[0], below[1]);
+      s.k1 = key(above[0], below[0]);
+      s.k2 = key(above[0], below[1]);
+    } else if (on.size() == 1 && above.size() == 1) {
+      a = {x[on[0]], y[on[0]]};
+      b = cross(above[0], below[0]);
+      s.k1 = key(on[0], on[0]);
+      s.k2 = key(above[0], below[0]);
+    } else {
+      continue;
+    }
+    s.x1 = a.first;
+    s.y1 = a.second;
+    s.x2 = b.first;
+    s.y2 = b.second;
+    segs.push_back(s);
+  }
+  auto corner = [](std::pair<int, int> k) { return k.first == k.second; };
+  if (edges)
+    for (size_t i = 0; i < segs.size(); ++i) {
+      if (segs[i].used || !corner(segs[i].k1) || !corner(segs[i].k2)) continue;
+      for (size_t j = 0; j < segs.size(); ++j)
+        if (j != i && !segs[j].used && corner(segs[j].k1) && corner(segs[j].k2) &&
+            ((segs[j].k1 == segs[i].k1 && segs[j].k2 == segs[i].k2) ||
+             (segs[j].k1 == segs[i].k2 && segs[j].k2 == segs[i].k1)))
+          segs[j].used = true;
+    }
+  std::vector<Line> lines;
+  for (size_t first = 0; first < segs.size(); ++first) {
+    if (segs[first].used) continue;
+    segs[first].used = true;
+    Line l{{segs[first].x2, segs[first].y2}};
+    std::pair<int, int> open = segs[first].k2;
+    for (int side = 0; side < 2; ++side) {
+      for (bool found = true; found;) {
+        found = false;
+        for (Seg& q : segs) {
+          if (q.used || (q.k1 != open && q.k2 != open)) continue;
+          q.used = found = true;
+          if (q.k1 == open) {
+            l.emplace_back(q.x2, q.y2);
+            open = q.k2;
+          } else {
+            l.emplace_back(q.x1, q.y1);
+            open = q.k1;
+          }
+          break;
+        }
+      }
+      if (side == 0) {
+        std::reverse(l.begin(), l.end());
+        l.emplace_back(segs[first].x1, segs[first].y1);
+        open = segs[first].k1;
+      }
+    }
+    if (l.size() >= 2) lines.push_back(l);
+  }
+  return lines;
+}
+
+TEST_F(TriangleContourTest, TriptsGivesTheLinesOfTheLinearSearchInAnyTriangleOrder) {
+  // Values on a coarse scale, so that many points lie exactly on the
+  // levels: corner keys, level edges shared by two triangles and lines
+  // through corners take part besides the plain crossings.
+  Scatter s;
+  for (double& v : s.z) v = std::round(v * 4.0) / 4.0;
+  const Mesh tri = triangulate(s.x, s.y);
+  ASSERT_GT(tri.count, 200);
+  // The same triangles in another order, with their corners turned.
+  Mesh shuffled = tri;
+  uint32_t seed = 12345;
+  for (int k = tri.count - 1; k > 0; --k) {
+    seed = seed * 1664525u + 1013904223u;
+    const int j = static_cast<int>(seed % static_cast<uint32_t>(k + 1));
+    std::swap(shuffled.i1[k], shuffled.i1[j]);
+    std::swap(shuffled.i2[k], shuffled.i2[j]);
+    std::swap(shuffled.i3[k], shuffled.i3[j]);
+    if (k % 3 == 1) {
+      std::swap(shuffled.i1[k], shuffled.i2[k]);
+      std::swap(shuffled.i2[k], shuffled.i3[k]);
+    }
+  }
+  for (const Mesh* m : std::vector<const Mesh*>{&tri, &shuffled})
+    for (double level : {-0.5, 0.0, 0.25, 0.3, 0.75, 1.0}) {
+      const auto want = linear_search_lines(s.x, s.y, s.z, *m, level);
+      ASSERT_FALSE(want.empty()) << level;
+      EXPECT_EQ(points(s.x, s.y, s.z, *m, level), want) << "level " << level << (m == &tri ? "" : " shuffled");
+    }
+  // Points without a value or a place: their triangles give no piece, and
+  // the lines end there.
+  s.z[5] = std::numeric_limits<double>::quiet_NaN();
+  s.z[40] = -std::numeric_limits<double>::infinity();
+  s.x[17] = std::numeric_limits<double>::quiet_NaN();
+  s.y[33] = std::numeric_limits<double>::infinity();
+  for (const Mesh* m : std::vector<const Mesh*>{&tri, &shuffled})
+    for (double level : {-0.5, 0.25, 0.75}) {
+      const auto want = linear_search_lines(s.x, s.y, s.z, *m, level);
+      ASSERT_FALSE(want.empty()) << level;
+      EXPECT_EQ(points(s.x, s.y, s.z, *m, level), want) << "gaps, level " << level;
+    }
+}
+
+TEST_F(TriangleContourTest, EveryAllocationOfTriptsMayFail) {
+  // Enough pieces that their list grows more than once.
+  std::vector<double> x, y, z;
+  for (int i = 0; i < 60; ++i)
+    for (int j = 0; j < 60; ++j) {
+      x.push_back(i + 0.001 * j);
+      y.push_back(j + 0.001 * i);
+      z.push_back(std::sin(0.3 * i) * std::cos(0.25 * j));
+    }
+  const Mesh m = triangulate(x, y);
+  const auto full = points(x, y, z, m, 0.1, 20000);
+  ASSERT_GT(full.size(), 3u);
+  int failures = 0;
+  for (int k = 1; k < 40; ++k) {
+    capture();
+    qqafst(k);
+    const auto lines = points(x, y, z, m, 0.1, 20000);
+    qqafst(0);
+    const std::string out = captured();
+    if (out.find("Warning 53") != std::string::npos) {
+      EXPECT_TRUE(lines.empty()) << k;
+      ++failures;
+    } else {
+      EXPECT_EQ(lines, full) << k;
+    }
+  }
+  EXPECT_GT(failures, 5);
+}
+
 TEST_F(TriangleContourTest, TriptsOverflowWarnsPerPointAndPerLine) {
   const Scatter s;
   const Mesh m = triangulate(s.x, s.y);

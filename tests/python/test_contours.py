@@ -67,12 +67,23 @@ class ContoursFromPython(unittest.TestCase):
             a = draw(x, y, z, xm, ym, levels, cx, cy)
             NAME = "arrays.met"
             A = numpy.array
-            b = draw(A(x), A(y), A(z), A(xm), A(ym), A(levels), A(cx), A(cy))
-            print(len(a) > 1000, a == b)
+            # float64 arrays in C order are lent to the routines without a
+            # copy; they come back unchanged.
+            lent = [A(x), A(y), A(z), A(xm), A(ym), A(levels), A(cx), A(cy)]
+            before = [v.copy() for v in lent]
+            b = draw(*lent)
+            unchanged = all(numpy.array_equal(u, v) for u, v in zip(lent, before))
+            # Other byte orders, Fortran order and strided arrays are copied.
+            NAME = "copies.met"
+            B = lambda v: numpy.array(v, dtype=">f8")
+            F = lambda v: numpy.asfortranarray(numpy.array(v))
+            S = lambda v: numpy.repeat(numpy.array(v), 2)[::2]
+            c = draw(S(x), B(y), F(z), F(xm), B(ym), S(levels), B(cx), S(cy))
+            print(len(a) > 1000, a == b, a == c, unchanged)
             """
         r = run_python(script(body))
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(r.stdout.split()[-2:], ["True", "True"], r.stdout)
+        self.assertEqual(r.stdout.split()[-4:], ["True"] * 4, r.stdout)
 
     def render(self, body, dpi=72):
         """Runs body after the axis set-up into page.pdf and returns the

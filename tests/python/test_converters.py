@@ -282,6 +282,113 @@ class ConverterTableTest(unittest.TestCase):
         self.assertEqual(probe.conv("doubles", values, 5), values[:5].tolist())
 
 
+def address(obj):
+    """The address of the first element of a buffer object, as a float (the
+    probe compares it with the pointer the routine got)."""
+    return float(np.asarray(obj).__array_interface__["data"][0])
+
+
+def unaligned(values, dtype):
+    """The values in a buffer that starts one byte past an aligned one."""
+    raw = np.zeros(np.dtype(dtype).itemsize * len(values) + 1, dtype=np.uint8)
+    a = np.frombuffer(raw.data, dtype=dtype, count=len(values), offset=1)
+    a[:] = values
+    return a
+
+
+class LendingTest(unittest.TestCase):
+    """Arrays that the routine only reads reach it without a copy when their
+    buffer is C-contiguous, aligned, in the machine's byte order and of the
+    routine's exact element type; every other array is copied, with the
+    same values."""
+
+    def lent(self, kind, obj, *sizes):
+        func = {"doubles": probe.prlent, "ints": probe.prilnt, "matrix": probe.prmlnt, "cube": probe.prclnt}[kind]
+        return func(obj, *sizes, address(obj))
+
+    def test_which_buffers_are_lent(self):
+        support.need_module(self, "numpy")
+        d = np.arange(6.0)
+        i = np.arange(6, dtype=np.int32)
+        frozen = d.copy()
+        frozen.flags.writeable = False
+        m = np.arange(12.0).reshape(3, 4)
+        c = np.arange(24.0).reshape(2, 3, 4)
+        cases = [
+            ("float64", ("doubles", d, 6), 1),
+            ("float64 longer than n", ("doubles", d, 4), 1),
+            ("float64 read-only", ("doubles", frozen, 6), 1),
+            ("array.array d", ("doubles", array.array("d", d.tolist()), 6), 1),
+            ("memoryview of float64", ("doubles", memoryview(d), 6), 1),
+            ("float64 every second", ("doubles", np.arange(12.0)[::2], 6), 0),
+            ("float32", ("doubles", d.astype(np.float32), 6), 0),
+            ("float64 big-endian", ("doubles", d.astype(">f8"), 6), 0),
+            ("float64 unaligned", ("doubles", unaligned(d, np.float64), 6), 0),
+            ("int32 as doubles", ("doubles", i, 6), 0),
+            # Not lent, and the copy refuses it as it refuses nested lists.
+            ("2-D float64 as a sequence", ("doubles", m, 3), NO_FLOAT),
+            ("int32", ("ints", i, 6), 1),
+            ("int64 as ints", ("ints", i.astype(np.int64), 6), 0),
+            ("int32 big-endian", ("ints", i.astype(">i4"), 6), 0),
+            ("int32 unaligned", ("ints", unaligned(i, np.int32), 6), 0),
+            ("matrix of the shape", ("matrix", m, 3, 4), 1),
+            ("matrix flat", ("matrix", m.ravel(), 3, 4), 1),
+            ("matrix flat, longer", ("matrix", np.arange(20.0), 3, 4), 1),
+            ("matrix in Fortran order", ("matrix", np.asfortranarray(m), 3, 4), 0),
+            ("matrix float32", ("matrix", m.astype(np.float32), 3, 4), 0),
+            ("cube of the shape", ("cube", c, 2, 3, 4), 1),
+            ("cube flat", ("cube", c.ravel(), 2, 3, 4), 1),
+            ("cube transposed", ("cube", c.transpose(2, 1, 0).copy().transpose(2, 1, 0), 2, 3, 4), 0),
+        ]
+        for name, (kind, obj, *sizes), want in cases:
+            with self.subTest(name):
+                self.assertEqual(outcome(self.lent, kind, obj, *sizes), want)
+
+    def test_copied_and_lent_arrays_give_the_same_values(self):
+        support.need_module(self, "numpy")
+        z = np.linspace(-2.0, 5.0, 12).reshape(3, 4) ** 3
+        copies = [z.tolist(), z.astype(">f8"), np.asfortranarray(z), unaligned(z.ravel(), np.float64)]
+        want = probe.prmsum(z, 3, 4, 2, 1)
+        self.assertEqual(want, (float(z[2, 1]), sum(z.ravel().tolist())))
+        for other in copies:
+            with self.subTest(type(other).__name__):
+                self.assertEqual(probe.prmsum(other, 3, 4, 2, 1), want)
+        v = np.array([3, -7, 2**31 - 1, -2**31, 5], dtype=np.int32)
+        self.assertEqual(probe.prisum(v, 4), probe.prisum(v.tolist(), 4))
+        self.assertEqual(probe.prisum(v, 5), probe.prisum(v.astype(">i4"), 5))
+
+    def test_large_copies_in_turn(self):
+        # Copies of 128 KiB and more are kept for the next call: arrays of
+        # other sizes in turn, given as lists, other dtypes and written
+        # back, keep their own values.
+        support.need_module(self, "numpy")
+        for size in (300000, 20000, 700000, 300000, 160000, 1000000, 300000):
+            v = np.linspace(-1.0, 1.0, size) + size
+            with self.subTest(size=size):
+                single = v.astype(np.float32)
+                self.assertEqual(probe.prsum(single, size), probe.prsum(single.tolist(), size))
+                self.assertEqual(probe.prisum(np.arange(size, dtype=np.int64) % 7, size), sum(k % 7 for k in range(size)))
+                back = v.copy()
+                probe.prscal(back, size - 1, 2.0)
+                self.assertTrue(np.array_equal(back[:-1], 2.0 * v[:-1]))
+                self.assertEqual(back[-1], v[-1])
+                m = v[: size // 4 * 4].reshape(-1, 4)
+                self.assertEqual(probe.prmsum(np.asfortranarray(m), m.shape[0], 4, 1, 2),
+                                 (m[1, 2], sum(m.ravel().tolist())))
+
+    def test_wrong_shapes_and_short_buffers_still_raise(self):
+        support.need_module(self, "numpy")
+        self.assertEqual(outcome(probe.prmlnt, np.zeros((4, 3)), 3, 4, 0.0),
+                         shape_error("prmlnt", "z", "(4, 3)", "(3, 4)"))
+        self.assertEqual(outcome(probe.prlent, np.zeros(2), 3, 0.0), OUT_OF_RANGE)
+        self.assertEqual(outcome(probe.prmlnt, np.zeros(11), 3, 4, 0.0), OUT_OF_RANGE)
+        # Arrays that the routine writes back are never lent: the values
+        # reach the caller through the write-back.
+        a = np.arange(4.0)
+        probe.prscal(a, 3, 2.0)
+        self.assertEqual(a.tolist(), [0.0, 2.0, 4.0, 3.0])
+
+
 class MessagesTest(unittest.TestCase):
     """The messages name the method, the argument and the lengths."""
 

@@ -82,6 +82,51 @@ class CellColourTest(unittest.TestCase):
                 checked += 1
         self.assertEqual(checked, (n - 1) * ix * (m - 1) * iy)
 
+    def test_matrix_forms_draw_the_same_files(self):
+        """A numpy matrix and its flat buffer (both lent to the routine as
+        they are) and nested lists (copied) draw the same cells: the PNG
+        and PDF files are the same bytes, and the PDF page holds one
+        indexed picture of the cells (read back by pdfimages)."""
+        np = need_module(self, "numpy")
+        need_programs(self, "pdfimages")
+        n, m = 60, 45
+        x, y = np.meshgrid(np.linspace(0, 1, n), np.linspace(0, 1, m), indexing="ij")
+        z = np.sin(7 * x) * np.cos(5 * y)
+        forms = {"numpy": "z", "flat": "z.ravel()", "lists": "z.tolist()",
+                 "fortran": "np.asfortranarray(z)"}
+        files = {}
+        with tempfile.TemporaryDirectory() as tmp:
+            np.save(os.path.join(tmp, "z.npy"), z)
+            for name, arg in forms.items():
+                for ext in ("png", "pdf"):
+                    body = """
+                    import numpy as np
+                    z = np.load("z.npy")
+                    talvek.metafl("%s")
+                    talvek.setfil("%s.%s")
+                    talvek.tlvini()
+                    talvek.errmod("PROT", "OFF")
+                    talvek.autres(%d, %d)
+                    talvek.graf3(0.0, 1.0, 0.0, 0.2, 0.0, 1.0, 0.0, 0.2, -1.0, 1.0, -1.0, 0.5)
+                    talvek.crvmat(%s, %d, %d, 1, 1)
+                    talvek.endgrf()
+                    talvek.tlvfin()
+                    """ % (ext.upper(), name, ext, n, m, arg, n, m)
+                    r = run_python(script(body), cwd=tmp)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    with open(os.path.join(tmp, "%s.%s" % (name, ext)), "rb") as f:
+                        files[name, ext] = f.read()
+            listed = __import__("subprocess").run(["pdfimages", "-list", "numpy.pdf"], capture_output=True,
+                                                   text=True, cwd=tmp)
+        for name in forms:
+            for ext in ("png", "pdf"):
+                self.assertEqual(files[name, ext], files["numpy", ext], (name, ext))
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        rows = [line.split() for line in listed.stdout.splitlines()[2:]]
+        self.assertEqual(len(rows), 1, listed.stdout)
+        # The page is turned: the rows of the matrix run across it.
+        self.assertEqual(rows[0][2:6], ["image", str(m), str(n), "index"])
+
     def test_smooth_quadrilateral_against_inverted_bilinear_patch(self):
         np = need_module(self, "numpy")
         # A general quadrilateral (no two sides parallel) in user values.

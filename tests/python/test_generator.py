@@ -1,9 +1,12 @@
 """The generator of the method table: what it derives from the header and
 the table, and the rows it refuses."""
 
+import ast
 import importlib.util
 import os
+import re
 import tempfile
+import textwrap
 import unittest
 
 import support
@@ -187,6 +190,214 @@ class GeneratorTest(unittest.TestCase):
         text = gen.generate(os.path.join(src, "include", "talvek.h"),
                             os.environ["TALVEK_BINDING_TABLE"])
         self.assertIn("const int kMethodCount = %d;" % len(support.table_rows()), text)
+
+
+DOC_HEADER = """
+/* ---- Section one ------------------------------------------------------ */
+
+/* Alpha and beta: alpha draws, beta erases. */
+void alpha(int n);
+void beta(int n);
+
+/* Gamma alone. */
+void gamma1(void);
+
+void delta(void);
+/* ---- Section two, a heading over
+   two lines --------------------------------------------------------------- */
+void epsilon(void);
+/* ---- Widgets ---------------------------------------------------------------
+   A dialog: the text after the heading. */
+int zeta(int id);
+/* first comment */
+/* second comment, the nearer one */
+void eta(double x,
+         double y);
+// a line comment
+void theta(void);
+/* A callback: gets x and y. */
+typedef void (*Cb)(double *x, double *y);
+"""
+
+LEVEL_SOURCES = {
+    "a.cpp": r"""
+        // qqlevl(3, 3, "commented") in a comment does not count
+        namespace {
+        PlotContext* helper(const char* name) { return qqlevl(2, 3, name); }
+        }  // namespace
+        extern "C" void direct(int n) {
+          const char* s = "qqlevl(0, 0, \"in a string\") {";
+          PlotContext* ctx = qqlevl(1, 3, "direct");
+        }
+        extern "C" void viahelper(void) {
+          if (PlotContext* ctx = helper("viahelper")) ctx->n = 1;
+        }
+        extern "C" void param(double x) { qqpctx("param")->x = x; }
+        extern "C" void nocheck(void) { std::puts("{"); }
+        extern "C" void callspublic(void) { direct(1); }
+        extern "C" void several(const char* key) {
+          PlotContext* ctx = qqlevl(0, 3, "several");
+          if (key[0] == 'A' && !qqlevl(2, 3, "several")) return;
+        }
+        """,
+    "sub/b.cpp": """
+        static PlotContext* helper(const char* name) { return qqlevl(0, 1, name); }
+        extern "C" void other(void) { helper("other"); }
+        """,
+}
+
+OWN_FRAGMENT = '''\
+"""The fragment's own docstring."""
+def mine(a: int, b: _Floats = ..., /, *rest: float) -> None:
+    """Mine: a and b.
+
+    Levels: {levels:plain1}."""
+'''
+
+
+class DocumentationGenerator(unittest.TestCase):
+    """How the generator documents the methods: the header's comments, the
+    level checks of the library's sources, the docstrings in the C++ file
+    and the stub."""
+
+    def test_header_comments_document_their_group_of_prototypes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "h.h")
+            with open(path, "w") as f:
+                f.write(DOC_HEADER)
+            docs, typedefs = gen.header_docs(path)
+        self.assertEqual(docs["alpha"], "Alpha and beta: alpha draws, beta erases.")
+        self.assertEqual(docs["beta"], docs["alpha"])
+        self.assertEqual(docs["gamma1"], "Gamma alone.")
+        # A blank line ends the group; a section heading documents nothing,
+        # the text after it does.
+        self.assertNotIn("delta", docs)
+        self.assertNotIn("epsilon", docs)
+        self.assertEqual(docs["zeta"], "A dialog: the text after the heading.")
+        self.assertEqual(docs["eta"], "second comment, the nearer one")
+        self.assertEqual(docs["theta"], "a line comment")
+        self.assertEqual(docs["Cb"], "A callback: gets x and y.")
+        self.assertEqual(typedefs["Cb"], ["x", "y"])
+
+    def test_levels_come_from_the_level_checks_of_the_sources(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, text in LEVEL_SOURCES.items():
+                os.makedirs(os.path.dirname(os.path.join(tmp, name)), exist_ok=True)
+                with open(os.path.join(tmp, name), "w") as f:
+                    f.write(textwrap.dedent(text))
+            names = ["direct", "viahelper", "param", "nocheck", "callspublic", "several", "other"]
+            levels = gen.scan_levels(tmp, names)
+            with self.assertRaises(gen.TableError) as cm:
+                gen.scan_levels(tmp, ["direct", "ghost"])
+        self.assertEqual(levels, {
+            "direct": ((1, 3), ()),          # comments and strings do not count
+            "viahelper": ((2, 3), ()),       # the helper of its own file
+            "other": ((0, 1), ()),           # its file's helper of the same name
+            "param": ("param", ()),
+            "nocheck": (None, ()),
+            "callspublic": ((1, 3), ()),     # the check of the routine it calls
+            "several": ((0, 3), ((2, 3),)),  # some arguments meet a second check
+        })
+        self.assertIn("ghost", str(cm.exception))
+        self.assertEqual(gen.level_line(((0, 3), ((2, 3),))),
+                         "Levels: 0-3 (any); some arguments need levels 2-3.")
+        self.assertEqual(gen.level_line(((2, 3), ((3, 3),))),
+                         "Levels: 2-3 (inside an axis system); some arguments need level 3.")
+        self.assertEqual(gen.level_line((None, ())), "Levels: 0-3 (any).")
+
+    def test_python_names_of_the_parameters(self):
+        self.assertEqual([gen.python_name(n) for n in ("x", "from", "lambda", "None", "xor_")],
+                         ["x", "from_", "lambda_", "None_", "xor_"])
+
+    def test_docstrings_and_stub_of_the_rows(self):
+        rows = ["fill\tfill\tOOiOi\t-\tarrays-back\trelease",
+                "value1\tvalue1\ti\tidi\tvalue\tkeep",
+                "counted\tcounted\tOi\ti\tarrays-back\tkeep\tx:back=count",
+                "bout\tbout\ti\ts#i\tbytes\trelease\tbuffer:bytes",
+                "setnot\tsetnot\tOs\t-\tcallback\tkeep",
+                "texts\tplain1\tids\t-\tplain\tkeep\ttext:text",
+                "grid\tgrid\tOii\t-\tarrays\trelease\tz[nx,ny]"]
+        with tempfile.TemporaryDirectory() as tmp:
+            header = os.path.join(tmp, "h.h")
+            table = os.path.join(tmp, "t.tsv")
+            with open(header, "w") as f:
+                f.write(HEADER.replace("void grid(", "/* A grid. */\nvoid grid("))
+            with open(table, "w") as f:
+                f.write("".join(r + "\n" for r in rows))
+            cpp, stub = gen.build(header, table, "h.h")
+        defs = {n.name: n for n in ast.parse(stub).body if isinstance(n, ast.FunctionDef)}
+        self.assertEqual(sorted(defs), ["bout", "counted", "fill", "grid", "setnot", "texts", "value1"])
+        doc = {name: ast.get_docstring(node) for name, node in defs.items()}
+        # Without the sources the docstrings tell no levels.
+        self.assertFalse(any("Levels" in d for d in doc.values()))
+        # The fixture's first comment documents every prototype up to grid.
+        self.assertEqual(doc["fill"], "a comment; with a semicolon\n\n"
+                                      "x: sequence of n floats\n"
+                                      "v: sequence of n ints\n"
+                                      "n: int\n"
+                                      "back: list of m floats, written back in place\n"
+                                      "m: int\n"
+                                      "With n or m below 1 nothing is converted and the routine is not called.\n"
+                                      "Returns None.")
+        self.assertEqual(ast.unparse(defs["fill"].args),
+                         "x: _Floats, v: _Ints, n: int, back: _FloatList, m: int, /")
+        self.assertIn("Returns (out1, out2, value): int, float, int.", doc["value1"])
+        self.assertEqual(ast.unparse(defs["value1"].returns), "tuple[int, float, int]")
+        self.assertIn("x: list of n floats, written back in place: the first count items", doc["counted"])
+        self.assertIn("Returns count: int.", doc["counted"])
+        self.assertIn("Returns (buffer, length): bytes, int.", doc["bout"])
+        self.assertIn("cb: callable(x, n)", doc["setnot"])
+        self.assertEqual(ast.unparse(defs["setnot"].args.posonlyargs[0].annotation), "Callable[..., Any]")
+        self.assertIn("Calls the library routine plain1.", doc["texts"])
+        self.assertIn("text: str (in the character code of chacod)", doc["texts"])
+        self.assertTrue(doc["grid"].startswith("A grid.\n\nz: matrix of nx by ny floats"), doc["grid"])
+        self.assertEqual(ast.unparse(defs["grid"].args.posonlyargs[0].annotation), "_FloatMatrix")
+        # The C++ file holds the same docstring after the text signature, as
+        # literals that a C compiler reads as Python reads a bytes literal.
+        for name, signature in (("fill", "fill(x, v, n, back, m, /)"), ("grid", "grid(z, nx, ny, /)"),
+                                ("value1", "value1(a, /)")):
+            with self.subTest(method=name):
+                m = re.search(r'\{"%s", m_%s, METH_VARARGS,\n((?:\s*"(?:[^"\\]|\\.)*"\n?)+)\}' % (name, name),
+                              cpp)
+                literal = b"".join(ast.literal_eval("b" + part)
+                                   for part in re.findall(r'"(?:[^"\\]|\\.)*"', m.group(1)))
+                self.assertEqual(literal.decode("utf-8"), signature + "\n--\n\n" + doc[name])
+
+    def test_c_literals_carry_any_text(self):
+        text = 'line "one" \\ back\nzwei: \u00e4\u00f6\u00fc \u20ac\n\n\x01 end 0'
+        literal = gen.c_text(text)
+        parts = re.findall(r'"(?:[^"\\]|\\.)*"', literal)
+        self.assertEqual(b"".join(ast.literal_eval("b" + p) for p in parts).decode("utf-8"), text)
+        self.assertTrue(all(32 <= ord(c) < 127 or c == "\n" for c in literal))
+
+    def test_own_functions_come_from_their_stub_fragment(self):
+        levels = {"plain1": ((1, 3), ())}
+
+        def parse(source):
+            with tempfile.TemporaryDirectory() as tmp:
+                path = os.path.join(tmp, "own.pyi")
+                with open(path, "w") as f:
+                    f.write(source)
+                return gen.parse_own(path, levels)
+
+        [(name, doc, stub)] = parse(OWN_FRAGMENT)
+        self.assertEqual(name, "mine")
+        self.assertEqual(doc, "mine(a, b=..., /, *rest)\n--\n\nMine: a and b.\n\nLevels: 1-3 (inside a plot).")
+        node = ast.parse(stub).body[0]
+        self.assertEqual(ast.unparse(node.args), "a: int, b: _Floats=..., /, *rest: float")
+        self.assertEqual(ast.get_docstring(node), doc.split("--\n\n", 1)[1])
+        cases = [
+            ('def f(a: int) -> None:\n    """Doc."""\n', "positional arguments only"),
+            ('def f(a: int, /) -> None:\n    pass\n', "no docstring"),
+            ('def f(a: int, /):\n    """Doc."""\n', "no return type"),
+            ('def f() -> None:\n    """{levels:nosuch}."""\n', "names no routine"),
+            ('x = 1\n', "only function definitions"),
+        ]
+        for source, text in cases:
+            with self.subTest(source=source):
+                with self.assertRaises(gen.TableError) as cm:
+                    parse(source)
+                self.assertIn(text, str(cm.exception))
 
 
 if __name__ == "__main__":

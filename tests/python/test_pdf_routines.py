@@ -6,6 +6,7 @@ import os
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 import support
 from support import run_python
@@ -164,6 +165,47 @@ class PdfmrkFromPython(unittest.TestCase):
         self.assertEqual(s2["/Prev"], c1["/First"])
         self.assertEqual(s1["/Parent"], root["/First"])
         self.assertEqual(c1["/Parent"], root_ref)
+
+    def test_titles_in_the_character_code_read_back_by_qpdf_and_poppler(self):
+        # The module hands each title to the library in the code set with
+        # chacod; the file holds it as a PDF text string: ASCII as it was,
+        # any other as UTF-16BE.
+        support.need_programs(self, "qpdf", "pdftohtml")
+        titles = [("STAN", "Plain (a) \\ b"), ("STAN", "Grüße Ä"), ("UTF8", "20 °C Ω 漢 🙂"),
+                  ("ISO1", "Temp. 5° ±"), ("KOI8", "Жаба"), ("ISO7", "Ωμέγα")]
+        with tempfile.TemporaryDirectory() as tmp:
+            r = run_python(script("""
+                titles = %r
+                talvek.tlvini()
+                talvek.errmod("PROT", "OFF")
+                for code, title in titles:
+                    talvek.chacod(code)
+                    talvek.pdfmrk(title, "CHAP")
+                talvek.chacod("STAN")
+                try:
+                    talvek.pdfmrk("5 €", "CHAP")
+                except UnicodeEncodeError as e:
+                    print("refused:", e.reason)
+                talvek.tlvfin()
+                """ % titles), cwd=tmp)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertNotIn("Warning", r.stdout)
+            self.assertIn("refused: pdfmrk() argument 1: the character code STAN (chacod) has no such character",
+                          r.stdout)
+            path = os.path.join(tmp, "talvek.pdf")
+            with open(path, "rb") as f:
+                data = f.read()
+            out = subprocess.run(["qpdf", "--json", "--json-key=outlines", path], capture_output=True,
+                                 text=True)
+            self.assertEqual(out.returncode, 0, out.stderr)
+            xml = subprocess.run(["pdftohtml", "-xml", "-i", "-q", "-stdout", path], capture_output=True)
+            self.assertEqual(xml.returncode, 0, xml.stderr)
+        want = [title for _, title in titles]
+        self.assertEqual([i["title"] for i in json.loads(out.stdout)["outlines"]], want)
+        root = ElementTree.fromstring(xml.stdout)
+        self.assertEqual([i.text for i in root.find("outline").findall("item")], want)
+        self.assertIn(b"<< /Title (Plain \\50a\\51 \\134 b)\n", data)
+        self.assertIn(b"<< /Title (\\376\\377\\000G\\000r\\000\\374", data)
 
     def test_bookmarks_need_an_open_plot(self):
         r = run_python(script("""

@@ -1,5 +1,11 @@
-"""setvar and the quick-plot variable table."""
+"""setvar and the quick-plot variable table; its texts drawn in the
+character code in force where they are applied (read back from PDF files
+with pdftotext)."""
 
+import os
+import subprocess
+import tempfile
+import textwrap
 import unittest
 
 import support
@@ -82,6 +88,97 @@ class SetvarTest(unittest.TestCase):
         self.assertEqual(done.stdout, "[None, None, None]\nx\n")
         with self.assertRaises(ValueError):
             talvek._qp_var("NOSUCH")
+
+
+def pdf_words(test, body):
+    """Runs body after a PDF output was chosen (page.pdf, the page ended
+    when body left it open); returns the text pdftotext reads from the page
+    and the script's output."""
+    support.need_programs(test, "pdftotext")
+    head = 'talvek.metafl("PDF")\ntalvek.setfil("page.pdf")\n'
+    tail = "\nif talvek.getlev() != 0:\n    talvek.tlvfin()\n"
+    with tempfile.TemporaryDirectory() as tmp:
+        r = support.run_python(support.script(textwrap.dedent(body) + tail, head), cwd=tmp)
+        test.assertEqual(r.returncode, 0, r.stderr)
+        t = subprocess.run(["pdftotext", "-enc", "UTF-8", os.path.join(tmp, "page.pdf"), "-"],
+                           capture_output=True, text=True)
+        test.assertEqual((t.returncode, t.stderr), (0, ""))
+        return t.stdout, r.stdout
+
+
+class SetvarTextsTest(unittest.TestCase):
+    """The texts are kept as the script's characters and encoded each time
+    they are applied, in the character code in force then (tlvini sets
+    STAN): titles and axis names of the standard fonts carry the letters
+    and signs."""
+
+    def test_quick_plot_texts_in_the_code_of_the_page(self):
+        cases = [
+            ("STAN", {"T1": "Grüße Ä", "X": "Länge Ø", "Y": "Höhe ß"}),
+            ("ISO1", {"T1": "Temp. 5° ± µ", "X": "Zeit ¼ h"}),
+            ("UTF8", {"T2": "20 °C × ÷", "Y": "Fläche m²"}),
+        ]
+        for code, texts in cases:
+            with self.subTest(code):
+                sets = "".join("talvek.setvar(%r, %r)\n" % kv for kv in texts.items())
+                words, out = pdf_words(self, textwrap.dedent("""
+                    talvek.tlvini()
+                    talvek.errmod("PROT", "OFF")
+                    talvek.hwfont()
+                    talvek.chacod(%r)
+                    """) % code + sets + "talvek.plot([1, 2, 3], [3, 1, 2])\n")
+                self.assertNotIn("Warning", out)
+                lines = [line.strip() for line in words.splitlines()]
+                for text in texts.values():
+                    self.assertIn(text, lines)
+
+    def test_texts_that_tlvini_applies(self):
+        # Set before the plot: tlvini applies them under STAN, and title and
+        # graf draw them as they are.
+        words, out = pdf_words(self, """
+            talvek.setvar("T1", "Straße Ä")
+            talvek.setvar("X", "Ø in µm")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.hwfont()
+            talvek.graf(0, 10, 0, 5, 0, 10, 0, 5)
+            talvek.title()
+            talvek.endgrf()
+            """)
+        lines = [line.strip() for line in words.splitlines()]
+        self.assertIn("Straße Ä", lines)
+        # µ is no character of STAN: it is drawn as a blank, with the warning.
+        self.assertIn("Ø in m", " ".join(words.split()))
+        self.assertIn("Warning 236: Character cannot be drawn in name!   (U+00B5)", out)
+        self.assertEqual(out.count("Warning"), 1, out)
+
+    def test_a_sign_that_the_code_cannot_hold(self):
+        # A quick plot that opens its own page draws under STAN, which has no
+        # degree sign; the variable keeps it for the next page.
+        words, out = pdf_words(self, """
+            talvek.setvar("T1", "20 °C")
+            talvek.plot([1, 2, 3], [3, 1, 2])
+            print("stored", talvek._qp_var("T1") == "20 °C")
+            """)
+        self.assertEqual(out.count("Warning 236: Character cannot be drawn in titlin!   (U+00B0)"), 1, out)
+        self.assertIn("stored True", out)
+        words, out = pdf_words(self, """
+            talvek.setvar("T1", "20 °C")
+            talvek.tlvini()
+            talvek.errmod("PROT", "OFF")
+            talvek.hwfont()
+            talvek.chacod("ISO1")
+            talvek.plot([1, 2, 3], [3, 1, 2])
+            """)
+        self.assertIn("20 °C", [line.strip() for line in words.splitlines()])
+        # tlvini applied it under STAN, the plot again under ISO1.
+        self.assertEqual(out.count("Warning"), 1, out)
+
+    def test_texts_round_trip(self):
+        for text in ("Grüße", "Ω 漢 🙂", "bytes \udcff\udc80", ""):
+            with self.subTest(text=text):
+                talvek.setvar("T3", text)
+                self.assertEqual(talvek._qp_var("T3"), text)
 
 
 if __name__ == "__main__":

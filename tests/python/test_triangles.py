@@ -310,6 +310,45 @@ class TriangleContourTest(unittest.TestCase):
                     self.assertAlmostEqual(p[0], q[0], delta=1e-8)
                     self.assertAlmostEqual(p[1], q[1], delta=1e-8)
 
+    def test_lent_arrays_and_another_triangle_order(self):
+        # float64 coordinates and int32 corner lists reach tripts without a
+        # copy: the lines equal those of lists, and the arrays are left as
+        # they were. SciPy's triangles of the same points, in SciPy's order,
+        # give matplotlib's lines on those triangles.
+        np = need_module(self, "numpy")
+        spatial = need_module(self, "scipy.spatial")
+        mpl = need_module(self, "matplotlib")
+        mpl.use("Agg")
+        tri_module = need_module(self, "matplotlib.tri")
+        plt = need_module(self, "matplotlib.pyplot")
+        x, y, z = self.field(np, n=400, seed=7)
+        simplices = spatial.Delaunay(np.c_[x, y]).simplices
+        tri = tuple((simplices[:, k] + 1).astype(np.int32) for k in range(3))
+        arrays = (x, y, z) + tri
+        before = [a.copy() for a in arrays]
+        T = tri_module.Triangulation(x, y, simplices)
+        for level in (-0.3, 0.25, 0.7):
+            want = tripts(x, y, z, tuple(v.tolist() for v in tri), level)
+            xp, yp, npts = np.zeros(20000), np.zeros(20000), np.zeros(500, dtype=np.int32)
+            nl = talvek.tripts(x, y, z, len(x), tri[0], tri[1], tri[2], len(tri[0]), level, xp, yp, 20000,
+                               npts, 500)
+            lines, at = [], 0
+            for k in range(nl):
+                lines.append(list(zip(xp[at:at + npts[k]].tolist(), yp[at:at + npts[k]].tolist())))
+                at += npts[k]
+            self.assertTrue(want)
+            self.assertEqual(lines, want, level)
+            ref = canonical(plt.tricontour(T, z, levels=[level]).allsegs[0])
+            plt.close("all")
+            ours = canonical(lines)
+            self.assertEqual([len(l) for l in ours], [len(l) for l in ref], level)
+            for a, b in zip(ours, ref):
+                for p, q in zip(a, b):
+                    self.assertAlmostEqual(p[0], q[0], delta=1e-8)
+                    self.assertAlmostEqual(p[1], q[1], delta=1e-8)
+        for a, b in zip(arrays, before):
+            self.assertTrue(np.array_equal(a, b))
+
     def test_conpts_matches_contourpy(self):
         np = need_module(self, "numpy")
         contourpy = need_module(self, "contourpy")

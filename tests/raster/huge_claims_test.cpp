@@ -17,7 +17,7 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "raster/decoded_image.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "support/test_support.h"
 #include "support/tools.h"
 #include "talvek.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/memory.h"
+#include "formats/picture.h"
 #include "picture_writer_fixture.h"
 
 namespace talvek {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "support/test_support.h"
 #include "talvek.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/core.h"
 #include "draw/device_ops.h"
+#include "pixels/raster_fixture.h"
 #include "raster/picture_files.h"
-#include "raster_fixture.h"
 #include "support/pillow.h"
 #include "support/raster_picture.h"
 #include "support/test_support.h"

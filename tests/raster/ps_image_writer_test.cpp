@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture.h"
 #include "picture_writer_fixture.h"
 #include "support/tools.h"
 #include "talvek.h"

@@ -13,7 +13,7 @@
 #include "draw/device_ops.h"
 #include "draw/fill.h"
 #include "draw/pen.h"
-#include "raster/raster.h"
+#include "pixels/raster.h"
 #include "support/raster_picture.h"
 #include "support/test_support.h"
 #include "support/tools.h"

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "core/core.h"
-#include "raster/raster.h"
-#include "raster_fixture.h"
+#include "pixels/raster.h"
+#include "pixels/raster_fixture.h"
+#include "raster/image_mode.h"
 #include "talvek.h"
 
 namespace talvek {

@@ -5,7 +5,7 @@
 
 #include "core/core.h"
 #include "draw/device_ops.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
 #include "support/test_support.h"
 #include "talvek.h"
 

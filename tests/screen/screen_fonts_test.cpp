@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "core/context.h"
+#include "pixels/pixel_device.h"
 #include "platform/fonts.h"
 #include "platform/window_system.h"
-#include "screen/pixel_device.h"
+#include "screen/windows.h"
 #include "support/test_support.h"
 #include "support/tools.h"
 #include "talvek.h"

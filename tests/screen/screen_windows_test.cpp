@@ -3,6 +3,7 @@
 // mode and event, the window callback after a resize, the wait between
 // pages, the palettes of 8- and 4-bit displays, window dumps, the OpenGL
 // window, and a plot on screen against the same plot in a raster picture.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,9 +15,11 @@
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
+#include "formats/picture.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster.h"
 #include "platform/window_system.h"
-#include "raster/raster.h"
-#include "screen/pixel_device.h"
+#include "raster/picture_files.h"
 #include "screen/windows.h"
 #include "support/test_support.h"
 #include "support/tools.h"
@@ -540,6 +543,85 @@ TEST_F(ScreenTest, PlotOnScreenEqualsThePlotInARasterPicture) {
   }
 }
 
+// An axis system with a grid and a red curve that crosses the grid lines
+// and ends on the right axis line (x = 10), drawn clipped to the axis
+// area while the clip rectangle of the output changes before and after it.
+void draw_axis_plot(int grace_units, int width) {
+  grace(grace_units);
+  graf(0.0, 10.0, 0.0, 2.0, -1.0, 1.0, -1.0, 0.5);
+  grid(1, 1);
+  std::vector<double> xs(201), ys(201);
+  for (int i = 0; i < 201; ++i) {
+    xs[i] = 0.05 * i;
+    ys[i] = std::sin(3.0 * xs[i]);
+  }
+  color("RED");
+  linwid(width);
+  curve(xs.data(), ys.data(), 201);
+  linwid(1);
+  color("FORE");
+  endgrf();
+}
+
+TEST_F(ScreenTest, CurveOverAxisLinesOnScreenEqualsThePlotInARasterPicture) {
+  struct Case {
+    const char* scrmode;
+    int grace;
+    int width;
+    bool curve_on_axis_line;  // the curve's colour at its end on the axis line
+  };
+  // With the default grace the output clips one pixel inside the axis
+  // lines, so the axis line keeps its colour where the curve ends on it;
+  // with grace 0 the curve, drawn later, covers the line there.
+  const Case cases[] = {
+      {"NOER", -1, 1, false}, {"REVE", -1, 1, false}, {"NOER", 0, 1, true}, {"NOER", -1, 15, false},
+  };
+  // Pixel of the curve's last point on the right axis line, and one of the
+  // line above it (scale 699 / 2969 of the default page).
+  const int end_x = 582, end_y = 422, line_y = 410;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scrmode) + " grace " + std::to_string(c.grace) + " width " +
+                 std::to_string(c.width));
+    std::vector<uint8_t> pictures[2];
+    const char* devices[2] = {"VIRT", "XWIN"};
+    for (int k = 0; k < 2; ++k) {
+      if (k == 0) imgfmt("RGB");
+      scrmod(c.scrmode);
+      winsiz(700, 500);
+      start(devices[k]);
+      draw_axis_plot(c.grace, c.width);
+      qqflsh(ctx());
+      pictures[k] = picture(700, 500);
+      winmod("NONE");
+      tlvfin();
+      test::reset_library();
+      qqxrst();
+    }
+    const std::vector<uint8_t>& raster = pictures[0];
+    const std::vector<uint8_t>& screen = pictures[1];
+    std::vector<int> differ;
+    for (size_t i = 0; i < raster.size(); i += 3)
+      if (std::memcmp(&raster[i], &screen[i], 3) != 0) differ.push_back(static_cast<int>(i / 3));
+    if (!differ.empty())
+      ADD_FAILURE() << differ.size() << " pixels differ, the first at x " << differ.front() % 700 << ", y "
+                    << differ.front() / 700;
+    auto rgb = [](const std::vector<uint8_t>& p, int x, int y) {
+      const uint8_t* q = &p[3 * (static_cast<size_t>(y) * 700 + x)];
+      return std::vector<int>{q[0], q[1], q[2]};
+    };
+    const std::vector<int> red{255, 0, 0}, axis = rgb(screen, end_x, line_y);
+    EXPECT_NE(axis, red);
+    EXPECT_NE(axis, rgb(screen, end_x + 3, line_y));  // a line, not the background
+    for (const std::vector<uint8_t>* p : {&raster, &screen})
+      EXPECT_EQ(rgb(*p, end_x, end_y), c.curve_on_axis_line ? red : axis) << (p == &raster ? "raster" : "screen");
+    // Where the curve crosses a grid line inside the axis area it is drawn
+    // over it on both.
+    size_t crossings = 0;
+    for (int y = 100; y < 420; ++y) crossings += rgb(screen, 303, y) == red;
+    EXPECT_GT(crossings, 0u);
+  }
+}
+
 TEST_F(ScreenTest, ScreenPictureSavedAsPngThroughThePictureFiles) {
   imgfmt("RGB");
   winsiz(300, 200);
@@ -645,7 +727,7 @@ TEST_F(ScreenTest, ReloadRefusesBadHeadsAndCutsToTheWindow) {
       {"!Bitmap TALVEK WIN     20    10    16    40    16    32     0     0     0", 400, 4},  // 16 on 24
       {"!Bitmap TALVEK WIN     20    10     8    20     8    32     0     0 99999", 200, 3},  // index offset
       {"!Bitmap TALVEK WIN     20", 0, 3},                                                     // few numbers
-      {"!Bitmap TALVEK ABC     20    10    24    60    24    32     0     5     0", 0, 0},    // tag, no rows
+      {"!Bitmap TALVEK ABC     20    10    24    60    24    32     0     5     0", 0, kImagShort},  // tag, no rows
   };
   for (const Case& c : cases) {
     write("bad.img", c.head, std::string(c.rows, '\x7f'));
@@ -674,6 +756,121 @@ TEST_F(ScreenTest, ReloadRefusesBadHeadsAndCutsToTheWindow) {
   const std::vector<uint8_t> after = picture(20, 10);
   EXPECT_EQ(after[0], 0x40);
   EXPECT_EQ(after[3 * 2], 2);  // column 2 of the big picture stays
+  winmod("NONE");
+  tlvfin();
+}
+
+// A damaged dump reloads the rows it holds whole, leaves the other rows
+// of the window as they were and says so; a file with more bytes than its
+// rows is whole. The window's bytes are compared through dumps of it, so
+// that palette displays are checked byte for byte too.
+TEST_F(ScreenTest, DamagedDumpsKeepTheRowsTheyHoldAndWarn) {
+  auto dump = [this](const char* name) {
+    int status = -1;
+    std::FILE* fp = std::fopen(name, "wb");
+    qqwrim(ctx(), fp, name, 0, &status);
+    std::fclose(fp);
+    EXPECT_EQ(status, 0);
+    return test::read_file(name);
+  };
+  for (const char* device : {"XWIN", "GL"}) {
+    for (int depth : {24, 32, 8}) {
+      if (device[0] == 'G' && depth != 24) continue;  // an OpenGL dump is always 24-bit
+      SCOPED_TRACE(std::string(device) + " depth " + std::to_string(depth));
+      qqxmts(ScreenMetrics{1920, 1080, depth, 0, 0, 0});
+      winsiz(37, 23);
+      start(device);
+      draw_scene();
+      qqflsh(ctx());
+      const std::string whole = dump("whole.img");
+      erase();
+      const std::string blank = dump("blank.img");
+      std::string tag;
+      const int rb = head_values(whole, &tag)[3];
+      ASSERT_EQ(whole.size(), 80u + 23u * rb);
+      ASSERT_NE(whole, blank);
+      struct Cut {
+        const char* what;
+        std::string file;
+        int status;
+        int rows;  // rows of the picture that come from the file
+      };
+      const Cut cuts[] = {
+          {"whole", whole, 0, 23},
+          {"with bytes after its rows", whole + std::string(rb / 2 + 1, '\x55'), 0, 23},
+          {"cut inside row 6", whole.substr(0, 80 + 5 * rb + rb / 2), kImagShort, 5},
+          {"without its last row", whole.substr(0, whole.size() - rb), kImagShort, 22},
+          {"cut one byte short", whole.substr(0, whole.size() - 1), kImagShort, 22},
+          {"the head alone", whole.substr(0, 80), kImagShort, 0},
+          {"cut inside the head", whole.substr(0, 50), 3, 0},
+      };
+      for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.what);
+        erase();
+        {
+          std::ofstream f("cut.img", std::ios::binary);
+          f << c.file;
+        }
+        int status = -1;
+        qqwrim(ctx(), nullptr, "cut.img", 1, &status);
+        EXPECT_EQ(status, c.status);
+        const std::string now = dump("now.img");
+        ASSERT_EQ(now.size(), whole.size());
+        for (int y = 0; y < 23; ++y) {
+          const std::string& want = y < c.rows ? whole : blank;
+          EXPECT_EQ(now.compare(80 + y * rb, rb, want, 80 + y * rb, rb), 0) << "row " << y;
+        }
+      }
+      // wimage reports the short file, and nothing for a whole one.
+      {
+        std::ofstream f("cut.img", std::ios::binary);
+        f << whole.substr(0, 80 + 7 * rb);
+      }
+      capture();
+      wimage("whole.img");
+      const std::string quiet = captured();
+      EXPECT_EQ(quiet.find("Warning"), std::string::npos) << quiet;
+      capture();
+      wimage("cut.img");
+      const std::string out = captured();
+      EXPECT_NE(out.find("Warning 123: The IMAG file is not complete: the rows it lacks are unchanged in wimage!"),
+                std::string::npos)
+          << out;
+      winmod("NONE");
+      tlvfin();
+      test::reset_library();
+      qqxrst();
+    }
+  }
+  // A picture larger than the window, converted row by row: the rows the
+  // window shows are all there, but the file lacks rows of its picture.
+  winsiz(20, 10);
+  start("XWIN");
+  const std::vector<uint8_t> blank = picture(20, 10);
+  std::string big;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 40; ++x) big += {static_cast<char>(x), static_cast<char>(y + 1), 9};
+  for (int rows : {12, 6}) {
+    SCOPED_TRACE(rows);
+    erase();
+    std::string head = "!Bitmap TALVEK VIRT    40    30    24   120    24    32     0     5     0";
+    head.resize(80, ' ');
+    {
+      std::ofstream f("big.img", std::ios::binary);
+      f << head << big.substr(0, static_cast<size_t>(rows) * 120);
+    }
+    int status = -1;
+    qqwrim(ctx(), nullptr, "big.img", 1, &status);
+    EXPECT_EQ(status, kImagShort);
+    const std::vector<uint8_t> got = picture(20, 10);
+    for (int y = 0; y < 10; ++y) {
+      const uint8_t* p = &got[3 * (static_cast<size_t>(y) * 20 + 19)];
+      if (y < rows)
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{19, y + 1, 9})) << y;
+      else
+        EXPECT_EQ(0, std::memcmp(p, &blank[3 * (static_cast<size_t>(y) * 20 + 19)], 3)) << y;
+    }
+  }
   winmod("NONE");
   tlvfin();
 }

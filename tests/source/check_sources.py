@@ -3,7 +3,7 @@
 breaks one.
 
 1. Only an output format's own files and the device table branch on device
-   codes. A format's files are the files of src/draw/ that define a
+   codes. A format's files are the files of src/formats/ that define a
    DeviceOps table, with their companions (pdf.cpp with pdf_document.cpp);
    the device table is src/draw/devices.cpp. Everywhere else the device
    code `ndev` may only be handed to the device-table queries (qqdcls,
@@ -11,11 +11,11 @@ breaks one.
    with a number or switched on, and no format's operations table is
    named.
 
-2. The foundation files of core/ (context, messages, utilities, dates,
-   numerics, sort, memory) include no header of a higher subsystem: only
-   headers of core/ and the public talvek.h, besides the standard library.
-   context.h holds one area per subsystem and may include the area headers
-   (<subsystem>/<name>_area.h).
+2. The foundation, every file of core/ (context, messages, utilities,
+   dates, numerics, sort, memory), includes no header of a higher
+   subsystem: only headers of core/ and the public talvek.h, besides the
+   standard library. context.h holds one area per subsystem and may include
+   the area headers (<subsystem>/<name>_area.h).
 
 Usage: check_sources.py [--src DIR]. Exit status 0 when both rules hold,
 1 with one line "file:line: what" per finding otherwise.
@@ -27,27 +27,8 @@ import sys
 
 DEVICE_QUERIES = ("qqdcls", "qqdops", "qqdext", "qqdwin")
 TABLE_FILE = "draw/devices.cpp"
-
-FOUNDATION = (
-    "core/constants.h",
-    "core/context.cpp",
-    "core/context.h",
-    "core/conversions.cpp",
-    "core/core.h",
-    "core/core_area.h",
-    "core/dates.cpp",
-    "core/gridding.cpp",
-    "core/memory.cpp",
-    "core/memory.h",
-    "core/messages.cpp",
-    "core/numeric.cpp",
-    "core/numeric.h",
-    "core/polyclip.cpp",
-    "core/predicates.cpp",
-    "core/predicates.h",
-    "core/sort.cpp",
-    "core/text_util.cpp",
-)
+FORMATS = "formats"
+FOUNDATION = "core"
 AREA_HEADER = re.compile(r"^[a-z0-9]+/[a-z0-9_]+_area\.h$")
 OPS_TABLE = re.compile(r"\bconst\s+DeviceOps\s+k\w+Ops\s*=")
 
@@ -85,11 +66,14 @@ def strip_code(text):
 def format_files(src):
     """Files of the output formats, relative to src."""
     stems = set()
-    for path in sorted((src / "draw").glob("*.cpp")):
+    folder = src / FORMATS
+    if not folder.is_dir():
+        return set()
+    for path in sorted(folder.glob("*.cpp")):
         if OPS_TABLE.search(strip_code(path.read_text(encoding="utf-8", errors="replace"))):
             stems.add(path.stem)
     files = set()
-    for path in (src / "draw").iterdir():
+    for path in folder.iterdir():
         for stem in stems:
             if path.stem == stem or path.stem.startswith(stem + "_"):
                 files.add(path.relative_to(src).as_posix())
@@ -138,11 +122,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 def foundation_includes(src):
     findings = []
-    for rel in FOUNDATION:
-        path = src / rel
-        if not path.is_file():
-            findings.append("%s: foundation file is missing (update the list of this check)" % rel)
+    for path in sorted((src / FOUNDATION).rglob("*")):
+        if path.suffix not in (".cpp", ".h") or not path.is_file():
             continue
+        rel = path.relative_to(src).as_posix()
         for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").split("\n"), 1):
             m = INCLUDE.match(line)
             if not m:

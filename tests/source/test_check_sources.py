@@ -45,7 +45,7 @@ extern const DeviceOps kWidgetOps = {
 class CheckSourcesTest(unittest.TestCase):
     def make_tree(self, root, kernel=KERNEL, context_h=None, foundation=None):
         src = root / "src"
-        for rel in check_sources.FOUNDATION:
+        for rel in ("core/core.h", "core/messages.cpp", "core/dates.cpp", "core/sort.cpp"):
             path = src / rel
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(FOUNDATION_OK)
@@ -55,9 +55,10 @@ class CheckSourcesTest(unittest.TestCase):
             for rel, text in foundation.items():
                 (src / rel).write_text(text)
         (src / "draw").mkdir(exist_ok=True)
+        (src / "formats").mkdir(exist_ok=True)
         (src / "draw/devices.cpp").write_text("int x(int ndev) { return ndev == 201 ? 1 : 0; }\n")
-        (src / "draw/widget.cpp").write_text(FORMAT)
-        (src / "draw/widget_document.cpp").write_text("bool g(const CoreArea& c) { return c.ndev != 503; }\n")
+        (src / "formats/widget.cpp").write_text(FORMAT)
+        (src / "formats/widget_document.cpp").write_text("bool g(const CoreArea& c) { return c.ndev != 503; }\n")
         (src / "draw/draw_area.h").write_text("struct DrawArea {};\n")
         (src / "axes").mkdir(exist_ok=True)
         (src / "axes/kernel.cpp").write_text(kernel)
@@ -108,13 +109,34 @@ class CheckSourcesTest(unittest.TestCase):
             "core/messages.cpp:2: foundation file includes draw/pen.h",
         ]))
 
-    def test_a_missing_foundation_file_is_reported(self):
+    def test_every_file_of_core_is_foundation(self):
+        # A file added to core/, also in a folder below it, is held to the
+        # rule without being listed anywhere.
         with tempfile.TemporaryDirectory() as tmp:
             src = self.make_tree(pathlib.Path(tmp), kernel="void a() {}\n")
-            (src / "core/sort.cpp").unlink()
+            (src / "core/extra").mkdir()
+            (src / "core/extra/new_util.cpp").write_text('#include "core/core.h"\n#include "session/plot.h"\n')
+            (src / "core/new_util.h").write_text('#pragma once\n#include "formats/svg.h"\n')
             rc, lines = self.run_check(src)
         self.assertEqual(rc, 1)
-        self.assertEqual(lines, ["core/sort.cpp: foundation file is missing (update the list of this check)"])
+        self.assertEqual(lines, [
+            "core/extra/new_util.cpp:2: foundation file includes session/plot.h",
+            "core/new_util.h:2: foundation file includes formats/svg.h",
+        ])
+
+    def test_a_table_outside_the_formats_folder_makes_no_format_file(self):
+        # Only the formats folder holds format files: a DeviceOps table
+        # defined elsewhere does not allow its file to branch on codes.
+        with tempfile.TemporaryDirectory() as tmp:
+            src = self.make_tree(pathlib.Path(tmp), kernel="void a() {}\n")
+            (src / "draw/stray.cpp").write_text(FORMAT)
+            rc, lines = self.run_check(src)
+        self.assertEqual(rc, 1)
+        self.assertEqual(lines, [
+            "draw/stray.cpp:2: reads the device code outside the device table",
+            "draw/stray.cpp:2: branches on a device code",
+            "draw/stray.cpp:3: names the operations table of a format",
+        ])
 
     def test_comments_and_strings_are_blanked_line_for_line(self):
         text = 'a // ndev == 1\n/* x\nndev < 2 */ b "ndev" \'n\'\n'

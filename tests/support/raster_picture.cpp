@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "raster/raster.h"
+#include "pixels/raster.h"
 
 namespace talvek::test {
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "draw/shields.h"
+
 namespace talvek::test {
 
 namespace {
@@ -36,6 +38,54 @@ const DeviceOps kFillingRecorderOps = {
     .colour = rec_colour,
     .polygon = rec_polygon,
     .rect = rec_rect,
+};
+
+int g_shapes = 1;
+
+int rec_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
+  RecordedShape r{'B', {}};
+  for (int i = 0; i < n; ++i) r.points.push_back({x[i], y[i]});
+  r.colour = ctx->draw.nclr;
+  recorded_shapes().push_back(r);
+  return g_shapes;
+}
+
+int rec_mark(PlotContext* ctx, const MarkShape* m, double x, double y) {
+  RecordedShape r{'S', {{x, y}}};
+  int total = 0;
+  for (int k = 0; k < m->parts; ++k) total += m->count[k];
+  for (int i = 0; i < total; ++i) r.points.push_back({m->x[i], m->y[i]});
+  r.symbol = m->symbol;
+  r.size = m->size;
+  r.filled = m->filled;
+  r.parts = m->parts;
+  r.angle = m->angle;
+  r.colour = ctx->draw.nclr;
+  recorded_shapes().push_back(r);
+  return g_shapes;
+}
+
+int rec_polygonout(PlotContext* ctx, double* x, double* y, int n) {
+  RecordedShape r{'O', {}};
+  for (int i = 0; i < n; ++i) r.points.push_back({x[i], y[i]});
+  r.colour = ctx->draw.nclr;
+  ShieldOutlines holes;
+  if (qqshol(ctx, &holes, 0.0)) r.regions = holes.n;
+  qqshox(&holes);
+  recorded_shapes().push_back(r);
+  return g_shapes;
+}
+
+const DeviceOps kShapeRecorderOps = {
+    .name = "shape recorder",
+    .conv = DevConv::kPlain,
+    .vector = rec_vector,
+    .colour = rec_colour,
+    .polygon = rec_polygon,
+    .rect = rec_rect,
+    .fillstroke = rec_fillstroke,
+    .mark = rec_mark,
+    .polygonout = rec_polygonout,
 };
 
 void rec_glyph(PlotContext* ctx, int code, double x, double y, double w) {
@@ -79,6 +129,18 @@ void install_filling_recorder(PlotContext* ctx, int accept) {
   g_accept = accept;
   recorded_fills().clear();
   recorded_rects().clear();
+}
+
+std::vector<RecordedShape>& recorded_shapes() {
+  static std::vector<RecordedShape> log;
+  return log;
+}
+
+void install_shape_recorder(PlotContext* ctx, int accept) {
+  install_filling_recorder(ctx, 1);
+  ctx->draw.pdops = &kShapeRecorderOps;
+  g_shapes = accept;
+  recorded_shapes().clear();
 }
 
 std::vector<RecordedOp>& recorded() {

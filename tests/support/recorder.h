@@ -58,6 +58,25 @@ std::vector<RecordedGlyph>& recorded_glyphs();
 // characters of device fonts. Clears the character log.
 void install_glyph_recorder(PlotContext* ctx);
 
+// Whole shapes that reach an output which takes them (DeviceOps fillstroke,
+// mark, polygonout): the operation ('B' fillstroke, 'S' mark, 'O'
+// polygonout), the points (plot coordinates, origin added; for a mark its
+// centre first, then its relative points), the symbol's look for a mark,
+// the current colour and the number of visible shielded regions then.
+struct RecordedShape {
+  char kind;
+  std::vector<std::pair<double, double>> points;
+  int symbol = -1, size = 0, filled = 0, parts = 0;
+  double angle = 0.0;
+  int colour = 0, regions = 0;
+};
+std::vector<RecordedShape>& recorded_shapes();
+
+// As install_filling_recorder (unit scale; polygons filled), with an output
+// that takes whole shapes (accept = 1) or declines them (0), so that the
+// kernel draws them in lines and hatches. Clears the shape log.
+void install_shape_recorder(PlotContext* ctx, int accept = 1);
+
 // Polylines of the log: each starts at a move.
 std::vector<std::vector<std::pair<double, double>>> recorded_polylines();
 // The same, a polyline continued by the next one when that starts where it

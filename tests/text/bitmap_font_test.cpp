@@ -15,8 +15,8 @@
 
 #include "core/core.h"
 #include "core/memory.h"
-#include "raster/raster_fixture.h"
-#include "screen/pixel_device.h"
+#include "pixels/pixel_device.h"
+#include "pixels/raster_fixture.h"
 #include "support/raster_picture.h"
 #include "support/test_support.h"
 #include "support/tools.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "draw/pdf_reader.h"
+#include "formats/pdf_reader.h"
 #include "support/test_support.h"
 #include "support/tools.h"
 #include "talvek.h"

@@ -11,12 +11,12 @@
 #include "core/context.h"
 #include "core/core.h"
 #include "core/memory.h"
-#include "platform/widget_system.h"
 #include "platform/window_system.h"
 #include "support/pillow.h"
 #include "support/test_support.h"
 #include "talvek.h"
 #include "widgets/widget_state.h"
+#include "widgets/widget_system.h"
 
 namespace talvek {
 namespace {

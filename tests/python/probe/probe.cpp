@@ -2,6 +2,7 @@
 #include "probe.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -109,6 +110,18 @@ int prrev(char* text) {
   }
   return n;
 }
+
+namespace {
+int at(const void* array, double where) {
+  ++calls;
+  return reinterpret_cast<uintptr_t>(array) == static_cast<uintptr_t>(where) ? 1 : 0;
+}
+}  // namespace
+
+int prlent(const double* x, int, double where) { return at(x, where); }
+int prilnt(const int* v, int, double where) { return at(v, where); }
+int prmlnt(const double* z, int, int, double where) { return at(z, where); }
+int prclnt(const double* c, int, int, int, double where) { return at(c, where); }
 
 int prbout(char* buffer, int n) {
   ++calls;

@@ -45,6 +45,13 @@ int prcnt(const double *x, int n);
 void prtext(int n, char *buffer);
 /* Reverses a text in place, returns its length. */
 int prrev(char *text);
+/* 1 when the array the routine got is the memory at address `where` (the
+   caller's buffer lent without a copy), else 0: a sequence, an int
+   sequence, a matrix and a cube. */
+int prlent(const double *x, int n, double where);
+int prilnt(const int *v, int n, double where);
+int prmlnt(const double *z, int n, int m, double where);
+int prclnt(const double *c, int n, int m, int k, double where);
 /* Byte result: with a buffer, fills up to n bytes of "probe-bytes"; returns
    the full length 11 (also without a buffer, and when n is smaller). */
 int prbout(char *buffer, int n);
