@@ -44,7 +44,7 @@ extern "C" void grid(int nx, int ny) {
     // ny radial lines per angle label step.
     const double per_step = std::trunc(360.0 / x.xaxscy[3] + 0.5);
     const double sectors = std::isfinite(per_step) ? std::fabs(per_step) * ny : 0.0;
-    qqgrdp(ctx, nx, static_cast<int>(std::min(sectors, static_cast<double>(kMaxTicks))));
+    qqgrdp(ctx, nx, saturate_int(sectors, std::numeric_limits<int>::min(), kMaxTicks));
     return;
   }
   if (x.naxtyp == 4) {

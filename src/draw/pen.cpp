@@ -622,7 +622,7 @@ void qqclsg(PlotContext* ctx, double x1, double y1, double x2, double y2) {
 }
 
 void qqcapr(PlotContext* ctx, double cx, double cy, double r, double angle, double* x, double* y) {
-  const int n = static_cast<int>(std::min(r * kPiF / 2.5, 1e6));
+  const int n = saturate_int(r * kPiF / 2.5, std::numeric_limits<int>::min(), 1000000);
   if (n < 3) return;
   const double step = kPiF / (n + 1);
   for (int i = 1; i <= n; ++i) {

@@ -386,7 +386,7 @@ int svg_cells(PlotContext* ctx, const CellGrid& grid) {
   // samples over one sample at every edge: a cell wider than a pixel is
   // repeated in the image, so that the blending stays within a pixel.
   auto repeat = [](double size, int n) {
-    return static_cast<int>(std::clamp(std::ceil(size / std::max(n, 1) - 1e-9), 1.0, 256.0));
+    return saturate_int(std::ceil(size / std::max(n, 1) - 1e-9), 1, 256);
   };
   int kx = repeat(pic.box[2] - pic.box[0], pic.width), ky = repeat(pic.box[3] - pic.box[1], pic.height);
   while (static_cast<int64_t>(pic.width) * kx * pic.height * ky > kMaxCellImage && (kx > 1 || ky > 1)) {

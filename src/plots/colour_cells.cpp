@@ -467,8 +467,8 @@ extern "C" void crvmat(const double* z, int n, int m, int ixpts, int iypts) {
       double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
       qqpos2(ctx, g.xsursz[0], g.xsursz[2], &x1, &y1);
       qqpos2(ctx, g.xsursz[1], g.xsursz[3], &x2, &y2);
-      npx = qqtrun(std::min(std::fabs(x2 - x1) + 1.5, static_cast<double>(kGeomLimit)));
-      npy = qqtrun(std::min(std::fabs(y2 - y1) + 1.5, static_cast<double>(kGeomLimit)));
+      npx = saturate_int(std::fabs(x2 - x1) + 1.5, 0, kGeomLimit);
+      npy = saturate_int(std::fabs(y2 - y1) + 1.5, 0, kGeomLimit);
     }
     const int64_t cx = static_cast<int64_t>(ixpts) * (a.nautnc[0] - 1) + 1;
     const int64_t cy = static_cast<int64_t>(iypts) * (a.nautnc[1] - 1) + 1;

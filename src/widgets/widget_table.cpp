@@ -288,7 +288,7 @@ extern "C" int wgtbl(int ip, int nrows, int ncols) {
   }
   int64_t P = 0, T = 0;
   for (int k = 0; k < ws->nrayvals; ++k)
-    if (ws->rayvals[k] < -0.001f) P += static_cast<int64_t>(std::min(-static_cast<double>(ws->rayvals[k]) + 0.5, 1e9));
+    if (ws->rayvals[k] < -0.001f) P += saturate_int<int64_t>(-static_cast<double>(ws->rayvals[k]) + 0.5, 0, 1000000000);
   for (int k = 0; k < given; ++k) T += t->widths[k] = list_width(ws, ws->rayvals[k], W, u);
   T += (C - given) * u;
   // The scroll bars.
