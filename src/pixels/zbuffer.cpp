@@ -84,7 +84,7 @@ void put_number(PixelDevice* dev, int x, int y, int number) {
   p[3] = dev->alpha;
 }
 
-uint8_t clamp255(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
+uint8_t clamp255(double v) { return saturate_int<uint8_t>(v); }
 
 // One end of a span: x, the colour channels (or a colour number in c[0])
 // and the depth.

@@ -87,7 +87,7 @@ int qqwfnt(PlotContext* ctx, const char* name, int flag, int height, int angle, 
   tab->fontenc = encoding;
   for (int code = 32; code <= 264; ++code) {
     const double w = qqgchw(f, qqcmap(code, encoding, 1) & 0xFF) * 10.0;
-    widths[code - 32] = static_cast<uint16_t>(std::min(w, 65535.0));
+    widths[code - 32] = saturate_int<uint16_t>(w);
   }
   return 0;
 }
