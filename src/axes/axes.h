@@ -370,8 +370,9 @@ void qqgrdr(PlotContext* ctx, int nx, int ny);
 // ---- Axis exchange (axis_exchange.cpp) -----------------------------------------
 
 // Exchanges the settings of axes i and j (1 X, 2 Y, 3 Z) so that one axis
-// can be drawn with the settings of another; a second call restores them.
-// Names, date settings, tick modes, lengths and scalings stay.
+// can be drawn with the settings of another: the two AxisExchange records;
+// a second call restores them. Names, date settings and date tick modes
+// (AxisKept), lengths and scalings stay. Any other pair does nothing.
 void qqswax(PlotContext* ctx, int i, int j);
 
 // ---- Option setters (option_setters.cpp) ------------------------------------

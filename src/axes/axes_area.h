@@ -3,7 +3,7 @@
 // labels, axis names, the clipping to the axis area, map settings, and the
 // settings of the gridding of scattered data that `mdfmat` sets.
 //
-// Per-axis arrays are indexed X, Y, Z.
+// Per-axis arrays and the per-axis settings in `axis` are indexed X, Y, Z.
 #pragma once
 #include <cstdint>
 
@@ -13,9 +13,59 @@ constexpr int kAxisNameMax = 132;     // characters of an axis name or title lin
 constexpr int kMyLabels = 100;    // user labels per axis
 constexpr int kMyLabelMax = 32;   // characters of one user label
 
+// The settings that an axis lends when another axis is drawn in its place:
+// qqswax exchanges this record whole between two axes, so that the colour
+// bar draws its Z axis as an X or a Y axis with the Z settings, and the
+// faces of a 3-D box draw their axes in the X and Y slots. Whatever belongs
+// here is exchanged; whatever is not exchanged belongs to AxisKept (or, for
+// lengths and scalings, to the single fields of AxisArea).
+struct AxisExchange {
+  int32_t naxknd;     // value kind: 0 numbers, 1 times in seconds, 2 map degrees, 3 dates
+  int32_t naxlin;     // 1 = the axis line is drawn
+  int32_t nlabtp;     // label type 0 NONE .. 16 XEXP
+  int32_t nlabds;     // distance between axis and labels
+  int32_t nnamds;     // distance between labels and name
+  int32_t nlabdg;     // decimals: -1 integer without point, 0 with a point, n > 0 n decimals
+  int32_t nautdg;     // 1 = decimals estimated per axis system
+  int32_t nticks;     // tick intervals per label interval; 0 none, 1 major ticks only
+  int32_t nlog;       // 1 = logarithmic scaling
+  int32_t nlgsty;     // on log axes: 1 powers of ten, 2 plain values, 3 exponents
+  int32_t nexplb;     // 1 for EXP, XEXP, CLOG
+  int32_t nmylab;     // number of user labels (negative: reversed order)
+  int32_t nticps;     // 0 LABE, 1 REVE, 2 CENT
+  int32_t nlabps;     // 0 TICK, 1 CENT, 2 SHIF
+  int32_t nlabor;     // 0 HORI, 1 VERT, 2 vertical reading downwards
+  int32_t naxend;     // labels at the axis ends: 0 NONE .. 6 LAST
+  int32_t nnamju;     // name justification 0 CENT, 1 LEFT, 2 RIGH
+  int32_t nlabju;     // 0 AUTO, 1 LEFT, 2 RIGH, 3 OUTW, 4 INWA
+  char cmylab[kMyLabels][kMyLabelMax + 1];  // user label texts (slots beyond the count are empty)
+  int32_t naxclr[4];  // colours of LINE, TICK, LABE, NAME; -1 current colour
+};
+
+// The settings that stay with their axis when another axis is drawn in its
+// place: the name, the date-label settings and the date tick mode.
+struct AxisKept {
+  char cname[kAxisNameMax + 1];  // axis name
+  int32_t ntcmod;     // date tick mode: 0 NONE, 1 DAYS, 2 MONT, 3 QUAR, 4 HALF, 5 YEAR, 6 DMON, 7 HOUR
+  int32_t ndtord;     // date order 0 DMY, 1 DYM, 2 MDY, 3 MYD, 4 YDM, 5 YMD
+  int32_t ndtlan;     // 0 ENGL, 1 GERM, 2 SPAN
+  int32_t ndtmon;     // month 0 NAME, 1 SHOR, 2 NONE, 3 FULL, 4 LONG, 5 TINY
+  int32_t ndtday;     // day 0 NAME, 1 SHOR, 2 NONE, 3 FULL, 4 LONG
+  int32_t ndtyr;      // year 0 FULL, 1 SHOR, 2 NONE
+  int32_t ndtcas;     // names 0 as they are, 1 upper case
+  int32_t ndtsep;     // separator character
+  int32_t ndtstp;     // label step 0 DAYS, 1 MONT, 2 QUAR, 3 HALF, 4 YEAR, 5 DMON, 6 DYEA, 7 QYEA
+};
+
+// The settings of one axis.
+struct AxisSettings {
+  AxisExchange lent;
+  AxisKept kept;
+};
+
 struct AxisArea {
   int32_t naxtyp;     // axis-system kind: 0 rectangular, 1 polar, 2 map, 3 3-D, 4 Smith chart
-  int32_t nlog[3];    // 1 = logarithmic scaling of X, Y, Z
+  AxisSettings axis[3];  // ticks, labels, date labels, names and colours of X, Y, Z
   double xaxscx[4];   // X scaling in force: lower, upper, first label, step (exponents on log axes)
   double xaxscy[4];   // Y scaling in force, as xaxscx
   int32_t nmdfmt[2];  // gridding neighbourhood ix, iy in grid cells (default 2, 2)
@@ -46,9 +96,6 @@ struct AxisArea {
   int32_t ngracu;     // the grace margin of the axis system in force
   int32_t naxclp[4];  // clip rectangle of the axis area x1, y1, x2, y2
   int32_t naxcrn[2];  // right x and top y of the axis rectangle
-  int32_t naxlin[3];  // 1 = the axis line is drawn
-  int32_t naxclr[3][4];  // colours of LINE, TICK, LABE, NAME per axis; -1 current colour
-  int32_t naxend[3];  // labels at the axis ends: 0 NONE .. 6 LAST
   double xaxfac[2];   // plot units per user unit of X and Y
   double xaxofs[2];   // plot x of the left edge, plot y of the bottom edge
   double xvalrg[3][2];  // value ranges of X, Y, Z, ascending (values, not exponents)
@@ -58,51 +105,23 @@ struct AxisArea {
   // ---- Scaling ----
   int32_t nautsc[3];  // 1 = scaled automatically from the collected range (setscl)
   double xautsc[2][3];  // collected range: minima of X, Y, Z, then maxima
-  int32_t naxknd[3];  // value kind: 0 numbers, 1 times in seconds, 2 map degrees, 3 dates
   int32_t nneglg;     // 1 = non-positive values on log axes are placed at xneglg
   double xneglg;      // that exponent
 
   // ---- Ticks ----
-  int32_t nticks[3];  // tick intervals per label interval; 0 none, 1 major ticks only
-  int32_t nticps[3];  // 0 LABE, 1 REVE, 2 CENT
   int32_t ntcln1;     // major tick length (signed only while an axis is drawn)
   int32_t ntcln2;     // minor tick length
   int32_t nlgtic;     // ticks of log axes: 0 AUTO, 1 FULL
-  int32_t ntcmod[3];  // date tick mode: 0 NONE, 1 DAYS, 2 MONT, 3 QUAR, 4 HALF, 5 YEAR, 6 DMON, 7 HOUR
   int32_t ntkalt;     // alternation of the tick drawing direction
 
   // ---- Labels ----
-  int32_t nlabtp[3];  // label type 0 NONE .. 16 XEXP
-  int32_t nlgsty[3];  // on log axes: 1 powers of ten, 2 plain values, 3 exponents
-  int32_t nexplb[3];  // 1 for EXP, XEXP, CLOG
-  int32_t nlabdg[3];  // decimals: -1 integer without point, 0 with a point, n > 0 n decimals
-  int32_t nautdg[3];  // 1 = decimals estimated per axis system
-  int32_t nlabor[3];  // 0 HORI, 1 VERT, 2 vertical reading downwards
-  int32_t nlabps[3];  // 0 TICK, 1 CENT, 2 SHIF
-  int32_t nlabju[3];  // 0 AUTO, 1 LEFT, 2 RIGH, 3 OUTW, 4 INWA
-  int32_t nlabds[3];  // distance between axis and labels
-  int32_t nmylab[3];  // number of user labels (negative: reversed order)
-  char cmylab[3][kMyLabels][kMyLabelMax + 1];  // user label texts
   int32_t nrgtlb;     // 1 = user labels right-justified
   int32_t nrvynm;     // 1 = vertical labels and name of the right Y axis read upwards
   int32_t ntimop;     // 1 = colons in time labels
   int32_t npolhl;     // 1 = labels of polar axes horizontal
   int32_t nlbabs;     // 1 while the diameters of a polar system are drawn: labels show |value|
 
-  // ---- Date labels ----
-  int32_t ndtord[3];  // order 0 DMY, 1 DYM, 2 MDY, 3 MYD, 4 YDM, 5 YMD
-  int32_t ndtlan[3];  // 0 ENGL, 1 GERM, 2 SPAN
-  int32_t ndtmon[3];  // month 0 NAME, 1 SHOR, 2 NONE, 3 FULL, 4 LONG, 5 TINY
-  int32_t ndtday[3];  // day 0 NAME, 1 SHOR, 2 NONE, 3 FULL, 4 LONG
-  int32_t ndtyr[3];   // year 0 FULL, 1 SHOR, 2 NONE
-  int32_t ndtcas[3];  // names 0 as they are, 1 upper case
-  int32_t ndtsep[3];  // separator character
-  int32_t ndtstp[3];  // label step 0 DAYS, 1 MONT, 2 QUAR, 3 HALF, 4 YEAR, 5 DMON, 6 DYEA, 7 QYEA
-
   // ---- Axis names and titles ----
-  char cname[3][kAxisNameMax + 1];  // axis names
-  int32_t nnamds[3];  // distance between labels and name
-  int32_t nnamju[3];  // name justification 0 CENT, 1 LEFT, 2 RIGH
   int32_t nhname;     // height of axis names
   char ctitle[4][kAxisNameMax + 1];  // title lines 1..4
   char ctitul[5];     // underline flag per title line, '1' or '0'

@@ -41,39 +41,39 @@ void appearance(PlotContext* ctx) {
   x.naxbgc = -1;
   x.ngrace = -1;
   for (int i = 0; i < 3; ++i) {
-    x.naxlin[i] = 1;
-    for (int k = 0; k < 4; ++k) x.naxclr[i][k] = -1;
+    x.axis[i].lent.naxlin = 1;
+    for (int k = 0; k < 4; ++k) x.axis[i].lent.naxclr[k] = -1;
   }
 }
 
 void tick_count(PlotContext* ctx) {
-  for (int& n : ctx->axes.nticks) n = 2;
+  for (AxisSettings& a : ctx->axes.axis) a.lent.nticks = 2;
 }
 void tick_length(PlotContext* ctx) {
   ctx->axes.ntcln1 = qqnoml(ctx, 24);
   ctx->axes.ntcln2 = qqnoml(ctx, 16);
 }
 void tick_position(PlotContext* ctx) {
-  for (int& n : ctx->axes.nticps) n = 0;
+  for (AxisSettings& a : ctx->axes.axis) a.lent.nticps = 0;
 }
 void tick_mode(PlotContext* ctx) {
-  for (int& n : ctx->axes.ntcmod) n = 0;
+  for (AxisSettings& a : ctx->axes.axis) a.kept.ntcmod = 0;
 }
 
 void label_type(PlotContext* ctx) {
   AxisArea& x = ctx->axes;
   for (int i = 0; i < 3; ++i) {
-    x.nlabtp[i] = kLabFloa;
-    x.nlgsty[i] = 2;
-    x.nexplb[i] = 0;
-    x.naxknd[i] = kKindNumber;
+    x.axis[i].lent.nlabtp = kLabFloa;
+    x.axis[i].lent.nlgsty = 2;
+    x.axis[i].lent.nexplb = 0;
+    x.axis[i].lent.naxknd = kKindNumber;
   }
 }
 
 void label_digits(PlotContext* ctx) {
   for (int i = 0; i < 3; ++i) {
-    ctx->axes.nlabdg[i] = 1;
-    ctx->axes.nautdg[i] = 0;
+    ctx->axes.axis[i].lent.nlabdg = 1;
+    ctx->axes.axis[i].lent.nautdg = 0;
   }
 }
 
@@ -86,45 +86,47 @@ void other_digits(PlotContext* ctx) {
 }
 
 void label_distance(PlotContext* ctx) {
-  for (int& n : ctx->axes.nlabds) n = qqnoml(ctx, 24);
+  for (AxisSettings& a : ctx->axes.axis) a.lent.nlabds = qqnoml(ctx, 24);
   ctx->plots.xconld = 500.0 / ctx->core.xunit;
 }
 
 void label_layout(PlotContext* ctx, bool orientation, bool justification, bool position) {
   for (int i = 0; i < 3; ++i) {
-    if (orientation) ctx->axes.nlabor[i] = 0;
-    if (justification) ctx->axes.nlabju[i] = 0;
-    if (position) ctx->axes.nlabps[i] = 0;
+    if (orientation) ctx->axes.axis[i].lent.nlabor = 0;
+    if (justification) ctx->axes.axis[i].lent.nlabju = 0;
+    if (position) ctx->axes.axis[i].lent.nlabps = 0;
   }
 }
 
 void axis_ends(PlotContext* ctx) {
-  for (int& n : ctx->axes.naxend) n = 0;
+  for (AxisSettings& a : ctx->axes.axis) a.lent.naxend = 0;
 }
 
 void user_labels(PlotContext* ctx) {
   AxisArea& x = ctx->axes;
-  std::memset(x.cmylab, 0, sizeof x.cmylab);
-  for (int& n : x.nmylab) n = 0;
+  for (AxisSettings& a : x.axis) std::memset(a.lent.cmylab, 0, sizeof a.lent.cmylab);
+  for (AxisSettings& a : x.axis) a.lent.nmylab = 0;
 }
 
 void date_labels(PlotContext* ctx) {
   AxisArea& x = ctx->axes;
   for (int i = 0; i < 3; ++i) {
-    x.ndtord[i] = 0;
-    x.ndtlan[i] = 0;
-    x.ndtmon[i] = 0;
-    x.ndtday[i] = 1;
-    x.ndtyr[i] = 0;
-    x.ndtcas[i] = 0;
-    x.ndtstp[i] = 0;
-    x.ndtsep[i] = '-';
+    x.axis[i].kept.ndtord = 0;
+    x.axis[i].kept.ndtlan = 0;
+    x.axis[i].kept.ndtmon = 0;
+    x.axis[i].kept.ndtday = 1;
+    x.axis[i].kept.ndtyr = 0;
+    x.axis[i].kept.ndtcas = 0;
+    x.axis[i].kept.ndtstp = 0;
+    x.axis[i].kept.ndtsep = '-';
   }
 }
 
-void axis_names(PlotContext* ctx) { std::memset(ctx->axes.cname, 0, sizeof ctx->axes.cname); }
+void axis_names(PlotContext* ctx) {
+  for (AxisSettings& a : ctx->axes.axis) std::memset(a.kept.cname, 0, sizeof a.kept.cname);
+}
 void name_distance(PlotContext* ctx) {
-  for (int& n : ctx->axes.nnamds) n = qqnoml(ctx, 30);
+  for (AxisSettings& a : ctx->axes.axis) a.lent.nnamds = qqnoml(ctx, 30);
 }
 void name_height(PlotContext* ctx) { ctx->axes.nhname = qqnoml(ctx, 36); }
 
@@ -159,7 +161,7 @@ void scaling(PlotContext* ctx) {
 }
 void log_substitute(PlotContext* ctx) { ctx->axes.nneglg = 0; }
 void log_scaling(PlotContext* ctx) {
-  for (int& n : ctx->axes.nlog) n = 0;
+  for (AxisSettings& a : ctx->axes.axis) a.lent.nlog = 0;
 }
 
 void gaps(PlotContext* ctx) {
@@ -224,7 +226,7 @@ void qqaxdf(PlotContext* ctx) {
   axis_names(ctx);
   name_distance(ctx);
   name_height(ctx);
-  for (int& n : x.nnamju) n = 0;
+  for (AxisSettings& a : x.axis) a.lent.nnamju = 0;
   titles(ctx);
   x.ntitju = 0;
   x.ntitps = 0;
@@ -259,8 +261,8 @@ void qqaxrs(PlotContext* ctx, const char* key) {
   } else if (is("AXSP")) {
     position(ctx);
   } else if (is("AXCL")) {
-    for (auto& row : x.naxclr)
-      for (int& c : row) c = -1;
+    for (AxisSettings& a : x.axis)
+      for (int& c : a.lent.naxclr) c = -1;
   } else if (is("AXEN")) {
     axis_ends(ctx);
   } else if (is("AXIS")) {
@@ -271,7 +273,7 @@ void qqaxrs(PlotContext* ctx, const char* key) {
     label_digits(ctx);
     other_digits(ctx);
   } else if (is("INTA")) {
-    for (int& n : x.nlabdg) n = 1;
+    for (AxisSettings& a : x.axis) a.lent.nlabdg = 1;
   } else if (is("FLAB")) {
     ctx->g3d.nlb3on = 1;
   } else if (is("FRAM")) {
@@ -316,7 +318,7 @@ void qqaxrs(PlotContext* ctx, const char* key) {
   } else if (is("NOGR")) {
     x.nnogrf = 0;
   } else if (is("NOLI")) {
-    for (int& n : x.naxlin) n = 1;
+    for (AxisSettings& a : x.axis) a.lent.naxlin = 1;
   } else if (is("RGTL")) {
     x.nrgtlb = 0;
   } else if (is("RVYN")) {

@@ -15,12 +15,12 @@ void qqaxnm(PlotContext* ctx, const char* name, int length, int flip, int nx, in
   AxisArea& x = ctx->axes;
   TextArea& t = ctx->text;
   const int ai = axis == 1 ? 0 : 1;
-  int d = x.nnamds[ai];
-  if (x.nticks[ai] >= 1) {
-    if (x.nticps[ai] == 0) d += x.ntcln1;
-    if (x.nticps[ai] == 2) d += x.ntcln1 / 2;
+  int d = x.axis[ai].lent.nnamds;
+  if (x.axis[ai].lent.nticks >= 1) {
+    if (x.axis[ai].lent.nticps == 0) d += x.ntcln1;
+    if (x.axis[ai].lent.nticps == 2) d += x.ntcln1 / 2;
   }
-  if (x.nlabtp[ai] != kLabNone) d += x.nlabds[ai];
+  if (x.axis[ai].lent.nlabtp != kLabNone) d += x.axis[ai].lent.nlabds;
 
   const int old_height = t.nheigh;
   if (x.nhname != old_height) qqshgt(ctx, x.nhname);
@@ -29,8 +29,8 @@ void qqaxnm(PlotContext* ctx, const char* name, int length, int flip, int nx, in
   if (t.nheigh != old_height) qqshgt(ctx, old_height);
 
   int offset = 0;
-  if (x.nnamju[ai] == 0) offset = (length - len) / 2;
-  if (x.nnamju[ai] == 2) offset = length - len;
+  if (x.axis[ai].lent.nnamju == 0) offset = (length - len) / 2;
+  if (x.axis[ai].lent.nnamju == 2) offset = length - len;
 
   int px = 0, py = 0, angle = 0;
   if (axis != 1) {
@@ -62,20 +62,20 @@ int qqlbsp(PlotContext* ctx, int side) {
   const int ai = x_side ? 0 : 1;
   const int parts = x.nsetgr[side & 3];
   int room = 0;
-  if (x.nticks[ai] >= 1 && parts >= 2) {
-    if (x.nticps[ai] == 0) room += std::abs(x.ntcln1);
-    if (x.nticps[ai] == 2) room += std::abs(x.ntcln1) / 2;
+  if (x.axis[ai].lent.nticks >= 1 && parts >= 2) {
+    if (x.axis[ai].lent.nticps == 0) room += std::abs(x.ntcln1);
+    if (x.axis[ai].lent.nticps == 2) room += std::abs(x.ntcln1) / 2;
   }
-  if (x.nlabtp[ai] != kLabNone && parts >= 3) {
-    room += std::abs(x.nlabds[ai]);
-    const bool vertical = x.nlabor[ai] != 0;
+  if (x.axis[ai].lent.nlabtp != kLabNone && parts >= 3) {
+    room += std::abs(x.axis[ai].lent.nlabds);
+    const bool vertical = x.axis[ai].lent.nlabor != 0;
     const double* s = x_side ? x.xaxscx : x.xaxscy;
     if (vertical == x_side)
       room += qqlbwd(ctx, s[1], s[2], s[3], ai + 1);
     else
       room += ctx->text.nheigh;
   }
-  if (parts == 4 && trmlen(x.cname[ai]) > 0) room += std::abs(x.nnamds[ai]) + x.nhname;
+  if (parts == 4 && trmlen(x.axis[ai].kept.cname) > 0) room += std::abs(x.axis[ai].lent.nnamds) + x.nhname;
   return room;
 }
 
@@ -85,19 +85,19 @@ using namespace talvek;
 
 extern "C" void name(const char* text, const char* axes) {
   PlotContext* ctx = qqpctx("name");
-  qqaxfe(axes, [&](int i) { qqscpy(ctx->axes.cname[i], text ? text : "", kAxisNameMax); });
+  qqaxfe(axes, [&](int i) { qqscpy(ctx->axes.axis[i].kept.cname, text ? text : "", kAxisNameMax); });
 }
 
 extern "C" void namdis(int n, const char* axes) {
   PlotContext* ctx = qqpctx("namdis");
-  qqaxfe(axes, [&](int i) { ctx->axes.nnamds[i] = qqgeom(n); });
+  qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.nnamds = qqgeom(n); });
 }
 
 extern "C" void namjus(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("namjus");
   const int k = qqkeyw(ctx, "CENT+LEFT+RIGH", 3, option);
   if (k == 0) return;
-  qqaxfe(axes, [&](int i) { ctx->axes.nnamju[i] = k - 1; });
+  qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.nnamju = k - 1; });
 }
 
 extern "C" void hname(int n) {

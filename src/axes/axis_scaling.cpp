@@ -66,9 +66,9 @@ void time_rule(double a, double e, double* org, double* step) {
     const double dd = std::trunc(d);
     st = dd < 8 ? 1 : dd < 15 ? 2 : dd < 30 ? 5 : dd < 60 ? 10 : 20;
   }
-  const double big = 9.0e15;
-  const auto whole = static_cast<int64_t>(std::clamp(round_half_away(a), -big, big));
-  const auto s = static_cast<int64_t>(std::clamp(round_half_away(st), 1.0, big));
+  const int64_t big = 9000000000000000;
+  const auto whole = saturate_int<int64_t>(round_half_away(a), -big, big);
+  const auto s = saturate_int<int64_t>(round_half_away(st), 1, big);
   *org = whole % s == 0 ? a : static_cast<double>((whole / s + 1) * s);
   *step = st;
 }
@@ -77,8 +77,8 @@ void time_rule(double a, double e, double* org, double* step) {
 void date_rule(PlotContext* ctx, int ai, double a, double e, double* org, double* step) {
   AxisArea& x = ctx->axes;
   *step = 1.0;
-  x.ndtstp[ai] = 0;
-  x.ntcmod[ai] = 0;
+  x.axis[ai].kept.ndtstp = 0;
+  x.axis[ai].kept.ntcmod = 0;
   *org = std::trunc(a + 0.5);
   const double d = e - a;
   if (d < 6) return;
@@ -104,15 +104,15 @@ void date_rule(PlotContext* ctx, int ai, double a, double e, double* org, double
   };
   if (day != 1) next_month();
   if (d < 160) {
-    x.ndtstp[ai] = 1;
+    x.axis[ai].kept.ndtstp = 1;
   } else if (d < 500) {
-    x.ndtstp[ai] = 2;
+    x.axis[ai].kept.ndtstp = 2;
     while ((month - 1) % 3 != 0) next_month();
   } else if (d < 1000) {
-    x.ndtstp[ai] = 3;
+    x.axis[ai].kept.ndtstp = 3;
     while (month != 1 && month != 7) next_month();
   } else {
-    x.ndtstp[ai] = 4;
+    x.axis[ai].kept.ndtstp = 4;
     while (month != 1) next_month();
   }
   qqdadn(ctx, 1, month, year, org);
@@ -125,7 +125,7 @@ void decimal_rule(PlotContext* ctx, int axis, int log, int l0, int t, double a, 
                   double* step) {
   AxisArea& x = ctx->axes;
   const int ai = axis - 1;
-  const int type = x.nlabtp[ai];
+  const int type = x.axis[ai].lent.nlabtp;
   const double diff = e - a;
   int n = 0;
   while (n < 50 && diff / std::pow(10.0, n) >= 10) ++n;
@@ -137,9 +137,9 @@ void decimal_rule(PlotContext* ctx, int axis, int log, int l0, int t, double a, 
   auto refine = [&]() { nd = n < 0 ? nd + 1 : (n == 0 ? 1 : -1); };
 
   int l = l0;
-  const bool along = axis == 1 ? x.nlabor[ai] == 0 : x.nlabor[ai] != 0;
+  const bool along = axis == 1 ? x.axis[ai].lent.nlabor == 0 : x.axis[ai].lent.nlabor != 0;
   if (along) {
-    x.nlabdg[ai] = nd;
+    x.axis[ai].lent.nlabdg = nd;
     bool wide = false;
     const double v = first_label(a, st, &wide);
     char text[82];
@@ -167,14 +167,14 @@ void decimal_rule(PlotContext* ctx, int axis, int log, int l0, int t, double a, 
   } else if (g >= 5) {
     if (t / g < l || (g >= 7 && exp_type(type))) st *= 2;
   }
-  x.nlabdg[ai] = nd;
+  x.axis[ai].lent.nlabdg = nd;
 
   bool wide = false;
   const double o = first_label(a, st, &wide);
   if (wide) {
     *org = a;
     *step = e - a;
-    x.nlabdg[ai] = 3;
+    x.axis[ai].lent.nlabdg = 3;
     return;
   }
   *org = o;
@@ -195,7 +195,7 @@ void decimal_rule(PlotContext* ctx, int axis, int log, int l0, int t, double a, 
         --nd;
       }
     }
-    x.nlabdg[ai] = std::max(nd, 1);
+    x.axis[ai].lent.nlabdg = std::max(nd, 1);
   }
 }
 
@@ -206,12 +206,12 @@ void qqsclx(PlotContext* ctx, double* a, double* e, double* org, double* step, i
   const int ai = axis - 1;
   if (!x.nautsc[ai]) return;
   double lo = x.xautsc[0][ai], hi = x.xautsc[1][ai];
-  const bool vertical = x.nlabor[ai] != 0;
+  const bool vertical = x.axis[ai].lent.nlabor != 0;
   const int l0 = axis == 1 ? (vertical ? 100 : 200) : (vertical ? 200 : 100);
   const int t = axis == 1 ? x.naxlnx : (axis == 2 ? x.naxlny : x.naxlnz);
-  const int log = x.nlog[ai];
+  const int log = x.axis[ai].lent.nlog;
   if (log) {
-    x.nlgsty[ai] = 1;
+    x.axis[ai].lent.nlgsty = 1;
     if (lo > 0) {
       lo = std::log10(lo);
     } else {
@@ -231,7 +231,7 @@ void qqsclx(PlotContext* ctx, double* a, double* e, double* org, double* step, i
   *e = hi;
   // A range that is not finite has no scaling: the check refuses it.
   if (!std::isfinite(lo) || !std::isfinite(hi)) return;
-  const int kind = x.naxknd[ai];
+  const int kind = x.axis[ai].lent.naxknd;
   if (!log && kind == kKindTime)
     time_rule(lo, hi, org, step);
   else if (kind == kKindDate)
@@ -294,7 +294,7 @@ void qqscal(PlotContext* ctx, double xa, double xe, double xor_, double xstp, do
 void qqvrng(const PlotContext* ctx, int i, double a, double e, double range[2]) {
   const AxisArea& x = ctx->axes;
   double lo = a, hi = e;
-  if (x.nlog[i]) {
+  if (x.axis[i].lent.nlog) {
     if (x.nautsc[i]) {
       lo = x.xautsc[0][i];
       hi = x.xautsc[1][i];
@@ -328,7 +328,8 @@ extern "C" void gaxpar(double w1, double w2, const char* option, const char* axi
   }
   AxisArea& x = ctx->axes;
   const int ai = ax - 1;
-  const int32_t aut = x.nautsc[ai], dg = x.nlabdg[ai], ds = x.ndtstp[ai], tm = x.ntcmod[ai], ls = x.nlgsty[ai];
+  const int32_t aut = x.nautsc[ai], dg = x.axis[ai].lent.nlabdg, ds = x.axis[ai].kept.ndtstp,
+                tm = x.axis[ai].kept.ntcmod, ls = x.axis[ai].lent.nlgsty;
   const double lo0 = x.xautsc[0][ai], hi0 = x.xautsc[1][ai];
 
   if (std::fabs(w2 - w1) < 1e-35) {
@@ -339,8 +340,8 @@ extern "C" void gaxpar(double w1, double w2, const char* option, const char* axi
   const double eps = ctx->core.xeps;
   x.nautsc[ai] = 1;
   double ra = std::min(w1, w2), re = std::max(w1, w2), ro = 0.0, rs = 0.0;
-  x.xautsc[0][ai] = x.nlog[ai] ? std::pow(10.0, ra) : ra;
-  x.xautsc[1][ai] = x.nlog[ai] ? std::pow(10.0, re) : re;
+  x.xautsc[0][ai] = x.axis[ai].lent.nlog ? std::pow(10.0, ra) : ra;
+  x.xautsc[1][ai] = x.axis[ai].lent.nlog ? std::pow(10.0, re) : re;
   qqsclx(ctx, &ra, &re, &ro, &rs, ax);
   if (opt == 2) {
     if (ro - ra > eps) {
@@ -351,14 +352,14 @@ extern "C" void gaxpar(double w1, double w2, const char* option, const char* axi
     for (int i = 0; i < 100 && re - v > eps; ++i) v += rs;
     re = v;
   }
-  const int digits = x.nlabdg[ai];
+  const int digits = x.axis[ai].lent.nlabdg;
   x.nautsc[ai] = aut;
   x.xautsc[0][ai] = lo0;
   x.xautsc[1][ai] = hi0;
-  x.nlabdg[ai] = dg;
-  x.ndtstp[ai] = ds;
-  x.ntcmod[ai] = tm;
-  x.nlgsty[ai] = ls;
+  x.axis[ai].lent.nlabdg = dg;
+  x.axis[ai].kept.ndtstp = ds;
+  x.axis[ai].kept.ntcmod = tm;
+  x.axis[ai].lent.nlgsty = ls;
   if (w1 > w2) {
     for (int i = 0; i < 100 && ro + rs <= re + eps; ++i) ro += rs;
     std::swap(ra, re);

@@ -80,13 +80,13 @@ extern "C" void axsorg(int nx, int ny) {
 extern "C" void axsscl(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("axsscl");
   const int k = qqkeyw(ctx, "LIN +LOG ", 2, option);
-  if (k) qqaxfe(axes, [&](int i) { ctx->axes.nlog[i] = k - 1; });
+  if (k) qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.nlog = k - 1; });
 }
 
 extern "C" void scale(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("scale");
   const int k = qqkeyw(ctx, "LIN +LOG ", 2, option);
-  if (k) qqaxfe(axes, [&](int i) { ctx->axes.nlog[i] = k - 1; });
+  if (k) qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.nlog = k - 1; });
 }
 
 extern "C" void axstyp(const char* option) {
@@ -112,14 +112,14 @@ extern "C" void axclrs(int colour, const char* option, const char* axes) {
   if (k == 0) return;
   qqaxfe(axes, [&](int i) {
     for (int part = 0; part < 4; ++part)
-      if (k == 5 || k - 1 == part) ctx->axes.naxclr[i][part] = colour;
+      if (k == 5 || k - 1 == part) ctx->axes.axis[i].lent.naxclr[part] = colour;
   });
 }
 
 extern "C" void axends(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("axends");
   const int k = qqkeyw(ctx, "NONE+NOFI+NOLA+NOEN+ENDS+FIRS+LAST", 7, option);
-  if (k) qqaxfe(axes, [&](int i) { ctx->axes.naxend[i] = k - 1; });
+  if (k) qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.naxend = k - 1; });
 }
 
 extern "C" void axsbgd(int colour) {
@@ -174,7 +174,7 @@ extern "C" void nograf(void) {
 
 extern "C" void noline(const char* axes) {
   PlotContext* ctx = qqpctx("noline");
-  qqaxfe(axes, [&](int i) { ctx->axes.naxlin[i] = 0; });
+  qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.naxlin = 0; });
 }
 
 extern "C" void neglog(double eps) {

@@ -25,11 +25,11 @@ void draw_side(PlotContext* ctx, int side, bool x_axis, int flip, int nx, int ny
   AxisArea& x = ctx->axes;
   qqaxsd(ctx, side, 0);
   if (x_axis)
-    qqaxdr(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, x.cname[0], flip, nx, ny,
-           x.nlog[0], 1);
+    qqaxdr(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, x.axis[0].kept.cname, flip, nx, ny,
+           x.axis[0].lent.nlog, 1);
   else
-    qqaxdr(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, x.cname[1], flip, nx, ny,
-           x.nlog[1], 2);
+    qqaxdr(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, x.axis[1].kept.cname, flip, nx, ny,
+           x.axis[1].lent.nlog, 2);
   qqaxsd(ctx, side, 1);
 }
 
@@ -39,18 +39,18 @@ void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int l
             int flip, int nx, int ny, int log, int axis) {
   AxisArea& x = ctx->axes;
   const int ai = axis == 1 ? 0 : 1;
-  const int labds = x.nlabds[ai], namds = x.nnamds[ai];
+  const int labds = x.axis[ai].lent.nlabds, namds = x.axis[ai].lent.nnamds;
   if (flip) {
-    x.nlabds[ai] = -labds;
-    x.nnamds[ai] = -namds;
+    x.axis[ai].lent.nlabds = -labds;
+    x.axis[ai].lent.nnamds = -namds;
   }
   int s = flip ? -1 : 1;
-  if (x.nticps[ai] == 1) s = -s;
+  if (x.axis[ai].lent.nticps == 1) s = -s;
   x.ntcln1 = std::abs(x.ntcln1) * s;
   x.ntcln2 = std::abs(x.ntcln2) * s;
-  const int32_t* colours = x.naxclr[ai];
+  const int32_t* colours = x.axis[ai].lent.naxclr;
 
-  if (x.naxlin[ai]) {
+  if (x.axis[ai].lent.naxlin) {
     qqincl(ctx, colours[0], [&] {
       if (axis == 1)
         qqline(ctx, nx, ny, nx + len - 1, ny);
@@ -59,11 +59,12 @@ void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int l
     });
   }
   // A part that draws nothing switches no colour.
-  qqincl(ctx, x.nticks[ai] >= 1 ? colours[1] : -1, [&] {
-    qqtick(ctx, a, e, org, step, len, x.ntcln2, x.ntcln1, x.nticks[ai], nx, ny, log, x.nticps[ai], axis);
+  qqincl(ctx, x.axis[ai].lent.nticks >= 1 ? colours[1] : -1, [&] {
+    qqtick(ctx, a, e, org, step, len, x.ntcln2, x.ntcln1, x.axis[ai].lent.nticks, nx, ny, log,
+           x.axis[ai].lent.nticps, axis);
   });
   int extent = 0;
-  qqincl(ctx, x.nlabtp[ai] != kLabNone ? colours[2] : -1,
+  qqincl(ctx, x.axis[ai].lent.nlabtp != kLabNone ? colours[2] : -1,
             [&] { extent = qqaxlb(ctx, a, e, org, step, len, flip, nx, ny, log, axis); });
   qqincl(ctx, name && trmlen(name) > 0 ? colours[3] : -1, [&] {
     if (x.naxcrs == 1 || x.naxtyp == 1) {
@@ -76,8 +77,8 @@ void qqaxdr(PlotContext* ctx, double a, double e, double org, double step, int l
 
   x.ntcln1 = std::abs(x.ntcln1);
   x.ntcln2 = std::abs(x.ntcln2);
-  x.nlabds[ai] = labds;
-  x.nnamds[ai] = namds;
+  x.axis[ai].lent.nlabds = labds;
+  x.axis[ai].lent.nnamds = namds;
 }
 
 void qqaxps(PlotContext* ctx, int nw, int nh) {
@@ -178,22 +179,22 @@ void qqaxsd(PlotContext* ctx, int side, int mode) {
   AxisArea& x = ctx->axes;
   const int ai = (side == 1 || side == 3) ? 0 : 1;
   if (mode == 0) {
-    x.naxsav[0] = x.naxlin[ai];
-    x.naxsav[1] = x.nticks[ai];
-    x.naxsav[2] = x.nlabtp[ai];
-    qqscpy(x.caxsav, x.cname[ai], kAxisNameMax);
+    x.naxsav[0] = x.axis[ai].lent.naxlin;
+    x.naxsav[1] = x.axis[ai].lent.nticks;
+    x.naxsav[2] = x.axis[ai].lent.nlabtp;
+    qqscpy(x.caxsav, x.axis[ai].kept.cname, kAxisNameMax);
     const int parts = x.nsetgr[(side - 1) & 3];
     if (parts < 4) x.caxsav[0] = '\0';
     if (parts < 3) x.naxsav[2] = kLabNone;
     if (parts < 2) x.naxsav[1] = 0;
     if (parts == 0) x.naxsav[0] = 0;
   }
-  std::swap(x.naxsav[0], x.naxlin[ai]);
-  std::swap(x.naxsav[1], x.nticks[ai]);
-  std::swap(x.naxsav[2], x.nlabtp[ai]);
+  std::swap(x.naxsav[0], x.axis[ai].lent.naxlin);
+  std::swap(x.naxsav[1], x.axis[ai].lent.nticks);
+  std::swap(x.naxsav[2], x.axis[ai].lent.nlabtp);
   char name[kAxisNameMax + 1];
-  qqscpy(name, x.cname[ai], kAxisNameMax);
-  qqscpy(x.cname[ai], x.caxsav, kAxisNameMax);
+  qqscpy(name, x.axis[ai].kept.cname, kAxisNameMax);
+  qqscpy(x.axis[ai].kept.cname, x.caxsav, kAxisNameMax);
   qqscpy(x.caxsav, name, kAxisNameMax);
 }
 
@@ -211,11 +212,11 @@ void through_origin(PlotContext* ctx, int mode, bool axes) {
   if ((mode == 1 || mode == 3) && x.xvalrg[1][0] < -eps && x.xvalrg[1][1] > eps) {
     qqrel2(ctx, x.xaxscx[0], 0.0, &px, &py);
     if (axes) {
-      const int32_t type = x.nlabtp[0];
-      x.nlabtp[0] = kLabNone;
+      const int32_t type = x.axis[0].lent.nlabtp;
+      x.axis[0].lent.nlabtp = kLabNone;
       qqaxdr(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, "", 0, x.naxpos[0],
-             qqtrun(py + 0.5), x.nlog[0], 1);
-      x.nlabtp[0] = type;
+             qqtrun(py + 0.5), x.axis[0].lent.nlog, 1);
+      x.axis[0].lent.nlabtp = type;
     } else {
       qqmove(ctx, x.naxpos[0], py);
       qqdraw(ctx, x.naxpos[0] + x.naxlnx - 1, py);
@@ -224,11 +225,11 @@ void through_origin(PlotContext* ctx, int mode, bool axes) {
   if ((mode == 2 || mode == 3) && x.xvalrg[0][0] < -eps && x.xvalrg[0][1] > eps) {
     qqrel2(ctx, 0.0, x.xaxscy[0], &px, &py);
     if (axes) {
-      const int32_t type = x.nlabtp[1];
-      x.nlabtp[1] = kLabNone;
+      const int32_t type = x.axis[1].lent.nlabtp;
+      x.axis[1].lent.nlabtp = kLabNone;
       qqaxdr(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, "", 0, qqtrun(px + 0.5),
-             x.naxpos[1], x.nlog[1], 2);
-      x.nlabtp[1] = type;
+             x.naxpos[1], x.axis[1].lent.nlog, 2);
+      x.axis[1].lent.nlabtp = type;
     } else {
       qqmove(ctx, px, x.naxpos[1]);
       qqdraw(ctx, px, x.naxpos[1] - x.naxlny + 1);
@@ -258,7 +259,7 @@ void qqgraf(PlotContext* ctx, double xa, double xe, double xor_, double xstp, do
     c.nlevel = 1;
     return;
   }
-  if (x.naxcrs == 1 && (x.nlog[0] || x.nlog[1])) {
+  if (x.naxcrs == 1 && (x.axis[0].lent.nlog || x.axis[1].lent.nlog)) {
     qqcmsg(ctx, "Crossed axis systems must have linear scaling");
     qqwarn(ctx, 150);
     c.nlevel = 1;

@@ -148,16 +148,16 @@ void qqzbar(PlotContext* ctx, double z1, double z2, double zor, double zstep, in
 int qqzbrm(PlotContext* ctx, int ticks, int h) {
   const AxisArea& a = ctx->axes;
   int room = 0;
-  if (ticks && a.nticks[2] > 0) {
+  if (ticks && a.axis[2].lent.nticks > 0) {
     const int major = std::abs(a.ntcln1);
-    if (a.nticps[2] == 0) room += major;
-    if (a.nticps[2] == 2) room += major / 2;
+    if (a.axis[2].lent.nticps == 0) room += major;
+    if (a.axis[2].lent.nticps == 2) room += major / 2;
   }
   // Labels of every type take room (not only plain numbers: exponents and
   // powers of ten would otherwise run into titles above a bar).
-  if (a.nlabtp[2] != kLabNone) {
-    const bool vertical = a.nlabor[2] != 0;
-    room += a.nlabds[2];
+  if (a.axis[2].lent.nlabtp != kLabNone) {
+    const bool vertical = a.axis[2].lent.nlabor != 0;
+    room += a.axis[2].lent.nlabds;
     // Labels across the bar take the text height, labels along it the
     // widest label.
     if ((vertical && a.nposbr < 3) || (!vertical && a.nposbr > 2))
@@ -165,7 +165,7 @@ int qqzbrm(PlotContext* ctx, int ticks, int h) {
     else
       room += qqlbwd(ctx, a.xzbar[1], a.xzbar[2], a.xzbar[3], 3);
   }
-  if (trmlen(a.cname[2]) > 0) room += a.nhname + a.nnamds[2];
+  if (trmlen(a.axis[2].kept.cname) > 0) room += a.nhname + a.axis[2].lent.nnamds;
   return room;
 }
 
@@ -196,7 +196,7 @@ extern "C" void graf3(double xa, double xe, double xor_, double xstp, double ya,
   }
   if (ctx->plots.nbarpl == 1 && x.nnogrf == 0) {
     const BarPlace p = place_bar(ctx);
-    qqzbar(ctx, za, ze, zor, zstp, x.naxlnz, x.nlog[2], p.horizontal, x.cname[2], p.flip, p.x, p.y);
+    qqzbar(ctx, za, ze, zor, zstp, x.naxlnz, x.axis[2].lent.nlog, p.horizontal, x.axis[2].kept.cname, p.flip, p.x, p.y);
   }
   c.nlevel = 3;
 }

@@ -21,7 +21,7 @@ void qqzscl(PlotContext* ctx, double zmin, double zmax) {
   x.xzbar[0] = zmin;
   x.xzbar[1] = zmax;
   double lo = zmin, hi = zmax;
-  if (x.nlog[2]) {
+  if (x.axis[2].lent.nlog) {
     if (x.nautsc[2]) {
       lo = x.xautsc[0][2];
       hi = x.xautsc[1][2];
@@ -58,7 +58,7 @@ void qqzsnp(const PlotContext* ctx, ZScale* s) {
   // the colour range.
   s->first = std::min(d.nclrn1, d.nclrn2);
   s->last = std::max(d.nclrn1, d.nclrn2);
-  s->log = x.nlog[2] != 0;
+  s->log = x.axis[2].lent.nlog != 0;
 }
 
 int qqzclr(PlotContext* ctx, double z) {

@@ -99,7 +99,7 @@ void search_inverse(PlotContext* ctx, double x, double y, double* xu, double* yu
 
 double qqaxpl(const PlotContext* ctx, double v, int i) {
   const AxisArea& a = ctx->axes;
-  if (a.nlog[i]) v = std::log10(v);
+  if (a.axis[i].lent.nlog) v = std::log10(v);
   if (i == 0) return (v - a.xaxscx[0]) * a.xaxfac[0] + a.xaxofs[0];
   return a.xaxofs[1] - (v - a.xaxscy[0]) * a.xaxfac[1];
 }
@@ -132,8 +132,8 @@ void qqpt2p(PlotContext* ctx, double x, double y, double* xu, double* yu) {
   }
   double u = (x - a.xaxofs[0]) / a.xaxfac[0] + a.xaxscx[0];
   double v = (a.xaxofs[1] - y) / a.xaxfac[1] + a.xaxscy[0];
-  if (a.nlog[0]) u = std::pow(10.0, u);
-  if (a.nlog[1]) v = std::pow(10.0, v);
+  if (a.axis[0].lent.nlog) u = std::pow(10.0, u);
+  if (a.axis[1].lent.nlog) v = std::pow(10.0, v);
   *xu = u;
   *yu = v;
 }
@@ -187,7 +187,7 @@ extern "C" double xinvrs(int nx) {
   if (!ctx) return 0.0;
   const AxisArea& a = ctx->axes;
   const double v = (static_cast<double>(nx) - a.naxpos[0]) / a.xaxfac[0] + a.xaxscx[0];
-  return a.nlog[0] ? std::pow(10.0, v) : v;
+  return a.axis[0].lent.nlog ? std::pow(10.0, v) : v;
 }
 
 extern "C" double yinvrs(int ny) {
@@ -195,7 +195,7 @@ extern "C" double yinvrs(int ny) {
   if (!ctx) return 0.0;
   const AxisArea& a = ctx->axes;
   const double v = (static_cast<double>(a.naxpos[1]) - qqypag(ctx, ny)) / a.xaxfac[1] + a.xaxscy[0];
-  return a.nlog[1] ? std::pow(10.0, v) : v;
+  return a.axis[1].lent.nlog ? std::pow(10.0, v) : v;
 }
 
 extern "C" void pt2pos(double x, double y, double* xu, double* yu) {

@@ -65,10 +65,8 @@ int64_t base_days(const CoreArea& c) { return days_of(c.nbasyr, c.nbasmo, c.nbas
 
 // The day number of a: trunc(a + 0.1), or trunc(a - 0.1) below 0.
 int64_t day_number(double a) {
-  double v = a >= 0 ? a + 0.1 : a - 0.1;
-  if (v > kDayLimit) v = kDayLimit;
-  if (v < -kDayLimit) v = -kDayLimit;
-  return static_cast<int64_t>(v);
+  const auto limit = static_cast<int64_t>(kDayLimit);
+  return saturate_int<int64_t>(a >= 0 ? a + 0.1 : a - 0.1, -limit, limit);
 }
 
 // Start date of the month arithmetic: the absolute day and the first of
@@ -145,12 +143,12 @@ int qqdtjn(const char* p1, int l1, const char* p2, int l2, const char* p3, int l
 int qqdtlb(PlotContext* ctx, int day, int month, int year, int axis, char* out, int max) {
   const AxisArea& x = ctx->axes;
   const int a = axis - 1;
-  int lan = x.ndtlan[a];
+  int lan = x.axis[a].kept.ndtlan;
   if (lan < 0 || lan > 2) lan = 0;
-  const bool upper = x.ndtcas[a] == 1;
+  const bool upper = x.axis[a].kept.ndtcas == 1;
   char dpart[40] = "", mpart[40] = "", ypart[16] = "";
 
-  switch (x.ndtday[a]) {
+  switch (x.axis[a].kept.ndtday) {
     case 1:  // SHOR
       qqicha(day, dpart, sizeof dpart, 0, 0);
       break;
@@ -162,7 +160,7 @@ int qqdtlb(PlotContext* ctx, int day, int month, int year, int axis, char* out, 
       // Every date has its weekday here, also before the year 1000.
       const int w = weekday(day, month, year);
       const char* name = kWeekdays[lan][w - 1];
-      if (x.ndtday[a] == 3)
+      if (x.axis[a].kept.ndtday == 3)
         put_name(name, 40, upper, dpart, 39);
       else if (lan == 1 && w == 6)
         put_name("Sa", 2, upper, dpart, 39);
@@ -175,7 +173,7 @@ int qqdtlb(PlotContext* ctx, int day, int month, int year, int axis, char* out, 
   }
 
   const int mi = (month >= 1 && month <= 12) ? month - 1 : 0;
-  switch (x.ndtmon[a]) {
+  switch (x.axis[a].kept.ndtmon) {
     case 1:
       qqicha(month, mpart, sizeof mpart, 0, 0);
       break;
@@ -198,14 +196,14 @@ int qqdtlb(PlotContext* ctx, int day, int month, int year, int axis, char* out, 
       break;
   }
 
-  if (x.ndtyr[a] == 0) {
+  if (x.axis[a].kept.ndtyr == 0) {
     qqicha(year, ypart, 5, 0, 0);
-  } else if (x.ndtyr[a] == 1) {
+  } else if (x.axis[a].kept.ndtyr == 1) {
     qqicha(((year % 100) + 100) % 100, ypart, sizeof ypart, 2, 1);
   }
 
   const char* p[3];
-  switch (x.ndtord[a]) {
+  switch (x.axis[a].kept.ndtord) {
     case 1:  // DYM
       p[0] = dpart, p[1] = ypart, p[2] = mpart;
       break;
@@ -225,7 +223,7 @@ int qqdtlb(PlotContext* ctx, int day, int month, int year, int axis, char* out, 
       p[0] = dpart, p[1] = mpart, p[2] = ypart;
       break;
   }
-  return qqdtjn(p[0], 40, p[1], 40, p[2], 40, x.ndtsep[a], out, max);
+  return qqdtjn(p[0], 40, p[1], 40, p[2], 40, x.axis[a].kept.ndtsep, out, max);
 }
 
 int qqnmon(PlotContext* ctx, double a, double e, int kind) {
@@ -308,8 +306,9 @@ extern "C" void labmod(const char* key, const char* value, const char* axes) {
   }
   if (v < 0) return;
   AxisArea& x = ctx->axes;
-  int32_t* fields[8] = {x.ndtyr, x.ndtday, x.ndtmon, x.ndtlan, x.ndtord, x.ndtsep, x.ndtcas, x.ndtstp};
-  qqaxfe(axes, [&](int i) { fields[which][i] = v; });
+  int32_t AxisKept::*const fields[8] = {&AxisKept::ndtyr,  &AxisKept::ndtday, &AxisKept::ndtmon, &AxisKept::ndtlan,
+                                        &AxisKept::ndtord, &AxisKept::ndtsep, &AxisKept::ndtcas, &AxisKept::ndtstp};
+  qqaxfe(axes, [&](int i) { x.axis[i].kept.*fields[which] = v; });
 }
 
 extern "C" void timopt(void) {

@@ -23,9 +23,10 @@ void qqgrdr(PlotContext* ctx, int nx, int ny) {
   qqclpa(ctx, 0);
   const int px = x.naxpos[0], py = x.naxpos[1];
   const int up = 1 - x.naxlny, right = x.naxlnx - 1;
-  qqtick(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, up, up, nx, px, py, x.nlog[0], 0, 1);
-  qqtick(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, right, right, ny, px, py, x.nlog[1],
-         0, 2);
+  qqtick(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, up, up, nx, px, py,
+         x.axis[0].lent.nlog, 0, 1);
+  qqtick(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, right, right, ny, px, py,
+         x.axis[1].lent.nlog, 0, 2);
   qqclpa(ctx, 1);
 }
 
@@ -43,7 +44,7 @@ extern "C" void grid(int nx, int ny) {
     // ny radial lines per angle label step.
     const double per_step = std::trunc(360.0 / x.xaxscy[3] + 0.5);
     const double sectors = std::isfinite(per_step) ? std::fabs(per_step) * ny : 0.0;
-    qqgrdp(ctx, nx, static_cast<int>(std::min(sectors, static_cast<double>(kMaxTicks))));
+    qqgrdp(ctx, nx, saturate_int(sectors, std::numeric_limits<int>::min(), kMaxTicks));
     return;
   }
   if (x.naxtyp == 4) {

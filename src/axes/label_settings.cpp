@@ -23,14 +23,14 @@ Selector selector(const char* text) {
 }
 
 void label_type(AxisArea& x, int i, int type) {
-  x.nlabtp[i] = type;
+  x.axis[i].lent.nlabtp = type;
   int kind = kKindNumber;
   if (type == kLabTime || type == kLabHour || type == kLabSeco) kind = kKindTime;
   if (type == kLabMap || type == kLabDmap || type == kLabLmap || type == kLabMapn) kind = kKindMap;
   if (type == kLabDate) kind = kKindDate;
-  x.naxknd[i] = kind;
-  x.nlgsty[i] = (type == kLabLog || type == kLabClog) ? 1 : (type == kLabElog ? 3 : 2);
-  x.nexplb[i] = (type == kLabExp || type == kLabXexp || type == kLabClog) ? 1 : 0;
+  x.axis[i].lent.naxknd = kind;
+  x.axis[i].lent.nlgsty = (type == kLabLog || type == kLabClog) ? 1 : (type == kLabElog ? 3 : 2);
+  x.axis[i].lent.nexplb = (type == kLabExp || type == kLabXexp || type == kLabClog) ? 1 : 0;
 }
 
 void digits_of(PlotContext* ctx, int n, const char* sel) {
@@ -52,10 +52,10 @@ void digits_of(PlotContext* ctx, int n, const char* sel) {
     AxisArea& x = ctx->axes;
     qqaxfe(sel, [&](int i) {
       if (n == -2) {
-        x.nautdg[i] = 1;
+        x.axis[i].lent.nautdg = 1;
       } else {
-        x.nlabdg[i] = n;
-        x.nautdg[i] = 0;
+        x.axis[i].lent.nlabdg = n;
+        x.axis[i].lent.nautdg = 0;
       }
     });
   }
@@ -105,13 +105,13 @@ extern "C" void labdis(int n, const char* sel) {
     ctx->plots.xconld = n;
     return;
   }
-  qqaxfe(sel, [&](int i) { ctx->axes.nlabds[i] = qqgeom(n); });
+  qqaxfe(sel, [&](int i) { ctx->axes.axis[i].lent.nlabds = qqgeom(n); });
 }
 
 extern "C" void labjus(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("labjus");
   const int k = qqkeyw(ctx, "AUTO+LEFT+RIGH+OUTW+INWA", 5, option);
-  if (k) qqaxfe(axes, [&](int i) { ctx->axes.nlabju[i] = k - 1; });
+  if (k) qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.nlabju = k - 1; });
 }
 
 extern "C" void labpos(const char* option, const char* sel) {
@@ -126,7 +126,7 @@ extern "C" void labpos(const char* option, const char* sel) {
     if (k) ctx->plots.npielp = k - 1;
   } else {
     const int k = qqkeyw(ctx, "TICK+CENT+SHIF", 3, option);
-    if (k) qqaxfe(sel, [&](int i) { ctx->axes.nlabps[i] = k - 1; });
+    if (k) qqaxfe(sel, [&](int i) { ctx->axes.axis[i].lent.nlabps = k - 1; });
   }
 }
 
@@ -146,7 +146,7 @@ extern "C" void labtyp(const char* option, const char* sel) {
     if (k == 0) return;
     int on[3];
     qqaxsl(sel, on);
-    qqaxfe(sel, [&](int i) { ctx->axes.nlabor[i] = k - 1; });
+    qqaxfe(sel, [&](int i) { ctx->axes.axis[i].lent.nlabor = k - 1; });
     if (on[1]) ctx->axes.npolhl = 0;
   }
 }
@@ -179,10 +179,10 @@ extern "C" void mylab(const char* text, int i, const char* axes) {
   if (qqrang(ctx, i, 1, kMyLabels)) return;
   AxisArea& x = ctx->axes;
   qqaxfe(axes, [&](int a) {
-    char* slot = x.cmylab[a][i - 1];
+    char* slot = x.axis[a].lent.cmylab[i - 1];
     if (trmlen(slot) > 0) qqwint(ctx, 6, i);
     qqscpy(slot, text ? text : "", kMyLabelMax);
-    if (x.nmylab[a] < i) x.nmylab[a] = i;
+    if (x.axis[a].lent.nmylab < i) x.axis[a].lent.nmylab = i;
   });
 }
 

@@ -22,12 +22,11 @@ void add_char(char* out, char c, int max) {
   qqscat(out, s, max);
 }
 
-// Rounds halves away from zero into a 64-bit integer; NaN gives 0 and the
-// value is bounded far beyond any label.
+// Rounds halves away from zero into a 64-bit integer, bounded far beyond
+// any label.
 int64_t round64(double v) {
-  if (std::isnan(v)) return 0;
-  v = std::clamp(v, -9.0e15, 9.0e15);
-  return static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5);
+  constexpr int64_t kBound = 9000000000000000;
+  return saturate_int<int64_t>(v < 0 ? v - 0.5 : v + 0.5, -kBound, kBound);
 }
 
 void two_digits(char* out, int64_t v, int max) {
@@ -79,7 +78,7 @@ int map_label(const PlotContext* ctx, double v, int type, int axis, char* out, i
     }
   }
   char num[128];
-  qqfcha(type == kLabDmap ? v : std::fabs(v), ctx->axes.nlabdg[axis - 1], num, sizeof num, 0);
+  qqfcha(type == kLabDmap ? v : std::fabs(v), ctx->axes.axis[axis - 1].lent.nlabdg, num, sizeof num, 0);
   qqscpy(out, num, max);
   const char* mix = ctx->text.cmixch;
   if (type != kLabMapn) {
@@ -232,16 +231,16 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
   out[0] = '\0';
   const AxisArea& x = ctx->axes;
   const int a = axis - 1;
-  const int type = x.nlabtp[a];
-  const int ndig = x.nlabdg[a];
+  const int type = x.axis[a].lent.nlabtp;
+  const int ndig = x.axis[a].lent.nlabdg;
   if (x.nlbabs == 1) v = std::fabs(v);
   if (type == kLabExp || type == kLabXexp || type == kLabFexp) {
     if (log) v = std::pow(10.0, v);
     return qqnexp(ctx, v, ndig, out, max, type == kLabExp ? 1 : (type == kLabXexp ? 4 : 2));
   }
   if (type == kLabMyla) {
-    const int n = x.nmylab[a] < 0 ? -x.nmylab[a] : x.nmylab[a];
-    if (index >= 0 && index < n && index < kMyLabels) return qqscpy(out, x.cmylab[a][index], max);
+    const int n = x.axis[a].lent.nmylab < 0 ? -x.axis[a].lent.nmylab : x.axis[a].lent.nmylab;
+    if (index >= 0 && index < n && index < kMyLabels) return qqscpy(out, x.axis[a].lent.cmylab[index], max);
     return 0;
   }
   if (type == kLabDate) {
@@ -250,7 +249,7 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
     return qqdtlb(ctx, d, m, y, axis, out, max);
   }
   char num[128];
-  if (log && x.nlgsty[a] == 1) {
+  if (log && x.axis[a].lent.nlgsty == 1) {
     qqscpy(out, "10", max);
     add_char(out, ctx->text.cmixch[0], max);
     qqfcha(v, ndig, num, sizeof num, 0);
@@ -258,7 +257,7 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
     add_char(out, ctx->text.cmixch[2], max);
     return static_cast<int>(std::strlen(out));
   }
-  switch (x.naxknd[a]) {
+  switch (x.axis[a].lent.naxknd) {
     case kKindTime:
       if (log) v = std::pow(10.0, v);
       return time_label(ctx, v, type, out, max);
@@ -266,7 +265,7 @@ int qqlabl(PlotContext* ctx, double v, int index, int log, int axis, char* out, 
       if (log) v = std::pow(10.0, v);
       return map_label(ctx, v, type, axis, out, max);
     default:
-      if (log && x.nlgsty[a] == 2) v = std::pow(10.0, v);
+      if (log && x.axis[a].lent.nlgsty == 2) v = std::pow(10.0, v);
       qqfcha(v, ndig, num, sizeof num, 0);
       return qqscpy(out, num, max);
   }
@@ -276,12 +275,12 @@ int qqlbwd(PlotContext* ctx, double e, double org, double step, int axis) {
   AxisArea& x = ctx->axes;
   TextArea& t = ctx->text;
   const int a = axis - 1;
-  const int log = x.nlog[a];
+  const int log = x.axis[a].lent.nlog;
   int first = 0, last = 0, inc = 1;
-  qqlmod(label_count(e, org, step), x.naxend[a], &first, &last, &inc);
+  qqlmod(label_count(e, org, step), x.axis[a].lent.naxend, &first, &last, &inc);
   if (inc < 1) inc = 1;
   const int32_t mixal = t.nmixal, texmd = t.ntexmd;
-  if ((log && x.nlgsty[a] == 1) || x.naxknd[a] == kKindMap) {
+  if ((log && x.axis[a].lent.nlgsty == 1) || x.axis[a].lent.naxknd == kKindMap) {
     t.nmixal = 1;
     t.ntexmd = 0;
   }
@@ -298,41 +297,171 @@ int qqlbwd(PlotContext* ctx, double e, double org, double step, int axis) {
   return widest;
 }
 
-int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int length, int flip, int nx,
-           int ny, int log, int axis) {
+namespace {
+
+// Label orientations (nlabor), justifications (nlabju), label positions
+// (nlabps) and tick positions (nticps).
+enum : int { kLabHorizontal = 0, kLabVertical = 1, kLabDownwards = 2 };
+enum : int { kJustAuto = 0, kJustLeft = 1, kJustRight = 2, kJustOutwards = 3, kJustInwards = 4 };
+enum : int { kLabAtTicks = 0, kLabCentred = 1, kLabShifted = 2 };
+enum : int { kTicksAtLabels = 0, kTicksReversed = 1, kTicksCentred = 2 };
+
+// The placing shared by all labels of one axis.
+struct LabelLine {
+  PlotContext* ctx;
+  double e, org, step;  // the scaling, for the widest label
+  int axis;
+  int nx, ny, length;   // start and length of the axis
+  bool y_axis, flip, pow10, explb;
+  int h;                // label height
+  int p;                // the line along which the labels start
+  int w10;              // width of the "10" of powers of ten
+  int just;             // justification in force (kJust...)
+  double ee;            // exponent size plus exponent shift, in heights
+  // Set by the layout of the case:
+  int extent = 0;       // room the labels take across the axis
+  int angle = 0;
+  double d = 0.0;       // shift of a label's reference point along the axis
+  int x0 = 0, y0 = 0;   // the labels' coordinate across the axis
+};
+
+int widest(const LabelLine& ln) { return qqlbwd(ln.ctx, ln.e, ln.org, ln.step, ln.axis); }
+
+// Height of powers of ten with their exponents.
+int power_height(const LabelLine& ln) { return qqtrun(ln.ee * ln.h + 0.5); }
+
+// Shift along the axis of labels turned by 90 degrees.
+double turned_shift(const LabelLine& ln) {
+  return ln.pow10 && ln.explb ? ln.h - ln.ee * 0.5 * ln.h : 0.5 * ln.h;
+}
+
+bool left(const LabelLine& ln) { return ln.just == kJustLeft; }
+bool outwards(const LabelLine& ln) { return ln.just == kJustOutwards; }
+bool inwards(const LabelLine& ln) { return ln.just == kJustInwards; }
+
+// ---- X axis, horizontal labels
+
+void layout_x_horizontal(LabelLine& ln) {
+  ln.extent = ln.pow10 ? power_height(ln) : ln.h;
+  ln.y0 = ln.p;
+  if (ln.flip)
+    ln.y0 = ln.p - ln.h;
+  else if (ln.pow10)
+    ln.y0 = qqtrun((ln.ee - 1.0) * ln.h + ln.p);
+}
+
+void place_x_horizontal(const LabelLine& ln, double q, int* len, int* px, int* py) {
+  if (ln.pow10 && !ln.explb) *len = ln.w10;
+  *px = qqtrun(q + ln.nx + 0.5 - 0.5 * *len);
+  *py = ln.y0;
+}
+
+// ---- X axis, vertical labels (reading upwards, or downwards)
+
+void layout_x_vertical(LabelLine& ln, int orient) {
+  ln.angle = 90;
+  ln.d = turned_shift(ln);
+  if (orient == kLabDownwards) {
+    ln.d = -ln.d;
+    ln.angle = 270;
+  }
+  ln.extent = widest(ln);
+}
+
+void place_x_vertical(const LabelLine& ln, double q, int* len, int* px, int* py) {
+  const int p = ln.p, extent = ln.extent;
+  *px = qqtrun(q + ln.nx + 0.5 - ln.d);
+  if (ln.flip) {
+    if (ln.angle == 270)
+      *py = (left(ln) || inwards(ln)) ? p - extent : p - *len;
+    else
+      *py = (left(ln) || inwards(ln)) ? p : p - extent + *len;
+  } else {
+    *py = (left(ln) || outwards(ln)) ? p + extent : p + *len;
+    if (ln.angle == 270) *py -= *len;
+  }
+}
+
+// ---- Y axis, horizontal labels
+
+void layout_y_horizontal(LabelLine& ln) {
+  ln.extent = widest(ln);
+  ln.d = turned_shift(ln);
+}
+
+void place_y_horizontal(const LabelLine& ln, double q, int* len, int* px, int* py) {
+  const int p = ln.p, extent = ln.extent;
+  *py = qqtrun(ln.ny - 0.5 - q - ln.d);
+  if (!ln.flip)
+    *px = (left(ln) || inwards(ln)) ? p : p - *len + extent;
+  else
+    *px = (left(ln) || outwards(ln)) ? p - extent : p - *len;
+}
+
+// ---- Y axis, vertical labels (reading upwards on the right axis only
+// when the axis names there do)
+
+void layout_y_vertical(LabelLine& ln, int read_upwards) {
+  ln.extent = ln.pow10 ? power_height(ln) : ln.h;
+  ln.angle = 90;
+  if (ln.flip) {
+    ln.x0 = ln.p - ln.h;
+  } else if (read_upwards == 0) {
+    ln.angle = 270;
+    ln.x0 = ln.p + ln.h;
+  } else {
+    ln.x0 = ln.pow10 ? qqtrun((ln.ee - 1.0) * ln.h + ln.p) : ln.p;
+  }
+}
+
+void place_y_vertical(const LabelLine& ln, double q, int* len, int* px, int* py) {
+  if (ln.pow10 && ln.explb) *len = ln.w10;
+  *py = qqtrun(ln.ny - 0.5 - q + *len / 2);
+  if (ln.angle == 270) *py -= *len;
+  *px = ln.x0;
+}
+
+// Shifted labels (SHIF) are moved inside the axis' length.
+void keep_on_axis(const LabelLine& ln, int len, int* px, int* py) {
+  const int nx = ln.nx, ny = ln.ny, length = ln.length, h = ln.h;
+  if (ln.y_axis && ln.angle == 90) {
+    *py = std::min(*py, ny);
+    if (*py - len < ny - length) *py = ny - length + len;
+  } else if (ln.y_axis) {
+    const int k = ln.angle == 0 ? h : len;
+    if (*py + k > ny) *py = ny - k;
+    *py = std::max(*py, ny - length);
+  } else if (ln.angle == 270) {
+    if (*px - h < nx) *px = nx + h;
+    if (*px > nx + length) *px = nx + length;
+  } else {
+    const int k = ln.angle == 90 ? h : len;
+    *px = std::max(*px, nx);
+    if (*px + k > nx + length) *px = nx + length - k;
+  }
+}
+
+// The text settings of the labels of axis ai (restored by the caller) and
+// the justification in force.
+void label_text(PlotContext* ctx, int ai, LabelLine* ln) {
   AxisArea& x = ctx->axes;
   TextArea& t = ctx->text;
-  const int ai = axis - 1;
-  const int type = x.nlabtp[ai];
-  if (type == kLabNone) return 0;
-  const bool y_axis = axis == 2;
-  const int h = t.nheigh;
-  const bool month_steps = type == kLabDate && x.ndtstp[ai] > 0;
-
-  // Dates count from the base date: without one there is nothing to show.
-  if (type == kLabDate && !ctx->core.nbason) {
-    qqcmsg(ctx, "No base date is defined with basdat");
-    qqwarn(ctx, 111);
-    return 0;
-  }
-
-  const LabelText saved = save_text(t);
-  const bool pow10 = log && x.nlgsty[ai] == 1;
-  int w10 = 0;
-  int just = x.nlabju[ai];
-  if (pow10) {
+  const AxisSettings& s = x.axis[ai];
+  const int type = s.lent.nlabtp;
+  ln->just = s.lent.nlabju;
+  if (ln->pow10) {
     t.nmixal = 1;
     t.ntexmd = 0;
-    w10 = qqtxln(ctx, "10");
-    if (just == 0) just = 1;
+    ln->w10 = qqtxln(ctx, "10");
+    if (ln->just == kJustAuto) ln->just = kJustLeft;
   }
   if (type == kLabMyla) {
     if (x.nrgtlb == 1)
-      just = 2;
-    else if (just == 0)
-      just = 1;
+      ln->just = kJustRight;
+    else if (ln->just == kJustAuto)
+      ln->just = kJustLeft;
   }
-  if (x.naxknd[ai] == kKindMap || type == kLabExp || type == kLabXexp) {
+  if (s.lent.naxknd == kKindMap || type == kLabExp || type == kLabXexp) {
     t.nmixal = 1;
     t.ntexmd = 0;
   }
@@ -342,137 +471,96 @@ int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int le
     t.nsmxin[0] = '{';
     t.nsmxot[0] = '}';
   }
-  if (type == kLabDate && x.ndtlan[ai] != 0) {
+  if (type == kLabDate && s.kept.ndtlan != 0) {
     // '!' becomes the German umlaut or the Spanish accent for the labels.
     for (int32_t& c : t.neushc)
       if (c == '!') c = 0;
     t.neushf = 1;
-    t.neushc[x.ndtlan[ai] == 1 ? 0 : 4] = '!';
+    t.neushc[s.kept.ndtlan == 1 ? 0 : 4] = '!';
   }
+}
+
+}  // namespace
+
+int qqaxlb(PlotContext* ctx, double a, double e, double org, double step, int length, int flip, int nx,
+           int ny, int log, int axis) {
+  AxisArea& x = ctx->axes;
+  TextArea& t = ctx->text;
+  const int ai = axis - 1;
+  AxisExchange& lent = x.axis[ai].lent;
+  const int type = lent.nlabtp;
+  if (type == kLabNone) return 0;
+  const bool month_steps = type == kLabDate && x.axis[ai].kept.ndtstp > 0;
+
+  // Dates count from the base date: without one there is nothing to show.
+  if (type == kLabDate && !ctx->core.nbason) {
+    qqcmsg(ctx, "No base date is defined with basdat");
+    qqwarn(ctx, 111);
+    return 0;
+  }
+
+  LabelLine ln{ctx, e, org, step, axis, nx, ny, length};
+  ln.y_axis = axis == 2;
+  ln.flip = flip != 0;
+  ln.pow10 = log && lent.nlgsty == 1;
+  ln.h = t.nheigh;
+  const LabelText saved = save_text(t);
+  label_text(ctx, ai, &ln);
 
   // The line along which the labels start.
-  int p = (y_axis ? nx : ny) + x.nlabds[ai];
-  if (x.nticks[ai] >= 1) {
-    if (x.nticps[ai] == 0) p += x.ntcln1;
-    if (x.nticps[ai] == 2) p += x.ntcln1 / 2;
+  ln.p = (ln.y_axis ? nx : ny) + lent.nlabds;
+  if (lent.nticks >= 1) {
+    if (lent.nticps == kTicksAtLabels) ln.p += x.ntcln1;
+    if (lent.nticps == kTicksCentred) ln.p += x.ntcln1 / 2;
   }
 
-  int n = month_steps ? std::min(qqnmon(ctx, org, e, x.ndtstp[ai]), kMaxLabels) : label_count(e, org, step);
-  const bool centred = x.nlabps[ai] == 1;
+  int n = month_steps ? std::min(qqnmon(ctx, org, e, x.axis[ai].kept.ndtstp), kMaxLabels) : label_count(e, org, step);
+  const bool centred = lent.nlabps == kLabCentred;
   if (centred) --n;
   int first = 0, last = 0, inc = 1;
-  qqlmod(n, x.naxend[ai], &first, &last, &inc);
+  qqlmod(n, lent.naxend, &first, &last, &inc);
   if (inc < 1) inc = 1;
 
-  if (x.nautdg[ai] == 1 && x.nautsc[ai] == 0 && !month_steps)
-    x.nlabdg[ai] = std::max(qqndig(org), qqndig(step));
+  if (lent.nautdg == 1 && x.nautsc[ai] == 0 && !month_steps) lent.nlabdg = std::max(qqndig(org), qqndig(step));
 
-  const double ee = t.xexpsz + t.xexpsh;
-  const bool explb = x.nexplb[ai] == 1;
-  int extent = 0;
-  int angle = 0;
-  double d = 0.0;
-  int x0 = 0, y0 = 0;
-  const int orient = x.nlabor[ai];
-  if (!y_axis) {
-    if (orient != 0) {
-      angle = 90;
-      d = 0.5 * h;
-      if (pow10 && explb) d = h - ee * 0.5 * h;
-      if (orient == 2) {
-        d = -d;
-        angle = 270;
-      }
-      extent = qqlbwd(ctx, e, org, step, axis);
-    } else {
-      extent = pow10 ? qqtrun(ee * h + 0.5) : h;
-      y0 = p;
-      if (flip)
-        y0 = p - h;
-      else if (pow10)
-        y0 = qqtrun((ee - 1.0) * h + p);
-    }
-  } else if (orient != 0) {
-    extent = pow10 ? qqtrun(ee * h + 0.5) : h;
-    angle = 90;
-    if (flip) {
-      x0 = p - h;
-    } else if (x.nrvynm == 0) {
-      angle = 270;
-      x0 = p + h;
-    } else {
-      x0 = pow10 ? qqtrun((ee - 1.0) * h + p) : p;
-    }
+  ln.ee = t.xexpsz + t.xexpsh;
+  ln.explb = lent.nexplb == 1;
+  const int orient = lent.nlabor;
+  void (*place)(const LabelLine&, double, int*, int*, int*) = nullptr;
+  if (!ln.y_axis && orient == kLabHorizontal) {
+    layout_x_horizontal(ln);
+    place = place_x_horizontal;
+  } else if (!ln.y_axis) {
+    layout_x_vertical(ln, orient);
+    place = place_x_vertical;
+  } else if (orient == kLabHorizontal) {
+    layout_y_horizontal(ln);
+    place = place_y_horizontal;
   } else {
-    extent = qqlbwd(ctx, e, org, step, axis);
-    d = 0.5 * h;
-    if (pow10 && explb) d = h - ee * 0.5 * h;
+    layout_y_vertical(ln, x.nrvynm);
+    place = place_y_vertical;
   }
 
-  const bool left = just == 1, right_out = just == 3, inward = just == 4;
   const double f = (length - 1) / (e - a);
   const bool exp_type = type == kLabExp || type == kLabFexp || type == kLabXexp;
   char text[82];
   for (int i = first; i <= last; i += inc) {
-    double v = month_steps ? qqdstp(ctx, org, e, i, x.ndtstp[ai]) : org + i * step;
+    double v = month_steps ? qqdstp(ctx, org, e, i, x.axis[ai].kept.ndtstp) : org + i * step;
     // Steps lost in a huge origin give the same label again, at its place.
     if (!month_steps && i > first && v == org + (i - inc) * step) continue;
     if (exp_type && std::fabs(v) < 1e-7 && std::fabs(step / 2) > std::fabs(v)) v = 0.0;
     if (x.naxcrs == 1 && std::fabs(v) < ctx->core.xeps) continue;
-    const int index = (type == kLabMyla && x.nmylab[ai] < 0) ? n - i : i;
+    const int index = (type == kLabMyla && lent.nmylab < 0) ? n - i : i;
     qqlabl(ctx, v, index, log, axis, text, 81);
     if (centred) v += step / 2;
     int len = qqtxln(ctx, text);
-    const double q = (v - a) * f;
     int px = 0, py = 0;
-    if (y_axis && orient != 0) {
-      if (pow10 && explb) len = w10;
-      py = qqtrun(ny - 0.5 - q + len / 2);
-      if (angle == 270) py -= len;
-      px = x0;
-    } else if (y_axis) {
-      py = qqtrun(ny - 0.5 - q - d);
-      if (!flip)
-        px = (left || inward) ? p : p - len + extent;
-      else
-        px = (left || right_out) ? p - extent : p - len;
-    } else if (orient != 0) {
-      px = qqtrun(q + nx + 0.5 - d);
-      if (flip) {
-        if (angle == 270)
-          py = (left || inward) ? p - extent : p - len;
-        else
-          py = (left || inward) ? p : p - extent + len;
-      } else {
-        py = (left || right_out) ? p + extent : p + len;
-        if (angle == 270) py -= len;
-      }
-    } else {
-      if (pow10 && !explb) len = w10;
-      px = qqtrun(q + nx + 0.5 - 0.5 * len);
-      py = y0;
-    }
-    if (x.nlabps[ai] == 2) {
-      if (y_axis && angle == 90) {
-        py = std::min(py, ny);
-        if (py - len < ny - length) py = ny - length + len;
-      } else if (y_axis) {
-        const int k = angle == 0 ? h : len;
-        if (py + k > ny) py = ny - k;
-        py = std::max(py, ny - length);
-      } else if (angle == 270) {
-        if (px - h < nx) px = nx + h;
-        if (px > nx + length) px = nx + length;
-      } else {
-        const int k = angle == 90 ? h : len;
-        px = std::max(px, nx);
-        if (px + k > nx + length) px = nx + length - k;
-      }
-    }
-    qqtxta(ctx, text, px, py, angle, h);
+    place(ln, (v - a) * f, &len, &px, &py);
+    if (lent.nlabps == kLabShifted) keep_on_axis(ln, len, &px, &py);
+    qqtxta(ctx, text, px, py, ln.angle, ln.h);
   }
   restore_text(t, saved);
-  return extent;
+  return ln.extent;
 }
 
 }  // namespace talvek

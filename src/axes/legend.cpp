@@ -34,7 +34,7 @@ constexpr int kBufferTooSmall = 17;
 // page), so that the sums over 80 cells stay in the int range.
 constexpr int kLengthLimit = 1000000;
 
-int bounded(double v) { return std::clamp(qqtrun(v), -kLengthLimit, kLengthLimit); }
+int bounded(double v) { return saturate_int(v, -kLengthLimit, kLengthLimit); }
 
 int length_of(double factor, double base) { return bounded(factor < 0 ? -factor : factor * base); }
 
@@ -395,8 +395,8 @@ void qqlgcv(PlotContext* ctx, int n) {
     if (g.nlgaut == 1) {
       const double m = ctx->text.nheigh * g.xlgmrg;
       const AxisArea& a = ctx->axes;
-      x = static_cast<int>(std::clamp(a.naxcrn[0] - g.nlgmxw - std::trunc(m), -1e9, 1e9));
-      y = static_cast<int>(std::clamp(std::trunc(a.naxcrn[1] + m), -1e9, 1e9));
+      x = saturate_int(a.naxcrn[0] - g.nlgmxw - std::trunc(m), -1000000000, 1000000000);
+      y = saturate_int(a.naxcrn[1] + m, -1000000000, 1000000000);
     }
     ctx->draw.nshltg = kShieldLege;
     qqshrt(ctx, x, y, g.nlgmxw, g.nlgmxh, 0.0);

@@ -41,7 +41,7 @@ struct MixedText {
   int32_t nmixal, ntexmd;
   MixedText(PlotContext* c, int axis) : ctx(c), nmixal(c->text.nmixal), ntexmd(c->text.ntexmd) {
     const AxisArea& x = c->axes;
-    if (x.nlabtp[axis - 1] == kLabExp || x.naxknd[axis - 1] == kKindMap) {
+    if (x.axis[axis - 1].lent.nlabtp == kLabExp || x.axis[axis - 1].lent.naxknd == kKindMap) {
       c->text.nmixal = 1;
       c->text.ntexmd = 0;
     }
@@ -142,9 +142,9 @@ void map_side(PlotContext* ctx, int side_code, int axis, int side, int nx, int n
   AxisArea& x = ctx->axes;
   qqaxsd(ctx, side_code, 0);
   if (axis == 1)
-    qqmaxs(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, x.cname[0], side, nx, ny, 1);
+    qqmaxs(ctx, x.xaxscx[0], x.xaxscx[1], x.xaxscx[2], x.xaxscx[3], x.naxlnx, x.axis[0].kept.cname, side, nx, ny, 1);
   else
-    qqmaxs(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, x.cname[1], side, nx, ny, 2);
+    qqmaxs(ctx, x.xaxscy[0], x.xaxscy[1], x.xaxscy[2], x.xaxscy[3], x.naxlny, x.axis[1].kept.cname, side, nx, ny, 2);
   qqaxsd(ctx, side_code, 1);
 }
 
@@ -365,11 +365,11 @@ int qqmlab(PlotContext* ctx, double a, double e, double org, double step, int le
            int axis) {
   AxisArea& x = ctx->axes;
   const int ai = axis - 1;
-  const int type = x.nlabtp[ai];
+  const int type = x.axis[ai].lent.nlabtp;
   if (type == kLabNone) return 0;
   const MixedText mixed(ctx, axis);
   const int h = ctx->text.nheigh;
-  int just = x.nlabju[ai];
+  int just = x.axis[ai].lent.nlabju;
   if (type == kLabMyla) {
     if (x.nrgtlb == 1)
       just = 2;
@@ -377,20 +377,20 @@ int qqmlab(PlotContext* ctx, double a, double e, double org, double step, int le
       just = 1;
   }
   const bool left = just == 1, outward = just == 3, inward = just == 4;
-  if (x.nautdg[ai] == 1 && x.nautsc[ai] == 0) x.nlabdg[ai] = std::max(qqndig(org), qqndig(step));
+  if (x.axis[ai].lent.nautdg == 1 && x.nautsc[ai] == 0) x.axis[ai].lent.nlabdg = std::max(qqndig(org), qqndig(step));
 
-  int p = (axis == 1 ? ny : nx) + x.nlabds[ai];
-  if (x.nticks[ai] >= 1) {
-    if (x.nticps[ai] == 0) p += x.ntcln1;
-    if (x.nticps[ai] == 2) p += x.ntcln1 / 2;
+  int p = (axis == 1 ? ny : nx) + x.axis[ai].lent.nlabds;
+  if (x.axis[ai].lent.nticks >= 1) {
+    if (x.axis[ai].lent.nticps == 0) p += x.ntcln1;
+    if (x.axis[ai].lent.nticps == 2) p += x.ntcln1 / 2;
   }
-  const bool centred = x.nlabps[ai] == 1, shifted = x.nlabps[ai] == 2;
+  const bool centred = x.axis[ai].lent.nlabps == 1, shifted = x.axis[ai].lent.nlabps == 2;
   int n = label_count(e, org, step);
   if (centred) --n;
   int first = 0, last = 0, inc = 1;
-  qqlmod(n, x.naxend[ai], &first, &last, &inc);
+  qqlmod(n, x.axis[ai].lent.naxend, &first, &last, &inc);
   if (inc < 1) inc = 1;
-  const bool vertical = x.nlabor[ai] != 0;
+  const bool vertical = x.axis[ai].lent.nlabor != 0;
   const int widest = qqlbwd(ctx, e, org, step, axis);
   const double f = (length - 1) / (e - a);
 
@@ -453,18 +453,18 @@ void qqmaxs(PlotContext* ctx, double a, double e, double org, double step, int l
             int side, int nx, int ny, int axis) {
   AxisArea& x = ctx->axes;
   const int ai = axis - 1;
-  const int labds = x.nlabds[ai], namds = x.nnamds[ai];
+  const int labds = x.axis[ai].lent.nlabds, namds = x.axis[ai].lent.nnamds;
   if (side == 1) {
-    x.nlabds[ai] = -labds;
-    x.nnamds[ai] = -namds;
+    x.axis[ai].lent.nlabds = -labds;
+    x.axis[ai].lent.nnamds = -namds;
   }
   int s = side == 1 ? -1 : 1;
-  if (x.nticps[ai] == 1) s = -s;
+  if (x.axis[ai].lent.nticps == 1) s = -s;
   x.ntcln1 = std::abs(x.ntcln1) * s;
   x.ntcln2 = std::abs(x.ntcln2) * s;
-  const int32_t* colours = x.naxclr[ai];
+  const int32_t* colours = x.axis[ai].lent.naxclr;
 
-  if (x.naxlin[ai] && x.nmapfr == 0) {
+  if (x.axis[ai].lent.naxlin && x.nmapfr == 0) {
     qqincl(ctx, colours[0], [&] {
       if (axis == 1)
         qqline(ctx, nx, ny, nx + length - 1, ny);
@@ -472,19 +472,20 @@ void qqmaxs(PlotContext* ctx, double a, double e, double org, double step, int l
         qqline(ctx, nx, ny, nx, ny - length + 1);
     });
   }
-  qqincl(ctx, x.nticks[ai] >= 1 ? colours[1] : -1, [&] {
-    qqmtic(ctx, a, e, org, step, length, x.ntcln2, x.ntcln1, x.nticks[ai], nx, ny, x.nticps[ai], axis);
+  qqincl(ctx, x.axis[ai].lent.nticks >= 1 ? colours[1] : -1, [&] {
+    qqmtic(ctx, a, e, org, step, length, x.ntcln2, x.ntcln1, x.axis[ai].lent.nticks, nx, ny,
+           x.axis[ai].lent.nticps, axis);
   });
   int extent = 0;
-  qqincl(ctx, x.nlabtp[ai] != kLabNone ? colours[2] : -1,
+  qqincl(ctx, x.axis[ai].lent.nlabtp != kLabNone ? colours[2] : -1,
        [&] { extent = qqmlab(ctx, a, e, org, step, length, side, nx, ny, axis); });
   qqincl(ctx, name && trmlen(name) > 0 ? colours[3] : -1,
        [&] { qqaxnm(ctx, name, length, side, nx, ny, extent, axis); });
 
   x.ntcln1 = std::abs(x.ntcln1);
   x.ntcln2 = std::abs(x.ntcln2);
-  x.nlabds[ai] = labds;
-  x.nnamds[ai] = namds;
+  x.axis[ai].lent.nlabds = labds;
+  x.axis[ai].lent.nnamds = namds;
 }
 
 // ---- Frame, background and side labels of curved maps ------------------------------
@@ -592,10 +593,10 @@ void qqmlbl(PlotContext* ctx, double xa, double xe, double /*xor_*/, double /*xs
   AxisArea& x = ctx->axes;
   if (x.nmaplb == 0) return;
   const MixedText mixed(ctx, 2);
-  const int h = ctx->text.nheigh, tick = std::abs(x.ntcln1), dist = x.nlabds[1];
+  const int h = ctx->text.nheigh, tick = std::abs(x.ntcln1), dist = x.axis[1].lent.nlabds;
   const bool aitoff = x.nproj == kProjAito || x.nproj == kProjHamm;
   int first = 0, last = 0, inc = 1;
-  qqlmod(label_count(ye, yor, ystep), x.naxend[1], &first, &last, &inc);
+  qqlmod(label_count(ye, yor, ystep), x.axis[1].lent.naxend, &first, &last, &inc);
   if (inc < 1) inc = 1;
   char text[82];
   for (int k = first; k <= last; k += inc) {
@@ -626,11 +627,11 @@ void qqmlbp(PlotContext* ctx, double /*xa*/, double /*xe*/, double /*xor_*/, dou
   AxisArea& x = ctx->axes;
   if (x.nmaplb == 0) return;
   const MixedText mixed(ctx, 2);
-  const int h = ctx->text.nheigh, tick = std::abs(x.ntcln1), dist = x.nlabds[1];
+  const int h = ctx->text.nheigh, tick = std::abs(x.ntcln1), dist = x.axis[1].lent.nlabds;
   const double lp = x.xmappl[0], pp = x.xmappl[1];
   const bool pole_at_origin = std::fabs(lp) <= 0.1 && std::fabs(pp) <= 0.1;
   int first = 0, last = 0, inc = 1;
-  qqlmod(label_count(ye, yor, ystep), x.naxend[1], &first, &last, &inc);
+  qqlmod(label_count(ye, yor, ystep), x.axis[1].lent.naxend, &first, &last, &inc);
   if (inc < 1) inc = 1;
   // The first point of the parallel v, from the pole meridian westwards
   // (dir -1) or eastwards (+1), that lies beyond the horizon.

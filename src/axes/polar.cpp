@@ -28,9 +28,9 @@ namespace {
 // The tick room beside an axis of the axis index ai: the major length
 // when ticks point to the labels, half of it when centred.
 int tick_room(const AxisArea& x, int ai) {
-  if (x.nticks[ai] < 1) return 0;
-  if (x.nticps[ai] == 0) return std::abs(x.ntcln1);
-  if (x.nticps[ai] == 2) return std::abs(x.ntcln1) / 2;
+  if (x.axis[ai].lent.nticks < 1) return 0;
+  if (x.axis[ai].lent.nticps == 0) return std::abs(x.ntcln1);
+  if (x.axis[ai].lent.nticps == 2) return std::abs(x.ntcln1) / 2;
   return 0;
 }
 
@@ -42,10 +42,7 @@ double degrees(const PlotContext* ctx, double t) {
 }
 
 // trunc(v) for a count of steps, bounded; NaN gives 0.
-int steps(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::trunc(std::clamp(v, -1.0 * kMaxTicks, 1.0 * kMaxTicks)));
-}
+int steps(double v) { return saturate_int(v, -kMaxTicks, kMaxTicks); }
 
 // The centre of a round system in the rectangle w x h: the origin when the
 // system is placed by it, else the middle of the rectangle.
@@ -86,7 +83,7 @@ void qqpmix(PlotContext* ctx, int on, int32_t saved[2]) {
   if (on) {
     saved[0] = t.nmixal;
     saved[1] = t.ntexmd;
-    if (x.naxknd[1] == kKindMap || x.nlabtp[1] == kLabExp) {
+    if (x.axis[1].lent.naxknd == kKindMap || x.axis[1].lent.nlabtp == kLabExp) {
       t.nmixal = 1;
       t.ntexmd = 0;
     }
@@ -98,18 +95,18 @@ void qqpmix(PlotContext* ctx, int on, int32_t saved[2]) {
 
 void qqpcir(PlotContext* ctx, int cx, int cy, int r) {
   const AxisArea& x = ctx->axes;
-  if (!x.naxlin[1]) return;
-  qqincl(ctx, x.naxclr[1][0], [&] { qqpcrc(ctx, cx, cy, r); });
+  if (!x.axis[1].lent.naxlin) return;
+  qqincl(ctx, x.axis[1].lent.naxclr[0], [&] { qqpcrc(ctx, cx, cy, r); });
 }
 
 void qqptic(PlotContext* ctx, int cx, int cy, int r, int length, double angle) {
   const AxisArea& x = ctx->axes;
   length = std::abs(length);
   double r1 = r, r2 = static_cast<double>(r) + length;
-  if (x.nticps[1] == 1) {
+  if (x.axis[1].lent.nticps == 1) {
     r1 = static_cast<double>(r) - length;
     r2 = r;
-  } else if (x.nticps[1] == 2) {
+  } else if (x.axis[1].lent.nticps == 2) {
     r1 = r - length / 2.0;
     r2 = r + length / 2.0;
   }
@@ -120,7 +117,7 @@ void qqptic(PlotContext* ctx, int cx, int cy, int r, int length, double angle) {
 
 int qqplab(PlotContext* ctx, int cx, int cy, int r, int index, double value, double angle) {
   const AxisArea& x = ctx->axes;
-  const int d = x.nlabds[1] + tick_room(x, 1);
+  const int d = x.axis[1].lent.nlabds + tick_room(x, 1);
   char text[82];
   qqlabl(ctx, value, index, 0, 2, text, 81);
   const int w = qqtxln(ctx, text);
@@ -144,7 +141,7 @@ int qqplab(PlotContext* ctx, int cx, int cy, int r, int index, double value, dou
       px = qx;
       py = qy - h / 2;
     }
-  } else if (x.nlabor[1] != 0) {
+  } else if (x.axis[1].lent.nlabor != 0) {
     turn = qqnint(a - 90.0);
     const double rho = static_cast<double>(h) + r + d;
     px = qqtrun(rho * c + cx - w * s / 2 + 0.5);
@@ -168,15 +165,16 @@ void qqpnam(PlotContext* ctx, int cx, int cy, int r, int extent, const char* nam
   if (!name || trmlen(name) == 0) return;
   const AxisArea& x = ctx->axes;
   const int h = ctx->text.nheigh;
-  int y = cy + r + x.nnamds[1] + tick_room(x, 1);
-  if (x.nlabtp[1] != kLabNone) y += x.nlabds[1] + ((x.npolhl == 1 || x.nlabor[1] != 0) ? h : extent);
-  qqincl(ctx, x.naxclr[1][3], [&] { qqtxta(ctx, name, cx - qqtxln(ctx, name) / 2, y, 0, h); });
+  int y = cy + r + x.axis[1].lent.nnamds + tick_room(x, 1);
+  const AxisExchange& ya = x.axis[1].lent;
+  if (ya.nlabtp != kLabNone) y += ya.nlabds + ((x.npolhl == 1 || ya.nlabor != 0) ? h : extent);
+  qqincl(ctx, x.axis[1].lent.naxclr[3], [&] { qqtxta(ctx, name, cx - qqtxln(ctx, name) / 2, y, 0, h); });
 }
 
 void qqpfrm(PlotContext* ctx, int r) {
   const AxisArea& x = ctx->axes;
   const int t = std::min(std::abs(x.nframe), kGeomLimit);
-  if (t == 0 || (t == 1 && x.naxlin[1])) return;
+  if (t == 0 || (t == 1 && x.axis[1].lent.naxlin)) return;
   qqincl(ctx, x.nfrmcl, [&] {
     for (int k = 0; k < t; ++k) qqpcrc(ctx, x.naxorg[0], x.naxorg[1], x.nframe > 0 ? r + k : r - k);
   });
@@ -195,12 +193,12 @@ void qqpang(PlotContext* ctx, double a, double e, double org, double step, int c
   qqpcir(ctx, cx, cy, r);
 
   // Ticks; the one that falls on the first (360 on 0) is not drawn twice.
-  const int k = x.nticks[1];
+  const int k = x.axis[1].lent.nticks;
   if (k > 0) {
     const double d = step / k;
     const int before = steps((org - a) / d + kTol1e3);
     const int after = steps((e - org) / d + kTol1e3);
-    qqincl(ctx, x.naxclr[1][1], [&] {
+    qqincl(ctx, x.axis[1].lent.naxclr[1], [&] {
       const double first = angle_of(org - before * d);
       // Steps lost in a huge origin give one angle again: a tick there is
       // drawn once.
@@ -217,12 +215,12 @@ void qqpang(PlotContext* ctx, double a, double e, double org, double step, int c
   }
 
   int widest = 0;
-  if (x.nlabtp[1] != kLabNone) {
+  if (x.axis[1].lent.nlabtp != kLabNone) {
     int32_t text[2];
     qqpmix(ctx, 1, text);
-    if (x.nautdg[1] == 1 && x.nautsc[1] == 0) x.nlabdg[1] = std::max(qqndig(org), qqndig(step));
+    if (x.axis[1].lent.nautdg == 1 && x.nautsc[1] == 0) x.axis[1].lent.nlabdg = std::max(qqndig(org), qqndig(step));
     const int m = std::min(steps((e - org) / step + kTol1e3), kMaxLabels);
-    qqincl(ctx, x.naxclr[1][2], [&] {
+    qqincl(ctx, x.axis[1].lent.naxclr[2], [&] {
       const double first = angle_of(org);
       for (int j = 0; j <= m; ++j) {
         const double v = org + j * step;
@@ -271,7 +269,7 @@ void qqgrdp(PlotContext* ctx, int ncircles, int nsectors) {
   AxisArea& x = ctx->axes;
   if (ncircles < 0) qqwint(ctx, 2, ncircles);
   if (nsectors < 0) qqwint(ctx, 2, nsectors);
-  if (x.nlog[0] || x.nlog[1]) {
+  if (x.axis[0].lent.nlog || x.axis[1].lent.nlog) {
     qqcmsg(ctx, "Non linear scaling");
     qqwarn(ctx, 103);
     return;
@@ -336,7 +334,7 @@ extern "C" void grafp(double xe, double xor_, double xstp, double yor, double ys
   if (!ctx) return;
   CoreArea& c = ctx->core;
   AxisArea& x = ctx->axes;
-  if (x.nlog[0] || x.nlog[1]) {
+  if (x.axis[0].lent.nlog || x.axis[1].lent.nlog) {
     qqcmsg(ctx, "Polar axis systems must have linear scaling");
     qqwarn(ctx, 132);
     return;
@@ -354,7 +352,7 @@ extern "C" void grafp(double xe, double xor_, double xstp, double yor, double ys
   if (x.nautsc[1]) {
     ystp = 30.0;
     yor = 0.0;
-    x.nlabdg[1] = -1;
+    x.axis[1].lent.nlabdg = -1;
   }
   int bad = qqchax(ctx, 0.0, xe, xor_, xstp, 2, 1 - c.nxorg, 1 - c.nyorg);
   bad |= qqchax(ctx, 0.0, 360.0, yor, ystp, 2, 1 - c.nxorg, 1 - c.nyorg);
@@ -378,17 +376,17 @@ extern "C" void grafp(double xe, double xor_, double xstp, double yor, double ys
     x.nlbabs = 1;
     const double first = diameter_first_label(xe, xor_, xstp);
     qqaxsd(ctx, 1, 0);
-    qqaxdr(ctx, -xe, xe, first, xstp, l, x.cname[0], 0, sx, x.naxorg[1], 0, 1);
+    qqaxdr(ctx, -xe, xe, first, xstp, l, x.axis[0].kept.cname, 0, sx, x.naxorg[1], 0, 1);
     qqaxsd(ctx, 1, 1);
     qqaxsd(ctx, 3, 0);
     qqswax(ctx, 1, 2);
-    qqaxdr(ctx, -xe, xe, first, xstp, l, x.cname[0], 1, x.naxorg[0], sy, 0, 2);
+    qqaxdr(ctx, -xe, xe, first, xstp, l, x.axis[0].kept.cname, 1, x.naxorg[0], sy, 0, 2);
     qqswax(ctx, 1, 2);
     qqaxsd(ctx, 3, 1);
     x.nlbabs = 0;
     x.naxpos[0] = px;
     x.naxpos[1] = py;
-    qqpang(ctx, 0.0, 360.0, yor, ystp, x.naxorg[0], x.naxorg[1], l / 2, x.cname[1]);
+    qqpang(ctx, 0.0, 360.0, yor, ystp, x.naxorg[0], x.naxorg[1], l / 2, x.axis[1].kept.cname);
     qqpfrm(ctx, l / 2);
   }
   x.naxlnx = w;

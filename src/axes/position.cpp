@@ -28,7 +28,7 @@ double bounded(double v) {
 // One user value of axis i (0 X, 1 Y) as the value its scaling counts in:
 // log10 on a logarithmic axis, the neglog substitute for values <= 0.
 double scaled(const AxisArea& a, double v, int i) {
-  if (!a.nlog[i]) return v;
+  if (!a.axis[i].lent.nlog) return v;
   if (v <= 0 && a.nneglg == 1) return a.xneglg;
   return std::log10(v);
 }

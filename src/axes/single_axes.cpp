@@ -53,14 +53,14 @@ struct LabelAxis {
 void label_point(PlotContext* ctx, const LabelAxis& s, double v, int* px, int* py) {
   const AxisArea& x = ctx->axes;
   double fx = 0.0, fy = 0.0;
-  auto as_value = [&](double limit, int ai) { return x.nlog[ai] ? std::pow(10.0, limit) : limit; };
+  auto as_value = [&](double limit, int ai) { return x.axis[ai].lent.nlog ? std::pow(10.0, limit) : limit; };
   if (s.ai == 0) {
     qqpos2(ctx, v, as_value(x.xaxscy[s.opposite], 1), &fx, &fy);
   } else if (s.ai == 1) {
     qqpos2(ctx, as_value(x.xaxscx[s.opposite], 0), v, &fx, &fy);
   } else {
     // Along the colour bar of graf3.
-    const double w = x.nlog[2] ? std::log10(v) : v;
+    const double w = x.axis[2].lent.nlog ? std::log10(v) : v;
     const double q = (x.naxlnz - 1) * (w - x.xzbar[0]) / (x.xzbar[1] - x.xzbar[0]);
     const double cx = x.naxpos[0], cy = x.naxpos[1];
     const int bar = x.nspcbr + x.nwidbr;
@@ -99,7 +99,7 @@ void draw_label(PlotContext* ctx, const LabelAxis& s, const char* text, double v
   const AxisArea& x = ctx->axes;
   int px = 0, py = 0;
   label_point(ctx, s, v, &px, &py);
-  const int tickpos = x.nticps[s.ai];
+  const int tickpos = x.axis[s.ai].lent.nticps;
   if (tick != 0) {
     const int len = tick == 1 ? x.ntcln2 : x.ntcln1;
     const int back = tickpos == 2 ? len / 2 : 0;
@@ -110,12 +110,12 @@ void draw_label(PlotContext* ctx, const LabelAxis& s, const char* text, double v
   }
   const double l = qqtxln(ctx, text);
   const int h = ctx->text.nheigh, hh = h / 2;
-  double d = x.nlabds[s.ai];
+  double d = x.axis[s.ai].lent.nlabds;
   if (tickpos == 0) d += x.ntcln1;
   if (tickpos == 2) d += x.ntcln1 / 2;
-  const int just = x.nlabju[s.ai];
+  const int just = x.axis[s.ai].lent.nlabju;
   const bool left_or_out = just == 1 || just == 3, left_or_in = just == 1 || just == 4;
-  const bool vertical = x.nlabor[s.ai] != 0;
+  const bool vertical = x.axis[s.ai].lent.nlabor != 0;
   int tx = 0, ty = 0, angle = 0;
   if (s.across_x && vertical) {
     angle = 90;
@@ -226,18 +226,18 @@ extern "C" void addlab(const char* text, double value, int tick, const char* sel
   }
   // A value that is not a number (or not positive on a logarithmic colour
   // bar) has no place on the axis.
-  if (!std::isfinite(value) || (s.ai == 2 && x.nlog[2] && !(value > 0))) {
+  if (!std::isfinite(value) || (s.ai == 2 && x.axis[2].lent.nlog && !(value > 0))) {
     qqwarn(ctx, 2);
     return;
   }
-  const int labds = x.nlabds[s.ai], namds = x.nnamds[s.ai];
+  const int labds = x.axis[s.ai].lent.nlabds, namds = x.axis[s.ai].lent.nnamds;
   if (s.flip) {
-    x.nlabds[s.ai] = -labds;
-    x.nnamds[s.ai] = -namds;
+    x.axis[s.ai].lent.nlabds = -labds;
+    x.axis[s.ai].lent.nnamds = -namds;
   }
-  qqtkdr(ctx, s.flip, x.nticps[s.ai]);
+  qqtkdr(ctx, s.flip, x.axis[s.ai].lent.nticps);
   draw_label(ctx, s, text ? text : "", value, tick);
   qqtkdr(ctx, 0, 0);
-  x.nlabds[s.ai] = labds;
-  x.nnamds[s.ai] = namds;
+  x.axis[s.ai].lent.nlabds = labds;
+  x.axis[s.ai].lent.nnamds = namds;
 }

@@ -74,15 +74,15 @@ PlotContext* smith_grid(const char* routine, double start, double end, int n) {
 
 void qqsrax(PlotContext* ctx, const double* zre, int n, int nx, int ny, int len, const char* name) {
   AxisArea& x = ctx->axes;
-  const int32_t* colours = x.naxclr[0];
-  if (x.naxlin[0]) qqincl(ctx, colours[0], [&] { qqline(ctx, nx, ny, nx + len - 1, ny); });
+  const int32_t* colours = x.axis[0].lent.naxclr;
+  if (x.axis[0].lent.naxlin) qqincl(ctx, colours[0], [&] { qqline(ctx, nx, ny, nx + len - 1, ny); });
   const int major = std::abs(x.ntcln1);
-  if (x.nticks[0] != 0) {
+  if (x.axis[0].lent.nticks != 0) {
     int up = 0, down = major;
-    if (x.nticps[0] == 1) {
+    if (x.axis[0].lent.nticps == 1) {
       up = major;
       down = 0;
-    } else if (x.nticps[0] == 2) {
+    } else if (x.axis[0].lent.nticps == 2) {
       up = major / 2;
       down = major / 2;
     }
@@ -96,16 +96,16 @@ void qqsrax(PlotContext* ctx, const double* zre, int n, int nx, int ny, int len,
     });
   }
   int extent = ctx->text.nheigh;
-  if (x.nlabtp[0] != kLabNone) {
+  if (x.axis[0].lent.nlabtp != kLabNone) {
     // The values are written with the label type and decimals of Y, at
     // the X label distance beyond the ticks.
-    if (x.nautdg[1] == 1) x.nlabdg[1] = decimals_of(zre, n);
+    if (x.axis[1].lent.nautdg == 1) x.axis[1].lent.nlabdg = decimals_of(zre, n);
     int room = 0;
-    if (x.nticks[0] != 0 && x.nticps[0] == 0) room = major;
-    if (x.nticks[0] != 0 && x.nticps[0] == 2) room = major / 2;
-    const int y = ny + x.nlabds[0] + room;
+    if (x.axis[0].lent.nticks != 0 && x.axis[0].lent.nticps == 0) room = major;
+    if (x.axis[0].lent.nticks != 0 && x.axis[0].lent.nticps == 2) room = major / 2;
+    const int y = ny + x.axis[0].lent.nlabds + room;
     const int h = ctx->text.nheigh;
-    const bool vertical = x.nlabor[0] != 0;
+    const bool vertical = x.axis[0].lent.nlabor != 0;
     int widest = 0;
     qqincl(ctx, colours[2], [&] {
       for (int i = 0; i < n; ++i) {
@@ -124,7 +124,7 @@ void qqsrax(PlotContext* ctx, const double* zre, int n, int nx, int ny, int len,
     if (vertical) extent = widest;
   }
   qqincl(ctx, name && trmlen(name) > 0 ? colours[3] : -1,
-         [&] { qqaxnm(ctx, name, len, 0, nx, ny, x.nlabtp[0] != kLabNone ? extent : 0, 1); });
+         [&] { qqaxnm(ctx, name, len, 0, nx, ny, x.axis[0].lent.nlabtp != kLabNone ? extent : 0, 1); });
 }
 
 void qqsiax(PlotContext* ctx, const double* zim, int n, int cx, int cy, int r, const char* name) {
@@ -135,16 +135,16 @@ void qqsiax(PlotContext* ctx, const double* zim, int n, int cx, int cy, int r, c
     qqgrco(ctx, 0.0, v, &gx, &gy);
     return std::atan2(gy, gx);
   };
-  if (x.nticks[1] > 0)
-    qqincl(ctx, x.naxclr[1][1], [&] {
+  if (x.axis[1].lent.nticks > 0)
+    qqincl(ctx, x.axis[1].lent.naxclr[1], [&] {
       for (int i = 0; i < n; ++i) qqptic(ctx, cx, cy, r, x.ntcln1, angle_of(zim[i]));
     });
   int widest = 0;
-  if (x.nlabtp[1] != kLabNone) {
+  if (x.axis[1].lent.nlabtp != kLabNone) {
     int32_t text[2];
     qqpmix(ctx, 1, text);
-    if (x.nautdg[1] == 1) x.nlabdg[1] = decimals_of(zim, n);
-    qqincl(ctx, x.naxclr[1][2], [&] {
+    if (x.axis[1].lent.nautdg == 1) x.axis[1].lent.nlabdg = decimals_of(zim, n);
+    qqincl(ctx, x.axis[1].lent.naxclr[2], [&] {
       for (int i = 0; i < n; ++i) widest = std::max(widest, qqplab(ctx, cx, cy, r, i, zim[i], angle_of(zim[i])));
     });
     qqpmix(ctx, 0, text);
@@ -161,7 +161,7 @@ extern "C" void grafr(const double* zre, int nre, const double* zim, int nim) {
   if (!ctx) return;
   CoreArea& c = ctx->core;
   AxisArea& x = ctx->axes;
-  if (x.nlog[0] || x.nlog[1]) {
+  if (x.axis[0].lent.nlog || x.axis[1].lent.nlog) {
     qqcmsg(ctx, "Axis systems must have linear scaling");
     qqwarn(ctx, 132);
     return;
@@ -190,9 +190,9 @@ extern "C" void grafr(const double* zre, int nre, const double* zim, int nim) {
   if (!x.nnogrf) {
     if (x.naxbgc != -1) qqaxbg(ctx);
     qqaxsd(ctx, 1, 0);
-    qqsrax(ctx, zre, nre, sx, x.naxorg[1], l, x.cname[0]);
+    qqsrax(ctx, zre, nre, sx, x.naxorg[1], l, x.axis[0].kept.cname);
     qqaxsd(ctx, 1, 1);
-    qqsiax(ctx, zim, nim, x.naxorg[0], x.naxorg[1], l / 2, x.cname[1]);
+    qqsiax(ctx, zim, nim, x.naxorg[0], x.naxorg[1], l / 2, x.axis[1].kept.cname);
     qqpfrm(ctx, l / 2);
   }
   x.naxlnx = w;

@@ -18,13 +18,7 @@ namespace talvek {
 namespace {
 
 // Sub-steps between two points of an axis, bounded for the tick loops.
-int tick_count(double v) {
-  if (std::isnan(v)) return 0;
-  const double r = std::trunc(v + kTol1e4);
-  if (r > kMaxTicks) return kMaxTicks;
-  if (r < -kMaxTicks) return -kMaxTicks;
-  return static_cast<int>(r);
-}
+int tick_count(double v) { return saturate_int(v + kTol1e4, -kMaxTicks, kMaxTicks); }
 
 struct TickAxis {
   PlotContext* ctx;
@@ -85,8 +79,8 @@ void qqtick(PlotContext* ctx, double a, double e, double org, double step, int l
     }
   }
 
-  const bool date = x.naxknd[ai] == kKindDate;
-  const int ds = x.ndtstp[ai], tm = x.ntcmod[ai];
+  const bool date = x.axis[ai].lent.naxknd == kKindDate;
+  const int ds = x.axis[ai].kept.ndtstp, tm = x.axis[ai].kept.ntcmod;
   if (date) {
     if (ds == 0) p = 1;
     if (tm == 1 || tm == 7) {
@@ -155,7 +149,7 @@ using namespace talvek;
 extern "C" void ticks(int n, const char* axes) {
   PlotContext* ctx = qqpctx("ticks");
   if (qqrang(ctx, n, 0, 1000)) return;
-  qqaxfe(axes, [&](int i) { ctx->axes.nticks[i] = n; });
+  qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.nticks = n; });
 }
 
 extern "C" void ticlen(int major, int minor) {
@@ -169,14 +163,14 @@ extern "C" void ticpos(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("ticpos");
   const int k = qqkeyw(ctx, "LABE+REVE+CENT", 3, option);
   if (k == 0) return;
-  qqaxfe(axes, [&](int i) { ctx->axes.nticps[i] = k - 1; });
+  qqaxfe(axes, [&](int i) { ctx->axes.axis[i].lent.nticps = k - 1; });
 }
 
 extern "C" void ticmod(const char* option, const char* axes) {
   PlotContext* ctx = qqpctx("ticmod");
   const int k = qqkeyw(ctx, "NONE+DAYS+MONT+QUAR+HALF+YEAR+DMON+HOUR", 8, option);
   if (k == 0) return;
-  qqaxfe(axes, [&](int i) { ctx->axes.ntcmod[i] = k - 1; });
+  qqaxfe(axes, [&](int i) { ctx->axes.axis[i].kept.ntcmod = k - 1; });
 }
 
 extern "C" void logtic(const char* option) {

@@ -18,7 +18,7 @@ int qqchlg(PlotContext* ctx, const double* x, const double* y, int n) {
   int count = 0;
   const double* arrays[2] = {x, y};
   for (int k = 0; k < 2; ++k) {
-    if (!a.nlog[k] || a.nneglg == 1) continue;
+    if (!a.axis[k].lent.nlog || a.nneglg == 1) continue;
     for (int i = 0; i < n; ++i) {
       if (arrays[k][i] <= 0) {
         qqwarn(ctx, 27);
@@ -32,7 +32,7 @@ int qqchlg(PlotContext* ctx, const double* x, const double* y, int n) {
 
 int qqchl1(PlotContext* ctx, const double* v, int n, int axis) {
   const AxisArea& a = ctx->axes;
-  if (axis < 1 || axis > 3 || !a.nlog[axis - 1] || a.nneglg == 1 || n < 1) return 0;
+  if (axis < 1 || axis > 3 || !a.axis[axis - 1].lent.nlog || a.nneglg == 1 || n < 1) return 0;
   for (int i = 0; i < n; ++i) {
     if (v[i] <= 0) {
       qqwarn(ctx, 27);

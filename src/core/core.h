@@ -1,10 +1,11 @@
 // Internal routines of the library core: the entry protocol, warnings and
-// message output, keyword options, bounded text and number formatting,
-// dates and the clock.
+// message output, keyword options, bounded text and number formatting, the
+// conversion of doubles to integers, dates and the clock.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "core/context.h"
 
@@ -84,6 +85,23 @@ int qqcati(char* dest, int value, int max);
 // Digit grouping of a formatted number; sep holds the decimal character,
 // the group character ('0' none) and the leading character ('0' none).
 void qqngrp(char* number, int max, int length, const char* sep);
+
+// ---- Conversion to integers -----------------------------------------------
+
+// The one conversion of a double to an integer in the library: truncation
+// toward zero, saturated at lo and hi (by default the range of the type),
+// so that no value is ever converted that the type cannot hold. A value
+// that is not a number gives 0 (or the limit nearer to 0 when 0 lies
+// outside lo..hi); infinities give the limits. Callers that mean a rounded
+// value round first (std::floor(v + 0.5), std::round).
+template <typename Int = int>
+constexpr Int saturate_int(double v, Int lo = std::numeric_limits<Int>::min(),
+                           Int hi = std::numeric_limits<Int>::max()) {
+  if (v != v) return lo > 0 ? lo : (hi < 0 ? hi : 0);
+  if (v <= static_cast<double>(lo)) return lo;
+  if (v >= static_cast<double>(hi)) return hi;
+  return static_cast<Int>(v);
+}
 
 // ---- The internal character set (charset.cpp) ----------------------------
 

@@ -86,11 +86,11 @@ extern "C" void getmat(const double* x, const double* y, const double* z, int n,
     ymin = ctx->axes.xaxscy[0];
     ymax = ctx->axes.xaxscy[1];
   }
-  if (ctx->axes.nlog[0]) {
+  if (ctx->axes.axis[0].lent.nlog) {
     xmin = std::pow(10.0, xmin);
     xmax = std::pow(10.0, xmax);
   }
-  if (ctx->axes.nlog[1]) {
+  if (ctx->axes.axis[1].lent.nlog) {
     ymin = std::pow(10.0, ymin);
     ymax = std::pow(10.0, ymax);
   }

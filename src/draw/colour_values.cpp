@@ -18,7 +18,7 @@ int entries_in_use(int kind) { return kind == kVltSmal ? 9 : (kind == kVltVga ? 
 
 bool within(double c, double lo, double hi) { return c >= lo && c <= hi; }
 
-int comp255(double c) { return std::clamp(static_cast<int>(std::trunc(255.0 * c + 0.5)), 0, 255); }
+int comp255(double c) { return saturate_int(255.0 * c + 0.5, 0, 255); }
 
 }  // namespace
 
@@ -95,7 +95,7 @@ extern "C" void myvlt(const double* r, const double* g, const double* b, int n) 
       return;
     }
   }
-  auto comp = [](double c) { return std::clamp(static_cast<int>(std::lround(255.0 * c)), 0, 255); };
+  auto comp = [](double c) { return saturate_int(std::round(255.0 * c), 0, 255); };
   for (int i = 0; i < n; ++i) ctx->draw.nvlt[i] = (comp(r[i]) << 16) | (comp(g[i]) << 8) | comp(b[i]);
   if (ctx->core.nlevel == 0)
     ctx->draw.nvltdf = 1;

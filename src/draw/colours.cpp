@@ -283,10 +283,7 @@ void qqipcl(int r, int g, int b, char* text, int size) {
 int qqirgb(double r, double g, double b) {
   auto ok = [](double c) { return c >= kColourLow && c <= kColourHigh; };
   if (!ok(r) || !ok(g) || !ok(b)) return -1;
-  auto comp = [](double c) {
-    const int v = static_cast<int>(std::trunc(255.0 * c + 0.5));
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-  };
+  auto comp = [](double c) { return saturate_int(255.0 * c + 0.5, 0, 255); };
   return 0x01000000 + comp(b) * 65536 + comp(g) * 256 + comp(r);
 }
 

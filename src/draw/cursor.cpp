@@ -203,13 +203,11 @@ PlotContext* enter(const char* name, bool cursor_type) {
 int to_plot(const PlotContext* ctx, int p) {
   const double s = ctx->core.xscale;
   if (!(s > 0)) return p;
-  const double v = p / s + 0.5;
-  return static_cast<int>(std::clamp(v, -2e9, 2e9));
+  return saturate_int(p / s + 0.5, -2000000000, 2000000000);
 }
 
 int to_pixels(const PlotContext* ctx, int p) {
-  const double v = p * ctx->core.xscale + 0.5;
-  return static_cast<int>(std::clamp(v, -2e9, 2e9));
+  return saturate_int(p * ctx->core.xscale + 0.5, -2000000000, 2000000000);
 }
 
 // The loops of csrpts, csrmov and csrpol: n points into x, y.

@@ -211,10 +211,7 @@ void qqdcpx(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int mar
   const CoreArea& c = ctx->core;
   const double s = c.xscale;
   const int m = margin;
-  auto r = [](double v) {
-    const double t = std::trunc(v + 0.5);
-    return static_cast<int>(std::clamp(t, -2e9, 2e9));
-  };
+  auto r = [](double v) { return saturate_int(v + 0.5, -2000000000, 2000000000); };
   if (c.npagmd == 1) {
     box[0] = r((y1 - m) * s) + m;
     // The page is turned: its right edge x2 becomes the top of the picture.

@@ -71,7 +71,7 @@ void qqfram(PlotContext* ctx, int nx, int ny, int width, int height, int thickne
   if (frame_colour != -1) qqsclr(ctx, frame_colour);
   // Rectangles beyond the size of the page would only be clipped away.
   const double lines = std::max(1.0, std::round(std::abs(static_cast<double>(thickness)) * c.xunit));
-  const int count = static_cast<int>(std::min(lines, static_cast<double>(std::max(c.npagx, c.npagy)) + 2.0));
+  const int count = saturate_int(lines, std::numeric_limits<int>::min(), std::max(c.npagx, c.npagy) + 2);
   const double x0 = static_cast<double>(nx) + c.nxorg, y0 = static_cast<double>(ny) + c.nyorg;
   const double x1 = x0, y1 = y0, x2 = x0 + width - 1.0, y2 = y0 + height - 1.0;
   const bool turned = std::isfinite(angle) && std::fabs(angle) > kTol1e3;

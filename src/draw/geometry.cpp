@@ -10,20 +10,9 @@
 
 namespace talvek {
 
-int qqnint(double x) {
-  if (std::isnan(x)) return 0;
-  const double r = x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
-  if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(r);
-}
+int qqnint(double x) { return saturate_int(x >= 0 ? x + 0.5 : x - 0.5); }
 
-int qqtrun(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
+int qqtrun(double v) { return saturate_int(v); }
 
 double qqrad(double degrees) { return degrees * kDegToRad; }
 

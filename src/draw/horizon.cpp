@@ -25,11 +25,7 @@ constexpr int32_t kEmptyMin = INT32_MAX;
 
 // Plot coordinate to a column or row: rounded by adding 0.5 and
 // truncating, kept within the 32-bit range.
-int32_t cell(double v) {
-  if (std::isnan(v)) return 0;
-  const double r = std::trunc(v + 0.5);
-  return static_cast<int32_t>(std::clamp(r, -2147483647.0, 2147483646.0));
-}
+int32_t cell(double v) { return saturate_int(v + 0.5, -2147483647, 2147483646); }
 
 struct Tracer {
   PlotContext* ctx;

@@ -355,8 +355,8 @@ void qqsegd(PlotContext* ctx, double x1, double y1, double x2, double y2, int mo
   if (mode == 1) qqshmv(ctx, x1, y1, 3);
   if (d.nhorz == 1) {
     // Hidden lines: the horizon traces the segment from its rounded start.
-    d.nhzbeg[0] = static_cast<int32_t>(std::clamp(std::trunc(x1 + 0.5), -2147483647.0, 2147483646.0));
-    d.nhzbeg[1] = static_cast<int32_t>(std::clamp(std::trunc(y1 + 0.5), -2147483647.0, 2147483646.0));
+    d.nhzbeg[0] = saturate_int(x1 + 0.5, -2147483647, 2147483646);
+    d.nhzbeg[1] = saturate_int(y1 + 0.5, -2147483647, 2147483646);
     qqhorz(ctx, x2, y2, 2);
   } else if (d.nshlnr != 0) {
     qqshln(ctx, x1, y1, x2, y2);
@@ -622,7 +622,7 @@ void qqclsg(PlotContext* ctx, double x1, double y1, double x2, double y2) {
 }
 
 void qqcapr(PlotContext* ctx, double cx, double cy, double r, double angle, double* x, double* y) {
-  const int n = static_cast<int>(std::min(r * kPiF / 2.5, 1e6));
+  const int n = saturate_int(r * kPiF / 2.5, std::numeric_limits<int>::min(), 1000000);
   if (n < 3) return;
   const double step = kPiF / (n + 1);
   for (int i = 1; i <= n; ++i) {

@@ -2,6 +2,7 @@
 // own (the raster picture and the screen windows), so that both turn plot
 // positions into the same pixels.
 #include "core/context.h"
+#include "core/core.h"
 #include "draw/device_ops.h"
 
 namespace talvek {
@@ -11,11 +12,7 @@ namespace {
 constexpr double kMaxSymbolPixels = 1 << 20;
 }  // namespace
 
-int qqdpxn(double v) {
-  if (!(v > -2e9)) return -2000000000;
-  if (!(v < 2e9)) return 2000000000;
-  return static_cast<int>(v);
-}
+int qqdpxn(double v) { return saturate_int(v, -2000000000, 2000000000); }
 
 void qqdpxd(const PlotContext* ctx, double x, double y, double* u, double* v) {
   const CoreArea& c = ctx->core;

@@ -272,7 +272,7 @@ int curve_steps(double r, double span) {
   if (!(r > kShieldChord)) return 4;
   const double step = 2.0 * std::acos(1.0 - kShieldChord / r);
   const double n = std::ceil(std::fabs(span) / std::max(step, 1e-4));
-  return static_cast<int>(std::clamp(n, 4.0, 20000.0));
+  return saturate_int(n, 4, 20000);
 }
 
 // The border of one region as a closed polygon, through add(x, y).

@@ -27,8 +27,7 @@ constexpr int kRecordWords[6] = {0, 6, 7, 5, 7, 7};
 
 int16_t word(double v) {
   // Values rounded half away from zero and kept within the 16-bit record.
-  const int r = qqnint(v);
-  return static_cast<int16_t>(std::clamp(r, -32767, 32767));
+  return saturate_int<int16_t>(v >= 0 ? v + 0.5 : v - 0.5, -32767, 32767);
 }
 
 int record_length(const DrawArea& d, int at) {

@@ -48,9 +48,7 @@ const DeviceClass kCgmClasses[] = {
 
 // A VDC value: rounded half up, clamped to the signed 16-bit range.
 int16_t vdc(double v) {
-  if (std::isnan(v)) return 0;
-  const double r = std::floor(v + 0.5);
-  return static_cast<int16_t>(std::clamp(r, -32768.0, 32767.0));
+  return saturate_int<int16_t>(std::floor(v + 0.5));
 }
 
 void put_bytes(PlotContext* ctx, const uint8_t* bytes, int n) {

@@ -45,7 +45,7 @@ void emf_width(PlotContext* ctx, int n, double x, int penwid) {
   const CoreArea& c = ctx->core;
   if (c.nhwlin && c.nhwfnt) {
     const double p = (penwid ? x : n) * c.xscale;
-    m->nmfpen = std::max(1, static_cast<int>(std::min(p, 1e6)));
+    m->nmfpen = std::max(1, saturate_int(p, std::numeric_limits<int>::min(), 1000000));
     ctx->draw.nlinwd = -n;
   } else {
     m->nmfpen = 1;

@@ -68,7 +68,7 @@ std::string ipe_time() {
   return text;
 }
 
-int page_side(double v) { return static_cast<int>(std::clamp(std::trunc(v + 0.5), 0.0, 2147483647.0)); }
+int page_side(double v) { return saturate_int(v + 0.5, 0); }
 
 void write_head(PlotContext* ctx) {
   const CoreArea& c = ctx->core;

@@ -144,11 +144,8 @@ void java_colour(PlotContext* ctx, int value) {
   statement(ctx, w, text);
 }
 
-// A pixel value, rounded half up and kept in range (0 for NaN).
-int pixel(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(v + 0.5, -1e8, 1e8));
-}
+// A pixel value, rounded half up and kept in range.
+int pixel(double v) { return saturate_int(v + 0.5, -100000000, 100000000); }
 
 void java_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {
   JavaWriter* w = qqfmtr<JavaWriter>(ctx, &kJavaOps);

@@ -64,10 +64,7 @@ int add_point(char* line, int pos, double x, double y, const char* op) {
 }
 
 // Integer nearest to x, for values that stand for small integers.
-int nearest(double x) {
-  if (!std::isfinite(x)) return 0;
-  return static_cast<int>(std::floor(std::clamp(x, -1e9, 1e9) + 0.5));
-}
+int nearest(double x) { return saturate_int(std::floor(x + 0.5), -1000000000, 1000000000); }
 
 void end_text(PdfWriter* w) {
   if (!w->ntxtop) return;
@@ -651,8 +648,8 @@ int pdf_open(PlotContext* ctx) {
   c.xscale = s;
   const double wd = (upright ? c.npagx : c.npagy) * s + 1.0;
   const double ht = (upright ? c.npagy : c.npagx) * s + 1.0;
-  const int width = static_cast<int>(std::clamp(wd, 1.0, 1e7));
-  const int height = static_cast<int>(std::clamp(ht, 1.0, 1e7));
+  const int width = saturate_int(wd, 1, 10000000);
+  const int height = saturate_int(ht, 1, 10000000);
   const int options = static_cast<int>(c.npdfop & 3);
   int status;
   {

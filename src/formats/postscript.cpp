@@ -150,12 +150,8 @@ const char* const kProlog[] = {
 bool is_eps(const PlotContext* ctx) { return ctx->core.ndev == 503; }
 bool single_page(const PlotContext* ctx) { return ctx->core.npsmul == 1; }
 
-// value + 0.5 cut to an integer; values that are not numbers give 0 and
-// huge ones are bounded, so that no conversion is undefined.
-int psint(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::trunc(std::clamp(v, -2e9, 2e9) + 0.5));
-}
+// value + 0.5 cut to an integer, bounded.
+int psint(double v) { return saturate_int(v + 0.5, -2000000000, 2000000000); }
 
 // "x y proc " for every point of a path: the hot path of PostScript output,
 // built without formatted output.
@@ -494,7 +490,7 @@ void ps_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int /*
     qqpsin(ctx, r(x1));
     qqpsin(ctx, r(npagy - y1));
     qqpsin(ctx, r(x2));
-    qqpsin(ctx, static_cast<int>(std::trunc(std::clamp((npagy - y2) * s, -2e9, 2e9))));
+    qqpsin(ctx, saturate_int((npagy - y2) * s, -2000000000, 2000000000));
   } else {
     qqpsin(ctx, r(y1));
     qqpsin(ctx, r(x1));
@@ -823,7 +819,7 @@ void qqpshd(PlotContext* ctx, int flag) {
   const double oy = c.nhwors ? 2.0 * c.nhworg[1] : 200.0;
   const double pw = c.npagx * s * c.xhwscl, ph = c.npagy * s * c.xhwscl;
   const double bw = turned ? ph : pw, bh = turned ? pw : ph;
-  auto cut = [](double v) { return static_cast<int>(std::trunc(std::clamp(v, -2e9, 2e9))); };
+  auto cut = [](double v) { return saturate_int(v, -2000000000, 2000000000); };
 
   std::fputs(eps ? "%!PS-Adobe-3.0 EPSF-3.0\n" : "%!PS-Adobe-2.0\n", fp);
   std::fprintf(fp, "%s %d %d %d %d\n", "%%BoundingBox: ", cut(ox * kPsCm), cut(oy * kPsCm),

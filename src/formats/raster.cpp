@@ -57,7 +57,7 @@ void raster_width(PlotContext* ctx, int n, double x, int penwid) {
   int w = 1;
   if (c.nhwlin && c.nhwfnt) {
     const double px = (penwid ? x : n) * c.xscale + 0.5;
-    w = std::max(1, static_cast<int>(std::min(px, 1e6)));
+    w = std::max(1, saturate_int(px, std::numeric_limits<int>::min(), 1000000));
     ctx->draw.nlinwd = -n;
   }
   qqswop(ctx, 26, w);

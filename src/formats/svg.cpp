@@ -46,11 +46,7 @@ const DeviceClass kSvgClasses[] = {
 };
 
 // An integer from a value that may be out of range.
-int bounded(double v) {
-  if (!(v > -1e9)) return -1000000000;
-  if (!(v < 1e9)) return 1000000000;
-  return static_cast<int>(v);
-}
+int bounded(double v) { return saturate_int(v, -1000000000, 1000000000); }
 
 void hex_colour(std::string& out, int r, int g, int b) {
   char buf[8];
@@ -390,7 +386,7 @@ int svg_cells(PlotContext* ctx, const CellGrid& grid) {
   // samples over one sample at every edge: a cell wider than a pixel is
   // repeated in the image, so that the blending stays within a pixel.
   auto repeat = [](double size, int n) {
-    return static_cast<int>(std::clamp(std::ceil(size / std::max(n, 1) - 1e-9), 1.0, 256.0));
+    return saturate_int(std::ceil(size / std::max(n, 1) - 1e-9), 1, 256);
   };
   int kx = repeat(pic.box[2] - pic.box[0], pic.width), ky = repeat(pic.box[3] - pic.box[1], pic.height);
   while (static_cast<int64_t>(pic.width) * kx * pic.height * ky > kMaxCellImage && (kx > 1 || ky > 1)) {
@@ -486,8 +482,7 @@ void qqsvgp(PlotContext* ctx, double x, double y, int op) {
   SvgWriter& d = *st;
   switch (op) {
     case 1:
-      write_head(ctx, static_cast<int>(std::clamp(x + 1.5, 1.0, 1e9)),
-                 static_cast<int>(std::clamp(y + 1.5, 1.0, 1e9)));
+      write_head(ctx, saturate_int(x + 1.5, 1, 1000000000), saturate_int(y + 1.5, 1, 1000000000));
       d.nsvggp = 0;
       d.xpenwd = 1.0;
       d.nsvgrg[0] = d.nsvgrg[1] = d.nsvgrg[2] = 0;

@@ -62,7 +62,7 @@ void wmf_width(PlotContext* ctx, int n, double x, int penwid) {
       p = x < 0.99 ? x * 2.5 * s : x < 3 ? 2.5 * s : x * s;
     ctx->draw.nlinwd = -n;
   }
-  m->nmfpen = static_cast<int>(std::clamp(p, 0.0, 32767.0));
+  m->nmfpen = saturate_int(p, 0, 32767);
   qqsclr(ctx, ctx->draw.nclr);
 }
 

@@ -25,11 +25,7 @@ namespace {
 // The drawing context of the open metafile, null when none is open.
 GdiDc* metafile_dc(const PlotContext* ctx) { return ctx->ptr.pwmf ? ctx->ptr.pwmf->hmfdc : nullptr; }
 
-int device_int(double v) {
-  if (!(v > -2e9)) return -2000000000;
-  if (!(v < 2e9)) return 2000000000;
-  return static_cast<int>(v);
-}
+int device_int(double v) { return saturate_int(v, -2000000000, 2000000000); }
 
 // The window table gives up the metafile's context and the font made in it.
 void detach(PlotContext* ctx, GdiDc* dc) {
@@ -238,7 +234,7 @@ int qqmfop(PlotContext* ctx, MetafileKind kind, int width, int height, int place
   return warning;
 }
 
-int qqmfsd(double units, double scale) { return static_cast<int>(std::min(units * scale + 0.5, 2e9)); }
+int qqmfsd(double units, double scale) { return saturate_int(units * scale + 0.5, -2000000000, 2000000000); }
 
 // ---- Device operations of both formats -----------------------------------------------
 

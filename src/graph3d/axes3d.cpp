@@ -56,9 +56,9 @@ void point(PlotContext* ctx, const Axis3& ax, double v, double* xp, double* yp) 
 }
 
 int tick_room(const AxisArea& x, int k) {
-  if (x.nticks[k] < 1) return 0;
-  if (x.nticps[k] == 0) return std::abs(x.ntcln1);
-  if (x.nticps[k] == 2) return std::abs(x.ntcln1) / 2;
+  if (x.axis[k].lent.nticks < 1) return 0;
+  if (x.axis[k].lent.nticps == 0) return std::abs(x.ntcln1);
+  if (x.axis[k].lent.nticps == 2) return std::abs(x.ntcln1) / 2;
   return 0;
 }
 
@@ -69,9 +69,9 @@ void stroke(PlotContext* ctx, double x0, double y0, double len, double sign, dou
 
 void ticks(PlotContext* ctx, const Axis3& ax) {
   const AxisArea& x = ctx->axes;
-  int u = x.nticks[ax.k];
+  int u = x.axis[ax.k].lent.nticks;
   double sign = ax.side == 1 ? -1.0 : 1.0;
-  if (x.nticps[ax.k] == 1) sign = -sign;
+  if (x.axis[ax.k].lent.nticps == 1) sign = -sign;
   const double l1 = std::abs(x.ntcln1), l2 = std::abs(x.ntcln2);
   double g = ax.s;
   bool decades = false;
@@ -105,7 +105,7 @@ void ticks(PlotContext* ctx, const Axis3& ax) {
 }
 
 // Raised exponents of powers of ten.
-bool raised(const PlotContext* ctx, const Axis3& ax) { return ax.log && ctx->axes.nlgsty[ax.k] == 1; }
+bool raised(const PlotContext* ctx, const Axis3& ax) { return ax.log && ctx->axes.axis[ax.k].lent.nlgsty == 1; }
 
 int labels(PlotContext* ctx, const Axis3& ax) {
   AxisArea& x = ctx->axes;
@@ -116,11 +116,11 @@ int labels(PlotContext* ctx, const Axis3& ax) {
   const double ee = t.xexpsz + t.xexpsh;
   const bool use_height = !(k == 2 || (mode == kHori && ax.side == 0) || ((mode == kHori || mode == kOthe) && ax.side == 1));
   int extent = use_height ? (raised(ctx, ax) ? qqtrun(ee * h + 0.5) : h) : qqlbwd(ctx, ax.e, ax.f, ax.s, k + 1);
-  double d = x.nlabds[k] + tick_room(x, k);
+  double d = x.axis[k].lent.nlabds + tick_room(x, k);
   if (use_height && raised(ctx, ax)) d += qqtrun((t.xexpsh + t.xexpsz - 1) * h);
   const int n = qqcnt((ax.e - ax.f) / ax.s + 0.0001, kMaxLabels);
   int first = 0, last = 0, inc = 1;
-  qqlmod(n, x.naxend[k], &first, &last, &inc);
+  qqlmod(n, x.axis[k].lent.naxend, &first, &last, &inc);
   if (inc < 1) inc = 1;
   const int32_t mixal = ctx->text.nmixal, texmd = ctx->text.ntexmd;
   if (raised(ctx, ax)) {
@@ -133,7 +133,7 @@ int labels(PlotContext* ctx, const Axis3& ax) {
   for (int i = first; i <= last; i += inc) {
     const double v = ax.f + i * ax.s;
     if (x.naxcrs == 1 && std::fabs(v) < ctx->core.xeps) continue;
-    const int index = (x.nlabtp[k] == kLabMyla && x.nmylab[k] < 0) ? n - i : i;
+    const int index = (x.axis[k].lent.nlabtp == kLabMyla && x.axis[k].lent.nmylab < 0) ? n - i : i;
     qqlabl(ctx, v, index, ax.log, k + 1, text, 81);
     const double s = qqtxln(ctx, text);
     double x0, y0;
@@ -174,10 +174,10 @@ int labels(PlotContext* ctx, const Axis3& ax) {
 void name(PlotContext* ctx, const Axis3& ax, int extent) {
   AxisArea& x = ctx->axes;
   const int k = ax.k;
-  const char* nm = x.cname[k];
+  const char* nm = x.axis[k].kept.cname;
   const int hn = x.nhname, h = ctx->text.nheigh;
-  double e = x.nnamds[k] + tick_room(x, k);
-  if (x.nlabtp[k] != kLabNone) e += x.nlabds[k];
+  double e = x.axis[k].lent.nnamds + tick_room(x, k);
+  if (x.axis[k].lent.nlabtp != kLabNone) e += x.axis[k].lent.nlabds;
   const int saved = ctx->text.nheigh;
   qqshgt(ctx, hn);
   const double len = qqtxln(ctx, nm);
@@ -201,13 +201,13 @@ void name(PlotContext* ctx, const Axis3& ax, int extent) {
 void one_axis(PlotContext* ctx, const Axis3& ax) {
   AxisArea& x = ctx->axes;
   const int k = ax.k;
-  const int labds = x.nlabds[k], namds = x.nnamds[k];
+  const int labds = x.axis[k].lent.nlabds, namds = x.axis[k].lent.nnamds;
   if (k == 2) {
-    x.nlabds[k] = -labds;
-    x.nnamds[k] = -namds;
+    x.axis[k].lent.nlabds = -labds;
+    x.axis[k].lent.nnamds = -namds;
   }
-  const int32_t* colours = x.naxclr[k];
-  if (x.naxlin[k]) {
+  const int32_t* colours = x.axis[k].lent.naxclr;
+  if (x.axis[k].lent.naxlin) {
     qqincl(ctx, colours[0], [&] {
       double x1, y1, x2, y2;
       point(ctx, ax, value(ax, ax.a), &x1, &y1);
@@ -216,13 +216,13 @@ void one_axis(PlotContext* ctx, const Axis3& ax) {
       qqdraw(ctx, x2, y2);
     });
   }
-  if (x.nticks[k] > 0) qqincl(ctx, colours[1], [&] { ticks(ctx, ax); });
+  if (x.axis[k].lent.nticks > 0) qqincl(ctx, colours[1], [&] { ticks(ctx, ax); });
   int extent = 0;
-  if (x.nlabtp[k] != kLabNone) qqincl(ctx, colours[2], [&] { extent = labels(ctx, ax); });
-  if (trmlen(x.cname[k]) > 0) qqincl(ctx, colours[3], [&] { name(ctx, ax, extent); });
+  if (x.axis[k].lent.nlabtp != kLabNone) qqincl(ctx, colours[2], [&] { extent = labels(ctx, ax); });
+  if (trmlen(x.axis[k].kept.cname) > 0) qqincl(ctx, colours[3], [&] { name(ctx, ax, extent); });
   qqflsh(ctx);
-  x.nlabds[k] = labds;
-  x.nnamds[k] = namds;
+  x.axis[k].lent.nlabds = labds;
+  x.axis[k].lent.nnamds = namds;
 }
 
 double screen_angle(PlotContext* ctx, const Axis3& ax, double from, double to) {
@@ -248,7 +248,7 @@ void qqaxt3(PlotContext* ctx, const double lim[12]) {
     ax[k].e = lim[4 * k + 1];
     ax[k].f = lim[4 * k + 2];
     ax[k].s = lim[4 * k + 3];
-    ax[k].log = x.nlog[k];
+    ax[k].log = x.axis[k].lent.nlog;
   }
   // Edges by the quadrant of the viewpoint: X at y = yx, Y at x = xy, Z at
   // (zx, zy); side flags of X and Y; the direction of the X and Y angles.
@@ -265,7 +265,7 @@ void qqaxt3(PlotContext* ctx, const double lim[12]) {
     yx = ya, xy = xa, zx = xa, zy = ye, sx = 1, sy = 0, x_fwd = true, y_fwd = false;
   }
   // On logarithmic axes the fixed coordinates are values, not exponents.
-  auto val = [&](int k, double v) { return x.nlog[k] ? std::pow(10.0, v) : v; };
+  auto val = [&](int k, double v) { return x.axis[k].lent.nlog ? std::pow(10.0, v) : v; };
   ax[0].c1 = val(1, yx);
   ax[0].c2 = val(2, za);
   ax[0].side = sx;

@@ -50,7 +50,7 @@ void qqdlt3(PlotContext* ctx, double dx, double dy, double dz, double* bx, doubl
   const double v[3] = {dx, dy, dz};
   double b[3];
   for (int i = 0; i < 3; ++i) {
-    const double value = ctx->axes.nlog[i] == 1 ? std::log10(v[i]) : v[i];
+    const double value = ctx->axes.axis[i].lent.nlog == 1 ? std::log10(v[i]) : v[i];
     const double span = g.xax3d[i][1] - g.xax3d[i][0];
     b[i] = span != 0.0 ? value * g.xbox3d[i] / span : 0.0;
   }
@@ -73,7 +73,7 @@ void qqinv3(PlotContext* ctx, double xb, double yb, double zb, double* x, double
     const double len = g.xbox3d[i];
     const double lo = g.xax3d[i][0], hi = g.xax3d[i][1];
     double v = len != 0.0 ? (b[i] + len / 2) * (hi - lo) / len + lo : lo;
-    if (ctx->axes.nlog[i] == 1) v = std::pow(10.0, v);
+    if (ctx->axes.axis[i].lent.nlog == 1) v = std::pow(10.0, v);
     *out[i] = v;
   }
 }

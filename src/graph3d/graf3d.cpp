@@ -77,15 +77,15 @@ void standard_axis(PlotContext* ctx, int k, const AxisPlace& place, const double
     org += (std::isfinite(n) ? n : 0.0) * step;
     std::swap(a, e);
     step = -step;
-    x.nmylab[si] = -x.nmylab[si];
+    x.axis[si].lent.nmylab = -x.axis[si].lent.nmylab;
   }
-  const int end = x.naxend[si];
-  if (g.nlb3on == 1) x.naxend[si] = place.end;
-  const int orient = x.nlabor[0];
+  const int end = x.axis[si].lent.naxend;
+  if (g.nlb3on == 1) x.axis[si].lent.naxend = place.end;
+  const int orient = x.axis[0].lent.nlabor;
   const double vx = g.xview[0], vy = g.xview[1];
   if (slot == 1 && orient != 0) {
     const bool same = (vx >= 0 && vy >= 0) || (vx <= 0 && vy <= 0);
-    x.nlabor[0] = (k == 0) == same ? 2 : 1;
+    x.axis[0].lent.nlabor = (k == 0) == same ? 2 : 1;
   }
   const int x0 = x.naxpos[0];
   int y0 = x.naxpos[1], flip = 0;
@@ -95,10 +95,10 @@ void standard_axis(PlotContext* ctx, int k, const AxisPlace& place, const double
   }
   if (slot == 2) flip = 1;
   const int len = slot == 1 ? x.naxlnx : x.naxlny;
-  qqaxdr(ctx, a, e, org, step, len, x.cname[k], flip, x0, y0, x.nlog[si], slot);
-  x.nlabor[0] = orient;
-  x.naxend[si] = end;
-  if (place.reverse) x.nmylab[si] = -x.nmylab[si];
+  qqaxdr(ctx, a, e, org, step, len, x.axis[k].kept.cname, flip, x0, y0, x.axis[si].lent.nlog, slot);
+  x.axis[0].lent.nlabor = orient;
+  x.axis[si].lent.naxend = end;
+  if (place.reverse) x.axis[si].lent.nmylab = -x.axis[si].lent.nmylab;
   if (k == 1) qqswax(ctx, 1, 2);
   if (k == 2) qqswax(ctx, 2, 3);
   qqgrcl(ctx);

@@ -321,7 +321,7 @@ int qqisoc(PlotContext* ctx, double* cx, double* cy, double* cz, double* cw) {
   for (int a = 0; a < 3; ++a) {
     // The limits as user values: a logarithmic axis keeps exponents.
     double lo = g3.xax3d[a][0], hi = g3.xax3d[a][1];
-    if (ctx->axes.nlog[a] == 1) {
+    if (ctx->axes.axis[a].lent.nlog == 1) {
       lo = std::pow(10.0, lo);
       hi = std::pow(10.0, hi);
     }

@@ -66,7 +66,7 @@ void qqtub3(PlotContext* ctx, const double* x, const double* y, const double* z,
   double rmax = 0.0;
   for (int k = 0; k < nr; ++k) rmax = std::max(rmax, magnitude(r[k]));
   int c = g.nmshcv;
-  if (c == 0) c = static_cast<int>(std::clamp(std::trunc(200.0 * rmax), 8.0, 40.0));
+  if (c == 0) c = saturate_int(200.0 * rmax, 8, 40);
   c = std::clamp(c, 3, kMostSides);
   const double dt = 2 * ctx->core.xpi / c;
   const double eps = ctx->core.xeps;

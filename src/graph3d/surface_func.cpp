@@ -29,7 +29,7 @@ void surface_range(const PlotContext* ctx, double r[4]) {
     r[3] = g.xax3d[1][1];
   }
   for (int a = 0; a < 2; ++a) {
-    if (ctx->axes.nlog[a] != 1) continue;
+    if (ctx->axes.axis[a].lent.nlog != 1) continue;
     r[2 * a] = std::pow(10.0, r[2 * a]);
     r[2 * a + 1] = std::pow(10.0, r[2 * a + 1]);
   }

@@ -165,7 +165,7 @@ void surface_bars(const Grid& g, const Run& rx, const Run& ry) {
   const double hx = (g.x[1] - g.x[0]) * rx.step * w / 2.0;
   const double hy = (g.y[1] - g.y[0]) * ry.step * w / 2.0;
   const double lo = ctx->g3d.xax3d[2][0];
-  const double zb = ctx->axes.nlog[2] == 1 ? std::pow(10.0, lo) : lo;
+  const double zb = ctx->axes.axis[2].lent.nlog == 1 ? std::pow(10.0, lo) : lo;
   const double zmin = ctx->g3d.xax3us[2][0];
   DrawArea& d = ctx->draw;
   // Under hidden lines each bar is drawn first against the horizon as it

@@ -179,7 +179,7 @@ void shaded_frame(PlotContext* ctx, double zmin, double zmax, double facets,
   double room = facets;
   if (g.nsurvs == 0 || g.nsurvs == 3) room *= 2;
   Hidden3dCall hidden;
-  if (!qqh3bg(ctx, static_cast<int>(std::clamp(room, 1.0, kMostReserved)), &hidden)) return;
+  if (!qqh3bg(ctx, saturate_int(room, 1, static_cast<int>(kMostReserved)), &hidden)) return;
   if (g.nsurvs != 1) {
     qqswfb(ctx);
     render(1);

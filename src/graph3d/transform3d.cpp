@@ -13,7 +13,7 @@ void qqubox(PlotContext* ctx, double x, double y, double z, double* xb, double* 
   double* out[3] = {xb, yb, zb};
   const Graph3dArea& g = ctx->g3d;
   for (int i = 0; i < 3; ++i) {
-    const double value = ctx->axes.nlog[i] == 1 ? std::log10(v[i]) : v[i];
+    const double value = ctx->axes.axis[i].lent.nlog == 1 ? std::log10(v[i]) : v[i];
     const double lo = g.xax3d[i][0], hi = g.xax3d[i][1], len = g.xbox3d[i];
     // An axis without extent puts every value at the middle of the box.
     *out[i] = hi != lo ? (value - lo) * len / (hi - lo) - len / 2 : 0.0;

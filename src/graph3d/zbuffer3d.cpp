@@ -125,8 +125,8 @@ void qqzbuf(PlotContext* ctx, int op, int* status) {
       s.nzbsiz[0] = size[2];
       s.nzbsiz[1] = size[3];
       s.xrasfc = s.xzbscl * k;
-      size[2] = static_cast<int>(std::min(c.npagx * s.xzbscl * c.xscale * k + 0.5, 1e9));
-      size[3] = static_cast<int>(std::min(c.npagy * s.xzbscl * c.xscale * k + 0.5, 1e9));
+      size[2] = saturate_int(c.npagx * s.xzbscl * c.xscale * k + 0.5, -1000000000, 1000000000);
+      size[3] = saturate_int(c.npagy * s.xzbscl * c.xscale * k + 0.5, -1000000000, 1000000000);
     }
     // Image mode gives the primitives the picture; a script's own image
     // mode is used as it is and left to the script.
@@ -379,8 +379,8 @@ namespace {
 void integer_pixel(const PlotContext* ctx, double u, double v, int* px, int* py) {
   double x = 0.0, y = 0.0;
   qqzpix(ctx, u, v, &x, &y);
-  *px = static_cast<int>(std::clamp(x + 0.5, -1e9, 1e9));
-  *py = static_cast<int>(std::clamp(y + 0.5, -1e9, 1e9));
+  *px = saturate_int(x + 0.5, -1000000000, 1000000000);
+  *py = saturate_int(y + 0.5, -1000000000, 1000000000);
 }
 
 bool finite_corners(const double* x, const double* y, int n) {

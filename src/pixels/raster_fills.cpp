@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/core.h"
 #include "pixels/raster.h"
 
 namespace talvek {
@@ -14,11 +15,7 @@ namespace {
 constexpr int kCrossings = 99;
 
 // The integer part of a pixel coordinate, kept inside the int range.
-int whole(double v) {
-  if (!(v > -2e9)) return -2000000000;
-  if (!(v < 2e9)) return 2000000000;
-  return static_cast<int>(v);
-}
+int whole(double v) { return saturate_int(v, -2000000000, 2000000000); }
 
 }  // namespace
 

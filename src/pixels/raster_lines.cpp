@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "core/constants.h"
+#include "core/core.h"
 #include "pixels/raster.h"
 
 namespace talvek {
@@ -158,7 +159,7 @@ void blend(PixelDevice* dev, int x, int y, double weight) {
   uint8_t* p = dev->ras.pixels + static_cast<int64_t>(y) * dev->ras.rowbytes + 4 * static_cast<int64_t>(x);
   for (int c = 0; c < 3; ++c) {
     const double v = p[c] + weight * (dev->rgb[c] - p[c]) + 0.5;
-    p[c] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+    p[c] = saturate_int<uint8_t>(v);
   }
   p[3] = dev->alpha;
 }

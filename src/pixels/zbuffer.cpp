@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/core.h"
 #include "core/memory.h"
 #include "pixels/raster.h"
 
@@ -22,7 +23,7 @@ constexpr float kCleared = 2.0f;
 // away without overflow (pixels left of or above the picture are clipped
 // in every path, so rounding them down instead of towards zero changes
 // nothing drawn).
-int rnd(double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9) + 0.5)); }
+int rnd(double v) { return saturate_int(std::floor(v + 0.5), -1000000000, 1000000000); }
 
 bool finite(const double* v, int n) {
   for (int i = 0; i < n; ++i)
@@ -83,7 +84,7 @@ void put_number(PixelDevice* dev, int x, int y, int number) {
   p[3] = dev->alpha;
 }
 
-uint8_t clamp255(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
+uint8_t clamp255(double v) { return saturate_int<uint8_t>(v); }
 
 // One end of a span: x, the colour channels (or a colour number in c[0])
 // and the depth.
@@ -150,7 +151,7 @@ void number_span(PixelDevice* dev, const RasterBox& box, int xl, double cl, int 
       const int n = qqbilc(patch->x, patch->y, patch->c, x, y);
       if (n >= 0) put_number(dev, x, y, n);
     } else {
-      put_number(dev, x, y, static_cast<int>(std::clamp(cl + (x - xl) * slope, -1e9, 1e9) + 0.5));
+      put_number(dev, x, y, saturate_int(cl + (x - xl) * slope + 0.5, -1000000000, 1000000000));
     }
   }
 }
@@ -433,7 +434,7 @@ int qqbilc(const double x[4], const double y[4], const double c[4], double px, d
   }
   if (!inside(s) || !inside(t)) return -1;
   const double v = c[0] + s * (c[1] - c[0]) + t * (c[3] - c[0]) + s * t * (c[2] + c[0] - c[3] - c[1]);
-  const int n = static_cast<int>(std::clamp(v, -1e9, 1e9) + 0.5);
+  const int n = saturate_int(v + 0.5, -1000000000, 1000000000);
   return ((n % 256) + 256) % 256;
 }
 

@@ -49,8 +49,8 @@ struct BarAxes {
   // Scaling of the position axis and of the value axis.
   const double* pscale() const { return horizontal ? ctx->axes.xaxscy : ctx->axes.xaxscx; }
   const double* vscale() const { return horizontal ? ctx->axes.xaxscx : ctx->axes.xaxscy; }
-  bool plog() const { return ctx->axes.nlog[horizontal ? 1 : 0] != 0; }
-  bool vlog() const { return ctx->axes.nlog[horizontal ? 0 : 1] != 0; }
+  bool plog() const { return ctx->axes.axis[horizontal ? 1 : 0].lent.nlog != 0; }
+  bool vlog() const { return ctx->axes.axis[horizontal ? 0 : 1].lent.nlog != 0; }
 };
 
 double data_value(double v, bool log) { return log ? std::pow(10.0, v) : v; }

@@ -113,7 +113,7 @@ extern "C" void bars3d(const double* x, const double* y, const double* z1, const
   const double sx = g.xax3d[0][0] > g.xax3d[0][1] ? -1.0 : 1.0;
   const double sy = g.xax3d[1][0] > g.xax3d[1][1] ? -1.0 : 1.0;
   const double(*range)[2] = g.xax3us;
-  const int32_t* lg = ctx->axes.nlog;
+  const int32_t lg[2] = {ctx->axes.axis[0].lent.nlog, ctx->axes.axis[1].lent.nlog};
   const bool cap_low = v[2] < 0;
 
   for (int i = 0; i < n; ++i) {

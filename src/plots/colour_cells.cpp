@@ -57,7 +57,7 @@ struct MatrixSave {
     for (int i = 0; i < 2; ++i) {
       range[i][0] = a.xvalrg[i][0];
       range[i][1] = a.xvalrg[i][1];
-      log[i] = a.nlog[i];
+      log[i] = a.axis[i].lent.nlog;
     }
   }
   ~MatrixSave() {
@@ -65,7 +65,7 @@ struct MatrixSave {
     for (int i = 0; i < 2; ++i) {
       a.xvalrg[i][0] = range[i][0];
       a.xvalrg[i][1] = range[i][1];
-      a.nlog[i] = log[i];
+      a.axis[i].lent.nlog = log[i];
     }
   }
 };
@@ -451,12 +451,12 @@ extern "C" void crvmat(const double* z, int n, int m, int ixpts, int iypts) {
     if (mode == 3 || mode == 4) {
       a.xvalrg[0][0] = std::min(a.xaxscx[0], a.xaxscx[1]);
       a.xvalrg[0][1] = std::max(a.xaxscx[0], a.xaxscx[1]);
-      a.nlog[0] = 0;
+      a.axis[0].lent.nlog = 0;
     }
     if (mode == 3 || mode == 5) {
       a.xvalrg[1][0] = std::min(a.xaxscy[0], a.xaxscy[1]);
       a.xvalrg[1][1] = std::max(a.xaxscy[0], a.xaxscy[1]);
-      a.nlog[1] = 0;
+      a.axis[1].lent.nlog = 0;
     }
   }
   // Cell size in plot units.
@@ -467,8 +467,8 @@ extern "C" void crvmat(const double* z, int n, int m, int ixpts, int iypts) {
       double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
       qqpos2(ctx, g.xsursz[0], g.xsursz[2], &x1, &y1);
       qqpos2(ctx, g.xsursz[1], g.xsursz[3], &x2, &y2);
-      npx = qqtrun(std::min(std::fabs(x2 - x1) + 1.5, static_cast<double>(kGeomLimit)));
-      npy = qqtrun(std::min(std::fabs(y2 - y1) + 1.5, static_cast<double>(kGeomLimit)));
+      npx = saturate_int(std::fabs(x2 - x1) + 1.5, 0, kGeomLimit);
+      npy = saturate_int(std::fabs(y2 - y1) + 1.5, 0, kGeomLimit);
     }
     const int64_t cx = static_cast<int64_t>(ixpts) * (a.nautnc[0] - 1) + 1;
     const int64_t cy = static_cast<int64_t>(iypts) * (a.nautnc[1] - 1) + 1;
@@ -480,8 +480,8 @@ extern "C" void crvmat(const double* z, int n, int m, int ixpts, int iypts) {
   if (g.nsursz) {
     xa = g.xsursz[0], xe = g.xsursz[1], ya = g.xsursz[2], ye = g.xsursz[3];
   } else {
-    if (a.nlog[0]) xa = std::pow(10.0, xa), xe = std::pow(10.0, xe);
-    if (a.nlog[1]) ya = std::pow(10.0, ya), ye = std::pow(10.0, ye);
+    if (a.axis[0].lent.nlog) xa = std::pow(10.0, xa), xe = std::pow(10.0, xe);
+    if (a.axis[1].lent.nlog) ya = std::pow(10.0, ya), ye = std::pow(10.0, ye);
   }
   const double dx = (xe - xa) / (n - 1), dy = (ye - ya) / (m - 1);
   auto Z = [&](int i, int j) { return z[static_cast<int64_t>(i) * m + j]; };

@@ -454,11 +454,11 @@ extern "C" void conmat(const double* z, int n, int m, double zlev) {
     xe = a.xaxscx[1];
     ya = a.xaxscy[0];
     ye = a.xaxscy[1];
-    if (a.nlog[0]) {
+    if (a.axis[0].lent.nlog) {
       xa = std::pow(10.0, xa);
       xe = std::pow(10.0, xe);
     }
-    if (a.nlog[1]) {
+    if (a.axis[1].lent.nlog) {
       ya = std::pow(10.0, ya);
       ye = std::pow(10.0, ye);
     }

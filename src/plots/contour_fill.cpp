@@ -261,8 +261,8 @@ void Fill::mosaic_rect(const Corner* c) const {
   pos(c[0].x, c[0].y, &ax, &ay);
   pos(c[2].x, c[2].y, &bx, &by);
   if (!finite(ax, ay) || !finite(bx, by)) return;
-  const long long w = std::llabs(static_cast<long long>(std::trunc(std::clamp(bx - ax, -1e9, 1e9))));
-  const long long h = std::llabs(static_cast<long long>(std::trunc(std::clamp(by - ay, -1e9, 1e9))));
+  const long long w = std::llabs(saturate_int<long long>(bx - ax, -1000000000, 1000000000));
+  const long long h = std::llabs(saturate_int<long long>(by - ay, -1000000000, 1000000000));
   long long nc = std::max(w / 5, 1LL), nr = std::max(h / 5, 1LL);
   limit_mosaic(&nc, &nr);
   const double dx = (c[2].x - c[0].x) / nc, dy = (c[2].y - c[0].y) / nr;
@@ -284,7 +284,7 @@ void Fill::mosaic_quad(const Corner* c) const {
   for (int k = 0; k < 4; ++k)
     if (!finite(xp[k], yp[k])) return;
   auto span = [](double a, double b) {
-    return std::llabs(static_cast<long long>(std::trunc(std::clamp(a - b, -1e9, 1e9))));
+    return std::llabs(saturate_int<long long>(a - b, -1000000000, 1000000000));
   };
   long long ns = std::max(std::max(span(xp[1], xp[0]), span(xp[2], xp[3])) / 5, 1LL);
   long long nt = std::max(std::max(span(yp[3], yp[0]), span(yp[2], yp[1])) / 5, 1LL);

@@ -227,7 +227,7 @@ void draw_bars(const CurveData& d, bool fill) {
     const double w = (qqnan(ctx, x[0]) || qqnan(ctx, x[1])) ? 0.0 : (x[1] - x[0]) * wd / 2.0;
     // The base is the lower limit of the Y scaling as a data value (on a
     // logarithmic axis the limit is an exponent).
-    const double b = a.nlog[1] ? std::pow(10.0, a.xaxscy[0]) : a.xaxscy[0];
+    const double b = a.axis[1].lent.nlog ? std::pow(10.0, a.xaxscy[0]) : a.xaxscy[0];
     for (int i = 0; i < d.n; ++i) {
       if (d.missing(i)) continue;
       double xp[4], yp[4];

@@ -54,7 +54,7 @@ int pixel_colour(const DecodedImage* im, size_t p) {
   return qqirgb(im->rgb[3 * p] / 255.0, im->rgb[3 * p + 1] / 255.0, im->rgb[3 * p + 2] / 255.0);
 }
 
-int round_pixel(double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9) + 0.5)); }
+int round_pixel(double v) { return saturate_int(std::floor(v + 0.5), -1000000000, 1000000000); }
 
 }  // namespace
 

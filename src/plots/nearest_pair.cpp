@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/core.h"
 #include "core/memory.h"
 #include "plots/fields.h"
 
@@ -87,7 +88,7 @@ double static_grid(Work& w, int64_t m, const double lo[3], const double ext[3], 
   }
   int64_t ncell = 1;
   for (int d = 0; d < 3; ++d) {
-    cells[d] = ext[d] > 0.0 ? static_cast<int64_t>(std::min(std::floor(ext[d] / h) + 1.0, cap)) : 1;
+    cells[d] = ext[d] > 0.0 ? saturate_int<int64_t>(std::floor(ext[d] / h) + 1.0, std::numeric_limits<int64_t>::min(), static_cast<int64_t>(cap)) : 1;
     ncell *= cells[d];
   }
   if (!(h > 0.0) || !std::isfinite(h) || ncell > static_cast<int64_t>(cap) + 1) {
@@ -101,7 +102,7 @@ double static_grid(Work& w, int64_t m, const double lo[3], const double ext[3], 
   }
   auto index = [&](const Pt& p, int d) {
     const double v = std::floor((p.c[d] - lo[d]) / h);
-    return static_cast<int64_t>(std::clamp(v, 0.0, static_cast<double>(cells[d] - 1)));
+    return saturate_int<int64_t>(v, 0, cells[d] - 1);
   };
   for (int64_t i = 0; i < m; ++i) {
     const Pt& p = w.pts[i];

@@ -99,7 +99,7 @@ int interpolate(PlotContext* ctx, const double* x, const double* y, int n, int k
       return 0;
     }
     // On a logarithmic X axis the abscissae are equidistant in log10 x.
-    const bool logx = ctx->axes.nlog[0] == 1;
+    const bool logx = ctx->axes.axis[0].lent.nlog == 1;
     const double c = logx ? std::log10(x[0]) : x[0];
     const double d = ((logx ? std::log10(x[n - 1]) : x[n - 1]) - c) / np;
     int left = 1;
@@ -407,7 +407,7 @@ void qqcspl(PlotContext* ctx, const double* x, const double* y, int n, SplineMap
     return;
   }
   const int count = qqcspp(ctx, x, y, n, parametric, xo, yo, cap);
-  const bool logy = !parametric && ctx->axes.nlog[1] == 1;
+  const bool logy = !parametric && ctx->axes.axis[1].lent.nlog == 1;
   bool pen_up = true;
   for (int j = 0; j < count; ++j) {
     double u = xo[j], v = yo[j];

@@ -247,7 +247,7 @@ int qqstzc(PlotContext* ctx, const double p1[3], const double p2[3], int mode, d
   for (int a = 0; a < 3; ++a) {
     const double lo = g.xax3d[a][0], hi = g.xax3d[a][1], l = g.xbox3d[a];
     const double v = l != 0.0 ? lo + (b[a] + l / 2) * (hi - lo) / l : lo;
-    c[a] = ctx->axes.nlog[a] == 1 ? std::pow(10.0, v) : v;
+    c[a] = ctx->axes.axis[a].lent.nlog == 1 ? std::pow(10.0, v) : v;
   }
   return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) ? 0 : 1;
 }

@@ -114,7 +114,7 @@ void round_rect(PlotContext* ctx, int nx, int ny, int nw, int nh, int iopt) {
   const double xpi = ctx->core.xpi;
   const double r = std::min(nh * 0.5 * iopt / 9, nw * 0.5 * iopt / 9);
   const double steps = std::trunc(r * xpi * 0.5 / ctx->draw.xcirsp);
-  const int k = static_cast<int>(std::min(steps, static_cast<double>(kArcSteps)));
+  const int k = saturate_int(steps, std::numeric_limits<int>::min(), kArcSteps);
   if (iopt == 0 || k < 4) {
     qqrect(ctx, nx, ny, nw, nh);
     return;

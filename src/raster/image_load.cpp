@@ -26,10 +26,7 @@ namespace {
 bool is_image(int type) { return type == 3 || type == 4 || type == 8 || type == 9 || type == 10; }
 
 // Round half up, as pixel positions are taken from plot units.
-int pixel(double v) {
-  const double r = std::floor(v + 0.5);
-  return static_cast<int>(std::clamp(r, -1e9, 1e9));
-}
+int pixel(double v) { return saturate_int(std::floor(v + 0.5), -1000000000, 1000000000); }
 
 void free_image(DecodedImage* im) {
   if (!im) return;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/core.h"
 #include "core/memory.h"
 #include "raster/decoded_image.h"
 #include "raster/image_bytes.h"
@@ -357,7 +358,7 @@ void convert_row(TiffDirectory& t, const uint8_t* row, int64_t n) {
         const float f = as_float(sample(t, row, i, 0));
         const double range = static_cast<double>(t.fmax) - t.fmin;
         g = std::isfinite(f) && range > 0
-                ? static_cast<uint8_t>(std::clamp((f - t.fmin) * 255.0 / range + 0.5, 0.0, 255.0))
+                ? saturate_int<uint8_t>((f - t.fmin) * 255.0 / range + 0.5)
                 : 0;
       } else {
         g = grey8(t, sample(t, row, i, 0));

@@ -221,7 +221,7 @@ extern "C" void tprval(double x) {
   if (!ctx || !rgb_output(ctx)) return;
   const double v = std::trunc(x * 255.0 + 0.5);
   if (!(v >= 0.0 && v <= 255.0)) {
-    qqwint(ctx, 2, std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -2e9, 2e9)));
+    qqwint(ctx, 2, saturate_int(v, -2000000000, 2000000000));
     return;
   }
   const int a = static_cast<int>(v);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/core.h"
 #include "core/memory.h"
 #include "pixels/imag_header.h"
 #include "pixels/pixel_device.h"
@@ -35,11 +36,7 @@ void draw_pixels(PixelDevice* dev, const uint8_t* rgba, int x, int y, int n) {
   }
 }
 
-int cut(double v) {
-  if (!(v > -2e9)) return -2000000000;
-  if (!(v < 2e9)) return 2000000000;
-  return static_cast<int>(std::floor(v));
-}
+int cut(double v) { return saturate_int(std::floor(v), -2000000000, 2000000000); }
 
 }  // namespace
 

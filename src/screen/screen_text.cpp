@@ -87,7 +87,7 @@ int qqwfnt(PlotContext* ctx, const char* name, int flag, int height, int angle, 
   tab->fontenc = encoding;
   for (int code = 32; code <= 264; ++code) {
     const double w = qqgchw(f, qqcmap(code, encoding, 1) & 0xFF) * 10.0;
-    widths[code - 32] = static_cast<uint16_t>(std::min(w, 65535.0));
+    widths[code - 32] = saturate_int<uint16_t>(w);
   }
   return 0;
 }
@@ -107,7 +107,7 @@ void qqwchr(PlotContext* ctx, int code, int x, int y, int encoding, int width) {
 int qqwchw(PlotContext* ctx, int code, int encoding) {
   const GdiFont* f = current_font(table(ctx));
   if (!f) return 0;
-  return static_cast<int>(std::min(qqgchw(*f, qqcmap(code, encoding, 1)) * 10.0, 1e9));
+  return saturate_int(qqgchw(*f, qqcmap(code, encoding, 1)) * 10.0, -1000000000, 1000000000);
 }
 
 }  // namespace talvek

@@ -25,6 +25,13 @@ void three(const int32_t v[3], int* a, int* b, int* c) {
   *c = v[2];
 }
 
+// One setting of the X, Y and Z axes.
+void three(const AxisArea& x, int32_t AxisExchange::*field, int* a, int* b, int* c) {
+  *a = x.axis[0].lent.*field;
+  *b = x.axis[1].lent.*field;
+  *c = x.axis[2].lent.*field;
+}
+
 // One character as the text of a result slot.
 const char* slot_text(char slot[2], char c) {
   slot[0] = c;
@@ -71,7 +78,7 @@ extern "C" int getclr(void) {
 
 extern "C" void getdig(int* nx, int* ny, int* nz) {
   PlotContext* ctx = qqlevl(1, 3, "getdig");
-  if (ctx) three(ctx->axes.nlabdg, nx, ny, nz);
+  if (ctx) three(ctx->axes, &AxisExchange::nlabdg, nx, ny, nz);
 }
 
 extern "C" const char* getdsp(void) { return "WIND"; }
@@ -136,7 +143,7 @@ extern "C" void getlab(char* cx, char* cy, char* cz) {
   char* out[3] = {cx, cy, cz};
   for (int i = 0; i < 3; ++i) {
     if (!out[i]) continue;
-    const int t = ctx->axes.nlabtp[i];
+    const int t = ctx->axes.axis[i].lent.nlabtp;
     qqscpy(out[i], t >= 0 && t <= 16 ? kNames[t] : "", 7);
   }
 }
@@ -226,7 +233,7 @@ extern "C" void getrgb(double* r, double* g, double* b) {
 
 extern "C" void getscl(int* nx, int* ny, int* nz) {
   PlotContext* ctx = qqlevl(1, 3, "getscl");
-  if (ctx) three(ctx->axes.nlog, nx, ny, nz);
+  if (ctx) three(ctx->axes, &AxisExchange::nlog, nx, ny, nz);
 }
 
 extern "C" void getscm(int* nx, int* ny, int* nz) {
@@ -244,12 +251,12 @@ extern "C" const char* getshf(const char* key) {
 
 extern "C" void getsp1(int* nx, int* ny, int* nz) {
   PlotContext* ctx = qqlevl(1, 3, "getsp1");
-  if (ctx) three(ctx->axes.nlabds, nx, ny, nz);
+  if (ctx) three(ctx->axes, &AxisExchange::nlabds, nx, ny, nz);
 }
 
 extern "C" void getsp2(int* nx, int* ny, int* nz) {
   PlotContext* ctx = qqlevl(1, 3, "getsp2");
-  if (ctx) three(ctx->axes.nnamds, nx, ny, nz);
+  if (ctx) three(ctx->axes, &AxisExchange::nnamds, nx, ny, nz);
 }
 
 extern "C" void getsym(int* nsym, int* nsize) {
@@ -268,7 +275,7 @@ extern "C" void gettcl(int* nmaj, int* nmin) {
 
 extern "C" void gettic(int* nx, int* ny, int* nz) {
   PlotContext* ctx = qqlevl(1, 3, "gettic");
-  if (ctx) three(ctx->axes.nticks, nx, ny, nz);
+  if (ctx) three(ctx->axes, &AxisExchange::nticks, nx, ny, nz);
 }
 
 extern "C" int gettyp(void) {

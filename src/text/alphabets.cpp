@@ -37,17 +37,9 @@ constexpr double kUnderline = -f32(0.2);     // -0.20000000298023224
 constexpr double kDefaultFixed = f32(0.8);   // 0.800000011920929
 
 // Rounds a height product; huge values stay out of the valid range.
-int round_height(double v) {
-  if (!(v < 2.0e9)) return 2000000000;
-  if (!(v > -2.0e9)) return -2000000000;
-  return static_cast<int>(std::floor(v + 0.5));
-}
+int round_height(double v) { return saturate_int(std::floor(v + 0.5), -2000000000, 2000000000); }
 
-int clamp_int(double v) {
-  if (!(v < 1.0e9)) return 1000000000;
-  if (!(v > -1.0e9)) return -1000000000;
-  return static_cast<int>(v);
-}
+int clamp_int(double v) { return saturate_int(v, -1000000000, 1000000000); }
 
 void move_along(TextArea& t, double d) {
   t.xtxpos[0] += d * t.xcosan;
@@ -156,8 +148,326 @@ void qqinsy(const PlotContext* ctx, int* nx, int* ny) {
   *ny = clamp_int(std::floor(y + 0.5));
 }
 
+namespace {
+
+// The command letters of the instruction alphabet.
+enum InstructionLetter : char {
+  kInsAdvance = 'A',       // moves along the line by a multiple of the height
+  kInsCharGap = 'C',       // moves by character gaps
+  kInsDown = 'D',          // lowers the base line
+  kInsExponent = 'E',      // raises the text to an exponent of smaller height
+  kInsFixedStep = 'F',     // moves by fixed character widths or blanks
+  kInsGoToTab = 'G',       // goes to a tab stop
+  kInsHeight = 'H',        // sets the height
+  kInsIndex = 'I',         // lowers the text to an index of smaller height
+  kInsDoubleLine = 'J',    // underlines twice from a tab stop
+  kInsFixedWidth = 'K',    // fixed character widths on or off
+  kInsUnderline = 'L',     // underlines from a tab stop
+  kInsAlphabet = 'M',      // sets the alphabet returned to after a shift
+  kInsColour = 'N',        // sets the colour
+  kInsOffset = 'O',        // offsets the text upwards by a multiple of the height
+  kInsSetTab = 'P',        // sets a tab stop at the text position
+  kInsReset = 'R',         // back to the base line and the starting height
+  kInsSymbol = 'S',        // draws a symbol
+  kInsToPosition = 'T',    // goes to a distance from the line start
+  kInsUp = 'U',            // raises the base line
+  kInsStrikeOut = 'V',     // strikes the text out from a tab stop
+  kInsWidth = 'W',         // sets the width factor
+  kInsSpacing = 'Y',       // sets the character spacing
+  kInsSlant = 'Z',         // sets the slant angle
+};
+
+// Warnings of instructions.
+constexpr int kWarnBadInstruction = 43;  // a parameter that is no number or out of its range
+constexpr int kWarnBadTab = 44;          // a tab stop that does not exist
+constexpr int kWarnNotInteger = 45;      // X or a real where an integer is needed
+constexpr int kWarnUnknownLetter = 46;   // a letter that is no command
+
+// One instruction: its text (letters in upper case) and its parameter,
+// none (default), X (reset value) or a number.
+struct Instruction {
+  PlotContext* ctx;
+  TextArea& t;
+  const char* text;
+  enum Kind { kDefault, kReset, kInteger, kReal } kind;
+  double value;
+};
+
+void warn(const Instruction& in, int warning) { qqwstr(in.ctx, warning, in.text); }
+
+// The value of a parameter that may be a number, the default or reset.
+double value_or(const Instruction& in, double def, double reset) {
+  return in.kind == Instruction::kDefault ? def : in.kind == Instruction::kReset ? reset : in.value;
+}
+
+// Integer parameter with its default; false (a warning) for X or a real.
+bool integer(const Instruction& in, int def, int* n) {
+  if (in.kind == Instruction::kDefault) {
+    *n = def;
+    return true;
+  }
+  if (in.kind != Instruction::kInteger) {
+    warn(in, kWarnNotInteger);
+    return false;
+  }
+  *n = clamp_int(in.value);
+  return true;
+}
+
+bool tab_index(const Instruction& in, int* n) {
+  if (!integer(in, 1, n)) return false;
+  if (*n < 1 || *n > kTabStops) {
+    warn(in, kWarnBadTab);
+    return false;
+  }
+  return true;
+}
+
+bool in_range(const Instruction& in, int n, int low, int high) {
+  if (n >= low && n <= high) return true;
+  warn(in, kWarnBadInstruction);
+  return false;
+}
+
+void advance(Instruction& in) { move_along(in.t, value_or(in, 1.0, 0.0) * in.t.nheigh); }
+
+void char_gap(Instruction& in) {
+  int n = 0;
+  if (!integer(in, 1, &n)) return;
+  qqalsw(in.ctx, in.t.nretal);
+  move_along(in.t, n * in.t.xchgap);
+}
+
+// D and U: the base line moves by a multiple of the starting height
+// (positive factors) or of the height in force (negative ones).
+void shift_base_line(Instruction& in) {
+  TextArea& t = in.t;
+  if (in.kind == Instruction::kReset) {
+    t.xbasof = 0.0;
+    return;
+  }
+  const double a = value_or(in, 1.0, 0.0);
+  const double base = a > 0 ? t.nhgtst : t.nheigh;
+  t.xbasof = (in.text[0] == kInsDown ? -1.0 : 1.0) * std::fabs(a) * base;
+}
+
+// E and I: exponents and indices, X ends them.
+void exponent_or_index(Instruction& in) {
+  TextArea& t = in.t;
+  if (in.kind == Instruction::kInteger || in.kind == Instruction::kReal) {
+    warn(in, kWarnBadInstruction);
+    return;
+  }
+  const double h = t.nheigh;
+  if (in.kind == Instruction::kReset) {
+    t.xbasof = 0.0;
+    qqshgt(in.ctx, round_height(t.nhgtst));
+  } else {
+    t.xbasof += in.text[0] == kInsExponent ? 0.75 * h : -kIndexDrop * h;
+    qqshgt(in.ctx, round_height(kSmallHeight * h));
+  }
+}
+
+void fixed_step(Instruction& in) {
+  TextArea& t = in.t;
+  int n = 0;
+  if (!integer(in, 1, &n)) return;
+  if (t.nfixon) {
+    move_along(t, n * t.xfixfc * t.xfixbs * t.xwdfac * (t.nheigh - 1));
+  } else {
+    qqalsw(in.ctx, t.nretal);
+    move_along(t, n * t.nblank * t.xglsx);
+  }
+}
+
+void go_to_tab(Instruction& in) {
+  TextArea& t = in.t;
+  int n = 0;
+  if (!tab_index(in, &n)) return;
+  t.xtxpos[0] = t.xlnst[0] + t.xtabs[n - 1] * t.xcosan;
+  t.xtxpos[1] = t.xlnst[1] - t.xtabs[n - 1] * t.xsinan;
+}
+
+void set_tab(Instruction& in) {
+  TextArea& t = in.t;
+  int n = 0;
+  if (!tab_index(in, &n)) return;
+  t.xtabs[n - 1] = (t.xtxpos[0] - t.xlnst[0]) * t.xcosan - (t.xtxpos[1] - t.xlnst[1]) * t.xsinan;
+}
+
+// H: positive factors scale the height in force, negative ones the
+// starting height.
+void height(Instruction& in) {
+  const TextArea& t = in.t;
+  const double h = t.nheigh, h0 = t.nhgtst;
+  if (in.kind == Instruction::kDefault)
+    qqshgt(in.ctx, round_height(kSmallHeight * h));
+  else if (in.kind == Instruction::kReset)
+    qqshgt(in.ctx, round_height(h0));
+  else
+    qqshgt(in.ctx, round_height(in.value > 0 ? in.value * h : -in.value * h0));
+}
+
+// J, L and V: lines from a tab stop to the text position.
+void tab_lines(Instruction& in) {
+  int n = 0;
+  if (!tab_index(in, &n)) return;
+  if (!in.t.nmeasr) {
+    double x[4], y[4];
+    const int lines = qqinln(in.ctx, in.text[0], n, x, y);
+    draw_lines(in.ctx, x, y, lines);
+  }
+}
+
+void fixed_width(Instruction& in) {
+  TextArea& t = in.t;
+  if (in.kind == Instruction::kReset) {
+    t.nfixon = 0;
+  } else {
+    t.nfixon = 1;
+    t.xfixfc = in.kind == Instruction::kDefault ? kDefaultFixed : in.value;
+  }
+  t.nalpld = 0;
+}
+
+void return_alphabet(Instruction& in) {
+  TextArea& t = in.t;
+  if (in.kind == Instruction::kReset) {
+    t.nretal = t.nbasal;
+    return;
+  }
+  int n = 0;
+  if (!integer(in, 1, &n) || !in_range(in, n, 1, 6)) return;
+  t.nretal = n;
+}
+
+void colour(Instruction& in) {
+  if (in.kind == Instruction::kReset) {
+    set_colour(in.ctx, in.t.nclrst);
+    return;
+  }
+  int n = 0;
+  if (!integer(in, 1, &n) || !in_range(in, n, 0, 255)) return;
+  set_colour(in.ctx, n);
+}
+
+void offset(Instruction& in) { in.t.xextof = value_or(in, 1.0, 0.0) * in.t.nheigh; }
+
+void reset(Instruction& in) {
+  if (in.kind != Instruction::kDefault) {
+    warn(in, kWarnBadInstruction);
+    return;
+  }
+  in.t.xbasof = 0.0;
+  qqshgt(in.ctx, round_height(in.t.nhgtst));
+}
+
+void symbol(Instruction& in) {
+  TextArea& t = in.t;
+  const double h = t.nheigh;
+  int n = 0;
+  if (!integer(in, 0, &n) || !in_range(in, n, 0, 21)) return;
+  qqalsw(in.ctx, t.nretal);
+  if (!t.nmeasr) {
+    int nx = 0, ny = 0;
+    qqinsy(in.ctx, &nx, &ny);
+    draw_symbol(in.ctx, n, nx, ny);
+  }
+  move_along(t, h + t.xchgap);
+}
+
+void to_position(Instruction& in) {
+  TextArea& t = in.t;
+  int n = 0;
+  if (!integer(in, 0, &n)) return;
+  t.xtxpos[0] = t.xlnst[0] + n * t.xcosan;
+  t.xtxpos[1] = t.xlnst[1] - n * t.xsinan;
+}
+
+void width(Instruction& in) {
+  in.t.xwdfac = value_or(in, 1.0, in.t.xchwth);
+  in.t.nalpld = 0;
+}
+
+void spacing(Instruction& in) {
+  in.t.xspcfc = value_or(in, 0.0, in.t.xchspc);
+  in.t.nalpld = 0;
+}
+
+// Z: slant angles from -60 to 60 degrees; below half a degree no slant.
+void slant(Instruction& in) {
+  TextArea& t = in.t;
+  if (in.kind == Instruction::kReset) {
+    t.xslnfc = t.xslant;
+    return;
+  }
+  const double a = in.kind == Instruction::kDefault ? 0.0 : in.value;
+  if (a < -60.0 || a > 60.0) {
+    warn(in, kWarnBadInstruction);
+    return;
+  }
+  t.xslnfc = std::fabs(a) >= 0.5 ? 1.0 / std::tan((90.0 - a) * kPi / 180.0) : 0.0;
+}
+
+struct InstructionCommand {
+  char letter;
+  void (*run)(Instruction&);
+};
+
+const InstructionCommand kInstructionCommands[] = {
+    {kInsAdvance, advance},         {kInsCharGap, char_gap},
+    {kInsDown, shift_base_line},    {kInsUp, shift_base_line},
+    {kInsExponent, exponent_or_index}, {kInsIndex, exponent_or_index},
+    {kInsFixedStep, fixed_step},    {kInsGoToTab, go_to_tab},
+    {kInsSetTab, set_tab},          {kInsHeight, height},
+    {kInsDoubleLine, tab_lines},    {kInsUnderline, tab_lines},
+    {kInsStrikeOut, tab_lines},     {kInsFixedWidth, fixed_width},
+    {kInsAlphabet, return_alphabet}, {kInsColour, colour},
+    {kInsOffset, offset},           {kInsReset, reset},
+    {kInsSymbol, symbol},           {kInsToPosition, to_position},
+    {kInsWidth, width},             {kInsSpacing, spacing},
+    {kInsSlant, slant},
+};
+
+// The parameter of an instruction: digits with a sign and a point anywhere
+// ('-' anywhere makes it negative, another point starts the fraction
+// again); false (a warning) for any other character.
+bool parse_parameter(Instruction& in, int len) {
+  const char* s = in.text;
+  if (len > 1 && s[1] == 'X') {
+    in.kind = Instruction::kReset;
+    return true;
+  }
+  if (len <= 1) return true;
+  bool negative = false, point = false;
+  double whole = 0.0, fraction = 0.0, scale = 1.0;
+  for (int i = 1; i < len; ++i) {
+    const char ch = s[i];
+    if (ch >= '0' && ch <= '9') {
+      if (point) {
+        scale *= 10.0;
+        fraction += (ch - '0') / scale;
+      } else {
+        whole = whole * 10.0 + (ch - '0');
+      }
+    } else if (ch == '-') {
+      negative = true;
+    } else if (ch == '.') {
+      point = true;
+      scale = 1.0;
+    } else {
+      warn(in, kWarnBadInstruction);
+      return false;
+    }
+  }
+  in.value = (whole + fraction) * (negative ? -1.0 : 1.0);
+  in.kind = point ? Instruction::kReal : Instruction::kInteger;
+  return true;
+}
+
+}  // namespace
+
 void qqicmd(PlotContext* ctx, const char* text, int len) {
-  TextArea& t = ctx->text;
   if (!text || len <= 0) return;
   if (len > kInstrChars) len = kInstrChars;
   char s[kInstrChars + 1];
@@ -166,216 +476,15 @@ void qqicmd(PlotContext* ctx, const char* text, int len) {
   s[0] = upper(s[0]);
   if (len > 1) s[1] = upper(s[1]);
 
-  // The parameter: none (default), X (reset value) or a number.
-  enum { kDefault, kReset, kInteger, kReal } kind = kDefault;
-  double value = 0.0;
-  if (len > 1 && s[1] == 'X') {
-    kind = kReset;
-  } else if (len > 1) {
-    bool negative = false, point = false;
-    double whole = 0.0, fraction = 0.0, scale = 1.0;
-    for (int i = 1; i < len; ++i) {
-      const char ch = s[i];
-      if (ch >= '0' && ch <= '9') {
-        if (point) {
-          scale *= 10.0;
-          fraction += (ch - '0') / scale;
-        } else {
-          whole = whole * 10.0 + (ch - '0');
-        }
-      } else if (ch == '-') {
-        negative = true;
-      } else if (ch == '.') {
-        point = true;
-        scale = 1.0;  // another point starts the fraction again
-      } else {
-        qqwstr(ctx, 43, s);
-        return;
-      }
-    }
-    value = (whole + fraction) * (negative ? -1.0 : 1.0);
-    kind = point ? kReal : kInteger;
-  }
-
-  // Integer parameter with its default; false (warning 45) for X or a real.
-  auto integer = [&](int def, int* n) {
-    if (kind == kDefault) {
-      *n = def;
-      return true;
-    }
-    if (kind != kInteger) {
-      qqwstr(ctx, 45, s);
-      return false;
-    }
-    *n = clamp_int(value);
-    return true;
-  };
-  auto tab_index = [&](int* n) {
-    if (!integer(1, n)) return false;
-    if (*n < 1 || *n > kTabStops) {
-      qqwstr(ctx, 44, s);
-      return false;
-    }
-    return true;
-  };
-  auto in_range = [&](int n, int low, int high) {
-    if (n >= low && n <= high) return true;
-    qqwstr(ctx, 43, s);
-    return false;
-  };
-
-  const double h = t.nheigh;
-  const double h0 = t.nhgtst;
-  int n = 0;
-  switch (s[0]) {
-    case 'A':
-      move_along(t, (kind == kDefault ? 1.0 : kind == kReset ? 0.0 : value) * h);
-      break;
-    case 'C':
-      if (!integer(1, &n)) return;
-      qqalsw(ctx, t.nretal);
-      move_along(t, n * t.xchgap);
-      break;
-    case 'D':
-    case 'U': {
-      if (kind == kReset) {
-        t.xbasof = 0.0;
-        break;
-      }
-      const double a = kind == kDefault ? 1.0 : value;
-      const double base = a > 0 ? h0 : h;
-      t.xbasof = (s[0] == 'D' ? -1.0 : 1.0) * std::fabs(a) * base;
-      break;
-    }
-    case 'E':
-    case 'I':
-      if (kind == kInteger || kind == kReal) {
-        qqwstr(ctx, 43, s);
-        return;
-      }
-      if (kind == kReset) {
-        t.xbasof = 0.0;
-        qqshgt(ctx, round_height(h0));
-      } else {
-        t.xbasof += s[0] == 'E' ? 0.75 * h : -kIndexDrop * h;
-        qqshgt(ctx, round_height(kSmallHeight * h));
-      }
-      break;
-    case 'F':
-      if (!integer(1, &n)) return;
-      if (t.nfixon) {
-        move_along(t, n * t.xfixfc * t.xfixbs * t.xwdfac * (t.nheigh - 1));
-      } else {
-        qqalsw(ctx, t.nretal);
-        move_along(t, n * t.nblank * t.xglsx);
-      }
-      break;
-    case 'G':
-      if (!tab_index(&n)) return;
-      t.xtxpos[0] = t.xlnst[0] + t.xtabs[n - 1] * t.xcosan;
-      t.xtxpos[1] = t.xlnst[1] - t.xtabs[n - 1] * t.xsinan;
-      break;
-    case 'P':
-      if (!tab_index(&n)) return;
-      t.xtabs[n - 1] =
-          (t.xtxpos[0] - t.xlnst[0]) * t.xcosan - (t.xtxpos[1] - t.xlnst[1]) * t.xsinan;
-      break;
-    case 'H':
-      if (kind == kDefault)
-        qqshgt(ctx, round_height(kSmallHeight * h));
-      else if (kind == kReset)
-        qqshgt(ctx, round_height(h0));
-      else
-        qqshgt(ctx, round_height(value > 0 ? value * h : -value * h0));
-      break;
-    case 'J':
-    case 'L':
-    case 'V': {
-      if (!tab_index(&n)) return;
-      if (!t.nmeasr) {
-        double x[4], y[4];
-        const int lines = qqinln(ctx, s[0], n, x, y);
-        draw_lines(ctx, x, y, lines);
-      }
-      break;
-    }
-    case 'K':
-      if (kind == kReset) {
-        t.nfixon = 0;
-      } else {
-        t.nfixon = 1;
-        t.xfixfc = kind == kDefault ? kDefaultFixed : value;
-      }
-      t.nalpld = 0;
-      break;
-    case 'M':
-      if (kind == kReset) {
-        t.nretal = t.nbasal;
-        break;
-      }
-      if (!integer(1, &n) || !in_range(n, 1, 6)) return;
-      t.nretal = n;
-      break;
-    case 'N':
-      if (kind == kReset) {
-        set_colour(ctx, t.nclrst);
-        break;
-      }
-      if (!integer(1, &n) || !in_range(n, 0, 255)) return;
-      set_colour(ctx, n);
-      break;
-    case 'O':
-      t.xextof = (kind == kDefault ? 1.0 : kind == kReset ? 0.0 : value) * h;
-      break;
-    case 'R':
-      if (kind != kDefault) {
-        qqwstr(ctx, 43, s);
-        return;
-      }
-      t.xbasof = 0.0;
-      qqshgt(ctx, round_height(h0));
-      break;
-    case 'S': {
-      if (!integer(0, &n) || !in_range(n, 0, 21)) return;
-      qqalsw(ctx, t.nretal);
-      if (!t.nmeasr) {
-        int nx = 0, ny = 0;
-        qqinsy(ctx, &nx, &ny);
-        draw_symbol(ctx, n, nx, ny);
-      }
-      move_along(t, h + t.xchgap);
-      break;
-    }
-    case 'T':
-      if (!integer(0, &n)) return;
-      t.xtxpos[0] = t.xlnst[0] + n * t.xcosan;
-      t.xtxpos[1] = t.xlnst[1] - n * t.xsinan;
-      break;
-    case 'W':
-      t.xwdfac = kind == kDefault ? 1.0 : kind == kReset ? t.xchwth : value;
-      t.nalpld = 0;
-      break;
-    case 'Y':
-      t.xspcfc = kind == kDefault ? 0.0 : kind == kReset ? t.xchspc : value;
-      t.nalpld = 0;
-      break;
-    case 'Z': {
-      if (kind == kReset) {
-        t.xslnfc = t.xslant;
-        break;
-      }
-      const double a = kind == kDefault ? 0.0 : value;
-      if (a < -60.0 || a > 60.0) {
-        qqwstr(ctx, 43, s);
-        return;
-      }
-      t.xslnfc = std::fabs(a) >= 0.5 ? 1.0 / std::tan((90.0 - a) * kPi / 180.0) : 0.0;
-      break;
-    }
-    default:
-      qqwstr(ctx, 46, s);
+  Instruction in{ctx, ctx->text, s, Instruction::kDefault, 0.0};
+  if (!parse_parameter(in, len)) return;
+  for (const InstructionCommand& c : kInstructionCommands) {
+    if (c.letter == s[0]) {
+      c.run(in);
       return;
+    }
   }
+  warn(in, kWarnUnknownLetter);
 }
 
 }  // namespace talvek

@@ -18,11 +18,7 @@ namespace {
 
 constexpr int kComplex = 3;  // the stroke font of the other alphabets
 
-int bounded(double v) {
-  if (!(v > -1e9)) return -1000000000;
-  if (!(v < 1e9)) return 1000000000;
-  return static_cast<int>(v);
-}
+int bounded(double v) { return saturate_int(v, -1000000000, 1000000000); }
 
 int rounded(double v) { return bounded(std::floor(v + 0.5)); }
 

@@ -170,7 +170,7 @@ int menu_widget(const char* routine, int ip, const char* label, const unsigned c
   } else if (ws->entries[p].type == kWgMain) {
     const int64_t bar = qqxmgb(static_cast<int64_t>(ws->entries[p].parent) ? static_cast<int64_t>(ws->entries[p].parent)
                                                                               : ws->windows[p]);
-    const int before = ws->menuhelp ? 999 : -1;
+    const int before = ws->menuhelp ? kMenuHelp : -1;
     if (ws->popsty == 1) {
       qqxmin(bar, before, shown, i, 0, bitmap);
       ws->windows[i] = bar;
@@ -618,7 +618,7 @@ extern "C" int wgfil(int ip, const char* label, const char* file, const char* ma
   const int L = ws->level - 1;
   if (!ws->filemade[L]) {
     ws->filemenus[L] = qqxmnu();
-    qqxmin(ws->menubar, ws->menuhelp ? 999 : -1, u"File", 0, ws->filemenus[L], 0);
+    qqxmin(ws->menubar, ws->menuhelp ? kMenuHelp : -1, u"File", 0, ws->filemenus[L], 0);
     ws->filemade[L] = 1;
   }
   const int im = add(ws, p, kWgFileMenu);

@@ -295,231 +295,282 @@ void qqwgsh(WidgetState* ws) {
 
 // ---- Window procedure -----------------------------------------------------------------------
 
+namespace {
+
+// The message handlers of the window procedure, one per message; each
+// returns the procedure's result.
+
+int64_t on_destroy(WidgetState* ws) {
+  if (!ws->destroy) qqxwqu();
+  if (ws->exitclose) qqxwxt(0);
+  return 0;
+}
+
+int64_t on_close(WidgetState* ws, int64_t hwnd, int msg, int64_t wp, int64_t lp) {
+  const int i = entry_of_window(ws, hwnd);
+  if (i < 0 || ws->entries[i].type != kWgMain) return 0;
+  const WidgetEntry& e = ws->entries[i];
+  if (e.aux.i == 1) {
+    qqwgrd(ws);
+    ws->exitclose = 0;
+  }
+  if (e.parent) {
+    qqxwds(static_cast<int64_t>(e.parent));
+    return 0;
+  }
+  return qqxwdf(hwnd, msg, wp, lp);
+}
+
+// The commands of the menu bar: true when id is one of them (the result
+// is then the procedure's).
+bool menu_command(WidgetState* ws, int64_t hwnd, int id, int64_t* result) {
+  switch (id) {
+    case kMenuQuit:
+      qqxwsn(hwnd, kWmClose, 0, 0);
+      qqxwxt(0);
+    case kMenuOk:
+      qqwgrd(ws);
+      ws->exitclose = 0;
+      qqxwsn(hwnd, kWmClose, 0, 0);
+      break;
+    case kMenuIgnored:
+      break;
+    case kMenuHelp: {
+      const int k = entry_of_window(ws, hwnd);
+      const int L = k >= 0 ? ws->entries[k].level - 1 : -1;
+      if (L >= 0 && L < kWgLevels && ws->helps[L]) {
+        char* text = qqwgsa(ws, ws->helps[L], 1);
+        char* title = qqwgsa(ws, ws->titles[L] ? ws->titles[L] : u"", 1);
+        if (text && title) qqxwmb(title, text);
+        qqfree(text);
+        qqfree(title);
+      }
+      break;
+    }
+    default: return false;
+  }
+  *result = 0;
+  return true;
+}
+
+// The command of a wgcmd entry runs without a shell: its words are the
+// program and its arguments. A command that fails is told in a message box.
+void run_command(WidgetState* ws, const WidgetEntry& e) {
+  char* cmd = qqwgsa(ws, e.data.text, e.coding);
+  int status = -1;
+  if (cmd) {
+    std::vector<std::string> words;
+    for (char* w = std::strtok(cmd, " \t"); w; w = std::strtok(nullptr, " \t")) words.emplace_back(w);
+    std::vector<const char*> argv;
+    for (auto& w : words) argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    if (!words.empty()) status = qqspwn(argv.data());
+  }
+  if (status != 0) {
+    char message[81] = "Command ";
+    char16_t none[1] = {0};
+    char* shown = qqwgsa(ws, e.data.text ? e.data.text : none, e.coding);
+    qqscat(message, shown ? shown : "", 80);
+    qqscat(message, " failed", 80);
+    qqfree(shown);
+    qqwgmb(message, "wgcmd");
+  }
+  qqfree(cmd);
+}
+
+// The radio button i is checked and the others of its group cleared; every
+// button of the group holds the number of the checked one.
+void check_radio(WidgetState* ws, int i) {
+  const WidgetEntry& e = ws->entries[i];
+  for (int k = 1; k < ws->count; ++k) {
+    WidgetEntry& item = ws->entries[k];
+    if (item.type != kWgRadio || item.aux.i != e.aux.i) continue;
+    qqxwck(ws->windows[k], k == i);
+    item.data.i = i - e.aux.i + 1;
+  }
+}
+
+// The file menu i lets the user choose a file for the file field after it.
+void choose_file(WidgetState* ws, int i) {
+  if (i + 1 >= ws->count || ws->entries[i + 1].type != kWgFileField) return;
+  WidgetEntry& f = ws->entries[i + 1];
+  char* mask = qqwgsa(ws, static_cast<const char16_t*>(f.aux.p), 1);
+  std::string name;
+  if (qqxwfd("Open", mask ? mask : "", &name)) {
+    char16_t* t = qqwgsw(ws, name.c_str(), 1);
+    if (t) {
+      qqucpy(f.data.text, t, kWgTextMax);
+      if (ws->windows[i + 1]) {
+        ws->tabbusy = 1;
+        qqxwst(ws->windows[i + 1], f.data.text);
+        ws->tabbusy = 0;
+      }
+      qqfree(t);
+      qqwgcb(ws, i + 1, 0, 0);
+    }
+  }
+  qqfree(mask);
+}
+
+// A command of the entry i with the notification code: the entry's new
+// value, then its callback, unless the entry handles the command itself.
+int64_t entry_command(WidgetState* ws, int64_t hwnd, int i, int code, int64_t lp) {
+  WidgetEntry& e = ws->entries[i];
+  switch (e.type) {
+    case kWgCheck: e.data.i = qqxwgc(ws->windows[i]); break;
+    case kWgPush: e.data.i = 1; break;
+    case kWgList:
+      if (code != kLbnSelChange) return 0;
+      e.data.i = qqxwgs(ws->windows[i]) + 1;
+      break;
+    case kWgDropList:
+      if (code != kCbnSelChange) return 0;
+      ws->notify = 1;
+      e.data.i = qqxwgs(ws->windows[i]) + 1;
+      break;
+    case kWgOk:
+    case kWgDialogOk:
+      qqwgrd(ws);
+      ws->exitclose = 0;
+      ws->okhit = 1;
+      qqxwsn(hwnd, kWmClose, 0, 0);
+      return 0;
+    case kWgCancel:
+      ws->exitclose = 0;
+      qqxwsn(hwnd, kWmClose, 0, 0);
+      return 0;
+    case kWgQuit:
+      qqxwsn(hwnd, kWmClose, 0, 0);
+      qqxwxt(0);
+    case kWgCommand: run_command(ws, e); break;
+    case kWgRadio: check_radio(ws, i); break;
+    case kWgFileMenu: choose_file(ws, i); return 0;
+    default:
+      if (is_text_field(e.type)) {
+        text_notification(ws, i, code, lp);
+        return 0;
+      }
+      if (e.type == kWgTable) return 0;  // cell notifications come with the tables
+      break;
+  }
+  qqwgcb(ws, i, 0, 0);
+  ws->notify = 0;
+  return 0;
+}
+
+int64_t on_command(WidgetState* ws, int64_t hwnd, int64_t wp, int64_t lp) {
+  const int i = static_cast<int>(wp & 0xFFFF), code = static_cast<int>(wp >> 16 & 0xFFFF);
+  int64_t result = 0;
+  if (menu_command(ws, hwnd, i, &result)) return result;
+  if (i >= ws->count) return 0;
+  return entry_command(ws, hwnd, i, code, lp);
+}
+
+int64_t on_size(WidgetState* ws, int64_t hwnd, int64_t wp, int64_t lp) {
+  const int type = static_cast<int>(wp);
+  if (type == 1) {
+    last_size_type = type;
+    return 0;
+  }
+  const int w = static_cast<int>(lp & 0xFFFF), h = static_cast<int>(lp >> 16 & 0xFFFF);
+  int m = -1;
+  for (int k = 0; k < ws->count; ++k)
+    if (ws->entries[k].type == kWgMain && ws->windows[k] == hwnd) m = k;
+  if (m < 0 || ws->level < 1) return 0;
+  const int L = ws->level - 1;
+  if (ws->mainw[L] == 0 && ws->mainh[L] == 0) {
+    ws->mainw[L] = w;
+    ws->mainh[L] = h;
+  } else if (w != ws->mainw[L] || h != ws->mainh[L]) {
+    const WidgetEntry& e = ws->entries[m];
+    ws->mainw[L] = w;
+    ws->mainh[L] = h;
+    if (e.cb2) {
+      if (type == 2 || (type == 0 && last_size_type == 2)) {
+        resize_pending = 0;
+        qqxwlg("callback cb2 " + std::to_string(m + 1) + " " + std::to_string(w) + " " + std::to_string(h));
+        e.cb2(m + 1, w, h);
+      } else {
+        resize_pending = 1;
+      }
+    }
+  }
+  last_size_type = type;
+  return 0;
+}
+
+int64_t on_exit_size_move(WidgetState* ws, int64_t hwnd, int msg, int64_t wp, int64_t lp) {
+  if (resize_pending && ws->level >= 1) {
+    for (int k = 0; k < ws->count; ++k) {
+      if (ws->entries[k].type != kWgMain || ws->windows[k] != hwnd) continue;
+      const int L = ws->level - 1;
+      if (ws->entries[k].cb2) {
+        qqxwlg("callback cb2 " + std::to_string(k + 1) + " " + std::to_string(ws->mainw[L]) + " " +
+               std::to_string(ws->mainh[L]));
+        ws->entries[k].cb2(k + 1, ws->mainw[L], ws->mainh[L]);
+      }
+      resize_pending = 0;
+      last_size_type = -1;
+    }
+  }
+  return qqxwdf(hwnd, msg, wp, lp);
+}
+
+int64_t on_mouse_wheel(WidgetState* ws, int64_t hwnd, int msg, int64_t wp, int64_t lp) {
+  const int x = static_cast<int16_t>(lp & 0xFFFF), y = static_cast<int16_t>(lp >> 16 & 0xFFFF);
+  const int delta = static_cast<int16_t>(wp >> 16 & 0xFFFF);
+  for (int k = 0; k < ws->count; ++k) {
+    if (ws->entries[k].type != kWgDraw) continue;
+    int r[4];
+    if (!qqxwsr(ws->windows[k], r)) continue;
+    if (x < r[0] || y < r[1] || x > r[0] + r[2] || y > r[1] + r[3]) continue;
+    if (!ws->entries[k].cb3) return qqxwdf(hwnd, msg, wp, lp);
+    const int dir = delta < 0 ? -1 : 1;
+    qqxwlg("callback cb3 " + std::to_string(k + 1) + " " + std::to_string(dir));
+    ws->entries[k].cb3(k + 1, dir);
+    return 0;
+  }
+  return qqxwdf(hwnd, msg, wp, lp);
+}
+
+int64_t on_parent_notify(WidgetState* ws, int64_t hwnd, int msg, int64_t wp, int64_t lp) {
+  if (wp == kWmLButtonDown) {
+    int r[4];
+    if (qqxwsr(hwnd, r)) {
+      const int64_t under = qqxwat(r[0] + static_cast<int16_t>(lp & 0xFFFF), r[1] + static_cast<int16_t>(lp >> 16 & 0xFFFF));
+      for (int k = 0; k < ws->count; ++k)
+        if (ws->entries[k].type == kWgDraw && ws->windows[k] == under) qqwgcb(ws, k, 0, 0);
+    }
+  }
+  return qqxwdf(hwnd, msg, wp, lp);
+}
+
+int64_t on_paint(WidgetState* ws, int64_t hwnd) {
+  if (qqxwkd(hwnd) == kWcFrame && ws->scrolled && hwnd == ws->outerwin) return 0;  // its client paints
+  paint_progress(ws);
+  qqwgsl(ws, -1);
+  return 0;
+}
+
+}  // namespace
+
 int64_t qqwgpr(int64_t hwnd, int msg, int64_t wp, int64_t lp) {
   WidgetState* ws = qqwgst("wgini");
   if (!ws) return qqxwdf(hwnd, msg, wp, lp);
   switch (msg) {
     case kWmCreate: return 0;
-    case kWmDestroy:
-      if (!ws->destroy) qqxwqu();
-      if (ws->exitclose) qqxwxt(0);
-      return 0;
-    case kWmClose: {
-      const int i = entry_of_window(ws, hwnd);
-      if (i < 0 || ws->entries[i].type != kWgMain) return 0;
-      const WidgetEntry& e = ws->entries[i];
-      if (e.aux.i == 1) {
-        qqwgrd(ws);
-        ws->exitclose = 0;
-      }
-      if (e.parent) {
-        qqxwds(static_cast<int64_t>(e.parent));
-        return 0;
-      }
-      return qqxwdf(hwnd, msg, wp, lp);
-    }
-    case kWmCommand: {
-      const int i = static_cast<int>(wp & 0xFFFF), code = static_cast<int>(wp >> 16 & 0xFFFF);
-      if (i == 900) {
-        qqxwsn(hwnd, kWmClose, 0, 0);
-        qqxwxt(0);
-      }
-      if (i == 901) {
-        qqwgrd(ws);
-        ws->exitclose = 0;
-        qqxwsn(hwnd, kWmClose, 0, 0);
-        return 0;
-      }
-      if (i == 902) return 0;
-      if (i == 999) {
-        const int k = entry_of_window(ws, hwnd);
-        const int L = k >= 0 ? ws->entries[k].level - 1 : -1;
-        if (L >= 0 && L < kWgLevels && ws->helps[L]) {
-          char* text = qqwgsa(ws, ws->helps[L], 1);
-          char* title = qqwgsa(ws, ws->titles[L] ? ws->titles[L] : u"", 1);
-          if (text && title) qqxwmb(title, text);
-          qqfree(text);
-          qqfree(title);
-        }
-        return 0;
-      }
-      if (i >= ws->count) return 0;
-      WidgetEntry& e = ws->entries[i];
-      switch (e.type) {
-        case kWgCheck: e.data.i = qqxwgc(ws->windows[i]); break;
-        case kWgPush: e.data.i = 1; break;
-        case kWgList:
-          if (code != kLbnSelChange) return 0;
-          e.data.i = qqxwgs(ws->windows[i]) + 1;
-          break;
-        case kWgDropList:
-          if (code != kCbnSelChange) return 0;
-          ws->notify = 1;
-          e.data.i = qqxwgs(ws->windows[i]) + 1;
-          break;
-        case kWgOk:
-        case kWgDialogOk:
-          qqwgrd(ws);
-          ws->exitclose = 0;
-          ws->okhit = 1;
-          qqxwsn(hwnd, kWmClose, 0, 0);
-          return 0;
-        case kWgCancel:
-          ws->exitclose = 0;
-          qqxwsn(hwnd, kWmClose, 0, 0);
-          return 0;
-        case kWgQuit:
-          qqxwsn(hwnd, kWmClose, 0, 0);
-          qqxwxt(0);
-        case kWgCommand: {
-          // The command runs without a shell: its words are the program and
-          // its arguments.
-          char* cmd = qqwgsa(ws, e.data.text, e.coding);
-          int status = -1;
-          if (cmd) {
-            std::vector<std::string> words;
-            for (char* w = std::strtok(cmd, " \t"); w; w = std::strtok(nullptr, " \t")) words.emplace_back(w);
-            std::vector<const char*> argv;
-            for (auto& w : words) argv.push_back(w.c_str());
-            argv.push_back(nullptr);
-            if (!words.empty()) status = qqspwn(argv.data());
-          }
-          if (status != 0) {
-            char message[81] = "Command ";
-            char16_t none[1] = {0};
-            char* shown = qqwgsa(ws, e.data.text ? e.data.text : none, e.coding);
-            qqscat(message, shown ? shown : "", 80);
-            qqscat(message, " failed", 80);
-            qqfree(shown);
-            qqwgmb(message, "wgcmd");
-          }
-          qqfree(cmd);
-          break;
-        }
-        case kWgRadio:
-          for (int k = 1; k < ws->count; ++k) {
-            WidgetEntry& item = ws->entries[k];
-            if (item.type != kWgRadio || item.aux.i != e.aux.i) continue;
-            qqxwck(ws->windows[k], k == i);
-            item.data.i = i - e.aux.i + 1;
-          }
-          break;
-        case kWgFileMenu: {
-          if (i + 1 >= ws->count || ws->entries[i + 1].type != kWgFileField) return 0;
-          WidgetEntry& f = ws->entries[i + 1];
-          char* mask = qqwgsa(ws, static_cast<const char16_t*>(f.aux.p), 1);
-          std::string name;
-          if (qqxwfd("Open", mask ? mask : "", &name)) {
-            char16_t* t = qqwgsw(ws, name.c_str(), 1);
-            if (t) {
-              qqucpy(f.data.text, t, kWgTextMax);
-              if (ws->windows[i + 1]) {
-                ws->tabbusy = 1;
-                qqxwst(ws->windows[i + 1], f.data.text);
-                ws->tabbusy = 0;
-              }
-              qqfree(t);
-              qqwgcb(ws, i + 1, 0, 0);
-            }
-          }
-          qqfree(mask);
-          return 0;
-        }
-        default:
-          if (is_text_field(e.type)) {
-            text_notification(ws, i, code, lp);
-            return 0;
-          }
-          if (e.type == kWgTable) return 0;  // cell notifications come with the tables
-          break;
-      }
-      qqwgcb(ws, i, 0, 0);
-      ws->notify = 0;
-      return 0;
-    }
+    case kWmDestroy: return on_destroy(ws);
+    case kWmClose: return on_close(ws, hwnd, msg, wp, lp);
+    case kWmCommand: return on_command(ws, hwnd, wp, lp);
     case kWmHScroll:
     case kWmVScroll:
       scroll(ws, hwnd, msg == kWmVScroll, static_cast<int>(wp & 0xFFFF), static_cast<int>(wp >> 16 & 0xFFFF), lp);
       return 0;
-    case kWmSize: {
-      const int type = static_cast<int>(wp);
-      if (type == 1) {
-        last_size_type = type;
-        return 0;
-      }
-      const int w = static_cast<int>(lp & 0xFFFF), h = static_cast<int>(lp >> 16 & 0xFFFF);
-      int m = -1;
-      for (int k = 0; k < ws->count; ++k)
-        if (ws->entries[k].type == kWgMain && ws->windows[k] == hwnd) m = k;
-      if (m < 0 || ws->level < 1) return 0;
-      const int L = ws->level - 1;
-      if (ws->mainw[L] == 0 && ws->mainh[L] == 0) {
-        ws->mainw[L] = w;
-        ws->mainh[L] = h;
-      } else if (w != ws->mainw[L] || h != ws->mainh[L]) {
-        const WidgetEntry& e = ws->entries[m];
-        ws->mainw[L] = w;
-        ws->mainh[L] = h;
-        if (e.cb2) {
-          if (type == 2 || (type == 0 && last_size_type == 2)) {
-            resize_pending = 0;
-            qqxwlg("callback cb2 " + std::to_string(m + 1) + " " + std::to_string(w) + " " + std::to_string(h));
-            e.cb2(m + 1, w, h);
-          } else {
-            resize_pending = 1;
-          }
-        }
-      }
-      last_size_type = type;
-      return 0;
-    }
-    case kWmExitSizeMove: {
-      if (resize_pending && ws->level >= 1) {
-        for (int k = 0; k < ws->count; ++k) {
-          if (ws->entries[k].type != kWgMain || ws->windows[k] != hwnd) continue;
-          const int L = ws->level - 1;
-          if (ws->entries[k].cb2) {
-            qqxwlg("callback cb2 " + std::to_string(k + 1) + " " + std::to_string(ws->mainw[L]) + " " +
-                   std::to_string(ws->mainh[L]));
-            ws->entries[k].cb2(k + 1, ws->mainw[L], ws->mainh[L]);
-          }
-          resize_pending = 0;
-          last_size_type = -1;
-        }
-      }
-      return qqxwdf(hwnd, msg, wp, lp);
-    }
-    case kWmMouseWheel: {
-      const int x = static_cast<int16_t>(lp & 0xFFFF), y = static_cast<int16_t>(lp >> 16 & 0xFFFF);
-      const int delta = static_cast<int16_t>(wp >> 16 & 0xFFFF);
-      for (int k = 0; k < ws->count; ++k) {
-        if (ws->entries[k].type != kWgDraw) continue;
-        int r[4];
-        if (!qqxwsr(ws->windows[k], r)) continue;
-        if (x < r[0] || y < r[1] || x > r[0] + r[2] || y > r[1] + r[3]) continue;
-        if (!ws->entries[k].cb3) return qqxwdf(hwnd, msg, wp, lp);
-        const int dir = delta < 0 ? -1 : 1;
-        qqxwlg("callback cb3 " + std::to_string(k + 1) + " " + std::to_string(dir));
-        ws->entries[k].cb3(k + 1, dir);
-        return 0;
-      }
-      return qqxwdf(hwnd, msg, wp, lp);
-    }
-    case kWmParentNotify:
-      if (wp == kWmLButtonDown) {
-        int r[4];
-        if (qqxwsr(hwnd, r)) {
-          const int64_t under = qqxwat(r[0] + static_cast<int16_t>(lp & 0xFFFF), r[1] + static_cast<int16_t>(lp >> 16 & 0xFFFF));
-          for (int k = 0; k < ws->count; ++k)
-            if (ws->entries[k].type == kWgDraw && ws->windows[k] == under) qqwgcb(ws, k, 0, 0);
-        }
-      }
-      return qqxwdf(hwnd, msg, wp, lp);
-    case kWmPaint:
-      if (qqxwkd(hwnd) == kWcFrame && ws->scrolled && hwnd == ws->outerwin) return 0;  // its client paints
-      paint_progress(ws);
-      qqwgsl(ws, -1);
-      return 0;
+    case kWmSize: return on_size(ws, hwnd, wp, lp);
+    case kWmExitSizeMove: return on_exit_size_move(ws, hwnd, msg, wp, lp);
+    case kWmMouseWheel: return on_mouse_wheel(ws, hwnd, msg, wp, lp);
+    case kWmParentNotify: return on_parent_notify(ws, hwnd, msg, wp, lp);
+    case kWmPaint: return on_paint(ws, hwnd);
     default: return qqxwdf(hwnd, msg, wp, lp);
   }
 }

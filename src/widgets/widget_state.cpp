@@ -625,10 +625,10 @@ extern "C" int wgini(const char* layout) {
   // The menu bar: Exit with OK and Quit, and Help.
   ws->menubar = qqxmnu();
   const int64_t exitmenu = qqxmnu();
-  if (ws->menuok) qqxmap(exitmenu, u"&OK", 901, 0, 0);
-  if (ws->menuquit) qqxmap(exitmenu, u"&Quit", 900, 0, 0);
+  if (ws->menuok) qqxmap(exitmenu, u"&OK", kMenuOk, 0, 0);
+  if (ws->menuquit) qqxmap(exitmenu, u"&Quit", kMenuQuit, 0, 0);
   if (ws->menuok || ws->menuquit) qqxmap(ws->menubar, u"&Exit", 0, exitmenu, 0);
-  if (ws->menuhelp) qqxmap(ws->menubar, u"&Help", 999, 0, 0);
+  if (ws->menuhelp) qqxmap(ws->menubar, u"&Help", kMenuHelp, 0, 0);
   ws->shown = 0;
   int wx = lay[0], wy = lay[1], ww = lay[2], wh = lay[3];
   if (ws->scrolled) {

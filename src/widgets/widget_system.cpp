@@ -422,9 +422,9 @@ bool script_words(const char* line, ScriptEmit emit) {
   if (w == "wheel" && std::sscanf(rest, "%d %d", &n1, &n2) == 2 && n1 >= 0) return ev(kUaWheel, n1, n2), true;
   if (w == "menu" && std::sscanf(rest, "%63s", arg) == 1) {
     const std::string k = arg;
-    if (k == "ok") return ev(kUaMenu, 901, 0), true;
-    if (k == "quit") return ev(kUaMenu, 900, 0), true;
-    if (k == "help") return ev(kUaMenu, 999, 0), true;
+    if (k == "ok") return ev(kUaMenu, kMenuOk, 0), true;
+    if (k == "quit") return ev(kUaMenu, kMenuQuit, 0), true;
+    if (k == "help") return ev(kUaMenu, kMenuHelp, 0), true;
     if (std::sscanf(arg, "%d", &n1) == 1 && n1 > 0) return ev(kUaMenu, n1 - 1, 0), true;
     return false;
   }

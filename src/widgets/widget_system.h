@@ -65,6 +65,15 @@ enum : int {
   kEnUpdate = 0x400,
 };
 
+// Command ids of the dialog's menu bar in the low word of kWmCommand;
+// the ids below them are the widget entries' own.
+enum WgMenuCommand : int {
+  kMenuQuit = 900,     // Exit > Quit: closes the dialog and ends the program
+  kMenuOk = 901,       // Exit > OK: reads the values and closes the dialog
+  kMenuIgnored = 902,  // kept free; commands with it do nothing
+  kMenuHelp = 999,     // Help: the help text of the dialog's level
+};
+
 // Scroll request codes of kWmHScroll and kWmVScroll.
 enum : int {
   kSbLineUp = 0, kSbLineDown, kSbPageUp, kSbPageDown, kSbThumbPosition, kSbThumbTrack, kSbTop, kSbBottom,

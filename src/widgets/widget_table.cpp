@@ -57,7 +57,7 @@ int list_width(const WidgetState* ws, float v, int table_width, int fallback) {
   if (v > 0.001f) px = ws->charw * static_cast<double>(v) + 0.5;
   else if (v < -0.001f) px = 0.5 - table_width * static_cast<double>(v) / 100.0;
   else return fallback;
-  return static_cast<int>(std::clamp(px, 0.0, kMaxWidth));
+  return saturate_int(px, 0, static_cast<int>(kMaxWidth));
 }
 
 uint32_t cell_style(const TableCell* c) {
@@ -288,7 +288,7 @@ extern "C" int wgtbl(int ip, int nrows, int ncols) {
   }
   int64_t P = 0, T = 0;
   for (int k = 0; k < ws->nrayvals; ++k)
-    if (ws->rayvals[k] < -0.001f) P += static_cast<int64_t>(std::min(-static_cast<double>(ws->rayvals[k]) + 0.5, 1e9));
+    if (ws->rayvals[k] < -0.001f) P += saturate_int<int64_t>(-static_cast<double>(ws->rayvals[k]) + 0.5, 0, 1000000000);
   for (int k = 0; k < given; ++k) T += t->widths[k] = list_width(ws, ws->rayvals[k], W, u);
   T += (C - given) * u;
   // The scroll bars.

@@ -168,7 +168,7 @@ TEST_F(ScalingTest, AutomaticLinearScaling) {
     EXPECT_EQ(x.xaxscx[1], c.hi);
     EXPECT_NEAR(x.xaxscx[2], c.org, 1e-12) << c.lo << ".." << c.hi;
     EXPECT_NEAR(x.xaxscx[3], c.step, 1e-12) << c.lo << ".." << c.hi;
-    EXPECT_EQ(x.nlabdg[0], c.ndig) << c.lo << ".." << c.hi;
+    EXPECT_EQ(x.axis[0].lent.nlabdg, c.ndig) << c.lo << ".." << c.hi;
     endgrf();
   }
 }
@@ -183,7 +183,7 @@ TEST_F(ScalingTest, AutomaticLogarithmicScaling) {
   EXPECT_DOUBLE_EQ(x.xaxscx[1], std::log10(2000.0));
   EXPECT_EQ(x.xaxscx[2], 0.0);
   EXPECT_EQ(x.xaxscx[3], 1.0);
-  EXPECT_EQ(x.nlgsty[0], 1);  // powers of ten
+  EXPECT_EQ(x.axis[0].lent.nlgsty, 1);  // powers of ten
   endgrf();
 
   // Non-positive data: warnings 23 and 24, replaced by 0.1 and 1.0.
@@ -244,13 +244,13 @@ TEST_F(ScalingTest, AutomaticDateScaling) {
   graf(0, 1, 0, 1, 0, 1, 0, 1);
   EXPECT_EQ(ctx->axes.xaxscx[2], incdat(1, 4, 2024));  // quarterly from 1 April
   EXPECT_EQ(ctx->axes.xaxscx[3], 1.0);
-  EXPECT_EQ(ctx->axes.ndtstp[0], 2);
+  EXPECT_EQ(ctx->axes.axis[0].kept.ndtstp, 2);
   endgrf();
   const double week[2] = {0, 20};
   setscl(week, 2, "X");
   graf(0, 1, 0, 1, 0, 1, 0, 1);
   EXPECT_EQ(ctx->axes.xaxscx[3], 7.0);
-  EXPECT_EQ(ctx->axes.ndtstp[0], 0);
+  EXPECT_EQ(ctx->axes.axis[0].kept.ndtstp, 0);
   endgrf();
 }
 
@@ -282,7 +282,7 @@ TEST_F(ScalingTest, Gaxpar) {
 
   // The automatic-scaling state of the axis is left as it was.
   EXPECT_EQ(ctx->axes.nautsc[0], 0);
-  EXPECT_EQ(ctx->axes.nlabdg[0], 1);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabdg, 1);
 
   capture();
   r = gax(0, 1, "WIDE");
@@ -333,15 +333,15 @@ TEST_F(ScalingTest, SetsclSelectsAxes) {
 TEST_F(ScalingTest, AutomaticDigitsPerAxisSystem) {
   labdig(-2, "XY");
   graf(0, 1, 0, 0.25, 0, 3000, 0, 1500);
-  EXPECT_EQ(ctx->axes.nlabdg[0], 2);
-  EXPECT_EQ(ctx->axes.nlabdg[1], -1);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabdg, 2);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nlabdg, -1);
   endgrf();
   // With setscl the automatic scaling decides.
   const double v[2] = {0, 1};
   setscl(v, 2, "X");
   axslen(1500, 1000);
   graf(0, 1, 0, 1, 0, 3000, 0, 1500);
-  EXPECT_EQ(ctx->axes.nlabdg[0], 1);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabdg, 1);
   endgrf();
 }
 

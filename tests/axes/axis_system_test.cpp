@@ -155,9 +155,9 @@ TEST_F(AxisSystemTest, PartsPerSide) {
   endgrf();
   EXPECT_EQ(take(), "");
   // The sides keep their settings for the next axis system.
-  EXPECT_EQ(ctx->axes.nticks[0], 2);
-  EXPECT_EQ(ctx->axes.nlabtp[1], kLabFloa);
-  EXPECT_EQ(std::string(ctx->axes.cname[0]), "X");
+  EXPECT_EQ(ctx->axes.axis[0].lent.nticks, 2);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nlabtp, kLabFloa);
+  EXPECT_EQ(std::string(ctx->axes.axis[0].kept.cname), "X");
   // LINE: only the axis line of the lower X axis.
   setgrf("LINE", "NONE", "NONE", "NONE");
   graf(0, 10, 0, 2, 0, 10, 0, 2);
@@ -306,11 +306,11 @@ TEST_F(AxisSystemTest, GeometrySettersAndTheirRanges) {
 
   axclrs(4, "TICK", "Y");
   axclrs(5, "ALL", "Z");
-  EXPECT_EQ(x.naxclr[1][1], 4);
-  EXPECT_EQ(x.naxclr[1][0], -1);
-  EXPECT_EQ(x.naxclr[2][3], 5);
+  EXPECT_EQ(x.axis[1].lent.naxclr[1], 4);
+  EXPECT_EQ(x.axis[1].lent.naxclr[0], -1);
+  EXPECT_EQ(x.axis[2].lent.naxclr[3], 5);
   axends("NOEN", "XY");
-  EXPECT_EQ(x.naxend[1], 3);
+  EXPECT_EQ(x.axis[1].lent.naxend, 3);
   neglog(0.001);
   EXPECT_EQ(x.nneglg, 1);
   EXPECT_DOUBLE_EQ(x.xneglg, -3.0);
@@ -329,9 +329,9 @@ TEST_F(AxisSystemTest, GeometrySettersAndTheirRanges) {
   flab3d();
   EXPECT_EQ(ctx->g3d.nlb3on, 0);
   noline("Y");
-  EXPECT_EQ(x.naxlin[1], 0);
+  EXPECT_EQ(x.axis[1].lent.naxlin, 0);
   reset("NOLINE");
-  EXPECT_EQ(x.naxlin[1], 1);
+  EXPECT_EQ(x.axis[1].lent.naxlin, 1);
 }
 
 TEST_F(AxisSystemTest, NumberLength) {
@@ -476,8 +476,8 @@ TEST_F(AxisSystemTest, ExtremeGeometryStaysInRange) {
   endgrf();
   captured();
   EXPECT_EQ(ctx->axes.naxlnx, kGeomLimit);
-  EXPECT_EQ(ctx->axes.nlabds[1], -kGeomLimit);
-  EXPECT_EQ(ctx->axes.nnamds[0], kGeomLimit);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nlabds, -kGeomLimit);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nnamds, kGeomLimit);
   EXPECT_EQ(ctx->axes.ngrace, -kGeomLimit);
   EXPECT_EQ(ctx->core.nlevel, 1);
 }

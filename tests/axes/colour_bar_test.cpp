@@ -2,11 +2,13 @@
 // justification, the boxes of the colour range, the PostScript widening,
 // the decade extension of logarithmic bars, the frame, nobar and nograf,
 // the room of the bar in the centring and above titles, the checks of the
-// free-standing bars, the setters with their defaults and reset keys, and
-// the colour-bar queries.
+// free-standing bars, what the bar takes from which axis, the setters with
+// their defaults and reset keys, and the colour-bar queries.
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,7 +178,8 @@ TEST_F(ColourBarTest, CentringCountsTheBar) {
   const AxisArea& a = ctx->axes;
   int widest = 0;
   for (const char* label : {"0.0", "20.0", "40.0", "60.0", "80.0", "100.0"}) widest = std::max(widest, nlmess(label));
-  const int w = a.nvkxbr + a.nspcbr + a.nwidbr + a.ntcln1 + a.nlabds[2] + widest + a.nhname + a.nnamds[2];
+  const AxisExchange& z = a.axis[2].lent;
+  const int w = a.nvkxbr + a.nspcbr + a.nwidbr + a.ntcln1 + z.nlabds + widest + a.nhname + z.nnamds;
   const int r = std::max(qqlbsp(ctx, 1), w), l = qqlbsp(ctx, 3);
   EXPECT_EQ(ctx->core.nxorg, (ctx->core.npagx - 1200 - r - l) / 2 - 700 + l);
   endgrf();
@@ -186,7 +189,7 @@ TEST_F(ColourBarTest, CentringCountsTheBar) {
   center();
   system();
   const int b0 = qqlbsp(ctx, 0), t = qqlbsp(ctx, 2);
-  const int wb = a.nspcbr + a.nwidbr + a.ntcln1 + a.nlabds[2] + ctx->text.nheigh + a.nhname + a.nnamds[2];
+  const int wb = a.nspcbr + a.nwidbr + a.ntcln1 + z.nlabds + ctx->text.nheigh + a.nhname + z.nnamds;
   EXPECT_EQ(ctx->core.nyorg, (900 + ctx->core.npagy + t + (wb + b0)) / 2 - 1500 - (wb + b0));
   endgrf();
 }
@@ -214,8 +217,8 @@ TEST_F(ColourBarTest, TitlesAboveATopBar) {
       posbar("TOP");
       title();
     });
-    const int labels_room = type[0] == 'N' ? 0 : a.nlabds[2] + ctx->text.nheigh;
-    const int room = qqlbsp(ctx, 2) + a.nspcbr + a.nwidbr + labels_room + a.nhname + a.nnamds[2];
+    const int labels_room = type[0] == 'N' ? 0 : a.axis[2].lent.nlabds + ctx->text.nheigh;
+    const int room = qqlbsp(ctx, 2) + a.nspcbr + a.nwidbr + labels_room + a.nhname + a.axis[2].lent.nnamds;
     ASSERT_FALSE(beside.empty());
     EXPECT_DOUBLE_EQ(first_y(beside) - first_y(above), room) << type;
   }
@@ -343,6 +346,127 @@ TEST_F(ColourBarTest, BarOfAFreeStandingAxisAfterCrossedAndPolarSystems) {
     for (const auto& p : l) EXPECT_GE(p.first, 500) << "stroke near the old origin";
   ctx->axes.naxcrs = 0;
   ctx->axes.naxtyp = 0;
+}
+
+// What the bar of graf3 takes from which axis. The bar draws its Z axis in
+// the place of the X axis (a horizontal bar, below or above the system) or
+// of the Y axis (a vertical bar, beside it) with the settings that the two
+// axes exchange; the settings that stay with their axis are those of the
+// axis in whose place the bar is drawn. Each row gives a setting a
+// distinctive value on one axis at a time (after the same preparation of
+// all three); the bar's drawing changes exactly when that axis is where
+// the bar takes the setting from. The sides of the system draw nothing, so
+// the bar is all that graf3 draws.
+TEST_F(ColourBarTest, WhatTheBarTakesFromWhichAxis) {
+  struct Row {
+    const char* setting;
+    std::function<void(bool horizontal)> prepare;  // the same for all three axes
+    std::function<void(AxisSettings&)> distinct;
+    const char* vertical;    // the axes the bar takes the setting from
+    const char* horizontal;
+  };
+  const auto user_labels = [](bool) {
+    labels("MYLA", "XYZ");
+    for (const char* axes : {"X", "Y", "Z"}) {
+      mylab("low", 1, axes);
+      mylab("mid", 2, axes);
+      mylab("high", 3, axes);
+    }
+  };
+  const auto logarithmic = [](bool) { axsscl("LOG", "XYZ"); };
+  const auto powers = [](bool) {
+    axsscl("LOG", "XYZ");
+    labels("LOG", "XYZ");
+  };
+  const auto dates = [](bool) {
+    basdat(1, 1, 2020);
+    labels("DATE", "XYZ");
+    labmod("MONTH", "NAME", "XYZ");
+  };
+  const auto none = [](bool) {};
+  const std::vector<Row> rows = {
+      // Exchanged: the Z settings.
+      {"value kind", none, [](AxisSettings& a) { a.lent.naxknd = kKindMap; }, "Z", "Z"},
+      {"axis line", none, [](AxisSettings& a) { a.lent.naxlin = 0; }, "Z", "Z"},
+      {"label type", none, [](AxisSettings& a) { a.lent.nlabtp = kLabNone; }, "Z", "Z"},
+      {"label distance", none, [](AxisSettings& a) { a.lent.nlabds += 40; }, "Z", "Z"},
+      {"name distance", none, [](AxisSettings& a) { a.lent.nnamds += 40; }, "Z", "Z"},
+      {"decimals", none, [](AxisSettings& a) { a.lent.nlabdg = 3; }, "Z", "Z"},
+      {"estimated decimals", none, [](AxisSettings& a) { a.lent.nautdg = 1; }, "Z", "Z"},
+      {"tick count", none, [](AxisSettings& a) { a.lent.nticks = 5; }, "Z", "Z"},
+      {"logarithmic scaling", none, [](AxisSettings& a) { a.lent.nlog = 1; }, "Z", "Z"},
+      {"logarithmic label style", logarithmic, [](AxisSettings& a) { a.lent.nlgsty = 1; }, "Z", "Z"},
+      {"exponent labels", powers, [](AxisSettings& a) { a.lent.nexplb = 1; }, "Z", "Z"},
+      {"user-label count", user_labels, [](AxisSettings& a) { a.lent.nmylab = 2; }, "Z", "Z"},
+      {"user-label texts", user_labels, [](AxisSettings& a) { qqscpy(a.lent.cmylab[1], "other", kMyLabelMax); },
+       "Z", "Z"},
+      {"tick position", none, [](AxisSettings& a) { a.lent.nticps = 1; }, "Z", "Z"},
+      {"label position", none, [](AxisSettings& a) { a.lent.nlabps = 1; }, "Z", "Z"},
+      {"label orientation", none, [](AxisSettings& a) { a.lent.nlabor = 1; }, "Z", "Z"},
+      {"axis ends", none, [](AxisSettings& a) { a.lent.naxend = 1; }, "Z", "Z"},
+      {"name justification", none, [](AxisSettings& a) { a.lent.nnamju = 1; }, "Z", "Z"},
+      // Labels along a horizontal bar stand upright, where the
+      // justification shows.
+      {"label justification", [](bool h) { labtyp(h ? "VERT" : "HORI", "XYZ"); },
+       [](AxisSettings& a) { a.lent.nlabju = 1; }, "Z", "Z"},
+      {"line colour", none, [](AxisSettings& a) { a.lent.naxclr[0] = 7; }, "Z", "Z"},
+      {"tick colour", none, [](AxisSettings& a) { a.lent.naxclr[1] = 7; }, "Z", "Z"},
+      {"label colour", none, [](AxisSettings& a) { a.lent.naxclr[2] = 7; }, "Z", "Z"},
+      {"name colour", none, [](AxisSettings& a) { a.lent.naxclr[3] = 7; }, "Z", "Z"},
+      // Kept: the settings of the axis in whose place the bar is drawn.
+      {"date tick mode", dates, [](AxisSettings& a) { a.kept.ntcmod = 1; }, "Y", "X"},
+      {"date order", dates, [](AxisSettings& a) { a.kept.ndtord = 5; }, "Y", "X"},
+      {"date language", dates, [](AxisSettings& a) { a.kept.ndtlan = 2; }, "Y", "X"},
+      {"month form", dates, [](AxisSettings& a) { a.kept.ndtmon = 3; }, "Y", "X"},
+      {"day form", dates, [](AxisSettings& a) { a.kept.ndtday = 4; }, "Y", "X"},
+      {"year form", dates, [](AxisSettings& a) { a.kept.ndtyr = 2; }, "Y", "X"},
+      {"case of names", dates, [](AxisSettings& a) { a.kept.ndtcas = 1; }, "Y", "X"},
+      {"date separator", dates, [](AxisSettings& a) { a.kept.ndtsep = '/'; }, "Y", "X"},
+      {"date step", dates, [](AxisSettings& a) { a.kept.ndtstp = 1; }, "Y", "X"},
+      // The name: graf3 hands the Z name to the bar.
+      {"name", none, [](AxisSettings& a) { qqscpy(a.kept.cname, "Other", kAxisNameMax); }, "Z", "Z"},
+  };
+  AxisArea settings;
+  std::memcpy(&settings, &ctx->axes, sizeof settings);
+  // The bar's drawing with the settings of the row, the distinctive value
+  // on axis k (none for -1).
+  const auto bar = [&](const char* position, const Row& row, int k) {
+    std::memcpy(&ctx->axes, &settings, sizeof settings);
+    const bool horizontal = position[0] == 'B' || position[0] == 'T';
+    posbar(position);
+    setgrf("NONE", "NONE", "NONE", "NONE");
+    frame(0);
+    row.prepare(horizontal);
+    if (k >= 0) row.distinct(ctx->axes.axis[k]);
+    recorded().clear();
+    recorded_rects().clear();
+    graf3(0, 10, 0, 2, 0, 5, 0, 1, 0, 10, 0, 5);
+    qqflsh(ctx);
+    std::string drawn = test::recorded_text();
+    for (const RecordedRect& r : recorded_rects())
+      drawn += "R " + std::to_string(r.x1) + " " + std::to_string(r.y1) + " " + std::to_string(r.x2) + " " +
+               std::to_string(r.y2) + " " + std::to_string(r.colour) + "\n";
+    endgrf();
+    return drawn;
+  };
+  // Labels and names of bars at the left edge may leave the page (warnings).
+  capture();
+  for (const char* position : {"FIXE", "LEFT", "RIGH", "BOTT", "TOP"}) {
+    const bool horizontal = position[0] == 'B' || position[0] == 'T';
+    for (const Row& row : rows) {
+      const std::string plain = bar(position, row, -1);
+      ASSERT_NE(plain.find("R "), std::string::npos) << row.setting;
+      const std::string from = horizontal ? row.horizontal : row.vertical;
+      for (int k = 0; k < 3; ++k) {
+        const char axis = "XYZ"[k];
+        const bool takes = from.find(axis) != std::string::npos;
+        EXPECT_EQ(bar(position, row, k) != plain, takes)
+            << position << " bar, " << row.setting << " on " << axis << (takes ? " not shown" : " shown");
+      }
+    }
+  }
+  captured();
+  std::memcpy(&ctx->axes, &settings, sizeof settings);
 }
 
 TEST_F(ColourBarTest, SettersDefaultsAndReset) {

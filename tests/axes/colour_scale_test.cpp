@@ -130,7 +130,7 @@ TEST_F(ColourScaleTest, DegenerateScalesStayInTheColourRange) {
   }
   // A scale far below the smallest double: 10^zmin is 0, and log10(0) is
   // not taken.
-  ctx->axes.nlog[2] = 1;
+  ctx->axes.axis[2].lent.nlog = 1;
   qqzscl(ctx, -400.0, 1.0);
   EXPECT_EQ(qqzclr(ctx, 0.0), lo());
   EXPECT_EQ(qqzclr(ctx, 10.0), 254);
@@ -433,18 +433,18 @@ TEST_F(ColourScaleTest, AxisExchangeTwiceRestoresEverything) {
   std::memcpy(&saved, &ctx->axes, sizeof saved);
   qqswax(ctx, 1, 3);
   const AxisArea& a = ctx->axes;
-  EXPECT_EQ(a.nlabtp[0], kLabExp);
-  EXPECT_EQ(a.nlabtp[2], kLabFloa);
-  EXPECT_EQ(a.nlabdg[0], 3);
-  EXPECT_EQ(a.nticks[0], 5);
-  EXPECT_EQ(a.nmylab[0], 3);
-  EXPECT_EQ(a.nmylab[2], 1);
-  EXPECT_STREQ(a.cmylab[0][0], "a");
-  EXPECT_STREQ(a.cmylab[0][2], "b");
-  EXPECT_STREQ(a.cmylab[2][0], "x");
-  EXPECT_STREQ(a.cmylab[2][2], "");
-  EXPECT_EQ(a.naxclr[0][1], 77);
-  EXPECT_EQ(a.nlabor[1], 1);  // Y is not part of the exchange
+  EXPECT_EQ(a.axis[0].lent.nlabtp, kLabExp);
+  EXPECT_EQ(a.axis[2].lent.nlabtp, kLabFloa);
+  EXPECT_EQ(a.axis[0].lent.nlabdg, 3);
+  EXPECT_EQ(a.axis[0].lent.nticks, 5);
+  EXPECT_EQ(a.axis[0].lent.nmylab, 3);
+  EXPECT_EQ(a.axis[2].lent.nmylab, 1);
+  EXPECT_STREQ(a.axis[0].lent.cmylab[0], "a");
+  EXPECT_STREQ(a.axis[0].lent.cmylab[2], "b");
+  EXPECT_STREQ(a.axis[2].lent.cmylab[0], "x");
+  EXPECT_STREQ(a.axis[2].lent.cmylab[2], "");
+  EXPECT_EQ(a.axis[0].lent.naxclr[1], 77);
+  EXPECT_EQ(a.axis[1].lent.nlabor, 1);  // Y is not part of the exchange
   qqswax(ctx, 1, 3);
   EXPECT_EQ(std::memcmp(&saved, &ctx->axes, sizeof saved), 0);
   // Pairs that are not two different axes change nothing.

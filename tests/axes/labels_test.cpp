@@ -27,7 +27,7 @@ class LabelTest : public test::RecordingTest {
  protected:
   std::string label(double v, int axis = 1, int index = 0) {
     char out[82];
-    qqlabl(ctx, v, index, ctx->axes.nlog[axis - 1], axis, out, 81);
+    qqlabl(ctx, v, index, ctx->axes.axis[axis - 1].lent.nlog, axis, out, 81);
     return out;
   }
   std::string nexp(double x, int ndig, int form) {
@@ -83,7 +83,7 @@ TEST_F(LabelTest, NumbersInEveryFormat) {
   for (const Case& c : cases) {
     labels(c.type, "X");
     labdig(c.digits, "X");
-    ctx->axes.nlog[0] = c.log ? 1 : 0;
+    ctx->axes.axis[0].lent.nlog = c.log ? 1 : 0;
     EXPECT_EQ(label(c.v), c.text) << c.type << " " << c.v;
   }
 }
@@ -274,7 +274,7 @@ TEST_F(LabelTest, MonthArithmetic) {
 // computed here.
 TEST_F(LabelTest, HorizontalLabelsOfAnXAxis) {
   const int h = ctx->text.nheigh;
-  const int p = 500 + ctx->axes.nlabds[0] + ctx->axes.ntcln1;  // below ticks and distance
+  const int p = 500 + ctx->axes.axis[0].lent.nlabds + ctx->axes.ntcln1;  // below ticks and distance
   EXPECT_EQ(qqaxlb(ctx, 0.0, 10.0, 0.0, 2.5, 1001, 0, 100, 500, 0, 1), h);
   const std::string drawn = take();
   for (int i = 0; i <= 4; ++i) {
@@ -290,7 +290,7 @@ TEST_F(LabelTest, RightJustifiedLabelsOfAYAxis) {
   // Right Y axis (not flipped): the labels end at the far side of the
   // widest one; with LEFT they start at the label line.
   const int h = ctx->text.nheigh;
-  const int p = 900 + ctx->axes.nlabds[1] + ctx->axes.ntcln1;
+  const int p = 900 + ctx->axes.axis[1].lent.nlabds + ctx->axes.ntcln1;
   const int w = qqaxlb(ctx, -50.0, 50.0, -50.0, 50.0, 501, 0, 900, 800, 0, 2);
   EXPECT_EQ(w, qqtxln(ctx, "-50.0"));
   const std::string drawn = take();
@@ -316,7 +316,7 @@ TEST_F(LabelTest, ExponentLabelNearZeroIsZero) {
   ctx->text.nmixal = 1;
   char text[82];
   const int h = ctx->text.nheigh;
-  const int p = 500 + ctx->axes.nlabds[0] + ctx->axes.ntcln1;
+  const int p = 500 + ctx->axes.axis[0].lent.nlabds + ctx->axes.ntcln1;
   for (int i = 0; i <= 3; ++i) {
     double v = -0.3 + i * 0.1;
     if (i == 3) {
@@ -335,7 +335,7 @@ TEST_F(LabelTest, ExponentLabelNearZeroIsZero) {
 
 TEST_F(LabelTest, CentredShiftedAndEndLabels) {
   const int h = ctx->text.nheigh;
-  const int p = 500 + ctx->axes.nlabds[0] + ctx->axes.ntcln1;
+  const int p = 500 + ctx->axes.axis[0].lent.nlabds + ctx->axes.ntcln1;
   labdig(-1, "X");
   // CENT: 5 intervals, 5 labels, each in the middle of its interval.
   labpos("CENT", "X");
@@ -413,24 +413,24 @@ TEST_F(LabelTest, LabelSettersAndTheirRanges) {
   EXPECT_NE(out.find("in labels!   (WHAT)"), std::string::npos);
   EXPECT_NE(out.find("in labclr!   ( -2)"), std::string::npos);
   EXPECT_NE(out.find("in labdis!   ( 0)"), std::string::npos);
-  EXPECT_EQ(ctx->axes.nlabdg[0], 1);
-  EXPECT_EQ(ctx->axes.nlabtp[0], kLabFloa);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabdg, 1);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabtp, kLabFloa);
 
   labels("CLOG", "XZ");
-  EXPECT_EQ(ctx->axes.nlabtp[0], kLabClog);
-  EXPECT_EQ(ctx->axes.nlgsty[0], 1);
-  EXPECT_EQ(ctx->axes.nexplb[0], 1);
-  EXPECT_EQ(ctx->axes.nlabtp[1], kLabFloa);
-  EXPECT_EQ(ctx->axes.nlabtp[2], kLabClog);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabtp, kLabClog);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlgsty, 1);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nexplb, 1);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nlabtp, kLabFloa);
+  EXPECT_EQ(ctx->axes.axis[2].lent.nlabtp, kLabClog);
   labels("SECO", "y");
-  EXPECT_EQ(ctx->axes.naxknd[1], kKindTime);
+  EXPECT_EQ(ctx->axes.axis[1].lent.naxknd, kKindTime);
   labels("MAPN", "y");
-  EXPECT_EQ(ctx->axes.naxknd[1], kKindMap);
+  EXPECT_EQ(ctx->axes.axis[1].lent.naxknd, kKindMap);
   labels("DATE", "y");
-  EXPECT_EQ(ctx->axes.naxknd[1], kKindDate);
+  EXPECT_EQ(ctx->axes.axis[1].lent.naxknd, kKindDate);
   labels("ELOG", "y");
-  EXPECT_EQ(ctx->axes.nlgsty[1], 3);
-  EXPECT_EQ(ctx->axes.naxknd[1], kKindNumber);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nlgsty, 3);
+  EXPECT_EQ(ctx->axes.axis[1].lent.naxknd, kKindNumber);
 
   labels("MAXI", "BARS");
   labels("BOTH", "pie");
@@ -439,23 +439,23 @@ TEST_F(LabelTest, LabelSettersAndTheirRanges) {
   EXPECT_EQ(ctx->plots.npielt, 3);
   EXPECT_EQ(ctx->plots.nconlt, 2);
   labdig(-2, "X");
-  EXPECT_EQ(ctx->axes.nautdg[0], 1);
-  EXPECT_EQ(ctx->axes.nlabdg[0], 1);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nautdg, 1);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabdg, 1);
   digits(3, "X");
-  EXPECT_EQ(ctx->axes.nautdg[0], 0);
-  EXPECT_EQ(ctx->axes.nlabdg[0], 3);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nautdg, 0);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabdg, 3);
   digits(2, "DATA");
   labdig(4, "PERCENT");
   EXPECT_EQ(ctx->plots.npiedd, 2);
   EXPECT_EQ(ctx->plots.npiedp, 4);
   intax();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(ctx->axes.nlabdg[i], -1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ctx->axes.axis[i].lent.nlabdg, -1);
   labpos("BELO", "BAR");
   EXPECT_EQ(ctx->plots.nbarlp, 23);
   labpos("ALIG", "PIE");
   EXPECT_EQ(ctx->plots.npielp, 2);
   labtyp("VERT", "XY");
-  EXPECT_EQ(ctx->axes.nlabor[1], 1);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nlabor, 1);
   labtyp("HORI", "POL");
   EXPECT_EQ(ctx->axes.npolhl, 1);
   labtyp("HORI", "Y");
@@ -465,7 +465,7 @@ TEST_F(LabelTest, LabelSettersAndTheirRanges) {
   labdis(400, "CON");
   EXPECT_EQ(ctx->plots.xconld, 400.0);
   labdis(-10, "X");
-  EXPECT_EQ(ctx->axes.nlabds[0], -10);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabds, -10);
   labclr(3, "CON");
   EXPECT_EQ(ctx->plots.nconlc, 3);
   labl3d("PARA");
@@ -474,10 +474,10 @@ TEST_F(LabelTest, LabelSettersAndTheirRanges) {
   reset("LABELS");
   reset("LABDIS");
   reset("DIGITS");
-  EXPECT_EQ(ctx->axes.nlabtp[0], kLabFloa);
-  EXPECT_EQ(ctx->axes.nlabds[0], 24);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabtp, kLabFloa);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabds, 24);
   EXPECT_EQ(ctx->plots.xconld, 500.0);
-  EXPECT_EQ(ctx->axes.nlabdg[2], 1);
+  EXPECT_EQ(ctx->axes.axis[2].lent.nlabdg, 1);
 }
 
 }  // namespace

@@ -235,8 +235,8 @@ TEST_F(OriginAxesTest, AxesWithTicksAndNoLabelsThroughTheOrigin) {
   ticks(1, "XY");
   EXPECT_EQ(lines_of(3).size(), 2u + 10u);
   // The label types are given back.
-  EXPECT_EQ(ctx->axes.nlabtp[0], kLabFloa);
-  EXPECT_EQ(ctx->axes.nlabtp[1], kLabFloa);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlabtp, kLabFloa);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nlabtp, kLabFloa);
   endgrf();
   // A range that does not span zero draws nothing.
   system(1, 6);

@@ -180,7 +180,7 @@ TEST_F(PolarTest, AutomaticScalingStartsTheRadiusAtZero) {
   EXPECT_EQ(x.xautsc[0][0], 2.5);  // the collected range is kept
   EXPECT_EQ(x.xaxscy[2], 0.0);
   EXPECT_EQ(x.xaxscy[3], 30.0);
-  EXPECT_EQ(x.nlabdg[1], -1);
+  EXPECT_EQ(x.axis[1].lent.nlabdg, -1);
 }
 
 TEST_F(PolarTest, TwelveAngleLabelsWithoutThreeHundredSixty) {
@@ -205,7 +205,7 @@ TEST_F(PolarTest, TwelveAngleLabelsWithoutThreeHundredSixty) {
 TEST_F(PolarTest, LabelPlacesInTheThreeLayouts) {
   open_polar();
   const AxisArea& x = ctx->axes;
-  const int h = ctx->text.nheigh, d = x.nlabds[1] + x.ntcln1;
+  const int h = ctx->text.nheigh, d = x.axis[1].lent.nlabds + x.ntcln1;
   const double t = 120 * kPi / 180;
   const double c = std::cos(t), s = std::sin(t);
   auto width = [&](const char* text) { return qqtxln(ctx, text); };
@@ -265,7 +265,7 @@ TEST_F(PolarTest, ZeroAtTheTopGoingClockwise) {
   EXPECT_NEAR(py, 1000, 1e-3);
   // The labels 0 and 90 stand above and to the right of the circle.
   const AxisArea& x = ctx->axes;
-  const int h = ctx->text.nheigh, d = x.nlabds[1] + x.ntcln1;
+  const int h = ctx->text.nheigh, d = x.axis[1].lent.nlabds + x.ntcln1;
   const std::string scale = drawn([&] { qqpang(ctx, 0, 360, 0, 90, 1000, 1000, 500, ""); });
   const std::string by_hand = drawn([&] {
     qqpcir(ctx, 1000, 1000, 500);
@@ -318,7 +318,7 @@ TEST_F(PolarTest, YpolarPutsTwelveLabelsAndTicksRoundTheCircle) {
   int widest = 0;
   for (const char* t : {"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "22"})
     widest = std::max(widest, qqtxln(ctx, t));
-  const int y = 1000 + 520 + x.nnamds[1] + x.ntcln1 + x.nlabds[1] + widest;
+  const int y = 1000 + 520 + x.axis[1].lent.nnamds + x.ntcln1 + x.axis[1].lent.nlabds + widest;
   const std::string name = drawn([&] { qqtxta(ctx, "Hours", 1000 - qqtxln(ctx, "Hours") / 2, y, 0, ctx->text.nheigh); });
   EXPECT_EQ(scale.substr(scale.size() - name.size()), name);
   // A scale without a range gives the scaling warning and nothing.

@@ -183,7 +183,7 @@ TEST_F(SingleAxesTest, LinesAndAxesThroughTheOrigin) {
 TEST_F(SingleAxesTest, AdditionalLabelsAtTheirPlaces) {
   open_system();
   const AxisArea& x = ctx->axes;
-  const int h = ctx->text.nheigh, major = x.ntcln1, minor = x.ntcln2, dist = x.nlabds[0];
+  const int h = ctx->text.nheigh, major = x.ntcln1, minor = x.ntcln2, dist = x.axis[0].lent.nlabds;
   auto len = [&](const char* t) { return qqtxln(ctx, t); };
   auto widest = [&](int axis) {
     const double* s = axis == 1 ? x.xaxscx : x.xaxscy;
@@ -245,7 +245,7 @@ TEST_F(SingleAxesTest, AdditionalLabelsAtTheirPlaces) {
     // Tick lengths and distances are as before.
     EXPECT_EQ(x.ntcln1, major);
     EXPECT_EQ(x.ntcln2, minor);
-    EXPECT_EQ(x.nlabds[1], dist);
+    EXPECT_EQ(x.axis[1].lent.nlabds, dist);
   }
 }
 
@@ -255,7 +255,7 @@ TEST_F(SingleAxesTest, AdditionalLabelOfTheColourBar) {
   graf3(0, 10, 0, 2, 0, 100, 0, 20, 0, 1, 0, 0.5);
   ASSERT_EQ(ctx->core.nlevel, 3);
   const AxisArea& x = ctx->axes;
-  const int h = ctx->text.nheigh, major = x.ntcln1, dist = x.nlabds[2];
+  const int h = ctx->text.nheigh, major = x.ntcln1, dist = x.axis[2].lent.nlabds;
   // The bar right of the system (FIXE): its axis at x + width; the value
   // 0.5 half way up its length from the corner.
   const int px = 300 + 1000 + x.nspcbr + x.nwidbr + x.nvkxbr;
@@ -300,16 +300,24 @@ TEST_F(SingleAxesTest, AdditionalLabelFailures) {
 
 // ---- Exchange of axis settings -------------------------------------------------
 
-// The exchange of two axes restated field by field.
+// The exchange of two axes restated field by field: value kind, axis line,
+// label type, label and name distances, decimals and their estimate, tick
+// count, logarithmic scaling, logarithmic label style, exponent labels,
+// user-label count, tick and label position, label orientation, axis ends,
+// name and label justification, the user label texts (every slot: those
+// beyond the counts are empty) and the four colours.
 void exchange_by_hand(AxisArea& x, int a, int b) {
-  int32_t* const fields[] = {x.naxknd, x.naxlin, x.nlabtp, x.nlabds, x.nnamds, x.nlabdg,
-                             x.nautdg, x.nticks, x.nlog,   x.nlgsty, x.nexplb, x.nmylab,
-                             x.nticps, x.nlabps, x.nlabor, x.naxend, x.nnamju, x.nlabju};
-  auto used = [](int32_t n) { return std::min<int64_t>(kMyLabels, std::llabs(n)); };
-  const int64_t labels = std::max(used(x.nmylab[a]), used(x.nmylab[b]));
-  for (int32_t* f : fields) std::swap(f[a], f[b]);
-  for (int k = 0; k < labels; ++k) std::swap(x.cmylab[a][k], x.cmylab[b][k]);
-  std::swap(x.naxclr[a], x.naxclr[b]);
+  int32_t AxisExchange::*const fields[] = {
+      &AxisExchange::naxknd, &AxisExchange::naxlin, &AxisExchange::nlabtp, &AxisExchange::nlabds,
+      &AxisExchange::nnamds, &AxisExchange::nlabdg, &AxisExchange::nautdg, &AxisExchange::nticks,
+      &AxisExchange::nlog,   &AxisExchange::nlgsty, &AxisExchange::nexplb, &AxisExchange::nmylab,
+      &AxisExchange::nticps, &AxisExchange::nlabps, &AxisExchange::nlabor, &AxisExchange::naxend,
+      &AxisExchange::nnamju, &AxisExchange::nlabju};
+  AxisExchange& p = x.axis[a].lent;
+  AxisExchange& q = x.axis[b].lent;
+  for (auto f : fields) std::swap(p.*f, q.*f);
+  for (int k = 0; k < kMyLabels; ++k) std::swap(p.cmylab[k], q.cmylab[k]);
+  std::swap(p.naxclr, q.naxclr);
 }
 
 TEST_F(SingleAxesTest, ExchangingTwiceIsTheIdentityOverEveryField) {
@@ -324,7 +332,7 @@ TEST_F(SingleAxesTest, ExchangingTwiceIsTheIdentityOverEveryField) {
       AxisArea& x = ctx->axes;
       auto* bytes = reinterpret_cast<unsigned char*>(&x);
       for (size_t k = 0; k < sizeof x; ++k) bytes[k] = static_cast<unsigned char>(random());
-      for (int32_t& n : x.nmylab) n = static_cast<int32_t>(random() % 241) - 120;
+      for (AxisSettings& a : x.axis) a.lent.nmylab = static_cast<int32_t>(random() % 241) - 120;
       AxisArea original;
       std::memcpy(&original, &x, sizeof x);
       AxisArea expected;
@@ -344,15 +352,15 @@ TEST_F(SingleAxesTest, ExchangingTwiceIsTheIdentityOverEveryField) {
   // axis (they are no part of the exchange).
   AxisArea& x = ctx->axes;
   std::memset(&x, 0, sizeof x);
-  x.cname[0][0] = 'x';
-  x.ndtord[0] = 3;
-  x.ntcmod[0] = 2;
+  x.axis[0].kept.cname[0] = 'x';
+  x.axis[0].kept.ndtord = 3;
+  x.axis[0].kept.ntcmod = 2;
   x.naxlnx = 7;
   x.xaxscx[0] = 1.5;
   qqswax(ctx, 1, 2);
-  EXPECT_STREQ(x.cname[0], "x");
-  EXPECT_EQ(x.ndtord[0], 3);
-  EXPECT_EQ(x.ntcmod[0], 2);
+  EXPECT_STREQ(x.axis[0].kept.cname, "x");
+  EXPECT_EQ(x.axis[0].kept.ndtord, 3);
+  EXPECT_EQ(x.axis[0].kept.ntcmod, 2);
   EXPECT_EQ(x.naxlnx, 7);
   EXPECT_EQ(x.xaxscx[0], 1.5);
   // The plot ends with its own settings.

@@ -90,7 +90,7 @@ TEST_F(SmithTest, RealLabelsTakeTheLabelSettingsOfY) {
     return s;
   }();
   const AxisArea& x = ctx->axes;
-  const int h = ctx->text.nheigh, y = 1100 + x.nlabds[0];
+  const int h = ctx->text.nheigh, y = 1100 + x.axis[0].lent.nlabds;
   const std::string by_hand = [&] {
     qqflsh(ctx);
     recorded().clear();

@@ -119,11 +119,11 @@ TEST_F(TickTest, LogarithmicTicks) {
 
 TEST_F(TickTest, DateTicks) {
   basdat(1, 1, 2023);
-  ctx->axes.naxknd[0] = kKindDate;
+  ctx->axes.axis[0].lent.naxknd = kKindDate;
   // Monthly labels from 1 February on 15 January .. 15 April with a tick
   // at every day, the days before the first label included.
   const double a = 14, e = 104, org = 31;  // 15 Jan, 15 Apr, 1 Feb
-  ctx->axes.ndtstp[0] = 1;
+  ctx->axes.axis[0].kept.ndtstp = 1;
   ticmod("DAYS", "X");
   qqtick(ctx, a, e, org, 1, 91, 16, 24, 2, 0, 500, 0, 0, 1);
   std::vector<Tick> got = take();
@@ -134,7 +134,7 @@ TEST_F(TickTest, DateTicks) {
   EXPECT_EQ(got, want);
 
   // Month ticks on quarterly labels: a tick at every first of a month.
-  ctx->axes.ndtstp[0] = 2;
+  ctx->axes.axis[0].kept.ndtstp = 2;
   ticmod("MONT", "X");
   qqtick(ctx, 0, 364, 0, 1, 365, 16, 24, 2, 0, 500, 0, 0, 1);
   got = take();
@@ -146,7 +146,7 @@ TEST_F(TickTest, DateTicks) {
   EXPECT_EQ(got, want);
 
   // Hour ticks on day labels: 24 ticks per day, every 24th major.
-  ctx->axes.ndtstp[0] = 0;
+  ctx->axes.axis[0].kept.ndtstp = 0;
   ticmod("HOUR", "X");
   qqtick(ctx, 0, 2, 0, 1, 481, 16, 24, 2, 0, 500, 0, 0, 1);
   got = take();
@@ -182,8 +182,8 @@ TEST_F(TickTest, TickLoopsAreBounded) {
   EXPECT_LE(recorded_polylines().size(), static_cast<size_t>(20 * kMaxTicks));
   recorded().clear();
   basdat(1, 1, 2000);
-  ctx->axes.naxknd[0] = kKindDate;
-  ctx->axes.ndtstp[0] = 1;
+  ctx->axes.axis[0].lent.naxknd = kKindDate;
+  ctx->axes.axis[0].kept.ndtstp = 1;
   ticmod("DAYS", "X");
   qqtick(ctx, 0, 1e15, 0, 1, 1001, 16, 24, 2, 100, 500, 0, 0, 1);
   qqflsh(ctx);
@@ -227,23 +227,23 @@ TEST_F(TickTest, Setters) {
   EXPECT_NE(out.find("in ticpos!   (SIDE)"), std::string::npos);
   EXPECT_NE(out.find("in ticmod!   (WEEK)"), std::string::npos);
   EXPECT_NE(out.find("in logtic!   (HALF)"), std::string::npos);
-  EXPECT_EQ(ctx->axes.nticks[0], 2);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nticks, 2);
   EXPECT_EQ(ctx->axes.ntcln1, 24);
   EXPECT_EQ(ctx->axes.ntcln2, 16);
   ticks(5, "yz");
   ticpos("REVE", "Z");
   ticmod("DMON", "x");
   logtic("FULL");
-  EXPECT_EQ(ctx->axes.nticks[0], 2);
-  EXPECT_EQ(ctx->axes.nticks[1], 5);
-  EXPECT_EQ(ctx->axes.nticps[2], 1);
-  EXPECT_EQ(ctx->axes.ntcmod[0], 6);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nticks, 2);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nticks, 5);
+  EXPECT_EQ(ctx->axes.axis[2].lent.nticps, 1);
+  EXPECT_EQ(ctx->axes.axis[0].kept.ntcmod, 6);
   EXPECT_EQ(ctx->axes.nlgtic, 1);
   reset("TICKS");
   reset("TICPOS");
   reset("LOGTIC");
-  EXPECT_EQ(ctx->axes.nticks[1], 2);
-  EXPECT_EQ(ctx->axes.nticps[2], 0);
+  EXPECT_EQ(ctx->axes.axis[1].lent.nticks, 2);
+  EXPECT_EQ(ctx->axes.axis[2].lent.nticps, 0);
   EXPECT_EQ(ctx->axes.nlgtic, 0);
   // Nominal lengths follow the unit of the next plot.
   tlvfin();

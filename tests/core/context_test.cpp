@@ -284,8 +284,8 @@ TEST_F(ContextTest, TooManyThreadsWarnsAndLeavesTheCallUndone) {
   EXPECT_EQ(after_setter, nullptr);
   EXPECT_EQ(mine->core.nerrdv, 0);
   EXPECT_EQ(second->core.nerrdv, 0);
-  EXPECT_EQ(mine->axes.nlog[0], 0);
-  EXPECT_EQ(second->axes.nlog[0], 0);
+  EXPECT_EQ(mine->axes.axis[0].lent.nlog, 0);
+  EXPECT_EQ(second->axes.axis[0].lent.nlog, 0);
   stage.store(2);
   holder.join();
   PlotContext* later = nullptr;

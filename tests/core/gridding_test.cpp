@@ -138,11 +138,11 @@ TEST_F(GetmatTest, NeighbourhoodAndExponentSettings) {
 TEST_F(GetmatTest, LimitSources) {
   // Logarithmic X: limits 10^0 .. 10^2, nodes at 1, 50.5, 100.
   c_->axes.xaxscx[1] = 2.0;
-  c_->axes.nlog[0] = 1;
+  c_->axes.axis[0].lent.nlog = 1;
   Grid g = run({50.5}, {1.0}, {8.0}, 3, 3);
   EXPECT_EQ(g.n(1, 1), -1);
   EXPECT_EQ(g.at(1, 1), 8.0);
-  c_->axes.nlog[0] = 0;
+  c_->axes.axis[0].lent.nlog = 0;
 
   // A 3-D axis system takes the limits of its own scaling.
   c_->axes.naxtyp = 3;

@@ -1,5 +1,6 @@
 // Rounding, angles, normals and the least-squares line.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -69,6 +70,34 @@ TEST_F(GeometryTest, Rounding) {
   EXPECT_EQ(qqnint(1e300), 2147483647);
   EXPECT_EQ(qqnint(-1e300), -2147483647 - 1);
   EXPECT_DOUBLE_EQ(qqrad(180.0), 180.0 * 0.01745329277777778);
+}
+
+// The one conversion of doubles to integers: truncation toward zero,
+// saturation at the given limits, one rule for values that are not numbers.
+TEST(SaturateInt, TruncatesSaturatesAndGivesOneValueForNaN) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double v;
+    int lo, hi, want;
+  };
+  const int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const Case cases[] = {
+      {2.9, kMin, kMax, 2},         {-2.9, kMin, kMax, -2},     {-0.7, kMin, kMax, 0},
+      {1e300, kMin, kMax, kMax},    {-1e300, kMin, kMax, kMin}, {2147483647.5, kMin, kMax, kMax},
+      {inf, kMin, kMax, kMax},      {-inf, kMin, kMax, kMin},   {nan, kMin, kMax, 0},
+      {3e9, -2000000000, 2000000000, 2000000000},                {-3e9, -2000000000, 2000000000, -2000000000},
+      {nan, -2000000000, 2000000000, 0},                          {255.7, 0, 255, 255},
+      {-4.0, 0, 255, 0},            {nan, 1, 40, 1},            {nan, -40, -8, -8},
+      {12.99, 8, 40, 12},           {-inf, 8, 40, 8},           {inf, -40, -8, -8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(saturate_int(c.v, c.lo, c.hi), c.want) << c.v << " in " << c.lo << ".." << c.hi;
+  // Wider types keep values an int cannot hold and saturate at their own range.
+  EXPECT_EQ(saturate_int<int64_t>(9.5e15), static_cast<int64_t>(9500000000000000));
+  EXPECT_EQ(saturate_int<int64_t>(1e300), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(saturate_int<int64_t>(-1e300), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(saturate_int<int64_t>(nan, -5, 5), 0);
+  static_assert(saturate_int(7.9, 0, 5) == 5);
 }
 
 TEST_F(GeometryTest, AngleNormalisation) {

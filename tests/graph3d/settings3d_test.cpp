@@ -181,7 +181,7 @@ TEST_F(Settings3dTest, FiguresNeedAThreeDimensionalAxisSystem) {
 
 TEST_F(Settings3dTest, UserPointsInBoxCoordinates) {
   enter_3d();
-  ctx->axes.nlog[2] = 1;  // Z logarithmic: 1 .. 1000 as exponents 0 .. 3
+  ctx->axes.axis[2].lent.nlog = 1;  // Z logarithmic: 1 .. 1000 as exponents 0 .. 3
   ctx->g3d.xax3d[2][0] = 0.0;
   ctx->g3d.xax3d[2][1] = 3.0;
   ctx->g3d.xbox3d[0] = 2.0;

@@ -135,16 +135,34 @@ TEST_F(ColourCellsTest, ExactRectanglesCoverTheAxisRange) {
 }
 
 TEST_F(ColourCellsTest, SymbolsIgnoreTheSubCells) {
+  // An output that takes whole symbols shows where each one goes and in
+  // which colour.
+  test::install_shape_recorder(ctx, 1);
+  clear();
+  // The grid over 2..8 (sursze), so that every symbol lies inside the
+  // clipping of the axis area and goes to the output whole.
+  sursze(2, 8, 2, 8);
   shdmod("SYMB", "CURV");
+  const int start = ctx->draw.nclr;
   crvmat(kZ, 3, 2, 5, 5);
   qqflsh(ctx);
-  EXPECT_TRUE(cells().empty());
-  int colours = 0;
-  for (const auto& op : test::recorded())
-    if (op.op == -1) ++colours;
-  // One colour per grid point, then the colour of the start.
-  EXPECT_EQ(colours, 7);
   shdmod("RECT", "CURV");
+  EXPECT_TRUE(cells().empty());
+  // One symbol on each grid point, none on the points of the sub-cells,
+  // each in the colour of its value; the colour of the start comes back.
+  const auto& shapes = test::recorded_shapes();
+  ASSERT_EQ(shapes.size(), 6u);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const test::RecordedShape& s = shapes[i * 2 + j];
+      EXPECT_EQ(s.kind, 'S');
+      const auto p = at(2 + i * 3.0, 2 + j * 6.0);
+      ASSERT_FALSE(s.points.empty());
+      EXPECT_NEAR(s.points[0].first, p.first, 1.0) << i << "," << j;
+      EXPECT_NEAR(s.points[0].second, p.second, 1.0) << i << "," << j;
+      EXPECT_EQ(s.colour, qqzclr(ctx, kZ[i * 2 + j])) << i << "," << j;
+    }
+  EXPECT_EQ(ctx->draw.nclr, start);
 }
 
 TEST_F(ColourCellsTest, MeshOnlyAndMeshAlongCellEdges) {
@@ -304,10 +322,10 @@ TEST_F(ColourCellsTest, LogFlagsAndDataRangeLeftAsFound) {
   axsscl("LOG", "X");
   graf3(0, 2, 0, 1, 0, 10, 0, 1, 0, 4, 0, 1);
   autres(-3, -2);
-  const int log = ctx->axes.nlog[0];
+  const int log = ctx->axes.axis[0].lent.nlog;
   const double lo = ctx->axes.xvalrg[0][0], hi = ctx->axes.xvalrg[0][1];
   crvmat(kZ, 3, 2, 1, 1);
-  EXPECT_EQ(ctx->axes.nlog[0], log);
+  EXPECT_EQ(ctx->axes.axis[0].lent.nlog, log);
   EXPECT_EQ(ctx->axes.xvalrg[0][0], lo);
   EXPECT_EQ(ctx->axes.xvalrg[0][1], hi);
   EXPECT_EQ(log, 1);

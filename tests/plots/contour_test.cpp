@@ -238,9 +238,21 @@ TEST_F(ContourTest, SingleRowGridsGiveSinglePointLines) {
   const double z[4] = {0, 2, 0, 2};
   contur(x, 1, y, 4, z, 1.0);
   qqflsh(ctx);
-  for (const auto& r : recorded()) EXPECT_EQ(r.op, 3);
-  EXPECT_FALSE(recorded().empty());
+  // Along the one column the level is crossed between each pair of
+  // points, at y = 0.5, 1.5 and 2.5: each crossing is a line of one point,
+  // a move without a draw.
+  std::vector<test::Point> points;
+  for (const auto& r : recorded()) {
+    EXPECT_EQ(r.op, 3);
+    if (r.op == 3) points.push_back(test::user_point(ctx, r.u, r.v));
+  }
   recorded().clear();
+  std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  ASSERT_EQ(points.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(points[k].first, 1.0, 0.02) << k;
+    EXPECT_NEAR(points[k].second, 0.5 + k, 0.02) << k;
+  }
 }
 
 TEST_F(ContourTest, ConmatSpreadsTheGridOverTheAxisScaling) {

@@ -465,14 +465,14 @@ TEST_F(SplineTest, NaNOrdinatesArePassedOn) {
 }
 
 TEST_F(SplineTest, LogarithmicXAxisSamplesEquidistantInLog) {
-  ctx->axes.nlog[0] = 1;
+  ctx->axes.axis[0].lent.nlog = 1;
   splmod(3, 5);
   const std::vector<double> x = {1, 10, 100, 1000, 10000, 100000};
   const std::vector<double> y = {0, 1, 2, 3, 4, 5};
   ASSERT_EQ(run(x, y), 6);
   const double want[] = {1, 10, 100, 1000, 10000, 100000};
   for (int j = 0; j < 6; ++j) EXPECT_DOUBLE_EQ(xs[j], want[j]) << j;
-  ctx->axes.nlog[0] = 0;
+  ctx->axes.axis[0].lent.nlog = 0;
   ASSERT_EQ(run(x, y), 6);
   EXPECT_DOUBLE_EQ(xs[1], 1 + 99999.0 / 5);
 }
@@ -617,7 +617,7 @@ TEST_F(SplineCurveTest, MapConvertsAndNonFinitePointsBreakTheLine) {
 
 TEST_F(SplineCurveTest, LogarithmicYAxisClampsNonPositiveValues) {
   ctx->plots.npolcv = kCurveSpli;
-  ctx->axes.nlog[1] = 1;
+  ctx->axes.axis[1].lent.nlog = 1;
   splmod(3, 50);
   // The spline dips below zero between the first points.
   const double x[] = {0, 1, 2, 3, 4}, y[] = {5, 0.01, 5, 5, 5};

@@ -359,25 +359,22 @@ class ThreeDArrowTest(unittest.TestCase):
 class WarningTest(unittest.TestCase):
     def test_bad_arguments_warn_and_draw_nothing(self):
         body = """
-        talvek.metafl("VIRT")
-        talvek.tlvini()
-        talvek.errmod("PROT", "OFF")
         talvek.graf(0.0, 10.0, 0.0, 1.0, 0.0, 10.0, 0.0, 1.0)
-        talvek.vecfld([1.0], [1.0], [1.0], [1.0], 1, 10000)
-        talvek.vecf3d([1.0], [1.0], [1.0], [1.0], [1.0], [1.0], 1, 1)
-        talvek.crvmat([[1.0, 2.0], [3.0, 4.0]], 2, 2, 1, 1)
+        {bad2d}
         talvek.endgrf()
         talvek.graf3(0.0, 10.0, 0.0, 1.0, 0.0, 10.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0)
-        talvek.crvmat([[1.0, 2.0], [3.0, 4.0]], 2, 2, 0, 1)
-        talvek.vectr3(0.0, 0.0, 0.0, 1.0, 1.0, 1.0, -3)
-        talvek.field3d([1.0], [1.0], [1.0], [2.0], [2.0], [2.0], 1, 1)
+        {bad3d}
         talvek.endgrf()
-        talvek.tlvfin()
         """
-        r = run_python(script(body))
-        self.assertEqual(r.returncode, 0, r.stderr)
-        lines = [l for l in r.stdout.splitlines() if "Warning" in l]
-        self.assertEqual(len(lines), 6, r.stdout)
+        bad2d = ("talvek.vecfld([1.0], [1.0], [1.0], [1.0], 1, 10000); "
+                 "talvek.vecf3d([1.0], [1.0], [1.0], [1.0], [1.0], [1.0], 1, 1); "
+                 "talvek.crvmat([[1.0, 2.0], [3.0, 4.0]], 2, 2, 1, 1)")
+        bad3d = ("talvek.crvmat([[1.0, 2.0], [3.0, 4.0]], 2, 2, 0, 1); "
+                 "talvek.vectr3(0.0, 0.0, 0.0, 1.0, 1.0, 1.0, -3); "
+                 "talvek.field3d([1.0], [1.0], [1.0], [2.0], [2.0], [2.0], 1, 1)")
+        page, _, out = run_png(self, body.format(bad2d=bad2d, bad3d=bad3d))
+        lines = [l for l in out.splitlines() if "Warning" in l]
+        self.assertEqual(len(lines), 6, out)
         self.assertIn("Warning 2", lines[0])
         self.assertIn("vecfld", lines[0])
         self.assertIn("Warning 3", lines[1])
@@ -385,6 +382,14 @@ class WarningTest(unittest.TestCase):
         self.assertIn("crvmat", lines[3])
         self.assertIn("vectr3", lines[4])
         self.assertIn("Warning 35", lines[5])
+        # Nothing drawn: the page holds the two axis systems alone, pixel
+        # for pixel as without the refused calls.
+        axes_only, _, out = run_png(self, body.format(bad2d="pass", bad3d="pass"))
+        self.assertNotIn("Warning", out)
+        self.assertTrue((axes_only != axes_only[0, 0]).any())
+        self.assertEqual(page.shape, axes_only.shape)
+        differ = int((page != axes_only).sum())
+        self.assertEqual(differ, 0, "%d pixels drawn by refused calls" % differ)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 // device fonts (also against the font metric files), the Symbol and italic
 // fonts that stand in for Greek and italic text under psmode, heights, the
 // stroke-font fallbacks, hwfont and x11fnt.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -570,14 +571,79 @@ TEST_F(DeviceFontTest, PdfTextOperations) {
 }
 
 TEST_F(DeviceFontTest, TurnedPdfPageTurnsTheText) {
+  // A landscape plot on an upright PDF page: the content is turned by 90
+  // degrees, text included, and the page asks viewers (/Rotate 90) to
+  // show it turned back.
   start("PDF", 1401, 1001);
   psfont("Times-Roman");
-  messag("A", 100, 100);
+  height(60);
+  messag("HHHHHHHH", 100, 100);
   angle(45);
-  messag("B", 300, 300);
+  messag("HHHHHHHH", 700, 700);
   const std::string file = finish("talvek.pdf");
+  EXPECT_NE(file.find("/Rotate 90"), std::string::npos);
   EXPECT_NE(file.find("0 1 -1 0 "), std::string::npos);
   EXPECT_NE(file.find("-0.71 0.71 -0.71 -0.71 "), std::string::npos);  // 45 + 90 degrees
+
+  // Rendered by poppler, the page shows the plot as drawn: the ink of
+  // each text lies where the plot put it, running the way it was written.
+  if (!test::need_programs({"pdftoppm"})) return;
+  const std::string pdf = (dir_ / "talvek.pdf").string();
+  const test::ProgramResult r =
+      test::run_program({"pdftoppm", "-r", "144", "-png", "-singlefile", pdf, (dir_ / "turned").string()});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const test::Picture pic = test::read_png((dir_ / "turned.png").string());
+  ASSERT_EQ(pic.error, "");
+  const double k = pic.width / 1401.0;  // pixels per plot unit
+  // Landscape as the plot: 1401 plot units across, 1001 down.
+  ASSERT_NEAR(pic.height, 1001 * k, 2);
+  auto is_ink = [&](int col, int row) {
+    const uint8_t* p = pic.at(col, row);
+    return p[0] + p[1] + p[2] < 3 * 128;
+  };
+  struct Ink {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+  };
+  // The box of the ink in the rows row1..row2.
+  auto ink = [&](int row1, int row2) {
+    Ink b;
+    for (int row = row1; row <= row2 && row < pic.height; ++row)
+      for (int col = 0; col < pic.width; ++col) {
+        if (!is_ink(col, row)) continue;
+        b.x1 = std::min(b.x1, col), b.x2 = std::max(b.x2, col);
+        b.y1 = std::min(b.y1, row), b.y2 = std::max(b.y2, row);
+      }
+    return b;
+  };
+  auto dark = [&](int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int row = y1; row <= y2; ++row)
+      for (int col = x1; col <= x2; ++col) n += is_ink(col, row);
+    return n;
+  };
+  // The text at angle 0: a wide, low line that begins at the plot point
+  // (100, 100), its upper left.
+  const int split = static_cast<int>(300 * k);
+  const Ink a = ink(0, split);
+  ASSERT_GE(a.x2, 0);
+  EXPECT_GT(a.x2 - a.x1, 4 * (a.y2 - a.y1));
+  EXPECT_NEAR(a.x1, 100 * k, 10 * k);
+  EXPECT_NEAR(a.y1, 100 * k, 20 * k);
+  EXPECT_LT(a.y2, 170 * k);
+  // The text at 45 degrees runs up to the right from the lower left of
+  // its box: its ink fills the lower left and upper right quarters of the
+  // box and leaves the other two nearly empty.
+  const Ink b = ink(split + 1, pic.height - 1);
+  ASSERT_GE(b.x2, 0);
+  const int w = b.x2 - b.x1, h = b.y2 - b.y1;
+  EXPECT_GT(w, 200 * k);
+  EXPECT_NEAR(w, h, 0.2 * w);
+  const int mx = b.x1 + w / 2, my = b.y1 + h / 2;
+  const int on = dark(b.x1, my + 1, mx, b.y2) + dark(mx + 1, b.y1, b.x2, my);
+  const int off = dark(b.x1, b.y1, mx, my) + dark(mx + 1, my + 1, b.x2, b.y2);
+  EXPECT_GT(on, 5 * off) << on << " " << off;
+  EXPECT_NEAR(b.x1, 700 * k, 40 * k);
+  EXPECT_NEAR(b.y2, 700 * k, 60 * k);
 }
 
 TEST_F(DeviceFontTest, SvgTextElements) {
