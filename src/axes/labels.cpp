@@ -312,12 +312,12 @@ struct LabelLine {
   double e, org, step;  // the scaling, for the widest label
   int axis;
   int nx, ny, length;   // start and length of the axis
-  bool y_axis, flip, pow10, explb;
-  int h;                // label height
-  int p;                // the line along which the labels start
-  int w10;              // width of the "10" of powers of ten
-  int just;             // justification in force (kJust...)
-  double ee;            // exponent size plus exponent shift, in heights
+  bool y_axis = false, flip = false, pow10 = false, explb = false;
+  int h = 0;            // label height
+  int p = 0;            // the line along which the labels start
+  int w10 = 0;          // width of the "10" of powers of ten
+  int just = 0;         // justification in force (kJust...)
+  double ee = 0.0;      // exponent size plus exponent shift, in heights
   // Set by the layout of the case:
   int extent = 0;       // room the labels take across the axis
   int angle = 0;
