@@ -8,8 +8,8 @@ breaks one.
    it is called; the device table is src/draw/devices.cpp. Everywhere else
    the device code `ndev` may only be handed to the device-table queries
    (qqdcls, qqdops, qqdext, qqdwin), and a format file hands it to no
-   function but these and its own: so no other variable, whatever its
-   name, holds a device code. Besides: no variable named after a device is
+   function but these and its own, nor keeps it in a field: so no other
+   variable, whatever its name, holds a device code. Besides: no variable named after a device is
    compared with a number or a named constant or switched on (a comparison
    may run over several lines), no device class gives away its code range
    (lo, hi) or has its hatch compared, the device keyword (`cdev`, the
@@ -183,11 +183,13 @@ def enclosing_call(code, pos):
 def handed_out(code, allowed_calls):
     """Lines of a format file where the device code, or a local variable
     made from it, is handed to a function other than the device-table
-    queries and the functions of the format files: (line, callee)."""
+    queries and the functions of the format files, or kept in a field of a
+    record, which other files may read: (line, what)."""
     tainted = {"ndev"}
     # What a device-table query answers is no device code.
     answers = re.sub(r"\b(?:%s)\s*%s" % ("|".join(DEVICE_QUERIES), CALL_ARGS), "0", code)
     changed = True
+    stored = {}
     while changed:
         changed = False
         for m in ASSIGN.finditer(answers):
@@ -195,9 +197,13 @@ def handed_out(code, allowed_calls):
             if name in tainted or COMPARISON.search(rhs):
                 continue
             if any(re.search(r"\b%s\b" % re.escape(t), rhs) for t in tainted):
+                if re.search(r"(?:\.|->)\s*$", answers[:m.start()]):
+                    stored[m.start()] = name
+                    continue
                 tainted.add(name)
                 changed = True
-    found = []
+    found = [(line_of(code, pos), "keeps the device code in the field %s" % name)
+             for pos, name in sorted(stored.items())]
     pattern = re.compile(r"\b(?:%s)\b" % "|".join(sorted(tainted)))
     for m in pattern.finditer(code):
         call = enclosing_call(code, m.start())
@@ -206,8 +212,8 @@ def handed_out(code, allowed_calls):
         name, arg = call
         if name in allowed_calls or COMPARISON.search(arg):
             continue
-        found.append((line_of(code, m.start()), name))
-    return found
+        found.append((line_of(code, m.start()), "hands the device code to %s outside the format files" % name))
+    return sorted(found)
 
 
 def device_branches(src):
@@ -223,9 +229,8 @@ def device_branches(src):
     for rel, code in texts.items():
         if rel in allowed:
             if rel in formats:
-                for number, callee in handed_out(code, allowed_calls):
-                    findings.append("%s:%d: hands the device code to %s outside the format files"
-                                    % (rel, number, callee))
+                for number, what in handed_out(code, allowed_calls):
+                    findings.append("%s:%d: %s" % (rel, number, what))
             continue
         found = []
         # A query's argument may stand on a line of its own.

@@ -151,8 +151,8 @@ class CheckSourcesTest(unittest.TestCase):
 
     def test_a_format_file_hands_the_code_to_no_other_function(self):
         # The device code leaves a format file only through the device-table
-        # queries and the functions of the format files; a variable made
-        # from it counts as the code. The callee compares it under a name of
+        # queries and the functions of the format files, and is kept in no
+        # field of a record; a variable made from it counts as the code. The callee compares it under a name of
         # its own (code, kind), which the hand-over already betrays.
         gadget = """\
 #include "draw/device_ops.h"
@@ -171,6 +171,8 @@ int gadget_open(PlotContext* ctx) {
   const bool eps = c.ndev == 503;
   win_open(ctx, slot, eps);
   picture(ctx, qqdcls(c.ndev).picture);
+  ctx->ptr.pwin->code = c.ndev - 72;
+  ctx->ptr.pwin->eps = c.ndev == 503;
   return 0;
 }
 constexpr DeviceOps kGadgetOps = {.open = gadget_open};
@@ -185,6 +187,7 @@ void picture(PlotContext* ctx, int kind) { if (kind == 2) return; }
         self.assertEqual(lines, [
             "formats/gadget.cpp:5: hands the device code to win_open outside the format files",
             "formats/gadget.cpp:9: hands the device code to picture outside the format files",
+            "formats/gadget.cpp:16: keeps the device code in the field code",
         ])
 
     def test_named_constants_and_comparisons_over_lines(self):
