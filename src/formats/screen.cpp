@@ -55,8 +55,8 @@ int screen_open(PlotContext* ctx) {
   int bpp = 0, w = 0, h = 0;
   const int slot = std::max(qqdwin(c.ndev) - 1, 0);
   const int opengl = ctx->draw.pdops == &kOpenGlOps ? 1 : 0;
-  if (qqwini(ctx, slot, qqdcls(c.ndev).large, opengl, std::max(pw, 1), std::max(ph, 1), s.nwinmd, s.nwinrc, &bpp,
-             static_cast<int>(ctx->draw.nclrmd), &w, &h, s.nx11md, option) != 0)
+  if (qqwini(ctx, slot, qqdcls(c.ndev).large, opengl, std::max(pw, 1), std::max(ph, 1), s.nwinmd, s.nwinrc,
+             &bpp, static_cast<int>(ctx->draw.nclrmd), &w, &h, s.nx11md, option) != 0)
     return 53;
   c.nbpp = bpp;
   c.xscale = qqfitr(ctx, w, h);

@@ -167,8 +167,8 @@ void qqwdet(PixelDevice* dev) {
   r.rcarry = 0;
 }
 
-int qqwini(PlotContext* ctx, int slot, int large, int opengl, int pagew, int pageh, int mode, int32_t rc[4], int* bpp, int colmode,
-           int* w, int* h, int backing, int option) {
+int qqwini(PlotContext* ctx, int slot, int large, int opengl, int pagew, int pageh, int mode, int32_t rc[4],
+           int* bpp, int colmode, int* w, int* h, int backing, int option) {
   PixelDevice* dev = qqwsta(ctx, 0);
   if (!dev) return 53;
   WindowTable* t = dev->wintab;
