@@ -51,6 +51,8 @@ struct DeviceClass {
   uint32_t flags;      // kDc...
   uint8_t driver;      // driver program that symfil hands the plot file to
   double hatch;        // spacing of density-0 hatch lines in nominal units; 0: the library's
+  uint8_t picture = 0; // the picture-file kind (qqwimg) that the end of the plot writes; 0 none
+  uint8_t large = 0;   // a screen window that nearly fills the display (XWND, the OpenGL window)
 };
 
 // The operations of one output format, chosen by device code when a plot
@@ -95,6 +97,10 @@ struct MarkShape {
   const double* y;
 };
 
+// Spacing of the hatch lines of logos in nominal units (divided by the
+// unit factor), on outputs without a finer one of their own.
+constexpr double kLogoHatch = 2.0;
+
 struct DeviceOps {
   const char* name = nullptr;
   DevConv conv = DevConv::kPlain;
@@ -103,6 +109,10 @@ struct DeviceOps {
   uint8_t ownfile = 0;  // the format opens its own output (no plot file from tlvini)
   // The rules of the format's device codes (an array ending with lo = 0).
   const DeviceClass* classes = nullptr;
+  // The document can be kept in memory and handed out by pdfbuf.
+  uint8_t memdoc = 0;
+  // Spacing of the hatch lines of logos (see kLogoHatch).
+  double logohatch = kLogoHatch;
 
   // Sets xscale and nbpp and writes the head after the plot file is open.
   // Returns 0, or the number of a warning already given (the plot fails).

@@ -836,6 +836,7 @@ extern const DeviceOps kPdfOps = {
     .conv = DevConv::kPostScript,
     .ownfile = 1,
     .classes = kPdfClasses,
+    .memdoc = 1,
     .open = pdf_open,
     .vector = pdf_vector,
     .colour = pdf_colour,

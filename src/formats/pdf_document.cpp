@@ -663,7 +663,8 @@ extern "C" void pdfmod(const char* value, const char* key) {
 extern "C" int pdfbuf(char* buffer, int n) {
   PlotContext* ctx = qqlevl(0, 0, "pdfbuf");
   if (!ctx) return 0;
-  if (ctx->core.ndev != 511) {
+  const DeviceOps* ops = qqdops(ctx->core.ndev);
+  if (!ops || !ops->memdoc) {
     qqcmsg(ctx, "Output format is not PDF");
     qqwarn(ctx, 127);
     return 0;

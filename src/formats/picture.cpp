@@ -10,30 +10,36 @@ namespace talvek {
 
 namespace {
 
-// Encoder of a picture kind (1 TIFF, 2 IMAG, 4 PNG, 5 PPM, 6 BMP, 7 GIF,
-// 8 PostScript picture, 9 PDF picture): writes the region of the current
-// picture and answers 0, -1 file error, -2 no memory, or its own codes.
-struct EncoderEntry {
-  int kind;
+// A picture kind: its name, its encoder, which writes the region of the
+// current picture, and the statuses that the encoder answers for a file
+// error (warning 36) and for no memory (53); with `zlib` every other
+// status but 0 is an error of the compressor (126).
+struct PictureKind {
+  const char* name;
   PictureEncoder encode;
+  int file, memory;
+  uint8_t zlib;
 };
 
-// The picture writers register here as they are added.
-const EncoderEntry kEncoders[] = {
-    {4, qqwpnf},
-    {9, qqwpdi},
-    {1, qqwtif},
-    {2, qqvimf},
-    {5, qqwppm},
-    {6, qqwdib},
-    {7, qqwgif},
-    {8, qqwpsi},
+// The kinds by number; the picture writers register here as they are
+// added.
+const PictureKind kKinds[] = {
+    {"", nullptr, -1, -2, 0},
+    {"TIFF", qqwtif, -1, -2, 0},
+    {"IMAG", qqvimf, 1, 2, 0},  // the statuses of the IMAG transfer
+    {"", nullptr, -1, -2, 0},
+    {"PNG", qqwpnf, -1, -2, 1},
+    {"PPM", qqwppm, -1, -2, 0},
+    {"BMP", qqwdib, -1, -2, 0},
+    {"GIF", qqwgif, -1, -2, 0},
+    {"PS", qqwpsi, -1, -2, 0},   // the PostScript picture
+    {"PDF", qqwpdi, -1, -2, 0},  // the PDF picture
 };
 
-PictureEncoder encoder(int kind) {
-  for (const EncoderEntry& e : kEncoders)
-    if (e.kind == kind) return e.encode;
-  return nullptr;
+// The kind of a number; the empty kind 0 for a number without one.
+const PictureKind& kind_of(int kind) {
+  constexpr int kCount = static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
+  return kKinds[kind >= 0 && kind < kCount ? kind : 0];
 }
 
 }  // namespace
@@ -42,14 +48,12 @@ PictureEncoder encoder(int kind) {
 int qqwirs(PlotContext* ctx, int kind, int status) {
   int warning = 0;
   if (status == 0) return 0;
-  if (kind == 2) {
-    if (status == 1) warning = 36;
-    if (status == 2) warning = 53;
-  } else if (status == -1) {
+  const PictureKind& k = kind_of(kind);
+  if (status == k.file) {
     warning = 36;
-  } else if (status == -2) {
+  } else if (status == k.memory) {
     warning = 53;
-  } else if (kind == 4) {
+  } else if (k.zlib) {
     qqcmsg(ctx, "ZLIB error");
     warning = 126;
   }
@@ -58,11 +62,11 @@ int qqwirs(PlotContext* ctx, int kind, int status) {
 }
 
 int qqwenc(PlotContext* ctx, int kind) {
-  if (encoder(kind)) return 1;
+  const PictureKind& k = kind_of(kind);
+  if (k.encode) return 1;
   // The same warning as a plot on an output without a writer.
-  const char* names[] = {"", "TIFF", "IMAG", "", "PNG", "PPM", "BMP", "GIF", "PS", "PDF"};
   qqcmsg(ctx, "Output format is not available");
-  qqwstr(ctx, 240, kind >= 1 && kind <= 9 ? names[kind] : "");
+  qqwstr(ctx, 240, k.name);
   return 0;
 }
 
@@ -74,8 +78,7 @@ int qqwimg(PlotContext* ctx, FILE* fp, const char* name, int kind) {
   const int clipped = c.nimgcs ? 1 : 0;
   if (clipped)
     for (int i = 0; i < 4; ++i) region[i] = c.nimgcp[i];
-  PictureEncoder enc = encoder(kind);
-  return qqwirs(ctx, kind, enc(ctx, fp, name, region, clipped));
+  return qqwirs(ctx, kind, kind_of(kind).encode(ctx, fp, name, region, clipped));
 }
 
 }  // namespace talvek

@@ -24,8 +24,18 @@ extern const DeviceOps kRasterFileOps;
 
 namespace {
 
+// The picture files with the kind of picture (qqwimg) that each writes,
+// the picture in memory (VIRT) and the unused codes of the raster device.
+constexpr uint32_t kRasterFlags = kDcPixels | kDcPixelUnits | kDcReverse;
 const DeviceClass kRasterClasses[] = {
-    {601, 700, kDcPixels | kDcPixelUnits | kDcReverse, kDrvPixel, 0.0},
+    {601, 601, kRasterFlags, kDrvPixel, 0.0, 1},  // TIFF
+    {602, 602, kRasterFlags, kDrvPixel, 0.0, 2},  // IMAG
+    {603, 603, kRasterFlags, kDrvPixel, 0.0},
+    {604, 604, kRasterFlags, kDrvPixel, 0.0, 4},  // PNG
+    {605, 605, kRasterFlags, kDrvPixel, 0.0, 5},  // PPM
+    {606, 606, kRasterFlags, kDrvPixel, 0.0, 6},  // BMP
+    {607, 607, kRasterFlags, kDrvPixel, 0.0, 7},  // GIF
+    {608, 700, kRasterFlags, kDrvPixel, 0.0},
     {},
 };
 
@@ -138,7 +148,7 @@ int raster_close(PlotContext* ctx) {
 
 int raster_file_close(PlotContext* ctx) {
   const CoreArea& c = ctx->core;
-  const int warning = qqwimg(ctx, c.pplfil, c.cplfil, c.ndev - 600);
+  const int warning = qqwimg(ctx, c.pplfil, c.cplfil, qqdcls(c.ndev).picture);
   qqvfin(ctx);
   // A file error is reported once: the plot file is given up (and removed).
   return warning == 36 ? 0 : 1;

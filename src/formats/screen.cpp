@@ -24,8 +24,10 @@ extern const DeviceOps kOpenGlOps;
 
 namespace {
 
+// The numbered windows XWIN, XWI1..XWI8, and the large windows XWND and GL.
 const DeviceClass kScreenClasses[] = {
-    {72, 81, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
+    {72, 79, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0},
+    {80, 81, kDcScreen | kDcPixels | kDcPixelUnits | kDcWinFonts | kDcReverse, kDrvNone, 0.0, 0, 1},
     {},
 };
 
@@ -51,8 +53,10 @@ int screen_open(PlotContext* ctx) {
   if (c.npagmd == 1) std::swap(pw, ph);
   const int option = c.nclrbg + 10 * s.nwinju + 100 * s.nwintp;
   int bpp = 0, w = 0, h = 0;
-  if (qqwini(ctx, c.ndev, std::max(pw, 1), std::max(ph, 1), s.nwinmd, s.nwinrc, &bpp,
-             static_cast<int>(ctx->draw.nclrmd), &w, &h, s.nx11md, option) != 0)
+  const int slot = std::max(qqdwin(c.ndev) - 1, 0);
+  const int opengl = ctx->draw.pdops == &kOpenGlOps ? 1 : 0;
+  if (qqwini(ctx, slot, qqdcls(c.ndev).large, opengl, std::max(pw, 1), std::max(ph, 1), s.nwinmd, s.nwinrc,
+             &bpp, static_cast<int>(ctx->draw.nclrmd), &w, &h, s.nx11md, option) != 0)
     return 53;
   c.nbpp = bpp;
   c.xscale = qqfitr(ctx, w, h);

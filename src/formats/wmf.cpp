@@ -79,6 +79,7 @@ extern const DeviceOps kWmfOps = {
     .conv = DevConv::kRounded,
     .ownfile = 1,
     .classes = kWmfClasses,
+    .logohatch = 0.4,
     .open = wmf_open,
     .vector = qqmfvc,
     .colour = qqmfcl,

@@ -70,14 +70,13 @@ void qqwmfh(int width, int height, int units_per_inch, uint8_t out[kPlaceableHea
   out[21] = static_cast<uint8_t>(check >> 8);
 }
 
-int qqwmfo(PlotContext* ctx, MetafileKind kind, int device, const char* name, int width, int height,
+int qqwmfo(PlotContext* ctx, MetafileKind kind, const char* name, int width, int height,
            int placeable, int units) {
   PixelDevice* dev = qqwsta(ctx, 0);
   if (!dev) return -2;
   qqwmfx(ctx);
   auto* m = qqnew<MetafileState>();
   if (!m) return -2;
-  m->nmfdev = device;
   m->nmfwid = width;
   m->nmfhgt = height;
   m->nmfplc = kind == MetafileKind::kWmf ? placeable : 0;
@@ -226,7 +225,7 @@ int qqmfop(PlotContext* ctx, MetafileKind kind, int width, int height, int place
       qqwarn(ctx, refused);
       return refused;
     }
-    status = qqwmfo(ctx, kind, c.ndev, c.cplfil, width, height, placeable, units);
+    status = qqwmfo(ctx, kind, c.cplfil, width, height, placeable, units);
   }
   if (status == 0) return 0;
   const int warning = status == -2 ? 53 : 36;

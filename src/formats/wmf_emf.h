@@ -19,7 +19,6 @@ struct MetafileState {
   GdiDc* hmfdc;       // the metafile's drawing context
   int32_t hmfbr;      // the white solid brush selected at opening
   int32_t hmfold;     // the brush it replaced
-  int32_t nmfdev;     // device code
   int32_t nmfpcr;     // 1 once a pen was created (the previous pen is deleted when a new one is selected)
   int32_t nmfplc;     // 1: a placeable head goes before the metafile (WMF only)
   int32_t nmfunt;     // 1: 254 units per inch, 0: 1440 (twips)
@@ -37,7 +36,7 @@ constexpr int kPlaceableHead = 22;
 
 // Opens the metafile on the file: 0, -1 when the file cannot be made, -2
 // without memory.
-int qqwmfo(PlotContext* ctx, MetafileKind kind, int device, const char* name, int width, int height,
+int qqwmfo(PlotContext* ctx, MetafileKind kind, const char* name, int width, int height,
            int placeable, int units);
 // Ends the metafile and frees the state: 1 when the file was written, 0
 // with warning 36 (the file is removed) when a write failed.

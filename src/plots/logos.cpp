@@ -89,7 +89,8 @@ void draw_logo(PlotContext* ctx, double cx, double cy, int s, int line, int back
     y[i] += my;
   }
   // Outputs with a finer hatch of their own get a finer logo hatch too.
-  const double h = (qqdcls(c.ndev).hatch > 0.0 ? 0.4 : 2.0) / c.xunit;
+  const DeviceOps* ops = qqdops(c.ndev);
+  const double h = (ops ? ops->logohatch : kLogoHatch) / c.xunit;
   // The outlines go through the pen, which adds the origin.
   auto outline = [&](int first, int count) {
     double ox[12], oy[12];

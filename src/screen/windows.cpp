@@ -167,8 +167,8 @@ void qqwdet(PixelDevice* dev) {
   r.rcarry = 0;
 }
 
-int qqwini(PlotContext* ctx, int code, int pagew, int pageh, int mode, int32_t rc[4], int* bpp, int colmode,
-           int* w, int* h, int backing, int option) {
+int qqwini(PlotContext* ctx, int slot, int large, int opengl, int pagew, int pageh, int mode, int32_t rc[4],
+           int* bpp, int colmode, int* w, int* h, int backing, int option) {
   PixelDevice* dev = qqwsta(ctx, 0);
   if (!dev) return 53;
   WindowTable* t = dev->wintab;
@@ -189,15 +189,15 @@ int qqwini(PlotContext* ctx, int code, int pagew, int pageh, int mode, int32_t r
     t->registered = 1;
   }
   t->colmap = static_cast<uint8_t>(colmode);
-  t->devslot = code >= 80 ? 0 : code - 72;
-  dev->opengl = code == 81 ? 1 : 0;
+  t->devslot = slot;
+  dev->opengl = opengl ? 1 : 0;
   if (!t->ready) qqwpsu(dev);
   if (t->palmode == 3) {
     const uint8_t v = dev->whitebg ? 255 : 0;
     t->palent[0][0] = t->palent[0][1] = t->palent[0][2] = v;
   }
   *bpp = dev->bpp;
-  qqwopn(ctx, t->devslot + 1, code == 80 || code == 81, pagew, pageh, mode, rc, w, h);
+  qqwopn(ctx, t->devslot + 1, large, pagew, pageh, mode, rc, w, h);
   t->ready = 1;
   return 0;
 }

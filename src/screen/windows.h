@@ -24,14 +24,14 @@ struct PixelDevice;
 
 // ---- Windows (windows.cpp) --------------------------------------------------------
 
-// Opens screen output on device `code` (72..81): the window of the code's
-// slot for a page of pagew x pageh plot units. mode and rc as qqwopn;
-// colmode the clrmod mode, backing the x11mod mode, option = background
-// mode + 10 x justification + 100 x window type. *bpp receives the
-// display's depth, *w, *h the picture size. Returns 0, or 53 when there is
-// no memory for the device record (warning given).
-int qqwini(PlotContext* ctx, int code, int pagew, int pageh, int mode, int32_t rc[4], int* bpp, int colmode,
-           int* w, int* h, int backing, int option);
+// Opens screen output in window slot `slot` (0..7) for a page of pagew x
+// pageh plot units; opengl 1 for the OpenGL window. large, mode and rc as
+// qqwopn; colmode the clrmod mode, backing the x11mod mode, option =
+// background mode + 10 x justification + 100 x window type. *bpp receives
+// the display's depth, *w, *h the picture size. Returns 0, or 53 when
+// there is no memory for the device record (warning given).
+int qqwini(PlotContext* ctx, int slot, int large, int opengl, int pagew, int pageh, int mode, int32_t rc[4],
+           int* bpp, int colmode, int* w, int* h, int backing, int option);
 // Opens window n (1..8) for a page of pagew x pageh plot units; with large
 // set the window nearly fills the display (the screen window XWND). mode
 // is the geometry mode (0 from the page, 1 position and size given, 2 size

@@ -33,9 +33,8 @@ constexpr int kMaxQuickLevels = 1000;
 // own font.
 void open_plot(PlotContext* ctx) {
   if (ctx->core.nlevel == 0) {
-    // No output chosen yet: the class of the device code is the one of
-    // code 0.
-    if (qqdcls(ctx->core.ndev).lo == 0) metafl("cons");
+    // No output chosen yet: the device code has no output.
+    if (!qqdops(ctx->core.ndev)) metafl("cons");
     tlvini();
   }
   pagera();

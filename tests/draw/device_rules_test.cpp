@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
+#include "formats/picture.h"
 #include "support/test_support.h"
 #include "talvek.h"
 
@@ -69,6 +70,41 @@ TEST_F(DeviceRulesTest, EveryWrittenCodeHasRulesFromItsFormat) {
     EXPECT_GE(c.hi, code) << code;
     EXPECT_NE(c.lo, 0) << code << " " << ops->name;
   }
+}
+
+TEST_F(DeviceRulesTest, WhatTheKernelAsksOfAnOutputIsDataOfItsFormat) {
+  // The picture each raster file writes, the large screen windows, the PDF
+  // document kept for pdfbuf and the finer logo hatch of WMF: nothing
+  // else answers them, so a code that lost its row would lose its file or
+  // its look.
+  PlotContext* ctx = qqlevl(0, 3, "test");
+  struct Case {
+    int code;
+    int picture, large, memdoc;
+    double logohatch;
+  };
+  const Case cases[] = {
+      {601, 1, 0, 0, kLogoHatch}, {602, 2, 0, 0, kLogoHatch}, {603, 0, 0, 0, kLogoHatch},
+      {604, 4, 0, 0, kLogoHatch}, {605, 5, 0, 0, kLogoHatch}, {606, 6, 0, 0, kLogoHatch},
+      {607, 7, 0, 0, kLogoHatch}, {72, 0, 0, 0, kLogoHatch},  {79, 0, 0, 0, kLogoHatch},
+      {80, 0, 1, 0, kLogoHatch},  {81, 0, 1, 0, kLogoHatch},  {221, 0, 0, 0, 0.4},
+      {231, 0, 0, 0, kLogoHatch}, {511, 0, 0, 1, kLogoHatch}, {501, 0, 0, 0, kLogoHatch},
+      {801, 0, 0, 0, kLogoHatch},
+  };
+  for (const Case& cs : cases) {
+    const DeviceClass& c = qqdcls(cs.code);
+    const DeviceOps* ops = qqdops(cs.code);
+    ASSERT_NE(ops, nullptr) << cs.code;
+    EXPECT_EQ(c.picture, cs.picture) << cs.code;
+    EXPECT_EQ(c.large, cs.large) << cs.code;
+    EXPECT_EQ(ops->memdoc, cs.memdoc) << cs.code;
+    EXPECT_EQ(ops->logohatch, cs.logohatch) << cs.code;
+    // A picture that the end of the plot writes has its encoder.
+    if (cs.picture) EXPECT_EQ(qqwenc(ctx, cs.picture), 1) << cs.code;
+  }
+  // No output chosen: code 0 has no format, which is what the quick plots
+  // ask before they choose the screen window.
+  EXPECT_EQ(qqdops(0), nullptr);
 }
 
 TEST_F(DeviceRulesTest, DefaultOutputIsVazazo) {
