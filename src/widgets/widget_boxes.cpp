@@ -45,49 +45,6 @@ Box* box_of(int64_t frame) {
   return it == boxes().end() ? nullptr : it->second;
 }
 
-std::u16string u16(const std::string& s) {
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.c_str());
-  while (*p) {
-    uint32_t c = *p;
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (more) c &= 0x3F >> more;
-    ++p;
-    for (; more > 0 && (*p & 0xC0) == 0x80; --more, ++p) c = c << 6 | (*p & 63);
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
-
-std::string u8(const std::u16string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 63));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | ((c >> 6) & 63));
-      out += static_cast<char>(0x80 | (c & 63));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | ((c >> 12) & 63));
-      out += static_cast<char>(0x80 | ((c >> 6) & 63));
-      out += static_cast<char>(0x80 | (c & 63));
-    }
-  }
-  return out;
-}
-
 bool is_folder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -119,7 +76,7 @@ void fill_files(Box& b) {
   b.entries.insert(b.entries.end(), folders.begin(), folders.end());
   b.entries.insert(b.entries.end(), files.begin(), files.end());
   qqxwlr(b.files);
-  for (const std::string& e : b.entries) qqxwad(b.files, u16(e).c_str());
+  for (const std::string& e : b.entries) qqxwad(b.files, wsys::utf16_of(e).c_str());
 }
 
 void answer(int64_t frame, int id) {
@@ -160,7 +117,7 @@ int64_t box_proc(int64_t h, int msg, int64_t wp, int64_t lp) {
     if (k < 0 || k >= static_cast<int>(b->entries.size())) return 0;
     const std::string e = b->entries[k];
     const bool folder = !e.empty() && e.back() == '/';
-    if (!folder) qqxwst(b->name, u16(e).c_str());
+    if (!folder) qqxwst(b->name, wsys::utf16_of(e).c_str());
     if (code == kLbnDblClk) {
       if (folder) enter(*b, e);
       else answer(h, kIdOk);
@@ -207,7 +164,7 @@ std::vector<std::u16string> lines_of(const char* text) {
   size_t at = 0;
   for (;;) {
     const size_t nl = t.find('\n', at);
-    out.push_back(u16(t.substr(at, nl == std::string::npos ? std::string::npos : nl - at)));
+    out.push_back(wsys::utf16_of(t.substr(at, nl == std::string::npos ? std::string::npos : nl - at)));
     if (nl == std::string::npos) break;
     at = nl + 1;
   }
@@ -230,7 +187,7 @@ int qqxwbx(int kind, const char* caption, const char* text, int default_yes, con
                           : margin + static_cast<int>(lines.size()) * lh + margin + bh + margin;
   const ScreenMetrics m = qqxmtg();
   Box b;
-  const std::u16string title = u16(caption ? caption : "");
+  const std::u16string title = wsys::utf16_of(caption ? caption : "");
   b.frame = qqxwcr({kWcFrame, kWsNoResize, title.c_str(), (m.width - w) / 2, (m.height - h) / 2, w, h, 0, 0,
                     box_proc, 0, nullptr});
   if (!b.frame) return default_yes;
@@ -262,7 +219,7 @@ int qqxwbx(int kind, const char* caption, const char* text, int default_yes, con
         }
       p += n + (p[n] ? 1 : 0);
     }
-    b.name = qqxwcr({kWcEdit, kWsBorder, u16(file).c_str(), margin, y, w - 2 * margin, 3 * lh / 2, b.frame, kIdName,
+    b.name = qqxwcr({kWcEdit, kWsBorder, wsys::utf16_of(file).c_str(), margin, y, w - 2 * margin, 3 * lh / 2, b.frame, kIdName,
                      nullptr, 0, nullptr});
     qqxwpr(b.name, name_proc);
     qqxwsc(b.name, static_cast<int>(file.size()), static_cast<int>(file.size()));
@@ -294,7 +251,7 @@ int qqxwbx(int kind, const char* caption, const char* text, int default_yes, con
     if (got < 0) break;
   }
   if (b.answer == kIdOk && kind == 2 && value) {
-    const std::string name = u8(b.chosen);
+    const std::string name = wsys::utf8_of(b.chosen);
     *value = name.empty() || name[0] == '/' ? name : (b.folder == "." ? name : b.folder + "/" + name);
     if (name.empty()) b.answer = kIdNo;
   }

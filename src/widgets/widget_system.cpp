@@ -45,45 +45,6 @@ bool band_forced = false;
 bool banded() { return band_forced || qqxrdy(); }
 void force_band(bool on) { band_forced = on; }
 
-}  // namespace wsys
-
-using namespace wsys;
-
-namespace {
-
-struct Posted {
-  int64_t h;
-  int msg;
-  int64_t wp, lp;
-};
-
-struct PerThread {
-  std::deque<Posted> posted;
-};
-
-thread_local PerThread per_thread;
-thread_local bool events_ran_out = false;
-
-void (*exit_hook)() = nullptr;
-
-// ---- Transcript -----------------------------------------------------------------
-
-void log_line(const std::string& line) {
-  Layer& l = layer();
-  std::lock_guard<std::mutex> g(l.lock);
-  l.transcript += line;
-  l.transcript += '\n';
-  if (!l.logfile_tried) {
-    l.logfile_tried = true;
-    if (const char* name = std::getenv("TALVEK_TRANSCRIPT"); name && *name) l.logfile = std::fopen(name, "a");
-  }
-  if (l.logfile) {
-    std::fputs(line.c_str(), l.logfile);
-    std::fputc('\n', l.logfile);
-    std::fflush(l.logfile);
-  }
-}
-
 std::string utf8_of(const std::u16string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -129,6 +90,45 @@ std::u16string utf16_of(const char* s) {
     }
   }
   return out;
+}
+
+}  // namespace wsys
+
+using namespace wsys;
+
+namespace {
+
+struct Posted {
+  int64_t h;
+  int msg;
+  int64_t wp, lp;
+};
+
+struct PerThread {
+  std::deque<Posted> posted;
+};
+
+thread_local PerThread per_thread;
+thread_local bool events_ran_out = false;
+
+void (*exit_hook)() = nullptr;
+
+// ---- Transcript -----------------------------------------------------------------
+
+void log_line(const std::string& line) {
+  Layer& l = layer();
+  std::lock_guard<std::mutex> g(l.lock);
+  l.transcript += line;
+  l.transcript += '\n';
+  if (!l.logfile_tried) {
+    l.logfile_tried = true;
+    if (const char* name = std::getenv("TALVEK_TRANSCRIPT"); name && *name) l.logfile = std::fopen(name, "a");
+  }
+  if (l.logfile) {
+    std::fputs(line.c_str(), l.logfile);
+    std::fputc('\n', l.logfile);
+    std::fflush(l.logfile);
+  }
 }
 
 // ---- Records ----------------------------------------------------------------------

@@ -91,6 +91,11 @@ constexpr int kScrollWidth = 17; // a scroll bar's width
 constexpr int kThumb = 16;       // its thumb's length
 // Width of a text in the painting font.
 int text_width(const std::u16string& s);
+// UTF-16 units as UTF-8 (a pair of surrogates is one character).
+std::string utf8_of(const std::u16string& s);
+// UTF-8 text into UTF-16 units (a bad byte stands for itself).
+std::u16string utf16_of(const char* s);
+inline std::u16string utf16_of(const std::string& s) { return utf16_of(s.c_str()); }
 // A menu's text without its '&' marks.
 std::u16string menu_text(const std::u16string& s);
 // The shown, enabled control under the client point (x, y) of a frame,
