@@ -11,9 +11,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # What the library, the Python module and the examples need (make demo):
 # the build tools, zlib and libdeflate (PDF and PNG streams), FreeType and
-# fontconfig (text in installed fonts), the interpreter and its headers.
+# fontconfig (text in installed fonts), the Xlib headers (screen windows on
+# the X display; libX11 itself is loaded at run time), the interpreter and
+# its headers.
 DEMO_PACKAGES := cmake ninja-build g++ make zlib1g-dev libdeflate-dev libfreetype-dev \
-  libfontconfig-dev python3 python3-dev
+  libfontconfig-dev libx11-dev python3 python3-dev
 
 APT_PACKAGES := $(DEMO_PACKAGES) libgtest-dev libgmock-dev \
   libbenchmark-dev python3 python3-dev python3-numpy python3-pil python3-scipy \
@@ -53,11 +55,10 @@ APT_PACKAGES += python3-astropy
 # The exact integers of Boost.Multiprecision are the reference of the
 # orientation and in-circle tests.
 APT_PACKAGES += libboost-dev
-# Screen windows on the X display: the Xlib headers (libX11 is loaded at run
-# time); the X tests run on their own Xvfb, look at windows with xwininfo
+# The X tests run on their own Xvfb, look at windows with xwininfo
 # and xprop (x11-utils), capture them with import (imagemagick) and play
 # the user with xdotool.
-APT_PACKAGES += libx11-dev xvfb x11-utils xdotool imagemagick
+APT_PACKAGES += xvfb x11-utils xdotool imagemagick
 # The installed-copy test hides the source and build trees in a private
 # mount namespace (unshare, mount).
 APT_PACKAGES += util-linux mount
