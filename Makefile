@@ -6,7 +6,14 @@
 
 # Debian's own interpreter: a python3 earlier on PATH may lack the packages below.
 PYTHON := /usr/bin/python3
+# Jobs of the builds and test runs: every core this process may use (nproc
+# follows the CPU affinity, so "taskset -c 0,1 make test" runs two).
 JOBS := $(shell nproc)
+# Each fuzz target of "make fuzz" (and "make test") runs this many inputs
+# after its seeds or this many seconds, whichever comes first; a target
+# still running two minutes past its seconds fails (a hang on one input).
+FUZZ_RUNS := 4000
+FUZZ_SECONDS := 30
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # What the library, the Python module and the examples need (make demo):
@@ -119,17 +126,22 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
+# A sanitizer build without test times of its own takes the release run's,
+# so that CTest starts its longest tests first.
 test: release asan
 	ctest --preset release -j $(JOBS)
+	@cost=Testing/Temporary/CTestCostData.txt; \
+	if [ -f build/release/$$cost ] && [ ! -f build/asan/$$cost ]; then \
+	  mkdir -p build/asan/Testing/Temporary && cp build/release/$$cost build/asan/$$cost; fi
 	ctest --preset asan -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz
 
 # Builds the libFuzzer targets of fuzz/ with clang and runs each briefly on
-# its seeds; any finding fails.
+# its seeds; any finding fails. Longer runs: make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600
 fuzz: deps
-	cmake --preset fuzz
+	cmake --preset fuzz -DTALVEK_FUZZ_RUNS=$(FUZZ_RUNS) -DTALVEK_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build --preset fuzz -j $(JOBS)
-	ctest --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
 # The library, the module and the examples only, configured without tests
 # and benchmarks (no GoogleTest needed).
