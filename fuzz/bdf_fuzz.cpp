@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (qqvini(ctx, 100, 100, &w, &h, 1, 0, 0) == 0) {
     PixelDevice* dev = ctx->ptr.pwin;
     dev->bdf = new BitmapFontSlots();
+    dev->bdffree = qqbdfx;  // as the text layer sets it with the slots
     dev->bdf->font[0] = font;
     dev->bdf->current = font;
     font = nullptr;
