@@ -155,6 +155,16 @@ struct DeviceOps {
   // outline and then the fill, written as one shape. Returns 1 when drawn;
   // 0 (or null) and the kernel draws the outline and the fill.
   int (*fillstroke)(PlotContext* ctx, const double* x, const double* y, int n) = nullptr;
+  // A region bounded by nrings closed rings (plot coordinates, origin
+  // added): ring k has the points start[k] .. start[k + 1] - 1, its last
+  // point equal to its first. The region is filled solid in the current
+  // colour by the even-odd rule (a ring inside another is a hole, one
+  // inside that an island again); with stroke = 1 every ring is then
+  // stroked in the current colour and line attributes, as the pen would
+  // draw it. Only used for regions inside the clip window, under the same
+  // conditions as fillstroke. Returns 1 when drawn; 0 (or null) and the
+  // kernel draws the region its own way.
+  int (*rings)(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings, int stroke) = nullptr;
   // A marker symbol at a plot position (origin added), given as its shape
   // (MarkShape): the output defines each look once and places it by
   // reference. Returns 1 when drawn; 0 (or null) and the kernel draws it.
