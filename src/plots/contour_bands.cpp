@@ -197,7 +197,16 @@ struct Store {
   T* v = nullptr;
   int64_t n = 0, cap = 0;
   bool ok = true;
+  Store() = default;
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
   ~Store() { qqfree(v); }
+  void swap(Store& o) {
+    std::swap(v, o.v);
+    std::swap(n, o.n);
+    std::swap(cap, o.cap);
+    std::swap(ok, o.ok);
+  }
   // Room for k more elements.
   bool room(int64_t k) {
     if (n + k <= cap) return true;
@@ -348,12 +357,11 @@ bool Trace::run() {
     int below = -1;  // crossing on the side between this cell and the one below
     for (int j = 0; j + 1 < m; ++j) {
       const int b[4] = {left[j], right[j], right[j + 1], left[j + 1]};
+      // Most cells lie in one band (a stale crossing below is never read:
+      // only a cut cell reads the one made by the cut cell below it).
+      if (((b[0] ^ b[1]) | (b[0] ^ b[2]) | (b[0] ^ b[3])) == 0) continue;
       const int lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
       const int hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
-      if (lo == hi) {
-        below = -1;
-        continue;
-      }
       if (hi != lo + 1) {
         good = false;
         break;
@@ -510,6 +518,76 @@ struct Rings {
   }
 };
 
+
+// The rings cut at the clip window w (x1, y1, x2, y2, origin added) into
+// out: each ring cut by itself at the four sides in turn (the even-odd
+// region inside the window stays the same; where a ring runs outside, its
+// cut follows the window's side). Rings wholly inside are copied, rings
+// left with no area dropped. False without memory.
+bool clip_rings(const Rings& in, const int32_t* w, Rings* out) {
+  out->clear();
+  Store<Pt> a, b;
+  for (int r = 0; r < in.rings; ++r) {
+    const int s = in.start.v[r], e = in.start.v[r + 1];
+    double x0 = in.x.v[s], x1 = x0, y0 = in.y.v[s], y1 = y0;
+    for (int k = s + 1; k < e; ++k) {
+      x0 = std::min(x0, in.x.v[k]);
+      x1 = std::max(x1, in.x.v[k]);
+      y0 = std::min(y0, in.y.v[k]);
+      y1 = std::max(y1, in.y.v[k]);
+    }
+    if (!out->open_ring()) return false;
+    if (x0 >= w[0] && x1 <= w[2] && y0 >= w[1] && y1 <= w[3]) {
+      if (!out->x.room(e - s) || !out->y.room(e - s)) return false;
+      for (int k = s; k < e; ++k) {
+        out->x.push(in.x.v[k]);
+        out->y.push(in.y.v[k]);
+      }
+      out->close_ring();
+      continue;
+    }
+    // The ring without its closing point.
+    a.n = 0;
+    if (!a.room(e - s)) return false;
+    for (int k = s; k + 1 < e; ++k) a.push(Pt{in.x.v[k], in.y.v[k]});
+    for (int side = 0; side < 4 && a.n > 0; ++side) {
+      const bool vertical = side % 2 == 0;  // x = const
+      const double edge = side == 0 ? w[0] : side == 1 ? w[1] : side == 2 ? w[2] : w[3];
+      const bool keep_above = side < 2;
+      auto in_side = [&](const Pt& p) {
+        const double v = vertical ? p.x : p.y;
+        return keep_above ? v >= edge : v <= edge;
+      };
+      b.n = 0;
+      if (!b.room(2 * a.n)) return false;
+      for (int64_t k = 0; k < a.n; ++k) {
+        const Pt& p = a.v[k];
+        const Pt& q = a.v[k + 1 == a.n ? 0 : k + 1];
+        const bool pin = in_side(p), qin = in_side(q);
+        if (pin) b.push(p);
+        if (pin != qin) {
+          const double pv = vertical ? p.x : p.y, qv = vertical ? q.x : q.y;
+          const double t = (edge - pv) / (qv - pv);
+          b.push(vertical ? Pt{edge, p.y + (q.y - p.y) * t} : Pt{p.x + (q.x - p.x) * t, edge});
+        }
+      }
+      a.swap(b);
+    }
+    if (a.n < 3) {
+      --out->start.n;  // nothing of the ring is left
+      continue;
+    }
+    if (!out->x.room(a.n + 1) || !out->y.room(a.n + 1)) return false;
+    for (int64_t k = 0; k <= a.n; ++k) {
+      const Pt& p = a.v[k == a.n ? 0 : k];
+      out->x.push(p.x);
+      out->y.push(p.y);
+    }
+    out->close_ring();
+  }
+  return true;
+}
+
 }  // namespace
 
 const CellCut& qqcfcu(int k) { return cut_table().cut[k & 7]; }
@@ -535,16 +613,20 @@ int qqcfbr(PlotContext* ctx, const double* x, const double* y, const double* z, 
     return true;
   };
   if (!monotonic(x, n) || !monotonic(y, m)) return -1;
-  // The whole grid inside the clip window.
+  // The whole grid inside the clip window, or on the axis lines around it
+  // (the window lies one unit inside them): the regions are then cut at
+  // the window as the cell method's pieces are.
   const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
   const int32_t* w = d.nclpwn;
+  bool cut = false;
   for (const int i : {0, n - 1})
     for (const int j : {0, m - 1}) {
       double px = 0.0, py = 0.0;
       qqpos2(ctx, x[i], y[j], &px, &py);
       px += ox;
       py += oy;
-      if (!(px >= w[0] && px <= w[2] && py >= w[1] && py <= w[3])) return -1;
+      if (!(px >= w[0] - 1 && px <= w[2] + 1 && py >= w[1] - 1 && py <= w[3] + 1)) return -1;
+      cut |= !(px >= w[0] && px <= w[2] && py >= w[1] && py <= w[3]);
     }
 
   Trace t;
@@ -575,7 +657,7 @@ int qqcfbr(PlotContext* ctx, const double* x, const double* y, const double* z, 
   for (int L = nlev; L > 0; --L) first[L] = first[L - 1];
   first[0] = 0;
 
-  Rings rg;
+  Rings rg, clipped;
   const int band0 = t.band(z[0]);
   int declined = 0;
   bool any = false;
@@ -686,10 +768,23 @@ int qqcfbr(PlotContext* ctx, const double* x, const double* y, const double* z, 
       qqfree(work);
       return -1;
     }
-    if (rg.rings == 0) continue;
+    Rings* out = &rg;
+    if (cut) {
+      if (!clip_rings(rg, w, &clipped)) {
+        if (!any) {
+          qqfree(work);
+          return -1;
+        }
+        refused[b] = 1;
+        ++declined;
+        continue;
+      }
+      out = &clipped;
+    }
+    if (out->rings == 0) continue;
     if (d.nclr != colour[b]) qqsclr(ctx, colour[b]);
     qqflsh(ctx);
-    if (!d.pdops->rings(ctx, rg.x.v, rg.y.v, rg.start.v, rg.rings, stroke)) {
+    if (!d.pdops->rings(ctx, out->x.v, out->y.v, out->start.v, out->rings, stroke)) {
       if (!any) {
         qqfree(work);
         return -1;
@@ -703,12 +798,12 @@ int qqcfbr(PlotContext* ctx, const double* x, const double* y, const double* z, 
       // As after the pen's outlines: the lines count as drawn vectors (a
       // point equal to the one before is left out), and the current point
       // is where the last outline ends.
-      for (int r = 0; r < rg.rings; ++r)
-        for (int k = rg.start.v[r] + 1; k < rg.start.v[r + 1]; ++k)
-          if (rg.x.v[k] != rg.x.v[k - 1] || rg.y.v[k] != rg.y.v[k - 1]) ++ctx->core.nvect;
-      const int last = rg.start.v[rg.rings - 1];
-      d.xcurpt[0] = rg.x.v[last];
-      d.xcurpt[1] = rg.y.v[last];
+      for (int r = 0; r < out->rings; ++r)
+        for (int k = out->start.v[r] + 1; k < out->start.v[r + 1]; ++k)
+          if (out->x.v[k] != out->x.v[k - 1] || out->y.v[k] != out->y.v[k - 1]) ++ctx->core.nvect;
+      const int last = out->start.v[out->rings - 1];
+      d.xcurpt[0] = out->x.v[last];
+      d.xcurpt[1] = out->y.v[last];
     }
   }
   qqfree(work);

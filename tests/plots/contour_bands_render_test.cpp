@@ -1,0 +1,203 @@
+// Filled contours drawn as band regions look as the cell method's pieces:
+// the same page from both paths rendered by the library (PNG, read by
+// Pillow) and as PDF by poppler and Ghostscript differs only next to band
+// boundaries; the PDF has one filled shape per band and passes the
+// validator; grids that the regions do not take give the same file.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "draw/device_ops.h"
+#include "formats/pdf_reader.h"
+#include "plots/contour_bands.h"
+#include "support/contour_support.h"
+#include "support/pillow.h"
+#include "support/test_support.h"
+#include "support/tools.h"
+#include "talvek.h"
+
+namespace talvek {
+namespace {
+
+class ContourBandsRenderTest : public test::LibraryTest {
+ protected:
+  void TearDown() override {
+    qqcfbt(1);
+    test::LibraryTest::TearDown();
+  }
+};
+
+// The field of the contour benchmark on an n x n grid over the whole axis
+// system, its levels between the smallest and the largest value.
+struct BenchField {
+  int n;
+  std::vector<double> x, y, z, levels;
+  explicit BenchField(int n_, int nlev) : n(n_) {
+    for (int i = 0; i < n; ++i) {
+      x.push_back(-3.0 + 6.0 * i / (n - 1));
+      y.push_back(-2.0 + 4.0 * i / (n - 1));
+    }
+    double lo = 1e300, hi = -1e300;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const double v = std::exp(-0.5 * (x[i] * x[i] + y[j] * y[j])) * std::cos(2.0 * x[i]) +
+                         0.3 * std::sin(1.5 * y[j]) + 0.1 * x[i];
+        z.push_back(v);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    for (int k = 1; k <= nlev; ++k) levels.push_back(lo + (hi - lo) * k / (nlev + 1));
+  }
+};
+
+// Draws the field into a file of the format; false when the output has no
+// rings operation (the regions never apply there).
+bool draw(const char* format, const std::string& file, bool regions, const std::vector<double>& x,
+          const std::vector<double>& y, const std::vector<double>& z, const std::vector<double>& levels,
+          bool compress = true) {
+  qqcfbt(regions ? 1 : 0);
+  metafl(format);
+  setfil(file.c_str());
+  filmod("DELE");
+  if (!compress) pdfmod("OFF", "COMPRESS");
+  tlvini();
+  errmod("PROT", "OFF");
+  graf(-3.0, 3.0, -3.0, 1.0, -2.0, 2.0, -2.0, 1.0);
+  const PlotContext* ctx = qqgctx();
+  const bool rings = ctx->draw.pdops && ctx->draw.pdops->rings;
+  conshd(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()), z.data(), levels.data(),
+         static_cast<int>(levels.size()));
+  endgrf();
+  tlvfin();
+  qqcfbt(1);
+  return rings;
+}
+
+// Pixels (RGBA, 4 bytes each) of two pictures of the same size that differ
+// by more than a shade where the first picture has one colour all round
+// (within `radius` pixels): differences away from every boundary.
+int differences_off_boundaries(const uint8_t* a, const uint8_t* b, int w, int h, int radius) {
+  auto same = [](const uint8_t* p, const uint8_t* q) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(p[c] - q[c]) > 8) return false;
+    return true;
+  };
+  int bad = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = a + 4 * (static_cast<size_t>(y) * w + x);
+      if (same(p, b + 4 * (static_cast<size_t>(y) * w + x))) continue;
+      bool plain = true;
+      for (int dy = -radius; dy <= radius && plain; ++dy)
+        for (int dx = -radius; dx <= radius && plain; ++dx) {
+          const int u = x + dx, v = y + dy;
+          if (u < 0 || v < 0 || u >= w || v >= h) continue;
+          plain = same(p, a + 4 * (static_cast<size_t>(v) * w + u));
+        }
+      bad += plain;
+    }
+  return bad;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ContourBandsRenderTest, PngLooksAsTheCellMethod) {
+  const BenchField f(160, 12);
+  if (!draw("PNG", "cells.png", false, f.x, f.y, f.z, f.levels)) GTEST_SKIP() << "the PNG output takes no regions";
+  ASSERT_TRUE(draw("PNG", "bands.png", true, f.x, f.y, f.z, f.levels));
+  if (!test::need_pillow()) return;
+  const test::PillowPicture a = test::read_pillow("cells.png"), b = test::read_pillow("bands.png");
+  ASSERT_TRUE(a.read) << a.output;
+  ASSERT_TRUE(b.read) << b.output;
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  EXPECT_EQ(differences_off_boundaries(a.rgba.data(), b.rgba.data(), a.width, a.height, 2), 0);
+  // Each band's colour covers about the same number of pixels.
+  int changed = 0;
+  for (size_t k = 0; k < a.rgba.size(); k += 4) changed += a.rgba[k] != b.rgba[k] || a.rgba[k + 1] != b.rgba[k + 1];
+  EXPECT_LT(changed, a.width * a.height / 50);
+}
+
+TEST_F(ContourBandsRenderTest, PdfLooksAsTheCellMethod) {
+  const BenchField f(160, 12);
+  if (!draw("PDF", "cells.pdf", false, f.x, f.y, f.z, f.levels, false))
+    GTEST_SKIP() << "the PDF output takes no regions";
+  ASSERT_TRUE(draw("PDF", "bands.pdf", true, f.x, f.y, f.z, f.levels, false));
+  EXPECT_EQ(test::validate_pdf("bands.pdf"), "");
+  const test::PdfDoc cells = test::read_pdf(test::read_file("cells.pdf"));
+  const test::PdfDoc bands = test::read_pdf(test::read_file("bands.pdf"));
+  ASSERT_EQ(bands.error, "");
+  ASSERT_EQ(cells.error, "");
+  // One filled and stroked shape per band (13), where the cell method
+  // filled thousands of pieces.
+  const std::string c = bands.content(0);
+  EXPECT_LE(count(c, "\nf*\n") + count(c, "\nB*\n"), 13u);
+  EXPECT_GE(count(c, "\nB*\n"), 13u);
+  EXPECT_GT(count(cells.content(0), "\nB*\n") + count(cells.content(0), "\nf*\n"), 1000u);
+  EXPECT_LT(c.size() * 3, cells.content(0).size());
+  if (!test::need_programs({"pdftoppm", "gs"})) return;
+  for (const char* renderer : {"pdftoppm", "gs"}) {
+    SCOPED_TRACE(renderer);
+    std::string png[2];
+    for (int k = 0; k < 2; ++k) {
+      const std::string name = k ? "bands" : "cells";
+      png[k] = name + "-" + renderer + ".png";
+      const std::string cmd =
+          std::string(renderer) == "gs"
+              ? "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r200 -o " + png[k] + " " + name + ".pdf"
+              : "pdftoppm -r 200 -png -singlefile " + name + ".pdf " + name + "-pdftoppm";
+      const test::ToolResult r = test::run_tool(cmd);
+      ASSERT_EQ(r.rc, 0) << r.output;
+    }
+    const test::Picture a = test::read_png(png[0]), b = test::read_png(png[1]);
+    ASSERT_EQ(a.error, "");
+    ASSERT_EQ(b.error, "");
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    ASSERT_GT(a.width, 2000);
+    EXPECT_EQ(differences_off_boundaries(a.rgba.data(), b.rgba.data(), a.width, a.height, 2), 0);
+  }
+}
+
+// A grid that the regions do not take (a value that is not a number, a
+// cell across two levels, a grid beyond the axis area) gives the same file
+// with the regions on and off.
+TEST_F(ContourBandsRenderTest, FilesOfGridsTheRegionsDoNotTakeAreUnchanged) {
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const BenchField f(40, 6);
+  std::vector<double> nan_z = f.z, steep_z = f.z, wide_x = f.x;
+  nan_z[200] = std::nan("");
+  steep_z[300] = 40.0;
+  for (double& v : wide_x) v *= 1.5;
+  struct Case {
+    const char* name;
+    const std::vector<double>* x;
+    const std::vector<double>* z;
+  };
+  const Case cases[] = {{"missing value", &f.x, &nan_z}, {"cell across two levels", &f.x, &steep_z},
+                        {"grid beyond the axis area", &wide_x, &f.z}};
+  for (const char* format : {"PDF", "PNG"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(format) + ": " + c.name);
+      const std::string ext = format == std::string("PDF") ? ".pdf" : ".png";
+      draw(format, "off" + ext, false, *c.x, f.y, *c.z, f.levels);
+      draw(format, "on" + ext, true, *c.x, f.y, *c.z, f.levels);
+      const std::string off = test::read_file("off" + ext), on = test::read_file("on" + ext);
+      ASSERT_GT(off.size(), 1000u);
+      EXPECT_TRUE(off == on);
+      if (ext == ".pdf") {
+        EXPECT_EQ(test::validate_pdf("on.pdf"), "");
+      }
+    }
+  }
+  unsetenv("SOURCE_DATE_EPOCH");
+}
+
+}  // namespace
+}  // namespace talvek
