@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "draw/clipping.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
 #include "plots/contour_bands.h"
@@ -276,6 +277,14 @@ std::vector<GridCase> grid_cases() {
     out.push_back(below);
     out.push_back(above);
     out.push_back(one);
+    // A grid on the axis lines, one unit outside the clip window: the
+    // regions are cut at the window as the pieces are.
+    GridCase e{"grid on the axis lines", steps(33, -1.0, 0.25), steps(21, -1.0, 0.25)};
+    for (const double u : e.x)
+      for (const double v : e.y) e.z.push_back(std::sin(1.3 * u) * std::cos(1.1 * v) + 0.2 * u);
+    e.levels = {-0.5, 0.3, 1.1};
+    e.touches_border = true;
+    out.push_back(e);
     for (const char* outer : {"NONE", "UPPE", "LOWE"}) {
       GridCase u = c;
       u.name = std::string("user colours, outer bands ") + outer;
@@ -293,6 +302,11 @@ std::vector<GridCase> grid_cases() {
 // and user colours with bands that are not filled.
 TEST_F(ContourBandsTest, RegionsCoverTheBandsPieces) {
   axes();
+  // The clip window of the axis area while the bands are drawn.
+  qqclpa(ctx, 0);
+  int window[4];
+  std::copy(ctx->draw.nclpwn, ctx->draw.nclpwn + 4, window);
+  qqclpa(ctx, 1);
   for (const GridCase& c : grid_cases()) {
     SCOPED_TRACE(c.name);
     shdmod(c.outer, "CELL");
@@ -330,11 +344,15 @@ TEST_F(ContourBandsTest, RegionsCoverTheBandsPieces) {
       for (const auto& ring : r.rings) {
         ASSERT_GE(ring.size(), 4u);
         EXPECT_EQ(ring.front(), ring.back());
-        // A point on the border of the grid (origin added).
+        // A point on the border of the grid (origin added); none outside
+        // the clip window.
         for (const Point& p : ring) {
+          EXPECT_TRUE(p.first >= window[0] && p.first <= window[2] && p.second >= window[1] && p.second <= window[3])
+              << p.first << " " << p.second;
           const Point u = test::user_point(ctx, p.first - ctx->core.nxorg, p.second - ctx->core.nyorg);
-          if (std::fabs(u.first - x0) < 1e-9 || std::fabs(u.first - x1) < 1e-9 || std::fabs(u.second - y0) < 1e-9 ||
-              std::fabs(u.second - y1) < 1e-9)
+          const double near = 0.011;  // the window lies 1 plot unit inside the axis lines
+          if (std::fabs(u.first - x0) < near || std::fabs(u.first - x1) < near || std::fabs(u.second - y0) < near ||
+              std::fabs(u.second - y1) < near)
             on_border = true;
         }
       }
