@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "axes/axes.h"
 #include "core/core.h"
@@ -310,6 +311,8 @@ struct Trace {
   }
 
   bool run();
+  template <typename B>
+  bool run_bands();
   bool chain();
   bool walk(int c, int s, Line* line);
 };
@@ -319,23 +322,34 @@ struct Trace {
 // the shared cell sides. False when a cell crosses two or more levels, a
 // value is not finite, or memory runs out.
 bool Trace::run() {
+  // Bands in bytes where they fit: eight cells are tested at once.
+  return nlev < 255 ? run_bands<uint8_t>() : run_bands<int>();
+}
+
+template <typename B>
+bool Trace::run_bands() {
   border = 2 * (n - 1) + 2 * (m - 1);
   const size_t rows = static_cast<size_t>(m);
-  // Bands of two columns, the crossings on the vertical sides of two
-  // columns (left, right) and on the border.
-  int* work = static_cast<int*>(qqmall(4 * rows * sizeof(int)));
+  // Bands of two columns (with room to read a word past the end), the
+  // crossings on the vertical sides of two columns (left, right) and on
+  // the border.
+  constexpr int kWord = sizeof(uint64_t) / sizeof(B);
+  const size_t band_rows = rows + kWord;
+  B* bands = static_cast<B*>(qqcall(2 * band_rows, sizeof(B)));
+  int* work = static_cast<int*>(qqmall(2 * rows * sizeof(int)));
   on_border = static_cast<int*>(qqmall(static_cast<size_t>(border) * sizeof(int)));
-  if (!work || !on_border) {
+  if (!bands || !work || !on_border) {
+    qqfree(bands);
     qqfree(work);
     return false;
   }
-  int* left = work;
-  int* right = work + rows;
-  int* vleft = work + 2 * rows;
-  int* vright = work + 3 * rows;
+  B* left = bands;
+  B* right = bands + band_rows;
+  int* vleft = work;
+  int* vright = work + rows;
   std::fill(on_border, on_border + border, -1);
   bool good = true;
-  auto classify = [&](int i, int* out) {
+  auto classify = [&](int i, B* out) {
     const double* zc = z + static_cast<size_t>(i) * m;
     int h = 0;
     bool fin = true;
@@ -343,9 +357,14 @@ bool Trace::run() {
       const double v = zc[j];
       fin &= std::isfinite(v);
       h = band_near(v, h);
-      out[j] = h;
+      out[j] = static_cast<B>(h);
     }
     return fin;
+  };
+  auto word = [](const B* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
   };
   good = classify(0, left);
   const CutTable& table = cut_table();
@@ -356,6 +375,14 @@ bool Trace::run() {
     }
     int below = -1;  // crossing on the side between this cell and the one below
     for (int j = 0; j + 1 < m; ++j) {
+      // kWord cells whose corners all lie in one band are passed at once.
+      if (j + kWord + 1 <= m) {
+        const uint64_t a = word(left + j);
+        if (a == word(left + j + 1) && a == word(right + j) && a == word(right + j + 1)) {
+          j += kWord - 1;
+          continue;
+        }
+      }
       const int b[4] = {left[j], right[j], right[j + 1], left[j + 1]};
       // Most cells lie in one band (a stale crossing below is never read:
       // only a cut cell reads the one made by the cut cell below it).
@@ -423,6 +450,7 @@ bool Trace::run() {
     std::swap(left, right);
     std::swap(vleft, vright);
   }
+  qqfree(bands);
   qqfree(work);
   return good && chain();
 }

@@ -221,6 +221,14 @@ std::vector<GridCase> grid_cases() {
     c.touches_border = true;
     out.push_back(c);
   }
+  {
+    // More levels than fit a byte: the bands of the points kept as ints.
+    GridCase c = out.back();
+    c.name = "random slope, 300 levels";
+    c.levels.clear();
+    for (int k = 300; k >= 1; --k) c.levels.push_back(k);
+    out.push_back(c);
+  }
   for (const double level : {0.5, 0.4, 0.6}) {
     // A checkerboard: every cell a saddle, the centre at, above or below
     // the level.
@@ -357,7 +365,11 @@ TEST_F(ContourBandsTest, RegionsCoverTheBandsPieces) {
         }
       }
     }
-    for (const auto& [colour, count] : calls) EXPECT_EQ(count, 1) << colour;
+    EXPECT_LE(ring_log().size(), c.levels.size() + 1);
+    if (c.levels.size() < 100) {
+      // (Under many levels, neighbouring bands share scale colours.)
+      for (const auto& [colour, count] : calls) EXPECT_EQ(count, 1) << colour;
+    }
     if (c.closed_only) {
       // The outer band is the border with holes; the others lie inside.
       for (const RingCall& r : ring_log()) closed_lines_only &= r.rings.size() >= 1;
