@@ -498,6 +498,56 @@ TEST_F(ContourBandsTest, DrawingStatesThatRuleRegionsOut) {
   }
 }
 
+// Map projections that do not map longitude and latitude each on its own,
+// and polar axes: the cell method draws, no region is offered.
+TEST_F(ContourBandsTest, MapsAndPolarAxesKeepTheCellMethod) {
+  std::vector<double> lon, lat, z;
+  for (int i = 0; i < 19; ++i) lon.push_back(-90.0 + 10.0 * i);
+  for (int j = 0; j < 13; ++j) lat.push_back(-60.0 + 10.0 * j);
+  for (const double u : lon)
+    for (const double v : lat) z.push_back(std::sin(u / 40.0) * std::cos(v / 30.0));
+  const double levels[3] = {-0.5, 0.0, 0.5};
+  for (const char* key : {"CYLI", "MERC", "ROBI", "LAMB"}) {
+    SCOPED_TRACE(key);
+    axspos(300, 1700);
+    axslen(1600, 1200);
+    projct(key);
+    grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0);
+    test::install_shape_recorder(ctx);
+    ops = *ctx->draw.pdops;
+    ops.rings = record_rings;
+    ctx->draw.pdops = &ops;
+    clear();
+    conshd(lon.data(), 19, lat.data(), 13, z.data(), levels, 3);
+    qqflsh(ctx);
+    // The plain cylindrical projection maps longitude and latitude each
+    // on its own, as linear axes: regions; the others: none.
+    if (key == std::string("CYLI"))
+      EXPECT_GT(g_calls, 0);
+    else
+      EXPECT_EQ(g_calls, 0);
+    endgrf();
+  }
+  // Polar axes: radius and angle.
+  std::vector<double> r, phi, zp;
+  for (int i = 0; i < 12; ++i) r.push_back(0.2 + 0.1 * i);
+  for (int j = 0; j < 10; ++j) phi.push_back(0.3 * j);
+  for (const double u : r)
+    for (const double v : phi) zp.push_back(u * std::cos(v));
+  axspos(500, 1800);
+  axslen(1200, 1200);
+  grafp(1.5, 0.0, 0.5, 0.0, 30.0);
+  test::install_shape_recorder(ctx);
+  ops = *ctx->draw.pdops;
+  ops.rings = record_rings;
+  ctx->draw.pdops = &ops;
+  clear();
+  conshd(r.data(), 12, phi.data(), 10, zp.data(), levels, 3);
+  qqflsh(ctx);
+  EXPECT_EQ(g_calls, 0);
+  endgrf();
+}
+
 // An output that refuses the first region gets the cell method's pieces
 // alone; one that refuses a later band gets that band's pieces in its
 // place, the other bands as regions.
