@@ -484,6 +484,9 @@ bool Trace::walk(int c, int s, Line* line) {
 
 // The lines: those that end on the border first, then the closed ones.
 bool Trace::chain() {
+  // Every segment adds its spokes and one crossing, every line its first
+  // point (a line has at least one segment): room for all at once.
+  if (!points.room(spokes.n + 2 * segs.n + 1)) return false;
   auto begin_line = [&](int c) -> Line* {
     if (!lines.room(1) || !points.room(1)) return nullptr;
     Line& l = lines.push(Line{static_cast<int>(points.n), 0, cross.v[c].level, 0, {c, -1}});
