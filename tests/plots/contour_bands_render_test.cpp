@@ -142,26 +142,36 @@ TEST_F(ContourBandsRenderTest, PdfLooksAsTheCellMethod) {
   EXPECT_GT(count(cells.content(0), "\nB*\n") + count(cells.content(0), "\nf*\n"), 1000u);
   EXPECT_LT(c.size() * 3, cells.content(0).size());
   if (!test::need_programs({"pdftoppm", "gs"})) return;
-  for (const char* renderer : {"pdftoppm", "gs"}) {
-    SCOPED_TRACE(renderer);
-    std::string png[2];
-    for (int k = 0; k < 2; ++k) {
-      const std::string name = k ? "bands" : "cells";
-      png[k] = name + "-" + renderer + ".png";
-      const std::string cmd =
-          std::string(renderer) == "gs"
-              ? "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r200 -o " + png[k] + " " + name + ".pdf"
-              : "pdftoppm -r 200 -png -singlefile " + name + ".pdf " + name + "-pdftoppm";
-      const test::ToolResult r = test::run_tool(cmd);
-      ASSERT_EQ(r.rc, 0) << r.output;
+  // The outlines are 0.709 points wide (2 pixels at 200 dpi): the cell
+  // method's pieces, each outlined, move a boundary by up to a line width
+  // to either side, the regions' outlines by half of one to one side.
+  struct Render {
+    int dpi, radius;
+  };
+  for (const Render r : {Render{100, 2}, Render{200, 3}}) {
+    for (const char* renderer : {"pdftoppm", "gs"}) {
+      SCOPED_TRACE(std::string(renderer) + " at " + std::to_string(r.dpi) + " dpi");
+      std::string png[2];
+      const std::string res = std::to_string(r.dpi);
+      for (int k = 0; k < 2; ++k) {
+        const std::string name = k ? "bands" : "cells";
+        png[k] = name + "-" + renderer + ".png";
+        const std::string cmd =
+            std::string(renderer) == "gs"
+                ? "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r" + res + " -o " + png[k] + " " + name + ".pdf"
+                : "pdftoppm -r " + res + " -png -singlefile " + name + ".pdf " + name + "-pdftoppm";
+        const test::ToolResult t = test::run_tool(cmd);
+        ASSERT_EQ(t.rc, 0) << t.output;
+        EXPECT_EQ(t.err.find("Error"), std::string::npos) << t.err;
+      }
+      const test::Picture a = test::read_png(png[0]), b = test::read_png(png[1]);
+      ASSERT_EQ(a.error, "");
+      ASSERT_EQ(b.error, "");
+      ASSERT_EQ(a.width, b.width);
+      ASSERT_EQ(a.height, b.height);
+      ASSERT_GT(a.width * a.height, 500000);
+      EXPECT_EQ(differences_off_boundaries(a.rgba.data(), b.rgba.data(), a.width, a.height, r.radius), 0);
     }
-    const test::Picture a = test::read_png(png[0]), b = test::read_png(png[1]);
-    ASSERT_EQ(a.error, "");
-    ASSERT_EQ(b.error, "");
-    ASSERT_EQ(a.width, b.width);
-    ASSERT_EQ(a.height, b.height);
-    ASSERT_GT(a.width, 2000);
-    EXPECT_EQ(differences_off_boundaries(a.rgba.data(), b.rgba.data(), a.width, a.height, 2), 0);
   }
 }
 

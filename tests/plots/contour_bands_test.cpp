@@ -507,12 +507,19 @@ TEST_F(ContourBandsTest, MapsAndPolarAxesKeepTheCellMethod) {
   for (const double u : lon)
     for (const double v : lat) z.push_back(std::sin(u / 40.0) * std::cos(v / 30.0));
   const double levels[3] = {-0.5, 0.0, 0.5};
-  for (const char* key : {"CYLI", "MERC", "ROBI", "LAMB"}) {
+  struct Map {
+    const char* key;
+    double ya, ye, ystep;
+  };
+  for (const Map& p : {Map{"CYLI", -90, 90, 30}, Map{"MERC", -60, 60, 30}, Map{"MOLL", -90, 90, 30},
+                       Map{"HAMM", -90, 90, 30}}) {
+    const char* key = p.key;
     SCOPED_TRACE(key);
     axspos(300, 1700);
     axslen(1600, 1200);
     projct(key);
-    grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0);
+    grafmp(-180.0, 180.0, -180.0, 90.0, p.ya, p.ye, p.ya, p.ystep);
+    ASSERT_EQ(ctx->core.nlevel, 2);
     test::install_shape_recorder(ctx);
     ops = *ctx->draw.pdops;
     ops.rings = record_rings;

@@ -1,7 +1,7 @@
 """Filled contours of a large numpy grid into PDF: one filled shape per
 band instead of thousands of pieces; the file passes qpdf, and the page
 rendered by pdftoppm (read with Pillow) shows one colour per band at points
-that lie well inside each band."""
+that lie well inside each band, a different one for each band."""
 
 import os
 import subprocess
@@ -47,7 +47,7 @@ class ContourBandsFromPython(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             r = run_python(script(BODY), cwd=tmp)
             self.assertEqual(r.returncode, 0, r.stderr)
-            corners = [int(v) for v in r.stdout.split("corners", 1)[1].split()]
+            corners = [float(v) for v in r.stdout.split("corners", 1)[1].split()]
             q = subprocess.run(["qpdf", "--check", "bands.pdf"], capture_output=True, text=True, cwd=tmp)
             self.assertEqual(q.returncode, 0, q.stdout + q.stderr)
             with open(os.path.join(tmp, "bands.pdf"), "rb") as f:
@@ -82,11 +82,21 @@ class ContourBandsFromPython(unittest.TestCase):
                 px = (x0 + (x1 - x0) * (u + 3.0) / 6.0) * im.size[0] / 2969.0
                 py = (y0 + (y1 - y0) * (v + 2.0) / 4.0) * im.size[1] / 2099.0
                 colours.setdefault(band, set()).add(im.getpixel((int(round(px)), int(round(py)))))
+        # One colour per band (up to a shade where smoothing reaches a
+        # point near a narrow band), different colours for different bands.
+        def near(p, q, shade):
+            return all(abs(a - b) <= shade for a, b in zip(p, q))
         self.assertGreater(len(colours), 10)
+        firsts = {}
         for band, seen in colours.items():
-            self.assertEqual(len(seen), 1, (band, seen))
-        firsts = [next(iter(s)) for s in colours.values()]
-        self.assertEqual(len(set(firsts)), len(firsts))
+            first = sorted(seen)[len(seen) // 2]
+            for c in seen:
+                self.assertTrue(near(c, first, 8), (band, seen))
+            firsts[band] = first
+        for a in firsts:
+            for b in firsts:
+                if a < b:
+                    self.assertFalse(near(firsts[a], firsts[b], 8), (a, b, firsts[a], firsts[b]))
 
 
 if __name__ == "__main__":
