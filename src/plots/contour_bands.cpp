@@ -631,6 +631,8 @@ int qqcfbr(PlotContext* ctx, const double* x, const double* y, const double* z, 
            int nlev, const int* colour, int stroke, uint8_t* refused) {
   DrawArea& d = ctx->draw;
   if (!qqcfbo() || !d.pdops || !d.pdops->rings || n < 2 || m < 2 || nlev < 1) return -1;
+  // Places along the border are ints.
+  if (n > INT32_MAX / 4 || m > INT32_MAX / 4) return -1;
   for (int k = 0; k < 8; ++k)
     if (qqcfcu(k).lines == 0) return -1;
   // Coordinates finite and strictly monotonic: the cells tile the
