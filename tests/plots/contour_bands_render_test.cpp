@@ -1,7 +1,7 @@
 // Filled contours drawn as band regions look as the cell method's pieces:
 // the same page from both paths rendered by the library (PNG, read by
-// Pillow) and as PDF by poppler and Ghostscript differs only next to band
-// boundaries; the PDF has one filled shape per band and passes the
+// Pillow), as PDF by poppler and Ghostscript, as PostScript by Ghostscript
+// and as SVG by rsvg differs only next to band boundaries; the PDF has one filled shape per band and passes the
 // validator; grids that the regions do not take give the same file.
 #include <cmath>
 #include <cstdlib>
@@ -173,6 +173,46 @@ TEST_F(ContourBandsRenderTest, PdfLooksAsTheCellMethod) {
       EXPECT_EQ(differences_off_boundaries(a.rgba.data(), b.rgba.data(), a.width, a.height, r.radius), 0);
     }
   }
+}
+
+// PostScript (rendered by Ghostscript) and SVG (rsvg): the same.
+TEST_F(ContourBandsRenderTest, PostScriptAndSvgLookAsTheCellMethod) {
+  const BenchField f(160, 12);
+  struct Format {
+    const char* name;
+    const char* program;
+    std::string command;  // renders in.* into out.png ("NAME" for the file's stem)
+  };
+  const Format formats[] = {
+      {"PS", "gs", "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o NAME.png NAME.ps"},
+      {"SVG", "rsvg-convert", "rsvg-convert -o NAME.png NAME.svg"},
+  };
+  int drawn = 0;
+  for (const Format& fmt : formats) {
+    SCOPED_TRACE(fmt.name);
+    const std::string ext = fmt.name == std::string("PS") ? ".ps" : ".svg";
+    if (!draw(fmt.name, "cells" + ext, false, f.x, f.y, f.z, f.levels)) continue;
+    ++drawn;
+    ASSERT_TRUE(draw(fmt.name, "bands" + ext, true, f.x, f.y, f.z, f.levels));
+    EXPECT_LT(test::read_file("bands" + ext).size() * 3, test::read_file("cells" + ext).size());
+    if (!test::need_programs({fmt.program})) continue;
+    test::Picture pic[2];
+    for (int k = 0; k < 2; ++k) {
+      std::string cmd = fmt.command;
+      const std::string name = k ? "bands" : "cells";
+      for (size_t at = cmd.find("NAME"); at != std::string::npos; at = cmd.find("NAME"))
+        cmd.replace(at, 4, name);
+      const test::ToolResult t = test::run_tool(cmd);
+      ASSERT_EQ(t.rc, 0) << t.output;
+      pic[k] = test::read_png(name + ".png");
+      ASSERT_EQ(pic[k].error, "");
+    }
+    ASSERT_EQ(pic[0].width, pic[1].width);
+    ASSERT_EQ(pic[0].height, pic[1].height);
+    ASSERT_GT(pic[0].width * pic[0].height, 400000);
+    EXPECT_EQ(differences_off_boundaries(pic[0].rgba.data(), pic[1].rgba.data(), pic[0].width, pic[0].height, 2), 0);
+  }
+  if (drawn == 0) GTEST_SKIP() << "neither output takes regions";
 }
 
 // A grid that the regions do not take (a value that is not a number, a
