@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw/device_ops.h"
+#include "draw/pen.h"
 #include "formats/pdf_test_support.h"
 #include "support/pillow.h"
 #include "support/tools.h"
@@ -261,6 +262,176 @@ TEST_F(RingsPageTest, PngRegionIsFilledAndTheOutlineDeclined) {
     EXPECT_TRUE(background(declined.at(col, row)));
     return pic.at(col, row);
   });
+}
+
+// ---- What each writer writes ------------------------------------------------
+
+class RingsWriterTest : public RingsPageTest {
+ protected:
+  PlotContext* open(const char* keyword, const char* file) {
+    metafl(keyword);
+    setfil(file);
+    filmod("DELE");
+    pdfmod("OFF", "COMP");
+    tlvini();
+    PlotContext* ctx = qqgctx();
+    color("RED");
+    return ctx;
+  }
+  static int rings(PlotContext* ctx, const Region& r, int stroke) {
+    return ctx->draw.pdops->rings(ctx, r.x.data(), r.y.data(), r.start.data(),
+                                  static_cast<int>(r.start.size()) - 1, stroke);
+  }
+};
+
+// A ring with a repeated point and a point that is no number, a ring of
+// one repeated point, and a ring of one point.
+Region odd_region() {
+  Region r;
+  r.add({{400, 300}, {400, 300}, {1600, 300}, {1600, 1500}, {NAN, 900}, {400, 1500}, {400, 300}});
+  r.add({{2000, 500}, {2000, 500}});
+  r.add({{2100, 500}});
+  return r;
+}
+
+TEST_F(RingsWriterTest, PdfPathFollowsThePathWriterOfThePage) {
+  PlotContext* ctx = open("PDF", "writer.pdf");
+  // A line still open on the page is stroked before the region.
+  qqmove(ctx, 100, 100);
+  qqdraw(ctx, 300, 100);
+  qqflsh(ctx);
+  const Region r = odd_region();
+  auto point = [&](double x, double y, const char* op) {
+    double u, v;
+    qqdcnv(ctx, x, y, &u, &v);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %s\n", static_cast<double>(static_cast<float>(u)),
+                  static_cast<double>(static_cast<float>(v)), op);
+    return std::string(text);
+  };
+  // A move and a draw to the same point are the short dot of the page's
+  // path writer; a later repeated point and the point that is no number
+  // are left out; the ring of one point adds nothing.
+  double u, v;
+  qqdcnv(ctx, 400, 300, &u, &v);
+  char dot[96];
+  std::snprintf(dot, sizeof dot, "%.2f %.2f m\n%.2f %.2f l\n", u - 0.354, v, u + 0.354, v);
+  std::string expected = "S\n" + std::string(dot) + point(1600, 300, "l") + point(1600, 1500, "l") +
+                         point(400, 1500, "l") + point(400, 300, "l");
+  qqdcnv(ctx, 2000, 500, &u, &v);
+  std::snprintf(dot, sizeof dot, "%.2f %.2f m\n%.2f %.2f l\n", u - 0.354, v, u + 0.354, v);
+  expected += dot;
+  expected += "f*\n";
+  ASSERT_EQ(rings(ctx, r, 0), 1);
+  tlvfin();
+  const std::string file = (dir_ / "writer.pdf").string();
+  const test::PdfDoc doc = test::read_pdf(test::read_file(file));
+  ASSERT_EQ(doc.error, "");
+  const std::string content = doc.content(0);
+  EXPECT_NE(content.find(expected), std::string::npos) << content << "\nexpected\n" << expected;
+  if (test::need_programs({"qpdf", "pdfinfo"})) EXPECT_EQ(test::validate_pdf(file), "");
+}
+
+TEST_F(RingsWriterTest, PostScriptPathLeavesRepeatedPointsOut) {
+  PlotContext* ctx = open("PS", "writer.ps");
+  const Region r = odd_region();
+  auto at = [&](double x, double y) {
+    int u, v;
+    double du, dv;
+    qqdcnv(ctx, x, y, &du, &dv);
+    u = std::isnan(du) ? 0 : static_cast<int>(du + 0.5);
+    v = std::isnan(dv) ? 0 : static_cast<int>(dv + 0.5);
+    return std::to_string(u) + " " + std::to_string(v);
+  };
+  // The first two points of a ring are kept as the path collector keeps
+  // them, a later repeated one is not; a coordinate that is no number
+  // becomes 0, as it does for the pen; a ring of two equal points is the
+  // collector's dot.
+  double u, v;
+  qqdcnv(ctx, 2000, 500, &u, &v);
+  const int du = static_cast<int>(u + 0.5), dv = static_cast<int>(v + 0.5);
+  const std::string expected = at(400, 300) + " u " + at(400, 300) + " d " + at(1600, 300) + " d " +
+                               at(1600, 1500) + " d " + at(NAN, 900) + " d " + at(400, 1500) + " d " + at(400, 300) + " d " +
+                               std::to_string(du - 2) + " cm " + std::to_string(dv) + " cm moveto " +
+                               std::to_string(du + 2) + " " + std::to_string(dv) + " d gsave eofill grestore p ";
+  ASSERT_EQ(rings(ctx, r, 1), 1);
+  tlvfin();
+  const std::string file = (dir_ / "writer.ps").string();
+  const std::string ps = words(test::read_file(file));
+  EXPECT_NE(ps.find(expected), std::string::npos) << ps << "\nexpected\n" << expected;
+  if (test::need_programs({"gs"})) {
+    const test::ToolResult g =
+        test::run_program({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", file});
+    EXPECT_EQ(g.rc, 0) << g.output;
+    EXPECT_EQ(g.output, "");
+  }
+}
+
+TEST_F(RingsWriterTest, SvgPathListsEveryRingAsASubpath) {
+  PlotContext* ctx = open("SVG", "writer.svg");
+  Region r;
+  r.add({{400, 300}, {400, 300}, {1600, 300}, {1600, 1500}, {400, 1500}, {500, 1500}, {600, 1500}, {700, 1500},
+         {400, 300}});
+  r.add({{700, 600}, {1300, 600}, {1300, 1200}, {700, 600}});
+  auto at = [&](double x, double y) {
+    double u, v;
+    qqdcnv(ctx, x, y, &u, &v);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f", u, v);
+    return std::string(text);
+  };
+  // A line feed before every ring and after every fifth point of one; a
+  // repeated point left out.
+  const std::string expected = "d=\"\nM " + at(400, 300) + " L " + at(1600, 300) + " " + at(1600, 1500) + " " +
+                               at(400, 1500) + " " + at(500, 1500) + "\n" + at(600, 1500) + " " + at(700, 1500) +
+                               " " + at(400, 300) + "\nM " + at(700, 600) + " L " + at(1300, 600) + " " +
+                               at(1300, 1200) + " " + at(700, 600) + "\"/>\n";
+  ASSERT_EQ(rings(ctx, r, 0), 1);
+  tlvfin();
+  const std::string svg = test::read_file(dir_ / "writer.svg");
+  EXPECT_NE(svg.find("<path fill=\"#ff0000\" fill-rule=\"evenodd\" stroke=\"none\" " + expected),
+            std::string::npos)
+      << svg << "\nexpected\n" << expected;
+}
+
+TEST_F(RingsWriterTest, RegionsTheWritersCannotTakeAreLeftToTheKernel) {
+  struct Case {
+    const char* keyword;
+    const char* file;
+  };
+  for (const Case& c : {Case{"PDF", "odd.pdf"}, Case{"PS", "odd.ps"}, Case{"SVG", "odd.svg"}, Case{"PNG", "odd.png"}}) {
+    SCOPED_TRACE(c.keyword);
+    PlotContext* ctx = open(c.keyword, c.file);
+    const Region r = region();
+    // Ring starts that fall, and no rings at all.
+    const int falling[3] = {0, 5, 2};
+    EXPECT_EQ(ctx->draw.pdops->rings(ctx, r.x.data(), r.y.data(), falling, 2, 0), 0);
+    EXPECT_EQ(ctx->draw.pdops->rings(ctx, r.x.data(), r.y.data(), r.start.data(), 0, 0), 0);
+    if (std::string(c.keyword) == "SVG") {
+      // A ring reaching out of the clip window, and more points than a
+      // polygon element holds.
+      Region out;
+      out.add({{-50, 300}, {1600, 300}, {1600, 1500}, {-50, 300}});
+      EXPECT_EQ(rings(ctx, out, 0), 0);
+      Region many;
+      for (int i = 0; i <= 100000; ++i) {
+        many.x.push_back(1000 + 500 * std::cos(i * 1e-4));
+        many.y.push_back(1000 + 500 * std::sin(i * 1e-4));
+      }
+      many.start.push_back(static_cast<int>(many.x.size()));
+      EXPECT_EQ(rings(ctx, many, 0), 0);
+    }
+    tlvfin();
+    const std::string text = test::read_file(dir_ / c.file);
+    EXPECT_EQ(test::count(text, "<path"), 0);
+    EXPECT_EQ(test::count(text, "eofill "), 0);
+    EXPECT_EQ(test::count(text, "f*\n"), 0);
+  }
+  // Screens and the other formats have no rings operation.
+  for (const int code : {72, 201, 211, 221, 231, 401, 701, 802}) {
+    const DeviceOps* ops = qqdops(code);
+    if (ops) EXPECT_EQ(ops->rings, nullptr) << code;
+  }
 }
 
 }  // namespace
