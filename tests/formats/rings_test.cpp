@@ -6,6 +6,8 @@
 // where only the stroke reaches, tells what was drawn.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,9 @@ struct Region {
 Region region() {
   Region r;
   r.add({{400, 300}, {1600, 300}, {1600, 1500}, {400, 1500}, {400, 300}});      // outer
-  r.add({{700, 600}, {1300, 600}, {1300, 1200}, {700, 1200}, {700, 600}});      // hole, the same way round
+  // The hole runs the same way round as the outer ring, so that the
+  // nonzero rule would fill it.
+  r.add({{700, 600}, {1300, 600}, {1300, 1200}, {700, 1200}, {700, 600}});      // hole
   r.add({{900, 800}, {1100, 800}, {1100, 1000}, {900, 1000}, {900, 800}});      // island in the hole
   r.add({{2300, 600}, {2600, 900}, {2300, 1200}, {2000, 900}, {2300, 600}});    // separate diamond
   return r;
@@ -201,7 +205,8 @@ TEST_F(RingsPageTest, PostScriptAndEpsRegionIsFilledByTheEvenOddRule) {
       // 254 dots an inch: half a pixel a unit, from the translated origin.
       const test::Picture& pic = pg.picture;
       look(places, stroke, [&](double pu, double pv) -> const uint8_t* {
-        const int col = static_cast<int>((pu + 150.0) * 0.5), row = pic.height - 1 - static_cast<int>((pv + 200.0) * 0.5);
+        const int col = static_cast<int>((pu + 150.0) * 0.5);
+        const int row = pic.height - 1 - static_cast<int>((pv + 200.0) * 0.5);
         if (col < 0 || row < 0 || col >= pic.width || row >= pic.height) return nullptr;
         return pic.at(col, row);
       });
@@ -351,7 +356,8 @@ TEST_F(RingsWriterTest, PostScriptPathLeavesRepeatedPointsOut) {
   qqdcnv(ctx, 2000, 500, &u, &v);
   const int du = static_cast<int>(u + 0.5), dv = static_cast<int>(v + 0.5);
   const std::string expected = at(400, 300) + " u " + at(400, 300) + " d " + at(1600, 300) + " d " +
-                               at(1600, 1500) + " d " + at(NAN, 900) + " d " + at(400, 1500) + " d " + at(400, 300) + " d " +
+                               at(1600, 1500) + " d " + at(NAN, 900) + " d " + at(400, 1500) + " d " +
+                               at(400, 300) + " d " +
                                std::to_string(du - 2) + " cm " + std::to_string(dv) + " cm moveto " +
                                std::to_string(du + 2) + " " + std::to_string(dv) + " d gsave eofill grestore p ";
   ASSERT_EQ(rings(ctx, r, 1), 1);
