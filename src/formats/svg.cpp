@@ -271,6 +271,7 @@ int svg_rings(PlotContext* ctx, const double* x, const double* y, const int* sta
     if (start[k] < 0 || start[k + 1] < start[k]) return 0;
   const int n = start[nrings] - start[0];
   if (n > kMaxPolygon || !qqpcin(ctx, x + start[0], y + start[0], n)) return 0;
+  if (n == 0) return 1;
   qqsvgp(ctx, 0.0, 0.0, 9);
   qqsvgg(ctx, 1);
   std::string out = "<path fill=\"";
