@@ -390,8 +390,8 @@ class LendingTest(unittest.TestCase):
 
 def strided(a):
     """A copy of the array whose last axis is every second element of a
-    larger buffer: never lent, so the routine gets a copy that is written
-    back, the way every array argument went before arrays were lent."""
+    larger buffer: never lent, so the routine gets a copy for each argument
+    it is given for, written back after the call in argument order."""
     a = np.asarray(a)
     twin = np.zeros(a.shape + (2,), dtype=a.dtype)[..., 0]
     twin[...] = a
