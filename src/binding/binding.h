@@ -84,6 +84,13 @@ struct CallbackDesc {
   // keep function instead, which stores the callable or raises.
   PyObject** slot;
   int (*keep)(Frame& f, int k, PyObject* callable);  // 0, or -1 with an exception
+  // The library may call it from inside routines other than the one that
+  // registered it (the projection function: every map conversion). Once
+  // such a callable is kept, arrays that routines write are copied and
+  // written back, never lent (wrapper.cpp, lend_buffer): an exception that
+  // it raises leaves out the write-back, and the caller's arrays stay as
+  // they were.
+  bool called_by_other_routines = false;
 };
 
 enum Family : uint8_t {

@@ -328,8 +328,11 @@ void fire(Firing& w) {
 
 }  // namespace
 
+// Map conversions call the projection function from inside every routine
+// that places points, so arrays written in place must not be lent while it
+// is kept.
 extern const CallbackDesc callback_TlvProjectionFunc = {untyped(&cb_setcbk),
-                                                        &binding_state().projection_function, nullptr};
+                                                        &binding_state().projection_function, nullptr, true};
 extern const CallbackDesc callback_TlvPieFunc = {untyped(&cb_piecbk), &binding_state().pie_function,
                                                  nullptr};
 extern const CallbackDesc callback_TlvWindowFunc = {untyped(&cb_wincbk), &binding_state().window_function,

@@ -5,9 +5,9 @@
 // Objects that expose a buffer (numpy arrays, array.array, memoryviews) are
 // read from the buffer in C order: a C-contiguous buffer of the array's own
 // element type (float64, int32) is copied as a block, any other element by
-// element with the checks of the equivalent list. Arrays that the routine
-// only reads are not converted at all when their buffer can be lent to it
-// as it is (wrapper.cpp, lend_buffer).
+// element with the checks of the equivalent list. Arrays whose buffer can
+// be lent to the routine as it is (to read, or to write in place) are not
+// converted at all (wrapper.cpp, lend_buffer).
 #include <algorithm>
 #include <bit>
 #include <climits>

@@ -1,12 +1,12 @@
 // The one wrapper that runs every row of the method table: parse the
 // positional arguments, prepare outputs and text buffers, check the array
-// sizes, convert the sequences, call the routine (without the interpreter
-// lock where the row says so), write output arrays back and build the
-// result. Everything a call allocates belongs to its Frame and is freed when
-// the call returns, on every path. Callables of `callback` rows are kept by
-// the binding and the routine gets their trampolines (callbacks.cpp); an
-// exception that a callback raised inside the routine is raised here when
-// the routine has returned.
+// sizes, lend or convert the sequences, call the routine (without the
+// interpreter lock where the row says so), write copied output arrays back
+// and build the result. Everything a call allocates belongs to its Frame
+// and is freed when the call returns, on every path. Callables of
+// `callback` rows are kept by the binding and the routine gets their
+// trampolines (callbacks.cpp); an exception that a callback raised inside
+// the routine is raised here when the routine has returned.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +134,11 @@ int parse_args(Frame& f, PyObject* args) {
 
 // ---- Callables ------------------------------------------------------------------
 
+// Set (for the life of the process) once a callable is kept that the
+// library may call from inside other routines; read and written with the
+// interpreter lock held.
+bool scripts_in_routines = false;
+
 // Keeps the callable of every callback parameter where its kind keeps it
 // (a slot: the new callable replaces the old one, whose reference is
 // released) and lends the routine the kind's trampoline. A value that
@@ -154,6 +159,7 @@ int keep_callbacks(Frame& f) {
       PyObject* old = *c.slot;
       Py_INCREF(callable);
       *c.slot = callable;
+      if (c.called_by_other_routines) scripts_in_routines = true;
       Py_XDECREF(old);  // may run script code: the slot is consistent by now
     }
     f.slot[k].fn = c.trampoline;
@@ -283,21 +289,42 @@ int allocate_work(Frame& f) {
   return 0;
 }
 
-// An array that the routine only reads is lent to it without a copy when
-// its object exposes a buffer that the routine can read as it is: C
-// contiguous, aligned, in the machine's byte order and of exactly the
-// routine's element type (float64 for double arrays, int32 for int
-// arrays), with every size of the array at least 1. A sequence is lent by
-// a 1-D buffer of at least n elements, a matrix (cube) by a buffer of
-// exactly the routine's shape or a flat one of at least n times m (times k)
-// elements: the buffers that the converters would copy element for element.
-// The buffer is held for the call (it cannot be resized or freed meanwhile).
-// Arrays that the routine writes back, arrays sized by a hook and every
-// other buffer take the copying path, which also reports the errors.
-// Returns true when the array is lent.
+void* convert_array(const Frame& f, const ParamDesc& p, PyObject* obj);
+
+// An array is lent to the routine without a copy when its object exposes
+// a buffer that the routine can use as it is: C contiguous, aligned, in
+// the machine's byte order and of exactly the routine's element type
+// (float64 for double arrays, int32 for int arrays), with every size of
+// the array at least 1. A sequence is lent by a 1-D buffer of at least n
+// elements, a matrix (cube) by a buffer of exactly the routine's shape or a
+// flat one of at least n times m (times k) elements: the buffers that the
+// converters would copy element for element, and so at least as large as
+// the routine reads or writes. The buffer is held for the call (it cannot
+// be resized or freed meanwhile).
+//
+// An array that the routine writes (kArrayBack) is lent too when its
+// buffer is writable and the routine writes it whole: it then writes the
+// caller's memory, and there is nothing to write back. It is copied, as
+// every array was before, where writing in place could give another result
+// than the copy and its write-back:
+// - the routine reports how many elements it delivered (P:back=...): it
+//   may use the elements beyond them (histog sorts all of its input there,
+//   triang fills triangles before it finds there are too many), which the
+//   write-back leaves as they were;
+// - the row has an `after` step, or a script function is kept that the
+//   library may call from inside any routine (the projection function of
+//   the map conversions): an exception raised there leaves out the
+//   write-back, so the caller's array must stay as it was;
+// - its memory is shared with another array argument (found after the
+//   conversions, unlend_shared).
+// Arrays sized by a hook and every other buffer take the copying path,
+// which also reports the errors. Returns true when the array is lent.
 bool lend_buffer(Frame& f, int k) {
   const ParamDesc& p = f.m.params[k];
-  if (p.role != kArrayIn || p.ndims < 1 || p.ndims > 3) return false;
+  const bool writes = p.role == kArrayBack;
+  if ((p.role != kArrayIn && !writes) || p.ndims < 1 || p.ndims > 3) return false;
+  if (writes && (p.back != -1 || (f.m.hooks && f.m.hooks->after) || scripts_in_routines))
+    return false;
   long long needed = 1;
   for (int d = 0; d < p.ndims; ++d) {
     if (p.dims[d] < 0) return false;  // sized by a hook: no count slot to read
@@ -306,20 +333,23 @@ bool lend_buffer(Frame& f, int k) {
     needed *= size;
   }
   PyObject* obj = f.obj[k];
-  // Objects that are no sequences are refused by the converters.
+  // Objects that are no sequences are refused by the converters, and an
+  // output sequence must take item assignment.
   if (!PyObject_CheckBuffer(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj) || !PySequence_Check(obj))
     return false;
+  if (writes && !seq_writable(obj)) return false;
   Py_buffer view;
-  if (PyObject_GetBuffer(obj, &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) < 0) {
+  if (PyObject_GetBuffer(obj, &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT | (writes ? PyBUF_WRITABLE : 0)) < 0) {
     PyErr_Clear();
     return false;
   }
-  const bool doubles = p.code == 'E';
+  const bool doubles = p.code == 'E' || p.code == 'D';
   const char want = doubles ? 'd' : 'i';
   const Py_ssize_t size = doubles ? static_cast<Py_ssize_t>(sizeof(double)) : static_cast<Py_ssize_t>(sizeof(int));
   const size_t align = doubles ? alignof(double) : alignof(int);
   bool fits = native_format(view.format) == want && view.itemsize == size && view.buf &&
-              reinterpret_cast<uintptr_t>(view.buf) % align == 0 && view.len / size >= needed;
+              reinterpret_cast<uintptr_t>(view.buf) % align == 0 && view.len / size >= needed &&
+              (!writes || !view.readonly);
   if (fits && view.ndim != 1) {
     // A matrix or cube buffer must have the routine's shape exactly.
     fits = view.ndim == p.ndims && view.shape;
@@ -333,6 +363,114 @@ bool lend_buffer(Frame& f, int k) {
   f.has_view[k] = true;
   f.slot[k].w = view.buf;
   return true;
+}
+
+// True when array argument k was lent for the routine to write.
+bool lent_for_writing(const Frame& f, int k) { return f.m.params[k].role == kArrayBack && f.has_view[k]; }
+
+// The bytes that a buffer's elements occupy: [lo, hi), empty when lo == hi.
+struct Extent {
+  uintptr_t lo = 0, hi = 0;
+  bool unknown = false;  // memory that cannot be told: taken as shared
+};
+
+Extent view_extent(const Py_buffer& v) {
+  Extent e;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(v.buf);
+  if (!v.buf || v.len == 0) return e;
+  if (!v.strides || !v.shape) {
+    e.lo = base;
+    e.hi = base + static_cast<uintptr_t>(v.len);
+    return e;
+  }
+  Py_ssize_t low = 0, high = v.itemsize;
+  for (int d = 0; d < v.ndim; ++d) {
+    if (v.shape[d] == 0) return e;
+    const Py_ssize_t reach = (v.shape[d] - 1) * v.strides[d];
+    (reach < 0 ? low : high) += reach;
+  }
+  e.lo = base + static_cast<uintptr_t>(low);  // low <= 0: wraps to base - |low|
+  e.hi = base + static_cast<uintptr_t>(high);
+  return e;
+}
+
+// The memory of the object given for parameter k: that of the buffer held
+// for the call, or that of the buffer its object exposes. Lists and tuples
+// hold no array memory; any other object written back might store its
+// elements anywhere (its item assignment is script code).
+Extent argument_extent(const Frame& f, int k) {
+  if (f.has_view[k]) return view_extent(f.view[k]);
+  const ParamDesc& p = f.m.params[k];
+  PyObject* obj = f.obj[k];
+  Extent e;
+  if (!obj || PyList_Check(obj) || PyTuple_Check(obj) || PyUnicode_Check(obj)) return e;
+  if (PyObject_CheckBuffer(obj)) {
+    Py_buffer view;
+    if (PyObject_GetBuffer(obj, &view, PyBUF_RECORDS_RO) == 0) {
+      e = view_extent(view);
+      PyBuffer_Release(&view);
+      return e;
+    }
+    PyErr_Clear();
+  }
+  // An input that exposes no buffer was copied before the call.
+  e.unknown = p.role == kArrayBack;
+  return e;
+}
+
+bool overlap(const Extent& a, const Extent& b) {
+  if (a.unknown || b.unknown) return true;
+  return a.lo < a.hi && b.lo < b.hi && a.lo < b.hi && b.lo < a.hi;
+}
+
+// An array lent for writing that shares memory with another array
+// argument of the call (the same array given twice, a view of it, or any
+// buffer over the same bytes) is copied after all: written in place, the
+// routine would read what it has just written, or the order of the
+// write-backs would no longer decide the result. Runs after every
+// conversion (no script code can move memory any more) and copies from the
+// buffer as it is, so that the result is that of copies and their
+// write-back in argument order. 0, or -1 with an exception.
+int unlend_shared(Frame& f) {
+  const int n = f.m.nparams;
+  bool any = false;
+  for (int k = 0; k < n; ++k) any = any || lent_for_writing(f, k);
+  if (!any) return 0;
+  Extent extent[kMaxParams];
+  bool known[kMaxParams] = {};
+  auto memory = [&](int k) -> const Extent& {
+    if (!known[k]) {
+      extent[k] = argument_extent(f, k);
+      known[k] = true;
+    }
+    return extent[k];
+  };
+  bool shared[kMaxParams] = {};
+  for (int k = 0; k < n; ++k) {
+    if (!lent_for_writing(f, k)) continue;
+    for (int j = 0; j < n && !shared[k]; ++j) {
+      if (j == k) continue;
+      const Role r = f.m.params[j].role;
+      if (r != kArrayIn && r != kArrayBack && r != kBytesIn) continue;
+      // An input copied before the call cannot change under the routine.
+      if (r == kArrayIn && !f.has_view[j]) continue;
+      if (r != kBytesIn && f.obj[j] == f.obj[k]) {
+        shared[k] = true;
+        continue;
+      }
+      shared[k] = overlap(memory(k), memory(j));
+    }
+  }
+  for (int k = 0; k < n; ++k) {
+    if (!shared[k]) continue;
+    PyBuffer_Release(&f.view[k]);
+    f.has_view[k] = false;
+    void* array = convert_array(f, f.m.params[k], f.obj[k]);
+    if (!array) return -1;
+    f.owned[k] = array;
+    f.slot[k].w = array;
+  }
+  return 0;
 }
 
 void* convert_array(const Frame& f, const ParamDesc& p, PyObject* obj) {
@@ -388,7 +526,7 @@ int convert_arrays(Frame& f) {
       PyErr_Fetch(&type, &value, &trace);
     }
   }
-  if (!type) return 0;
+  if (!type) return unlend_shared(f);
   PyErr_Restore(type, value, trace);
   return -1;
 }
@@ -396,7 +534,7 @@ int convert_arrays(Frame& f) {
 int write_back(Frame& f) {
   for (int k = 0; k < f.m.nparams; ++k) {
     const ParamDesc& p = f.m.params[k];
-    if (p.role != kArrayBack) continue;
+    if (p.role != kArrayBack || lent_for_writing(f, k)) continue;  // lent: written in place
     long long count = element_count(f, p);
     if (p.back != -1) {
       const long long reported = p.back == -2 ? f.ret.i : f.out[p.back].i;

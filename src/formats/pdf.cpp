@@ -846,6 +846,7 @@ extern const DeviceOps kPdfOps = {
     .polygon = pdf_polygon,
     .rect = pdf_rect,
     .fillstroke = qqpdsb,
+    .rings = pdf_rings,
     .mark = qqpdsy,
     .polygonout = qqpdso,
     .page = pdf_page,

@@ -279,7 +279,96 @@ int deflate_form(PdfWriter* w, const PdfForm& e, unsigned char** out) {
   return static_cast<int>(n);
 }
 
+// The points from..to - 1 as lines of the open path, as the page's path
+// writer makes them: at the points rounded to floats, a point equal to the
+// one before left out, a move and a draw to the same point as a short
+// horizontal dot, and a pending move (nlstop 3) written before the first
+// line. Written through out (a buffer of kPathBuffer bytes, *pos used).
+constexpr int kPathBuffer = 2048;
+void path_points(PdfWriter* w, PlotContext* ctx, const double* x, const double* y, int from, int to, char* out,
+                 int* pos) {
+  // A float beyond the range of floats is written as 0, as by the writer.
+  auto at = [](double f) { return std::isfinite(f) ? hundredths(f) : 0; };
+  int p = *pos;
+  for (int i = from; i < to; ++i) {
+    double u, v;
+    qqdcnv(ctx, x[i], y[i], &u, &v);
+    if (!std::isfinite(u) || !std::isfinite(v)) continue;
+    if (p > kPathBuffer - 160) {
+      qqpdfd(w, out, p);
+      p = 0;
+    }
+    const float fx = static_cast<float>(u), fy = static_cast<float>(v);
+    if (fx == w->xlstpt[0] && fy == w->xlstpt[1]) {
+      if (w->nlstop == 2) continue;
+      p = put_point(out, p, at(static_cast<double>(fx) - kDotHalfPoints), at(fy), " m\n");
+      p = put_point(out, p, at(static_cast<double>(fx) + kDotHalfPoints), at(fy), " l\n");
+    } else {
+      if (w->nlstop == 3) p = put_point(out, p, at(w->xlstpt[0]), at(w->xlstpt[1]), " m\n");
+      p = put_point(out, p, at(fx), at(fy), " l\n");
+    }
+    w->npthop = 1;
+    w->nlstop = 2;
+    w->xlstpt[0] = fx;
+    w->xlstpt[1] = fy;
+  }
+  *pos = p;
+}
+
 }  // namespace
+
+int qqpdsb(PlotContext* ctx, const double* x, const double* y, int n) {
+  PdfWriter* w = open_writer(ctx);
+  if (!w || n < 2) return 0;
+  current_fill(ctx, w);
+  // The move (which ends an open text object and strokes an open path),
+  // then the lines as the page's path writer makes them, written from a
+  // buffer of their own.
+  double u, v;
+  qqdcnv(ctx, x[0], y[0], &u, &v);
+  qqpdfp(ctx, u, v, 3);
+  char out[kPathBuffer];
+  int pos = 0;
+  path_points(w, ctx, x, y, 1, n, out, &pos);
+  qqpdfd(w, out, pos);
+  if (w->npthop) qqpdfd(w, "B*\n", 3);
+  w->npthop = 0;
+  w->nlstop = 3;
+  return 1;
+}
+
+int pdf_rings(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings, int stroke) {
+  PdfWriter* w = open_writer(ctx);
+  if (!w || nrings < 1 || !start) return 0;
+  for (int k = 0; k < nrings; ++k)
+    if (start[k] < 0 || start[k + 1] < start[k]) return 0;
+  current_fill(ctx, w);
+  // A move ends an open text object and strokes an open path; each ring is
+  // then a subpath of its own, its move written with its first line.
+  qqpdfp(ctx, 0.0, 0.0, 3);
+  char out[kPathBuffer];
+  int pos = 0;
+  for (int k = 0; k < nrings; ++k) {
+    int i = start[k];
+    const int end = start[k + 1];
+    // The move to the ring's first point that has a place on the page.
+    for (; i < end; ++i) {
+      double u, v;
+      qqdcnv(ctx, x[i], y[i], &u, &v);
+      if (!std::isfinite(u) || !std::isfinite(v)) continue;
+      w->nlstop = 3;
+      w->xlstpt[0] = static_cast<float>(u);
+      w->xlstpt[1] = static_cast<float>(v);
+      break;
+    }
+    path_points(w, ctx, x, y, i + 1, end, out, &pos);
+  }
+  qqpdfd(w, out, pos);
+  if (w->npthop) qqpdfd(w, stroke ? "B*\n" : "f*\n", 3);
+  w->npthop = 0;
+  w->nlstop = 3;
+  return 1;
+}
 
 int qqpdsy(PlotContext* ctx, const MarkShape* shape, double x, double y) {
   PdfWriter* w = open_writer(ctx);
@@ -301,50 +390,6 @@ int qqpdsy(PlotContext* ctx, const MarkShape* shape, double x, double y) {
   pos += qqicha(k + 1, line + pos, 16, 0, 0);
   pos = put_text(line, pos, " Do Q\n");
   qqpdfd(w, line, pos);
-  return 1;
-}
-
-int qqpdsb(PlotContext* ctx, const double* x, const double* y, int n) {
-  PdfWriter* w = open_writer(ctx);
-  if (!w || n < 2) return 0;
-  current_fill(ctx, w);
-  // The move (which ends an open text object and strokes an open path),
-  // then the lines as the page's path writer makes them: at the points
-  // rounded to floats, a point equal to the one before left out, a move
-  // and a draw to the same point as a short horizontal dot; written from
-  // a buffer of their own.
-  double u, v;
-  qqdcnv(ctx, x[0], y[0], &u, &v);
-  qqpdfp(ctx, u, v, 3);
-  // A float beyond the range of floats is written as 0, as by the writer.
-  auto at = [](double f) { return std::isfinite(f) ? hundredths(f) : 0; };
-  char out[2048];
-  int pos = 0;
-  for (int i = 1; i < n; ++i) {
-    qqdcnv(ctx, x[i], y[i], &u, &v);
-    if (!std::isfinite(u) || !std::isfinite(v)) continue;
-    if (pos > static_cast<int>(sizeof out) - 160) {
-      qqpdfd(w, out, pos);
-      pos = 0;
-    }
-    const float fx = static_cast<float>(u), fy = static_cast<float>(v);
-    if (fx == w->xlstpt[0] && fy == w->xlstpt[1]) {
-      if (w->nlstop == 2) continue;
-      pos = put_point(out, pos, at(static_cast<double>(fx) - kDotHalfPoints), at(fy), " m\n");
-      pos = put_point(out, pos, at(static_cast<double>(fx) + kDotHalfPoints), at(fy), " l\n");
-    } else {
-      if (w->nlstop == 3) pos = put_point(out, pos, at(w->xlstpt[0]), at(w->xlstpt[1]), " m\n");
-      pos = put_point(out, pos, at(fx), at(fy), " l\n");
-    }
-    w->npthop = 1;
-    w->nlstop = 2;
-    w->xlstpt[0] = fx;
-    w->xlstpt[1] = fy;
-  }
-  qqpdfd(w, out, pos);
-  if (w->npthop) qqpdfd(w, "B*\n", 3);
-  w->npthop = 0;
-  w->nlstop = 3;
   return 1;
 }
 

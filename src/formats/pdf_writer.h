@@ -205,6 +205,10 @@ int qqpdsy(PlotContext* ctx, const MarkShape* shape, double x, double y);
 // The fillstroke operation: one path through n plot points, filled
 // (even-odd) and stroked at once. Returns 1, or 0 when no page is open.
 int qqpdsb(PlotContext* ctx, const double* x, const double* y, int n);
+// The rings operation: every ring a subpath of one path, filled by the
+// even-odd rule ("f*"), and stroked as well with stroke = 1 ("B*").
+// Returns 1, or 0 when no page is open or the ring starts do not rise.
+int pdf_rings(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings, int stroke);
 // The polygonout operation: the polygon (plot points, work space) filled
 // outside the visible shielded regions by a clip of its own. Returns 1, or
 // 0 when no page is open.

@@ -336,6 +336,62 @@ void put_raw_point(PlotContext* ctx, int x, int y, const char* op) {
   qqpswd(ctx, text);
 }
 
+// A region of several rings as one path: each ring a subpath of its
+// points in PostScript units as the path collector writes them (a point
+// equal to the one before left out, a ring of one repeated point a dot),
+// the first opened by "u" and the others by a move of their own; filled
+// by the even-odd rule, and then stroked with stroke = 1.
+int ps_rings(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings, int stroke) {
+  PsWriter* w = writer(ctx);
+  if (!w || !start || nrings < 1) return 0;
+  for (int k = 0; k < nrings; ++k)
+    if (start[k] < 0 || start[k + 1] < start[k]) return 0;
+  flush_lines(ctx);
+  bool open = false;
+  int lx = 0, ly = 0;
+  for (int k = 0; k < nrings; ++k) {
+    const int from = start[k], to = start[k + 1];
+    if (to - from < 2) continue;
+    // The points kept: the first two always (as the collector keeps a
+    // draw to the point of the move), then those that differ from the one
+    // before.
+    int x0, y0, x1, y1;
+    qqpsxy(ctx, x[from], y[from], &x0, &y0);
+    qqpsxy(ctx, x[from + 1], y[from + 1], &x1, &y1);
+    bool more = false;  // a third point is kept
+    for (int i = from + 2; i < to && !more; ++i) {
+      int ix, iy;
+      qqpsxy(ctx, x[i], y[i], &ix, &iy);
+      more = ix != x1 || iy != y1;
+    }
+    // Two points only, one on the other: the dot of the collector.
+    const int dot = !more && x0 == x1 && y0 == y1 ? 2 : 0;
+    if (open)
+      put_raw_point(ctx, x0 - dot, y0, "moveto");
+    else
+      put_point(ctx, x0 - dot, y0, "u");
+    open = true;
+    put_point(ctx, x1 + dot, y1, "d");
+    int px = x1, py = y1;
+    for (int i = from + 2; i < to; ++i) {
+      int ix, iy;
+      qqpsxy(ctx, x[i], y[i], &ix, &iy);
+      if (ix == px && iy == py) continue;
+      put_point(ctx, ix, iy, "d");
+      px = ix;
+      py = iy;
+    }
+    lx = px;
+    ly = py;
+  }
+  if (!open) return 1;
+  qqpswd(ctx, stroke ? "gsave eofill grestore p " : "eofill ");
+  // The next draw without a move goes on from the end of the last ring.
+  w->npslpt[0] = lx;
+  w->npslpt[1] = ly;
+  return 1;
+}
+
 // A solid polygon that leaves the visible shielded regions out: between
 // "gsave" and "grestore", the clip is cut down by each region in turn (a
 // rectangle around everything and the region's outline, "eoclip"), then
@@ -868,6 +924,7 @@ extern const DeviceOps kPostScriptOps = {
     .rect = ps_rect,
     .sector = ps_sector,
     .fillstroke = ps_fillstroke,
+    .rings = ps_rings,
     .polygonout = ps_polygonout,
     .page = ps_page,
     .close = ps_close,

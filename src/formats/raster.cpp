@@ -87,6 +87,31 @@ int raster_polygon(PlotContext* ctx, double* x, double* y, int n) {
   return 1;
 }
 
+// A region of several rings filled by the even-odd rule, its points in
+// pixels as raster_polygon has them. The picture never outlines such a
+// region itself (stroke = 1 is declined).
+int raster_rings(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings, int stroke) {
+  if (stroke || !start || nrings < 1) return 0;
+  for (int k = 0; k < nrings; ++k)
+    if (start[k] < 0 || start[k + 1] < start[k]) return 0;
+  const int from = start[0], n = start[nrings] - from;
+  if (n == 0) return 1;
+  double* px = static_cast<double*>(qqmall(2 * static_cast<size_t>(n) * sizeof(double)));
+  int* rs = static_cast<int*>(qqmall((static_cast<size_t>(nrings) + 1) * sizeof(int)));
+  if (!px || !rs) {
+    qqfree(px);
+    qqfree(rs);
+    return 0;
+  }
+  double* py = px + n;
+  for (int i = 0; i < n; ++i) qqdpxd(ctx, x[from + i], y[from + i], &px[i], &py[i]);
+  for (int k = 0; k <= nrings; ++k) rs[k] = start[k] - from;
+  const int status = raster_fill_rings(ctx, px, py, rs, nrings);
+  qqfree(px);
+  qqfree(rs);
+  return status == 0 ? 1 : 0;
+}
+
 void raster_rect(PlotContext* ctx, double x1, double y1, double x2, double y2, int colour) {
   qqflsh(ctx);
   int box[4];
@@ -212,6 +237,7 @@ constexpr DeviceOps kRasterOpsInit = {
     .capjoin = raster_capjoin,
     .polygon = raster_polygon,
     .rect = raster_rect,
+    .rings = raster_rings,
     .close = raster_close,
     .clip = qqdcpx,
     .glyph = raster_glyph,

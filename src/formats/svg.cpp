@@ -257,6 +257,55 @@ int svg_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
   return svg_polygon(ctx, px.data(), py.data(), n);
 }
 
+// A region of several rings as one path element: each ring a subpath
+// ("M", then "L" and its other points, a line feed after every fifth
+// point), filled by the even-odd rule in the current colour. It is written
+// in the line group, whose stroke draws the rings as the pen would with
+// stroke = 1; without, the element takes no stroke. Regions of more points
+// than a polygon element holds, and those that reach out of the clip
+// window, are left to the kernel.
+int svg_rings(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings, int stroke) {
+  const SvgWriter* st = qqsvgs(ctx);
+  if (!st || !start || nrings < 1) return 0;
+  for (int k = 0; k < nrings; ++k)
+    if (start[k] < 0 || start[k + 1] < start[k]) return 0;
+  const int n = start[nrings] - start[0];
+  if (n > kMaxPolygon || !qqpcin(ctx, x + start[0], y + start[0], n)) return 0;
+  if (n == 0) return 1;
+  qqsvgp(ctx, 0.0, 0.0, 9);
+  qqsvgg(ctx, 1);
+  std::string out = "<path fill=\"";
+  const int32_t* rgb = st->nsvgrg;
+  hex_colour(out, rgb[0], rgb[1], rgb[2]);
+  out += stroke ? "\" fill-rule=\"evenodd\" d=\"" : "\" fill-rule=\"evenodd\" stroke=\"none\" d=\"";
+  for (int k = 0; k < nrings; ++k) {
+    double lu = 0.0, lv = 0.0;
+    int m = 0;  // points of the ring written
+    for (int i = start[k]; i < start[k + 1]; ++i) {
+      double u, v;
+      qqdcnv(ctx, x[i], y[i], &u, &v);
+      // A point equal to the one before adds nothing.
+      if (m > 0 && u == lu && v == lv) continue;
+      if (m == 0)
+        out += "\nM ";
+      else if (m == 1)
+        out += " L ";
+      else
+        out += m % 5 == 0 ? "\n" : " ";
+      qqxnum(out, u, 2);
+      out += ' ';
+      qqxnum(out, v, 2);
+      lu = u;
+      lv = v;
+      ++m;
+    }
+    if (out.size() > 65536) qqxput(ctx, out);
+  }
+  out += "\"/>\n";
+  qqxput(ctx, out);
+  return 1;
+}
+
 // The element of a defined symbol: its polylines relative to the centre,
 // a filled one as a polygon, the others as lines and polylines in a group.
 void define_mark(PlotContext* ctx, const MarkShape& m, int id) {
@@ -665,6 +714,7 @@ extern const DeviceOps kSvgOps = {
     .polygon = svg_polygon,
     .rect = svg_rect,
     .fillstroke = svg_fillstroke,
+    .rings = svg_rings,
     .mark = svg_mark,
     .polygonout = svg_polygonout,
     .close = svg_close,

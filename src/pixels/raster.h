@@ -89,6 +89,13 @@ void qqvpix(PlotContext* ctx, int x, int y, int colour);
 // when a scan line met more crossings than it holds.
 int qqvpfl(PlotContext* ctx, const double* x, const double* y, int n);
 int qqvpfc(PixelDevice* dev, const double* x, const double* y, int n);
+// Fills the region bounded by nrings rings (pixel doubles; ring r has the
+// points start[r] .. start[r + 1] - 1 and is closed from its last point
+// back to its first) in the current colour by the even-odd rule: the
+// pixels of qqvpfc, by an edge table and a list of active edges, with no
+// limit on the crossings of a scan line. Returns 0, or -2 without memory
+// (nothing drawn).
+int raster_fill_rings(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings);
 // Marker symbol 0..23 centred at (x, y), size in pixels.
 void qqvsym(PlotContext* ctx, int symbol, int x, int y, int size);
 // Filled triangle with integer corners in a colour value (made current).

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/core.h"
+#include "core/memory.h"
 #include "pixels/raster.h"
 
 namespace talvek {
@@ -191,6 +192,94 @@ int qqvpfc(PixelDevice* dev, const double* x, const double* y, int n) {
     }
   }
   return status;
+}
+
+int raster_fill_rings(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings) {
+  PixelDevice* dev = qqvdev(ctx);
+  if (!dev || !dev->ras.pixels || !start || nrings < 1) return 0;
+  for (int r = 0; r < nrings; ++r)
+    if (start[r] < 0 || start[r + 1] < start[r]) return 0;
+  if (start[nrings] == start[0]) return 0;
+  // The scan lines as qqvpfc takes them: from the rounded smallest y of
+  // the points to the rounded largest, cut to the clip rectangle.
+  const RasterBox b = qqvclb(dev);
+  double ymin = y[start[0]], ymax = ymin;
+  for (int i = start[0] + 1; i < start[nrings]; ++i) {
+    ymin = std::min(ymin, y[i]);
+    ymax = std::max(ymax, y[i]);
+  }
+  int first = whole(ymin + 0.5), last = whole(ymax + 0.5);
+  if (first > b.y2 || last < b.y1) return 0;
+  first = std::max(first, b.y1);
+  last = std::min(last, b.y2);
+  if (first > last || b.x1 > b.x2) return 0;
+  // The edge table: every edge that crosses a scan line of the range, kept
+  // as its two points in their order (the crossing's x is computed from
+  // the first, as qqvpfc does) and its last scan line, chained into the
+  // list of the scan line it crosses first. Edge j crosses scan line k
+  // when k lies above the lower of its ends and at or below the higher:
+  // the scan lines floor(lower) + 1 .. floor(higher).
+  const int64_t points = int64_t{start[nrings]} - start[0];
+  const int64_t rows = int64_t{last} - first + 1;
+  int* block = static_cast<int*>(qqmall(static_cast<size_t>(6 * points + rows) * sizeof(int)));
+  if (!block) return -2;
+  int* ea = block;             // first point of the edge
+  int* eb = ea + points;       // its second point
+  int* elast = eb + points;    // its last scan line
+  int* enext = elast + points; // the next edge of the same first scan line
+  int* active = enext + points;
+  int* cross = active + points;
+  int* head = cross + points;
+  std::fill(head, head + rows, -1);
+  int edges = 0;
+  for (int r = 0; r < nrings; ++r) {
+    for (int j = start[r]; j < start[r + 1]; ++j) {
+      const int j1 = j + 1 == start[r + 1] ? start[r] : j + 1;
+      const double ya = y[j], yb = y[j1];
+      if (!(ya < yb || ya > yb)) continue;  // level, or not a number
+      const double lo = std::floor(std::min(ya, yb)) + 1.0, hi = std::floor(std::max(ya, yb));
+      if (lo > last || hi < first) continue;
+      const int k0 = lo < first ? first : static_cast<int>(lo);
+      const int k1 = hi > last ? last : static_cast<int>(hi);
+      if (k0 > k1) continue;
+      ea[edges] = j;
+      eb[edges] = j1;
+      elast[edges] = k1;
+      enext[edges] = head[k0 - first];
+      head[k0 - first] = edges;
+      ++edges;
+    }
+  }
+  // The scan lines with their active edges: those that start on a line
+  // join, those past their last line leave; the crossings of each line
+  // are sorted and filled pair by pair as qqvpfc fills them.
+  int nactive = 0;
+  for (int k = first; k <= last; ++k) {
+    for (int e = head[k - first]; e >= 0; e = enext[e]) active[nactive++] = e;
+    if (nactive == 0) continue;
+    int nc = 0;
+    for (int a = 0; a < nactive;) {
+      const int e = active[a];
+      if (elast[e] < k) {
+        active[a] = active[--nactive];
+        continue;
+      }
+      const int j = ea[e], j1 = eb[e];
+      const double ya = y[j], yb = y[j1];
+      const double xv =
+          std::fabs(ya - yb) < 0.01 ? x[j] + 0.5 : x[j] + (x[j1] - x[j]) * (k - ya) / (yb - ya) + 0.5;
+      cross[nc++] = whole(xv);
+      ++a;
+    }
+    std::sort(cross, cross + nc);
+    for (int p = 0; p + 1 < nc; p += 2) {
+      const int a = cross[p], e = cross[p + 1];
+      if (e < b.x1 || a > b.x2) continue;
+      qqvspn(dev, std::max(a, b.x1), std::min(e, b.x2), k);
+    }
+  }
+  qqfree(block);
+  return 0;
 }
 
 void qqvcir(PixelDevice* dev, int cx, int cy, int r, int half) {

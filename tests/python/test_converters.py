@@ -382,11 +382,244 @@ class LendingTest(unittest.TestCase):
                          shape_error("prmlnt", "z", "(4, 3)", "(3, 4)"))
         self.assertEqual(outcome(probe.prlent, np.zeros(2), 3, 0.0), OUT_OF_RANGE)
         self.assertEqual(outcome(probe.prmlnt, np.zeros(11), 3, 4, 0.0), OUT_OF_RANGE)
-        # Arrays that the routine writes back are never lent: the values
-        # reach the caller through the write-back.
+        # An array longer than n is written in its first n elements only.
         a = np.arange(4.0)
         probe.prscal(a, 3, 2.0)
         self.assertEqual(a.tolist(), [0.0, 2.0, 4.0, 3.0])
+
+
+def strided(a):
+    """A copy of the array whose last axis is every second element of a
+    larger buffer: never lent, so the routine gets a copy for each argument
+    it is given for, written back after the call in argument order."""
+    a = np.asarray(a)
+    twin = np.zeros(a.shape + (2,), dtype=a.dtype)[..., 0]
+    twin[...] = a
+    return twin
+
+
+def frozen(a):
+    a = np.array(a)
+    a.flags.writeable = False
+    return a
+
+
+def message(func, *args):
+    """The exception's type and whole text, or None."""
+    try:
+        func(*args)
+    except Exception as e:  # noqa: BLE001
+        return (type(e), str(e))
+    return None
+
+
+def values(results):
+    """Routine results with every array turned into nested lists."""
+    return [r.tolist() if hasattr(r, "tolist") else r for r in results]
+
+
+class WrittenInPlaceTest(unittest.TestCase):
+    """Arrays that the routine writes are lent to it as well when their
+    buffer is writable, C-contiguous, aligned, native and of the routine's
+    element type (the routine writes the caller's memory, no write-back);
+    the results are those of lists and of copies in every case."""
+
+    def setUp(self):
+        support.need_module(self, "numpy")
+
+    def test_which_written_arrays_are_lent(self):
+        d = np.zeros(6)
+        i = np.zeros(6, dtype=np.int32)
+        m = np.zeros((3, 4))
+        big = np.full(10, -7.0)
+        cases = [
+            ("float64", ("x", d, 6), 1),
+            ("float64 longer than n", ("x", np.zeros(9), 6), 1),
+            ("slice of a larger float64", ("x", big[2:8], 6), 1),
+            ("array.array d", ("x", array.array("d", [0.0] * 6), 6), 1),
+            ("memoryview of float64", ("x", memoryview(np.zeros(6)), 6), 1),
+            ("float64 every second", ("x", np.zeros(12)[::2], 6), 0),
+            ("float64 reversed", ("x", np.zeros(6)[::-1], 6), 0),
+            ("float32", ("x", np.zeros(6, dtype=np.float32), 6), 0),
+            ("float64 big-endian", ("x", np.zeros(6, dtype=">f8"), 6), 0),
+            ("float64 unaligned", ("x", unaligned(np.zeros(6), np.float64), 6), 0),
+            ("int32 as doubles", ("x", np.zeros(6, dtype=np.int32), 6), 0),
+            ("list", ("x", [0.0] * 6, 6), 0),
+            ("int32", ("v", i, 6), 1),
+            ("array.array i", ("v", array.array("i", [0] * 6), 6), 1),
+            ("int64 as ints", ("v", np.zeros(6, dtype=np.int64), 6), 0),
+            ("int32 big-endian", ("v", np.zeros(6, dtype=">i4"), 6), 0),
+            ("int32 every second", ("v", np.zeros(12, dtype=np.int32)[::2], 6), 0),
+            ("matrix of the shape", ("z", m, 3, 4), 1),
+            ("matrix flat", ("z", np.zeros(12), 3, 4), 1),
+            ("matrix in Fortran order", ("z", np.asfortranarray(np.zeros((3, 4))), 3, 4), 0),
+            ("matrix float32", ("z", np.zeros((3, 4), dtype=np.float32), 3, 4), 0),
+            ("matrix of another shape", ("z", np.zeros((4, 3)), 3, 4), shape_error("prmwln", "z", "(4, 3)", "(3, 4)")),
+        ]
+        func = {"x": probe.prwlnt, "v": probe.priwln, "z": probe.prmwln}
+        for name, (kind, obj, *sizes), want in cases:
+            with self.subTest(name):
+                where = address(obj) if hasattr(obj, "__len__") and not isinstance(obj, list) else 0.0
+                self.assertEqual(outcome(func[kind], obj, *sizes, where), want)
+                if isinstance(want, int):
+                    # Lent or copied, the caller's array holds what was written.
+                    count = sizes[0] * (sizes[1] if len(sizes) > 1 else 1)
+                    got = np.asarray(obj, dtype=float).ravel()[:count]
+                    expected = np.arange(count) + (1.0 if kind == "v" else 0.5)
+                    expected = expected.astype(np.asarray(obj).dtype)  # as stored in an int array
+                    self.assertEqual(got.tolist(), expected.tolist())
+        # The slice was written in its own elements only.
+        self.assertEqual(big.tolist(), [-7.0, -7.0, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, -7.0, -7.0])
+
+    def routines(self):
+        """(name, initial outputs, call): library routines that write arrays
+        (whole, or as many elements as they report); call takes the output
+        arrays and returns the routine's result."""
+        gx, gy = np.arange(5.0), np.arange(4.0)
+        grid = np.add.outer(np.sin(gx), 0.5 * gy)
+        px, py = (a.ravel() for a in np.meshgrid(gx, gy))
+        px = px + 0.1 * py
+        pz = np.sin(px) + 0.5 * py
+        n = len(px)
+        tri = [np.zeros(2 * n + 1, dtype=np.int32) for _ in range(3)]
+        nt = talvek.triang(np.r_[px, 0.0, 0.0, 0.0], np.r_[py, 0.0, 0.0, 0.0], n, *tri, 2 * n + 1)
+        self.assertGreater(nt, 0)
+        int_out = lambda count: np.zeros(count, dtype=np.int32)  # noqa: E731
+        return [
+            ("tripts", [np.zeros(40), np.zeros(40), int_out(8)],
+             lambda xp, yp, nl: talvek.tripts(px, py, pz, n, *tri, nt, 0.9, xp, yp, 40, nl, 8)),
+            ("conpts", [np.zeros(40), np.zeros(40), int_out(8)],
+             lambda xr, yr, nr: talvek.conpts(gx, 5, gy, 4, grid, 0.9, xr, yr, 40, nr, 8)),
+            ("trfmat", [np.zeros((3, 7))], lambda z2: talvek.trfmat(grid, 5, 4, z2, 3, 7)),
+            ("txture", [np.zeros((6, 5), dtype=np.int32)], lambda m: talvek.txture(m, 6, 5)),
+            ("bezier", [np.zeros(7), np.zeros(7)],
+             lambda xp, yp: talvek.bezier([0.0, 1.0, 3.0, 4.0], [0.0, 2.0, 2.0, 0.0], 4, xp, yp, 7)),
+            ("sortr2", [np.array([3.0, -1.0, 2.5, 8.0, 0.0]), np.array([1.0, 2.0, 3.0, 4.0, 5.0])],
+             lambda x, y: talvek.sortr2(x, y, 5, "D")),
+            ("trfco2", [np.array([1.0, 0.0, -2.0, 3.0]), np.array([1.0, 2.0, 0.5, -4.0])],
+             lambda x, y: talvek.trfco2(x, y, 4, "RECT", "POLA")),
+            # Written as far as the routine reports: copied, never lent
+            # (histog leaves sorted values beyond the count in xh).
+            ("histog", [np.full(6, -1.0), np.full(6, -1.0)],
+             lambda xh, yh: talvek.histog([3.0, 1.0, 3.0, 2.0, 1.0, 3.0], 6, xh, yh)),
+            ("triang", [int_out(9), int_out(9), int_out(9)],
+             lambda a, b, c: talvek.triang([0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0], [0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0],
+                                           4, a, b, c, 9)),
+        ]
+
+    def test_results_equal_those_of_lists_and_copies(self):
+        for name, initial, call in self.routines():
+            lent = [a.copy() for a in initial]
+            want = call(*lent)
+            want_arrays = values(lent)
+            self.assertTrue(any(np.any(a != b) for a, b in zip(lent, initial)), name)  # the routine wrote
+            kinds = [
+                ("lists", lambda a: a.tolist(), lambda a: a),
+                ("strided", strided, lambda a: a),
+                ("float32 and int64", lambda a: a.astype(np.float32 if a.dtype == np.float64 else np.int64),
+                 lambda a: np.asarray(a, dtype=np.float32 if np.asarray(a).dtype == np.float64 else np.int64)),
+                ("Fortran order", lambda a: np.asfortranarray(a.copy()), lambda a: a),
+                ("float64 and int32 in a larger buffer", lambda a: np.concatenate([a.ravel(), a.ravel()])[:a.size],
+                 lambda a: a),
+            ]
+            for kind, make, expect in kinds:
+                with self.subTest(routine=name, arrays=kind):
+                    outs = [make(a) for a in initial]
+                    self.assertEqual(call(*outs), want)
+                    self.assertEqual(values([np.asarray(o).reshape(a.shape) for o, a in zip(outs, initial)]),
+                                     values([expect(a) for a in lent]))
+            with self.subTest(routine=name, arrays="read-only"):
+                # As before: the routine runs, the write-back fails and the
+                # arrays stay as they were.
+                outs = [frozen(a) for a in initial]
+                self.assertEqual(outcome(call, *outs), (ValueError, "assignment destination is read-only"))
+                self.assertEqual(values(outs), values(initial))
+            self.assertEqual(values(lent), want_arrays)
+
+    def test_too_short_or_misshapen_writable_arrays_raise_as_before(self):
+        calls = probe.prcall()
+        short = np.full(2, 9.0)
+        self.assertEqual(message(probe.prwlnt, short, 3, address(short)),
+                         (MemoryError, "out of range: prwlnt() argument x has 2 elements, the routine reads 3"))
+        self.assertEqual(message(probe.prmwln, np.zeros(11), 3, 4, 0.0),
+                         (MemoryError, "out of range: prmwln() argument z has 11 elements, the routine reads 12 (3 x 4)"))
+        self.assertEqual(probe.prcall(), calls)  # the routine was not called
+        self.assertEqual(short.tolist(), [9.0, 9.0])
+        xp = np.zeros(39)
+        self.assertEqual(message(talvek.bezier, [0.0, 1.0], [0.0, 1.0], 2, xp, np.zeros(40), 40),
+                         (MemoryError, "out of range: bezier() argument xp has 39 elements, the routine reads 40"))
+        self.assertEqual(outcome(talvek.trfmat, np.zeros((5, 4)), 5, 4, np.zeros((7, 3)), 3, 7),
+                         shape_error("trfmat", "z2", "(7, 3)", "(3, 7)"))
+
+    def test_one_array_for_two_arguments_gives_the_result_of_copies(self):
+        # The reference: the same call on a strided twin, which is copied
+        # for each argument and written back in argument order.
+        cases = [
+            ("sortr2 x and y", np.array([3.0, -1.0, 2.5, 8.0, 0.0]), lambda a: talvek.sortr2(a, a, 5, "A")),
+            ("trfco2 x and y", np.array([1.0, 0.0, -2.0, 3.0]), lambda a: talvek.trfco2(a, a, 4, "RECT", "POLA")),
+            ("trfmat input and output", np.arange(16.0) ** 2, lambda z: talvek.trfmat(z, 4, 4, z, 3, 3)),
+            ("bezier control points and curve", np.array([0.0, 1.0, 3.0, 4.0, 5.0, 6.0, 7.0]),
+             lambda a: talvek.bezier(a, a[::-1].copy(), 4, a, np.zeros(7), 7)),
+        ]
+        for name, start, call in cases:
+            with self.subTest(name):
+                a, twin = start.copy(), strided(start)
+                self.assertEqual(call(a), call(twin))
+                self.assertEqual(a.tolist(), twin.tolist())
+
+    def test_views_of_one_buffer(self):
+        base = np.array([1.0, 0.0, -2.0, 3.0, 0.5, 2.0, -1.0, 4.0, 0.25, -3.0, 6.0, 1.5])
+        cases = [
+            # Two outputs that share elements 3 to 5.
+            ("overlapping outputs", lambda b: talvek.trfco2(b[0:6], b[3:9], 6, "RECT", "POLA")),
+            # Output over the input it reads.
+            ("output over the input", lambda b: talvek.bezier(b[0:4], b[4:8], 4, b[2:9], np.zeros(7), 7)),
+            ("input and output, matrices", lambda b: talvek.trfmat(b[0:12], 3, 4, b[4:10], 2, 3)),
+            # Views that share no element: both lent, same result.
+            ("separate halves", lambda b: talvek.sortr2(b[0:6], b[6:12], 6, "D")),
+        ]
+        for name, call in cases:
+            with self.subTest(name):
+                b, twin = base.copy(), strided(base)
+                self.assertEqual(call(b), call(twin))
+                self.assertEqual(b.tolist(), twin.tolist())
+        # A slice is written in its own elements only.
+        big = np.full(12, -7.0)
+        talvek.bezier([0.0, 1.0, 3.0, 4.0], [0.0, 2.0, 2.0, 0.0], 4, big[2:9], big[9:12], 3)
+        xp, yp = np.zeros(7), np.zeros(3)
+        talvek.bezier([0.0, 1.0, 3.0, 4.0], [0.0, 2.0, 2.0, 0.0], 4, xp, yp, 3)
+        self.assertEqual(big.tolist(), [-7.0, -7.0] + xp[:3].tolist() + [-7.0] * 4 + yp.tolist())
+
+    def test_a_projection_function_keeps_written_arrays_copied(self):
+        # The map conversions of trfrel call the script's projection; when
+        # it raises, the method raises and the arrays are not written, as
+        # for every array that is copied.
+        r = support.run_python(textwrap.dedent("""\
+            import numpy as np, talvek
+            talvek.metafl("SVG")
+            talvek.filmod("DELE")
+            talvek.tlvini()
+            x, y = np.array([10.0, 20.0, 30.0]), np.array([5.0, 6.0, 7.0])
+            talvek.projct("MYPR")
+            talvek.grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0)
+            def bad(u, v):
+                raise KeyError("projection")
+            talvek.setcbk(bad, "MYPR")
+            try:
+                talvek.trfrel(x, y, 3)
+                print("RESULT no exception")
+            except KeyError as e:
+                print("RESULT raised", e)
+            print("RESULT", x.tolist(), y.tolist())
+            talvek.setcbk(lambda u, v: [u / 180.0, v / 90.0], "MYPR")
+            talvek.trfrel(x, y, 3)
+            print("RESULT", x.tolist() != [10.0, 20.0, 30.0])
+            talvek.endgrf()
+            talvek.tlvfin()
+            """))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([line for line in r.stdout.splitlines() if line.startswith("RESULT ")],
+                         ["RESULT raised 'projection'", "RESULT [10.0, 20.0, 30.0] [5.0, 6.0, 7.0]", "RESULT True"])
 
 
 class MessagesTest(unittest.TestCase):

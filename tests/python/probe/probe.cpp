@@ -123,6 +123,19 @@ int prilnt(const int* v, int, double where) { return at(v, where); }
 int prmlnt(const double* z, int, int, double where) { return at(z, where); }
 int prclnt(const double* c, int, int, int, double where) { return at(c, where); }
 
+int prwlnt(double* x, int n, double where) {
+  for (int i = 0; i < n; ++i) x[i] = i + 0.5;
+  return at(x, where);
+}
+int priwln(int* v, int n, double where) {
+  for (int i = 0; i < n; ++i) v[i] = i + 1;
+  return at(v, where);
+}
+int prmwln(double* z, int n, int m, double where) {
+  for (int i = 0; i < n * m; ++i) z[i] = i + 0.5;
+  return at(z, where);
+}
+
 int prbout(char* buffer, int n) {
   ++calls;
   static const char kText[] = "probe-bytes";

@@ -52,6 +52,12 @@ int prlent(const double *x, int n, double where);
 int prilnt(const int *v, int n, double where);
 int prmlnt(const double *z, int n, int m, double where);
 int prclnt(const double *c, int n, int m, int k, double where);
+/* The same for arrays that the routine writes: fills them with 0.5, 1.5,
+   2.5, ... (the ints with 1, 2, 3, ...) and returns 1 when the array it got
+   is the memory at `where`, else 0. */
+int prwlnt(double *x, int n, double where);
+int priwln(int *v, int n, double where);
+int prmwln(double *z, int n, int m, double where);
 /* Byte result: with a buffer, fills up to n bytes of "probe-bytes"; returns
    the full length 11 (also without a buffer, and when n is smaller). */
 int prbout(char *buffer, int n);
