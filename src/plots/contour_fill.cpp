@@ -20,6 +20,7 @@
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "plots/contour.h"
+#include "plots/contour_bands.h"
 #include "plots/curves.h"
 #include "talvek.h"
 
@@ -133,50 +134,6 @@ struct Fill {
   void mosaic_rect(const Corner* c) const;
   void mosaic_quad(const Corner* c) const;
 };
-
-// Point codes of the pieces of a cell that crosses one level: the rotated
-// corners P0..P3 and the crossings Eab on the segments between them and the
-// centre M.
-enum : uint8_t { P0, P1, P2, P3, E01, E03, E0M, E12, E1M, E23, E2M, E3M, kPoints };
-constexpr uint8_t kEnd = 255;
-
-// Pieces of the lower and the upper band by the centre (high/low) and
-// whether P2 and P3 are high; each piece ends with kEnd, each list with two.
-struct CellCase {
-  uint8_t lower[24];
-  uint8_t upper[24];
-};
-#define END kEnd
-// Index: (centre high ? 0 : 4) + (P2 high ? 0 : 2) + (P3 high ? 0 : 1).
-const CellCase kCases[8] = {
-    // centre high, P2 high, P3 high
-    {{P0, E01, E0M, E03, END, END}, {E0M, E03, P3, P2, END, P1, E01, E0M, P2, END, END}},
-    // centre high, P2 high, P3 low
-    {{P0, E01, E0M, END, E3M, E23, P3, END, P0, E0M, E3M, P3, END, END},
-     {P1, E01, E0M, END, E3M, E23, P2, END, P2, P1, E0M, E3M, END, END}},
-    // centre high, P2 low, P3 high
-    {{P0, E01, E0M, E03, END, P2, E23, E2M, E12, END, END},
-     {P1, E01, E12, END, E0M, E01, E12, E2M, END, P3, E03, E23, END, E0M, E03, E23, E2M, END, END}},
-    // centre high, P2 low, P3 low
-    {{P0, E01, E0M, END, E2M, E12, P2, END, P0, E0M, E3M, P3, END, E3M, E2M, P2, P3, END, END},
-     {P1, E01, E0M, END, P1, E0M, E3M, END, P1, E3M, E2M, END, P1, E2M, E12, END, END}},
-    // centre low, P2 high, P3 high
-    {{P0, E01, E1M, END, P0, E1M, E2M, END, P0, E2M, E3M, END, P0, E3M, E03, END, END},
-     {P1, E01, E1M, END, E3M, E03, P3, END, P1, E1M, E2M, P2, END, E2M, E3M, P3, P2, END, END}},
-    // centre low, P2 high, P3 low
-    {{P0, E01, E1M, END, P0, E1M, E2M, END, P0, E2M, E23, END, P0, E23, P3, END, END},
-     {P1, E01, E1M, END, E2M, E23, P2, END, P1, E1M, E2M, P2, END, END}},
-    // centre low, P2 low, P3 high
-    {{P0, E01, E03, END, P2, E23, E12, END, E1M, E12, E23, E3M, END, E01, E1M, E3M, E03, END, END},
-     {P1, E01, E1M, E12, END, E23, E3M, E03, P3, END, END}},
-    // centre low, P2 low, P3 low
-    {{E1M, E12, P2, P3, END, P0, E01, E1M, P3, END, END}, {P1, E01, E1M, E12, END, END}},
-};
-#undef END
-
-// The two ends of each crossing code (4 = the centre M).
-const uint8_t kEnds[kPoints][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 1}, {0, 3},
-                                   {0, 4}, {1, 2}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
 
 void Fill::one_level(const Corner* c, const int* b) const {
   // Rotate so that P0 lies in the lower band and P1 in the upper one.
@@ -513,6 +470,42 @@ bool whole_pieces(const PlotContext* ctx) {
          !ctx->core.nimgon;
 }
 
+// Whether the output may take each band as one region of rings: it has the
+// operation and fills polygons itself in solid colour, and nothing maps,
+// hides or hatches what the cell method would fill (the user-to-plot
+// transform maps x and y each on its own, as on linear and logarithmic
+// axes). Where the pieces are outlined, their outlines must be ones that
+// the output draws as one shape with the fill.
+bool band_regions(const PlotContext* ctx, bool outline) {
+  const DrawArea& d = ctx->draw;
+  if (!d.pdops || !d.pdops->rings || !d.pdops->polygon) return false;
+  if (ctx->axes.nproj >= 10 || ctx->g3d.ngrfin != 0 || !qqpsep(ctx)) return false;
+  if (d.npat != kSolidPattern || ctx->core.nhwshd != 1 || d.nshlnr != 0 || d.ntrfon == 1 || d.nclpcr == 1 ||
+      ctx->g3d.nzbfon || ctx->core.nimgon)
+    return false;
+  return !outline || whole_pieces(ctx);
+}
+
+// The cell method's bands of a rectangular grid drawn as one region each;
+// bands that the output refused after the first are filled by the cell
+// method alone. False when nothing was drawn.
+bool fill_bands(const Fill& f, const double* x, const double* y, const double* z, int n, int m) {
+  const size_t count = static_cast<size_t>(f.nlev) + 1;
+  // The refused bands, and the colours of the cell method for them.
+  int* colour = static_cast<int*>(qqcall(count, sizeof(int) + sizeof(uint8_t)));
+  if (!colour) return false;
+  uint8_t* refused = reinterpret_cast<uint8_t*>(colour + count);
+  const int declined = qqcfbr(f.ctx, x, y, z, n, m, f.lev, f.nlev, f.colour, f.outline ? 1 : 0, refused);
+  if (declined > 0) {
+    for (size_t b = 0; b < count; ++b) colour[b] = refused[b] ? f.colour[b] : -1;
+    Fill rest = f;
+    rest.colour = colour;
+    cell_method(rest, x, y, z, n, m, false);
+  }
+  qqfree(colour);
+  return declined >= 0;
+}
+
 // The common course of conshd and conshd2.
 void filled_contours(PlotContext* ctx, const double* x, const double* y, const double* z, int n, int m,
                      const double* zlev, int nlev, bool curvilinear) {
@@ -619,7 +612,8 @@ void filled_contours(PlotContext* ctx, const double* x, const double* y, const d
     // neighbouring pieces.
     const bool outline = qqdflg(ctx, kDcPsFamily);
     const Fill f{ctx, lev, nlev, colour, outline, outline && whole_pieces(ctx)};
-    cell_method(f, x, y, z, n, m, curvilinear);
+    if (curvilinear || !band_regions(ctx, outline) || !fill_bands(f, x, y, z, n, m))
+      cell_method(f, x, y, z, n, m, curvilinear);
   }
   qqflsh(ctx);
   qqfree(poly_buf);

@@ -14,6 +14,7 @@
 #include "draw/pen.h"
 #include "formats/pdf_reader.h"
 #include "plots/contour.h"
+#include "plots/contour_bands.h"
 #include "support/contour_support.h"
 #include "support/recorder.h"
 #include "support/recording_test.h"
@@ -518,6 +519,11 @@ TEST_F(ContourFillTest, ColoursBeyondTheUserColoursComeFromTheScale) {
 class ContourFillPdfTest : public test::LibraryTest {};
 
 TEST_F(ContourFillPdfTest, PiecesAreOutlinedInTheirColour) {
+  // The cell method's pieces (not the regions of whole bands).
+  struct RegionsOff {
+    int was = qqcfbt(0);
+    ~RegionsOff() { qqcfbt(was); }
+  } off;
   metafl("PDF");
   setfil("pieces.pdf");
   pdfmod("OFF", "COMPRESS");

@@ -66,6 +66,18 @@ def dilate(mask, r):
     return out
 
 
+def boundaries(img, r):
+    """The pixels within r of a change of colour."""
+    change = (img[1:, :] != img[:-1, :]).any(axis=2)
+    mask = img[:, :, 0] != img[:, :, 0]
+    mask[1:, :] |= change
+    mask[:-1, :] |= change
+    change = (img[:, 1:] != img[:, :-1]).any(axis=2)
+    mask[:, 1:] |= change
+    mask[:, :-1] |= change
+    return dilate(mask, r)
+
+
 def erode(mask, r):
     return ~dilate(~mask, r)
 
@@ -174,7 +186,11 @@ class MissingDataPages(unittest.TestCase):
                     holed, _ = self.pdf_page(name, body % (field(missing),))
                     hole = self.region(whole, origin, self.cells_without_data(missing))
                     if method == "CELL":
-                        self.check(whole, holed, hole)
+                        # Where the output takes whole regions, the page
+                        # without missing data has each band as one region,
+                        # outlined along the band boundaries rather than
+                        # around every piece: the pages may differ there.
+                        self.check(whole, holed, hole, spared=hole | boundaries(whole, 2))
                     else:
                         # The polygon method fills closed lines only: a line
                         # that a hole cuts, or one around a hole, is not
