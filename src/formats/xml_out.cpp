@@ -13,40 +13,102 @@ namespace talvek {
 
 namespace {
 
+const char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of v at p, most significant first; returns the end.
+char* put_digits(char* p, uint64_t v) {
+  int n = 1;
+  for (uint64_t k = v; k >= 10; k /= 10) ++n;
+  char* const end = p + n;
+  char* q = end;
+  while (v >= 100) {
+    const uint64_t r = v % 100;
+    v /= 100;
+    q -= 2;
+    q[0] = kPairs[2 * r];
+    q[1] = kPairs[2 * r + 1];
+  }
+  if (v >= 10) {
+    q[-2] = kPairs[2 * v];
+    q[-1] = kPairs[2 * v + 1];
+  } else {
+    q[-1] = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// The text of the integer u read with D decimals, a minus sign first when
+// asked; returns the end.
+template <int D>
+char* put_fixed(char* p, uint64_t u, bool minus) {
+  constexpr uint32_t kTen = D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
+  uint32_t frac = static_cast<uint32_t>(u % kTen);
+  if (minus) *p++ = '-';
+  p = put_digits(p, u / kTen);
+  *p++ = '.';
+  // The decimals with their leading zeros, two at a time from the right.
+  char* const end = p + D;
+  char* q = end;
+  for (int k = D; k >= 2; k -= 2) {
+    const uint32_t r = frac % 100;
+    frac /= 100;
+    q -= 2;
+    q[0] = kPairs[2 * r];
+    q[1] = kPairs[2 * r + 1];
+  }
+  if constexpr (D % 2 == 1) q[-1] = static_cast<char>('0' + frac);
+  return end;
+}
+
 // Fixed-point text of v with 1..4 decimals as "%.Nf" writes it (the binary
 // value rounded to nearest, ties to even), built from one integer. Returns
-// false when v is out of its range or so near a tie that only the general
+// null when v is out of its range or so near a tie that only the general
 // conversion can tell.
-bool fast_fixed(std::string& out, double v, int decimals) {
+char* fast_fixed(char* p, double v, int decimals) {
   static const double kScale[5] = {1, 10, 100, 1000, 10000};
-  if (decimals < 1 || decimals > 4) return false;
+  if (decimals < 1 || decimals > 4) return nullptr;
   const double scale = kScale[decimals];
   const double prod = v * scale;
   // Below 2^51 every half-integer is an exact double, and adding and taking
   // away 1.5 * 2^52 rounds to the nearest integer (ties to even).
-  if (!(std::fabs(prod) < 0x1p51)) return false;
+  if (!(std::fabs(prod) < 0x1p51)) return nullptr;
   const double t = (prod + 0x1.8p52) - 0x1.8p52;
   // Rounding the product never carries it past a half-integer, only onto
   // one: the exact product rounds like the rounded one unless that lies
   // on a tie, which the general conversion settles. (prod - t is exact.)
-  if (std::fabs(prod - t) == 0.5) return false;
-  char buf[32];
-  const int n = qqfixt(static_cast<uint64_t>(std::fabs(t)), decimals, std::signbit(v), buf);
-  out.append(buf, static_cast<size_t>(n));
-  return true;
+  if (std::fabs(prod - t) == 0.5) return nullptr;
+  const uint64_t u = static_cast<uint64_t>(std::fabs(t));
+  const bool minus = std::signbit(v);
+  switch (decimals) {
+    case 1:
+      return put_fixed<1>(p, u, minus);
+    case 2:
+      return put_fixed<2>(p, u, minus);
+    case 3:
+      return put_fixed<3>(p, u, minus);
+    default:
+      return put_fixed<4>(p, u, minus);
+  }
 }
 
 }  // namespace
 
-void qqxnum(std::string& out, double v, int decimals) {
-  if (fast_fixed(out, v, decimals)) return;
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+char* qqxfix(char* p, double v, int decimals) {
+  if (char* end = fast_fixed(p, v, decimals)) return end;
+  const auto r = std::to_chars(p, p + kXnumMax, v, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) {
-    out += '0';
-    return;
+    *p = '0';
+    return p + 1;
   }
-  out.append(buf, r.ptr);
+  return r.ptr;
+}
+
+void qqxnum(std::string& out, double v, int decimals) {
+  char buf[kXnumMax];
+  out.append(buf, static_cast<size_t>(qqxfix(buf, v, decimals) - buf));
 }
 
 void qqxput(PlotContext* ctx, std::string& out) {

@@ -11,6 +11,11 @@ namespace talvek {
 
 // Appends v with a fixed number of decimals ("%.*f" in the C locale).
 void qqxnum(std::string& out, double v, int decimals);
+// The longest text of qqxnum with up to 4 decimals (the largest double).
+constexpr int kXnumMax = 400;
+// Writes the text of qqxnum at p, which has room for kXnumMax bytes, and
+// returns its end (not terminated).
+char* qqxfix(char* p, double v, int decimals);
 // Writes out to the plot file and empties it.
 void qqxput(PlotContext* ctx, std::string& out);
 
