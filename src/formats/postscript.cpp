@@ -153,18 +153,56 @@ bool single_page(const PlotContext* ctx) { return ctx->core.npsmul == 1; }
 // value + 0.5 cut to an integer, bounded.
 int psint(double v) { return saturate_int(v + 0.5, -2000000000, 2000000000); }
 
-// "x y proc " for every point of a path: the hot path of PostScript output,
-// built without formatted output.
-void put_point(PlotContext* ctx, int x, int y, const char* proc) {
-  char text[48];
-  char* p = std::to_chars(text, text + 12, x).ptr;
-  *p++ = ' ';
-  p = std::to_chars(p, p + 12, y).ptr;
-  *p++ = ' ';
-  for (const char* q = proc; *q && p < text + sizeof text - 2; ++q) *p++ = *q;
-  *p++ = ' ';
-  *p = '\0';
-  qqpswd(ctx, text);
+// One word with its ending blank into the record buffer, packed as qqpswd
+// packs it: a word that does not fit on the record starts the next one.
+// Returns where the word goes, null without a record buffer.
+char* word_place(PlotContext* ctx, CoreArea& c, int len) {
+  if (!c.precbf) return nullptr;
+  if (c.nrecps + len > c.nreclen) qqrecw(ctx);
+  // Without a plot file the record is never written; the word is cut.
+  if (c.nrecps + len > c.nreclen) return nullptr;
+  char* place = c.precbf + c.nrecps;
+  c.nrecps += len;
+  return place;
+}
+
+// The word "v " of an integer, its digits written straight into the record.
+void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
+  const uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  int len = v < 0 ? 3 : 2;  // the sign, one digit, the blank
+  for (uint32_t k = u; k >= 10; k /= 10) ++len;
+  char* p = word_place(ctx, c, len);
+  if (!p) {
+    char text[16];
+    char* end = std::to_chars(text, text + 12, v).ptr;
+    *end++ = ' ';
+    *end = '\0';
+    qqpswd(ctx, text);
+    return;
+  }
+  p += len;
+  *--p = ' ';
+  uint32_t k = u;
+  do {
+    *--p = static_cast<char>('0' + k % 10);
+    k /= 10;
+  } while (k);
+  if (v < 0) *--p = '-';
+}
+
+// "x y proc " for every point of a path (proc one letter): the hot path of
+// PostScript output, each word written straight into the record buffer.
+void put_point(PlotContext* ctx, int x, int y, char proc) {
+  CoreArea& c = ctx->core;
+  put_int_word(ctx, c, x);
+  put_int_word(ctx, c, y);
+  if (char* p = word_place(ctx, c, 2)) {
+    p[0] = proc;
+    p[1] = ' ';
+  } else {
+    const char text[3] = {proc, ' ', '\0'};
+    qqpswd(ctx, text);
+  }
 }
 
 void put_fixed(PlotContext* ctx, double value, int decimals) {
@@ -193,8 +231,8 @@ void write_path(PlotContext* ctx, const PsWriter& d) {
     x0 -= 2;
     x1 += 2;
   }
-  put_point(ctx, x0, py[0], "u");
-  for (int i = 1; i < n; ++i) put_point(ctx, i == 1 ? x1 : px[i], py[i], "d");
+  put_point(ctx, x0, py[0], 'u');
+  for (int i = 1; i < n; ++i) put_point(ctx, i == 1 ? x1 : px[i], py[i], 'd');
   qqpswd(ctx, "p ");
 }
 
@@ -284,13 +322,13 @@ int ps_polygon(PlotContext* ctx, double* x, double* y, int n) {
   flush_lines(ctx);
   int x0, y0;
   qqpsxy(ctx, x[0], y[0], &x0, &y0);
-  put_point(ctx, x0, y0, "u");
+  put_point(ctx, x0, y0, 'u');
   for (int i = 1; i < n; ++i) {
     int ix, iy;
     qqpsxy(ctx, x[i], y[i], &ix, &iy);
-    put_point(ctx, ix, iy, "d");
+    put_point(ctx, ix, iy, 'd');
   }
-  put_point(ctx, x0, y0, "d");
+  put_point(ctx, x0, y0, 'd');
   qqpswd(ctx, "eofill ");
   return 1;
 }
@@ -313,8 +351,8 @@ int ps_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
   }
   if (m < 3) return 0;
   flush_lines(ctx);
-  put_point(ctx, px[0], py[0], "u");
-  for (int i = 1; i < m; ++i) put_point(ctx, px[i], py[i], "d");
+  put_point(ctx, px[0], py[0], 'u');
+  for (int i = 1; i < m; ++i) put_point(ctx, px[i], py[i], 'd');
   qqpswd(ctx, "gsave eofill grestore p ");
   // The next draw without a move goes on from the end of the outline.
   w->npslpt[0] = px[m - 1];
