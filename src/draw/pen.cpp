@@ -643,7 +643,21 @@ void qqflsh(PlotContext* ctx) {
   const double* py = d.xpeny;
   bool all_inside = qqclpt(ctx, px[0], py[0]) == 0;
   if (all_inside) qqshmv(ctx, px[0], py[0], 3);
-  for (int i = 1; i < n; ++i) {
+  int i = 1;
+  if (all_inside && d.nclpcr != 1 && d.nhorz != 1 && d.nshlnr == 0) {
+    // The common case: a rectangle clips, and neither the horizon nor
+    // shielded regions take the segments. The points inside the window
+    // (the test of qqclpt) go straight to the device, as qqsegd would
+    // send them.
+    const double t = kTol1e3;
+    const double x1 = d.nclpwn[0] - t, y1 = d.nclpwn[1] - t, x2 = d.nclpwn[2] + t, y2 = d.nclpwn[3] + t;
+    for (; i < n; ++i) {
+      const double x = px[i], y = py[i];
+      if (x < x1 || x > x2 || y < y1 || y > y2) break;
+      qqvect(ctx, x, y, 2);
+    }
+  }
+  for (; i < n; ++i) {
     if (all_inside) {
       if (qqclpt(ctx, px[i], py[i]) == 0) {
         qqsegd(ctx, px[i - 1], py[i - 1], px[i], py[i], 0);

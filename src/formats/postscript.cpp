@@ -166,11 +166,17 @@ char* word_place(PlotContext* ctx, CoreArea& c, int len) {
   return place;
 }
 
-// The word "v " of an integer, its digits written straight into the record.
+// The word "v " of an integer, its digits written straight into the record
+// two at a time.
 void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
-  const uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  int len = v < 0 ? 3 : 2;  // the sign, one digit, the blank
-  for (uint32_t k = u; k >= 10; k /= 10) ++len;
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  int digits = 1;
+  for (uint32_t limit = 10; digits < 10 && u >= limit; limit *= 10) ++digits;
+  const int len = digits + (v < 0 ? 2 : 1);  // the sign, the digits, the blank
   char* p = word_place(ctx, c, len);
   if (!p) {
     char text[16];
@@ -182,11 +188,20 @@ void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
   }
   p += len;
   *--p = ' ';
-  uint32_t k = u;
-  do {
-    *--p = static_cast<char>('0' + k % 10);
-    k /= 10;
-  } while (k);
+  while (u >= 100) {
+    const uint32_t r = u % 100;
+    u /= 100;
+    p -= 2;
+    p[0] = kPairs[2 * r];
+    p[1] = kPairs[2 * r + 1];
+  }
+  if (u >= 10) {
+    p -= 2;
+    p[0] = kPairs[2 * u];
+    p[1] = kPairs[2 * u + 1];
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
   if (v < 0) *--p = '-';
 }
 

@@ -141,7 +141,20 @@ void walk(const CurveData& d, UserPen& pen, To to) {
 void draw_line(const CurveData& d) {
   UserPen pen{d.ctx};
   if (!d.missing(0)) pen.move(d.x[0], d.y[0]);
-  walk(d, pen, [&](int i) { pen.draw(d.x[i], d.y[i]); });
+  const PlotsArea& p = d.ctx->plots;
+  if (p.ngapfl[0] == 1 || p.ngapfl[1] == 1) {
+    walk(d, pen, [&](int i) { pen.draw(d.x[i], d.y[i]); });
+    return;
+  }
+  // The walk without gaps, the missing-point test taken out of the loop:
+  // a missing point lifts the pen, and the draw after it moves.
+  const bool nan_check = d.ctx->text.nnanck == 1;
+  for (int i = 1; i < d.n; ++i) {
+    if (nan_check && (std::isnan(d.x[i]) || std::isnan(d.y[i])))
+      pen.up = true;
+    else
+      pen.draw(d.x[i], d.y[i]);
+  }
 }
 
 void draw_step(const CurveData& d) {
