@@ -19,13 +19,14 @@ const char kPairs[] =
     "8081828384858687888990919293949596979899";
 
 // The decimal digits of v at p, most significant first; returns the end.
-char* put_digits(char* p, uint64_t v) {
+template <typename U>
+char* put_digits(char* p, U v) {
   int n = 1;
-  for (uint64_t k = v; k >= 10; k /= 10) ++n;
+  for (U k = v; k >= 10; k /= 10) ++n;
   char* const end = p + n;
   char* q = end;
   while (v >= 100) {
-    const uint64_t r = v % 100;
+    const U r = v % 100;
     v /= 100;
     q -= 2;
     q[0] = kPairs[2 * r];
@@ -41,10 +42,10 @@ char* put_digits(char* p, uint64_t v) {
 }
 
 // The text of the integer u read with D decimals, a minus sign first when
-// asked; returns the end.
-template <int D>
-char* put_fixed(char* p, uint64_t u, bool minus) {
-  constexpr uint32_t kTen = D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
+// asked; returns the end. U is the narrowest type that holds u.
+template <int D, typename U>
+char* put_fixed(char* p, U u, bool minus) {
+  constexpr U kTen = D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
   uint32_t frac = static_cast<uint32_t>(u % kTen);
   if (minus) *p++ = '-';
   p = put_digits(p, u / kTen);
@@ -61,6 +62,13 @@ char* put_fixed(char* p, uint64_t u, bool minus) {
   }
   if constexpr (D % 2 == 1) q[-1] = static_cast<char>('0' + frac);
   return end;
+}
+
+// put_fixed in 32 bits where u allows.
+template <int D>
+char* put_fixed_narrow(char* p, uint64_t u, bool minus) {
+  if (u <= UINT32_MAX) return put_fixed<D, uint32_t>(p, static_cast<uint32_t>(u), minus);
+  return put_fixed<D, uint64_t>(p, u, minus);
 }
 
 // Fixed-point text of v with 1..4 decimals as "%.Nf" writes it (the binary
@@ -84,13 +92,13 @@ char* fast_fixed(char* p, double v, int decimals) {
   const bool minus = std::signbit(v);
   switch (decimals) {
     case 1:
-      return put_fixed<1>(p, u, minus);
+      return put_fixed_narrow<1>(p, u, minus);
     case 2:
-      return put_fixed<2>(p, u, minus);
+      return put_fixed_narrow<2>(p, u, minus);
     case 3:
-      return put_fixed<3>(p, u, minus);
+      return put_fixed_narrow<3>(p, u, minus);
     default:
-      return put_fixed<4>(p, u, minus);
+      return put_fixed_narrow<4>(p, u, minus);
   }
 }
 
