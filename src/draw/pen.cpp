@@ -316,6 +316,25 @@ void qqdraw(PlotContext* ctx, double x, double y) {
   d.xcurpt[1] = py;
 }
 
+void qqdrwn(PlotContext* ctx, const double* x, const double* y, int n) {
+  DrawArea& d = ctx->draw;
+  const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  for (int i = 0; i < n; ++i) {
+    // Solid lines without offset or mapping only store the point; dashes,
+    // offsets, mappings and non-finite points take the whole draw-to. The
+    // test stands in the loop: a flush may reach a device that draws.
+    const double px = x[i] + ox, py = y[i] + oy;
+    if (d.ndashn > 1 || d.xsegof != 0.0 || mapping_active(ctx) || !finite2(px, py) ||
+        !finite2(d.xcurpt[0], d.xcurpt[1])) {
+      qqdraw(ctx, x[i], y[i]);
+      continue;
+    }
+    d.xcurpt[0] = px;
+    d.xcurpt[1] = py;
+    append(ctx, clampc(px), clampc(py));
+  }
+}
+
 void qqsgab(PlotContext* ctx, const double x[2], const double y[2]) {
   qqmova(ctx, x[0], y[0]);
   qqdrwa(ctx, x[1], y[1]);
