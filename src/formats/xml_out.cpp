@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/core.h"
 #include "text/text.h"
@@ -64,22 +65,57 @@ char* put_fixed(char* p, U u, bool minus) {
   return end;
 }
 
+// Two digits of v < 100, one when v < 10; returns the end.
+char* put_short(char* p, uint32_t v) {
+  if (v < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  std::memcpy(p, kPairs + 2 * v, 2);
+  return p + 2;
+}
+
+// put_fixed with two decimals, the text of SVG coordinates, for u below
+// 10^8: the whole part in at most three pieces of two digits, without
+// counting its digits first.
+char* put_fixed2_short(char* p, uint32_t u, bool minus) {
+  const uint32_t whole = u / 100, frac = u % 100;
+  if (minus) *p++ = '-';
+  if (whole < 100) {
+    p = put_short(p, whole);
+  } else if (whole < 10000) {
+    p = put_short(p, whole / 100);
+    std::memcpy(p, kPairs + 2 * (whole % 100), 2);
+    p += 2;
+  } else {
+    const uint32_t low = whole % 10000;
+    p = put_short(p, whole / 10000);
+    std::memcpy(p, kPairs + 2 * (low / 100), 2);
+    std::memcpy(p + 2, kPairs + 2 * (low % 100), 2);
+    p += 4;
+  }
+  *p = '.';
+  std::memcpy(p + 1, kPairs + 2 * frac, 2);
+  return p + 3;
+}
+
 // put_fixed in 32 bits where u allows.
 template <int D>
 char* put_fixed_narrow(char* p, uint64_t u, bool minus) {
+  if constexpr (D == 2)
+    if (u < 100000000) return put_fixed2_short(p, static_cast<uint32_t>(u), minus);
   if (u <= UINT32_MAX) return put_fixed<D, uint32_t>(p, static_cast<uint32_t>(u), minus);
   return put_fixed<D, uint64_t>(p, u, minus);
 }
 
-// Fixed-point text of v with 1..4 decimals as "%.Nf" writes it (the binary
-// value rounded to nearest, ties to even), built from one integer. Returns
-// null when v is out of its range or so near a tie that only the general
-// conversion can tell.
-char* fast_fixed(char* p, double v, int decimals) {
-  static const double kScale[5] = {1, 10, 100, 1000, 10000};
-  if (decimals < 1 || decimals > 4) return nullptr;
-  const double scale = kScale[decimals];
-  const double prod = v * scale;
+// Fixed-point text of v with D = 1..4 decimals as "%.Nf" writes it (the
+// binary value rounded to nearest, ties to even), built from one integer.
+// Returns null when v is out of its range or so near a tie that only the
+// general conversion can tell.
+template <int D>
+char* fast_fixed(char* p, double v) {
+  constexpr double kScale = D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
+  const double prod = v * kScale;
   // Below 2^51 every half-integer is an exact double, and adding and taking
   // away 1.5 * 2^52 rounds to the nearest integer (ties to even).
   if (!(std::fabs(prod) < 0x1p51)) return nullptr;
@@ -88,24 +124,30 @@ char* fast_fixed(char* p, double v, int decimals) {
   // one: the exact product rounds like the rounded one unless that lies
   // on a tie, which the general conversion settles. (prod - t is exact.)
   if (std::fabs(prod - t) == 0.5) return nullptr;
-  const uint64_t u = static_cast<uint64_t>(std::fabs(t));
-  const bool minus = std::signbit(v);
-  switch (decimals) {
-    case 1:
-      return put_fixed_narrow<1>(p, u, minus);
-    case 2:
-      return put_fixed_narrow<2>(p, u, minus);
-    case 3:
-      return put_fixed_narrow<3>(p, u, minus);
-    default:
-      return put_fixed_narrow<4>(p, u, minus);
-  }
+  return put_fixed_narrow<D>(p, static_cast<uint64_t>(std::fabs(t)), std::signbit(v));
 }
 
 }  // namespace
 
 char* qqxfix(char* p, double v, int decimals) {
-  if (char* end = fast_fixed(p, v, decimals)) return end;
+  char* end = nullptr;
+  switch (decimals) {
+    case 1:
+      end = fast_fixed<1>(p, v);
+      break;
+    case 2:
+      end = fast_fixed<2>(p, v);
+      break;
+    case 3:
+      end = fast_fixed<3>(p, v);
+      break;
+    case 4:
+      end = fast_fixed<4>(p, v);
+      break;
+    default:
+      break;
+  }
+  if (end) return end;
   const auto r = std::to_chars(p, p + kXnumMax, v, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) {
     *p = '0';
