@@ -319,19 +319,32 @@ void qqdraw(PlotContext* ctx, double x, double y) {
 void qqdrwn(PlotContext* ctx, const double* x, const double* y, int n) {
   DrawArea& d = ctx->draw;
   const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
-  for (int i = 0; i < n; ++i) {
-    // Solid lines without offset or mapping only store the point; dashes,
-    // offsets, mappings and non-finite points take the whole draw-to. The
-    // test stands in the loop: a flush may reach a device that draws.
-    const double px = x[i] + ox, py = y[i] + oy;
-    if (d.ndashn > 1 || d.xsegof != 0.0 || mapping_active(ctx) || !finite2(px, py) ||
+  int i = 0;
+  while (i < n) {
+    // Dashes, offsets, mappings and non-finite points take the whole
+    // draw-to, one point at a time.
+    if (d.ndashn > 1 || d.xsegof != 0.0 || mapping_active(ctx) || !finite2(x[i] + ox, y[i] + oy) ||
         !finite2(d.xcurpt[0], d.xcurpt[1])) {
       qqdraw(ctx, x[i], y[i]);
+      ++i;
       continue;
     }
-    d.xcurpt[0] = px;
-    d.xcurpt[1] = py;
-    append(ctx, clampc(px), clampc(py));
+    // A solid line only stores its points, up to the next flush (after
+    // which the settings are looked at again) or the next non-finite point.
+    for (; i < n; ++i) {
+      const double px = x[i] + ox, py = y[i] + oy;
+      if (!finite2(px, py)) break;
+      d.xcurpt[0] = px;
+      d.xcurpt[1] = py;
+      if (d.npen + 1 >= kPenMax) {
+        append(ctx, clampc(px), clampc(py));
+        ++i;
+        break;
+      }
+      d.xpenx[d.npen] = clampc(px);
+      d.xpeny[d.npen] = clampc(py);
+      ++d.npen;
+    }
   }
 }
 

@@ -157,7 +157,13 @@ int svg_open(PlotContext* ctx) {
   return 0;
 }
 
-void svg_vector(PlotContext* ctx, double u, double v, int op) { qqsvgp(ctx, u, v, op); }
+void svg_vector(PlotContext* ctx, double u, double v, int op) {
+  SvgWriter* st = qqsvgs(ctx);
+  if (st && op == 2)
+    qqpcdr(ctx, st->pc, u, v, write_polyline);
+  else
+    qqsvgp(ctx, u, v, op);
+}
 
 void svg_colour(PlotContext* ctx, int value) {
   int r, g, b, index;

@@ -41,6 +41,16 @@ struct PolyCollector {
 // collector (100 points) is written and goes on from its last point; a
 // move writes what is pending and starts anew.
 void qqpcol(PlotContext* ctx, PolyCollector& pc, double u, double v, int op, PolylineWriter write);
+// qqpcol with op 2, the draw that only stores its point inline.
+inline void qqpcdr(PlotContext* ctx, PolyCollector& pc, double u, double v, PolylineWriter write) {
+  if (pc.n > 0 && pc.n < kCollect - 1) {
+    pc.x[pc.n] = u;
+    pc.y[pc.n] = v;
+    ++pc.n;
+    return;
+  }
+  qqpcol(ctx, pc, u, v, 2, write);
+}
 // Writes what is pending and keeps its last point, so that the next draw
 // continues from there.
 void qqpcfl(PlotContext* ctx, PolyCollector& pc, PolylineWriter write);
