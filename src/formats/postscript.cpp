@@ -166,6 +166,15 @@ char* word_place(PlotContext* ctx, CoreArea& c, int len) {
   return place;
 }
 
+// The word "v " through qqpswd, for a record that cannot take it whole.
+[[gnu::noinline]] void put_int_cut(PlotContext* ctx, int v) {
+  char text[16];
+  char* end = std::to_chars(text, text + 12, v).ptr;
+  *end++ = ' ';
+  *end = '\0';
+  qqpswd(ctx, text);
+}
+
 // The word "v " of an integer, its digits written straight into the record
 // two at a time.
 void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
@@ -174,16 +183,12 @@ void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  int digits = 1;
-  for (uint32_t limit = 10; digits < 10 && u >= limit; limit *= 10) ++digits;
+  int digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
+  for (uint32_t limit = 10000; digits < 10 && u >= limit; limit *= 10) ++digits;
   const int len = digits + (v < 0 ? 2 : 1);  // the sign, the digits, the blank
   char* p = word_place(ctx, c, len);
   if (!p) {
-    char text[16];
-    char* end = std::to_chars(text, text + 12, v).ptr;
-    *end++ = ' ';
-    *end = '\0';
-    qqpswd(ctx, text);
+    put_int_cut(ctx, v);
     return;
   }
   p += len;
@@ -192,13 +197,11 @@ void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
     const uint32_t r = u % 100;
     u /= 100;
     p -= 2;
-    p[0] = kPairs[2 * r];
-    p[1] = kPairs[2 * r + 1];
+    std::memcpy(p, kPairs + 2 * r, 2);
   }
   if (u >= 10) {
     p -= 2;
-    p[0] = kPairs[2 * u];
-    p[1] = kPairs[2 * u + 1];
+    std::memcpy(p, kPairs + 2 * u, 2);
   } else {
     *--p = static_cast<char>('0' + u);
   }
@@ -251,6 +254,29 @@ void write_path(PlotContext* ctx, const PsWriter& d) {
   qqpswd(ctx, "p ");
 }
 
+// A draw-to into the path collector: a point on the one before is left
+// out, and at 100 points the path is written and goes on from its last.
+void path_draw(PlotContext* ctx, PsWriter& d, int x, int y) {
+  int* px = d.npspth;
+  int* py = d.npspth + kPathMax;
+  if (d.npspnt == 0) {
+    px[0] = d.npslpt[0];
+    py[0] = d.npslpt[1];
+    d.npspnt = 1;
+  }
+  const int k = d.npspnt;
+  if (k >= 2 && px[k - 1] == x && py[k - 1] == y) return;
+  px[k] = x;
+  py[k] = y;
+  d.npspnt = k + 1;
+  if (d.npspnt == kPathMax) {
+    write_path(ctx, d);
+    px[0] = x;
+    py[0] = y;
+    d.npspnt = 1;
+  }
+}
+
 // The paper area in PostScript units (short, long side).
 void paper(const CoreArea& c, double* shorter, double* longer) {
   if (c.nhwpgs) {
@@ -290,7 +316,11 @@ int ps_open(PlotContext* ctx) {
 }
 
 void ps_vector(PlotContext* ctx, double u, double v, int op) {
-  if (op == 2 || op == 3) qqpsln(ctx, op, psint(u), psint(v));
+  PsWriter* w = writer(ctx);
+  if (w && op == 2)
+    path_draw(ctx, *w, psint(u), psint(v));
+  else if (op == 2 || op == 3)
+    qqpsln(ctx, op, psint(u), psint(v));
 }
 
 void ps_colour(PlotContext* ctx, int value) {
@@ -809,25 +839,9 @@ void qqpsln(PlotContext* ctx, int op, int x, int y) {
       d.npspnt = 0;
       d.npslpt[0] = d.npslpt[1] = 0;
       return;
-    case 2: {
-      if (d.npspnt == 0) {
-        px[0] = d.npslpt[0];
-        py[0] = d.npslpt[1];
-        d.npspnt = 1;
-      }
-      const int k = d.npspnt;
-      if (k >= 2 && px[k - 1] == x && py[k - 1] == y) return;
-      px[k] = x;
-      py[k] = y;
-      d.npspnt = k + 1;
-      if (d.npspnt == kPathMax) {
-        write_path(ctx, d);
-        px[0] = x;
-        py[0] = y;
-        d.npspnt = 1;
-      }
+    case 2:
+      path_draw(ctx, d, x, y);
       return;
-    }
     case 3:
       write_path(ctx, d);
       px[0] = x;
