@@ -1,5 +1,5 @@
-// A curve of 10^6 points written whole as a CGM, HPGL and Java source file
-// (tlvini to tlvfin), with the size of the file written.
+// A curve of 10^6 points written whole as a CGM, HPGL, Java source, SVG and
+// PostScript file (tlvini to tlvfin), with the size of the file written.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -38,9 +38,13 @@ void write_curve(benchmark::State& state, const char* format, const char* file) 
 void BM_CurveToCgm(benchmark::State& state) { write_curve(state, "CGM", "bench_curve.cgm"); }
 void BM_CurveToHpgl(benchmark::State& state) { write_curve(state, "HPGL", "bench_curve.hpg"); }
 void BM_CurveToJava(benchmark::State& state) { write_curve(state, "JAVA", "bench_curve.java"); }
+void BM_CurveToSvg(benchmark::State& state) { write_curve(state, "SVG", "bench_curve.svg"); }
+void BM_CurveToPs(benchmark::State& state) { write_curve(state, "PS", "bench_curve.ps"); }
 
 BENCHMARK(BM_CurveToCgm)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurveToHpgl)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurveToJava)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveToSvg)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveToPs)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

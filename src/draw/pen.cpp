@@ -316,6 +316,38 @@ void qqdraw(PlotContext* ctx, double x, double y) {
   d.xcurpt[1] = py;
 }
 
+void qqdrwn(PlotContext* ctx, const double* x, const double* y, int n) {
+  DrawArea& d = ctx->draw;
+  const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  int i = 0;
+  while (i < n) {
+    // Dashes, offsets, mappings and non-finite points take the whole
+    // draw-to, one point at a time.
+    if (d.ndashn > 1 || d.xsegof != 0.0 || mapping_active(ctx) || !finite2(x[i] + ox, y[i] + oy) ||
+        !finite2(d.xcurpt[0], d.xcurpt[1])) {
+      qqdraw(ctx, x[i], y[i]);
+      ++i;
+      continue;
+    }
+    // A solid line only stores its points, up to the next flush (after
+    // which the settings are looked at again) or the next non-finite point.
+    for (; i < n; ++i) {
+      const double px = x[i] + ox, py = y[i] + oy;
+      if (!finite2(px, py)) break;
+      d.xcurpt[0] = px;
+      d.xcurpt[1] = py;
+      if (d.npen + 1 >= kPenMax) {
+        append(ctx, clampc(px), clampc(py));
+        ++i;
+        break;
+      }
+      d.xpenx[d.npen] = clampc(px);
+      d.xpeny[d.npen] = clampc(py);
+      ++d.npen;
+    }
+  }
+}
+
 void qqsgab(PlotContext* ctx, const double x[2], const double y[2]) {
   qqmova(ctx, x[0], y[0]);
   qqdrwa(ctx, x[1], y[1]);
@@ -643,7 +675,21 @@ void qqflsh(PlotContext* ctx) {
   const double* py = d.xpeny;
   bool all_inside = qqclpt(ctx, px[0], py[0]) == 0;
   if (all_inside) qqshmv(ctx, px[0], py[0], 3);
-  for (int i = 1; i < n; ++i) {
+  int i = 1;
+  if (all_inside && d.nclpcr != 1 && d.nhorz != 1 && d.nshlnr == 0) {
+    // The common case: a rectangle clips, and neither the horizon nor
+    // shielded regions take the segments. The points inside the window
+    // (the test of qqclpt) go straight to the device, as qqsegd would
+    // send them.
+    const double t = kTol1e3;
+    const double x1 = d.nclpwn[0] - t, y1 = d.nclpwn[1] - t, x2 = d.nclpwn[2] + t, y2 = d.nclpwn[3] + t;
+    for (; i < n; ++i) {
+      const double x = px[i], y = py[i];
+      if (x < x1 || x > x2 || y < y1 || y > y2) break;
+      qqvect(ctx, x, y, 2);
+    }
+  }
+  for (; i < n; ++i) {
     if (all_inside) {
       if (qqclpt(ctx, px[i], py[i]) == 0) {
         qqsegd(ctx, px[i - 1], py[i - 1], px[i], py[i], 0);

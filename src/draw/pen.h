@@ -10,6 +10,8 @@ namespace talvek {
 // parallel offsets applied).
 void qqmove(PlotContext* ctx, double x, double y);
 void qqdraw(PlotContext* ctx, double x, double y);
+// Draw-to through n points in turn: what n calls of qqdraw draw.
+void qqdrwn(PlotContext* ctx, const double* x, const double* y, int n);
 // Move and draw in absolute plot coordinates: no origin, dashes or offsets.
 void qqmova(PlotContext* ctx, double x, double y);
 void qqdrwa(PlotContext* ctx, double x, double y);

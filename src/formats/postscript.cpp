@@ -153,18 +153,74 @@ bool single_page(const PlotContext* ctx) { return ctx->core.npsmul == 1; }
 // value + 0.5 cut to an integer, bounded.
 int psint(double v) { return saturate_int(v + 0.5, -2000000000, 2000000000); }
 
-// "x y proc " for every point of a path: the hot path of PostScript output,
-// built without formatted output.
-void put_point(PlotContext* ctx, int x, int y, const char* proc) {
-  char text[48];
-  char* p = std::to_chars(text, text + 12, x).ptr;
-  *p++ = ' ';
-  p = std::to_chars(p, p + 12, y).ptr;
-  *p++ = ' ';
-  for (const char* q = proc; *q && p < text + sizeof text - 2; ++q) *p++ = *q;
-  *p++ = ' ';
-  *p = '\0';
+// One word with its ending blank into the record buffer, packed as qqpswd
+// packs it: a word that does not fit on the record starts the next one.
+// Returns where the word goes, null without a record buffer.
+char* word_place(PlotContext* ctx, CoreArea& c, int len) {
+  if (!c.precbf) return nullptr;
+  if (c.nrecps + len > c.nreclen) qqrecw(ctx);
+  // Without a plot file the record is never written; the word is cut.
+  if (c.nrecps + len > c.nreclen) return nullptr;
+  char* place = c.precbf + c.nrecps;
+  c.nrecps += len;
+  return place;
+}
+
+// The word "v " through qqpswd, for a record that cannot take it whole.
+[[gnu::noinline]] void put_int_cut(PlotContext* ctx, int v) {
+  char text[16];
+  char* end = std::to_chars(text, text + 12, v).ptr;
+  *end++ = ' ';
+  *end = '\0';
   qqpswd(ctx, text);
+}
+
+// The word "v " of an integer, its digits written straight into the record
+// two at a time.
+void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  int digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
+  for (uint32_t limit = 10000; digits < 10 && u >= limit; limit *= 10) ++digits;
+  const int len = digits + (v < 0 ? 2 : 1);  // the sign, the digits, the blank
+  char* p = word_place(ctx, c, len);
+  if (!p) {
+    put_int_cut(ctx, v);
+    return;
+  }
+  p += len;
+  *--p = ' ';
+  while (u >= 100) {
+    const uint32_t r = u % 100;
+    u /= 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * r, 2);
+  }
+  if (u >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * u, 2);
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  if (v < 0) *--p = '-';
+}
+
+// "x y proc " for every point of a path (proc one letter): the hot path of
+// PostScript output, each word written straight into the record buffer.
+void put_point(PlotContext* ctx, int x, int y, char proc) {
+  CoreArea& c = ctx->core;
+  put_int_word(ctx, c, x);
+  put_int_word(ctx, c, y);
+  if (char* p = word_place(ctx, c, 2)) {
+    p[0] = proc;
+    p[1] = ' ';
+  } else {
+    const char text[3] = {proc, ' ', '\0'};
+    qqpswd(ctx, text);
+  }
 }
 
 void put_fixed(PlotContext* ctx, double value, int decimals) {
@@ -193,9 +249,32 @@ void write_path(PlotContext* ctx, const PsWriter& d) {
     x0 -= 2;
     x1 += 2;
   }
-  put_point(ctx, x0, py[0], "u");
-  for (int i = 1; i < n; ++i) put_point(ctx, i == 1 ? x1 : px[i], py[i], "d");
+  put_point(ctx, x0, py[0], 'u');
+  for (int i = 1; i < n; ++i) put_point(ctx, i == 1 ? x1 : px[i], py[i], 'd');
   qqpswd(ctx, "p ");
+}
+
+// A draw-to into the path collector: a point on the one before is left
+// out, and at 100 points the path is written and goes on from its last.
+void path_draw(PlotContext* ctx, PsWriter& d, int x, int y) {
+  int* px = d.npspth;
+  int* py = d.npspth + kPathMax;
+  if (d.npspnt == 0) {
+    px[0] = d.npslpt[0];
+    py[0] = d.npslpt[1];
+    d.npspnt = 1;
+  }
+  const int k = d.npspnt;
+  if (k >= 2 && px[k - 1] == x && py[k - 1] == y) return;
+  px[k] = x;
+  py[k] = y;
+  d.npspnt = k + 1;
+  if (d.npspnt == kPathMax) {
+    write_path(ctx, d);
+    px[0] = x;
+    py[0] = y;
+    d.npspnt = 1;
+  }
 }
 
 // The paper area in PostScript units (short, long side).
@@ -237,7 +316,11 @@ int ps_open(PlotContext* ctx) {
 }
 
 void ps_vector(PlotContext* ctx, double u, double v, int op) {
-  if (op == 2 || op == 3) qqpsln(ctx, op, psint(u), psint(v));
+  PsWriter* w = writer(ctx);
+  if (w && op == 2)
+    path_draw(ctx, *w, psint(u), psint(v));
+  else if (op == 2 || op == 3)
+    qqpsln(ctx, op, psint(u), psint(v));
 }
 
 void ps_colour(PlotContext* ctx, int value) {
@@ -284,13 +367,13 @@ int ps_polygon(PlotContext* ctx, double* x, double* y, int n) {
   flush_lines(ctx);
   int x0, y0;
   qqpsxy(ctx, x[0], y[0], &x0, &y0);
-  put_point(ctx, x0, y0, "u");
+  put_point(ctx, x0, y0, 'u');
   for (int i = 1; i < n; ++i) {
     int ix, iy;
     qqpsxy(ctx, x[i], y[i], &ix, &iy);
-    put_point(ctx, ix, iy, "d");
+    put_point(ctx, ix, iy, 'd');
   }
-  put_point(ctx, x0, y0, "d");
+  put_point(ctx, x0, y0, 'd');
   qqpswd(ctx, "eofill ");
   return 1;
 }
@@ -313,8 +396,8 @@ int ps_fillstroke(PlotContext* ctx, const double* x, const double* y, int n) {
   }
   if (m < 3) return 0;
   flush_lines(ctx);
-  put_point(ctx, px[0], py[0], "u");
-  for (int i = 1; i < m; ++i) put_point(ctx, px[i], py[i], "d");
+  put_point(ctx, px[0], py[0], 'u');
+  for (int i = 1; i < m; ++i) put_point(ctx, px[i], py[i], 'd');
   qqpswd(ctx, "gsave eofill grestore p ");
   // The next draw without a move goes on from the end of the outline.
   w->npslpt[0] = px[m - 1];
@@ -369,15 +452,15 @@ int ps_rings(PlotContext* ctx, const double* x, const double* y, const int* star
     if (open)
       put_raw_point(ctx, x0 - dot, y0, "moveto");
     else
-      put_point(ctx, x0 - dot, y0, "u");
+      put_point(ctx, x0 - dot, y0, 'u');
     open = true;
-    put_point(ctx, x1 + dot, y1, "d");
+    put_point(ctx, x1 + dot, y1, 'd');
     int px = x1, py = y1;
     for (int i = from + 2; i < to; ++i) {
       int ix, iy;
       qqpsxy(ctx, x[i], y[i], &ix, &iy);
       if (ix == px && iy == py) continue;
-      put_point(ctx, ix, iy, "d");
+      put_point(ctx, ix, iy, 'd');
       px = ix;
       py = iy;
     }
@@ -812,25 +895,9 @@ void qqpsln(PlotContext* ctx, int op, int x, int y) {
       d.npspnt = 0;
       d.npslpt[0] = d.npslpt[1] = 0;
       return;
-    case 2: {
-      if (d.npspnt == 0) {
-        px[0] = d.npslpt[0];
-        py[0] = d.npslpt[1];
-        d.npspnt = 1;
-      }
-      const int k = d.npspnt;
-      if (k >= 2 && px[k - 1] == x && py[k - 1] == y) return;
-      px[k] = x;
-      py[k] = y;
-      d.npspnt = k + 1;
-      if (d.npspnt == kPathMax) {
-        write_path(ctx, d);
-        px[0] = x;
-        py[0] = y;
-        d.npspnt = 1;
-      }
+    case 2:
+      path_draw(ctx, d, x, y);
       return;
-    }
     case 3:
       write_path(ctx, d);
       px[0] = x;

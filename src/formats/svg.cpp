@@ -55,14 +55,29 @@ void hex_colour(std::string& out, int r, int g, int b) {
 }
 
 // " x, y" per point with a line feed after every fifth point but the last.
+// The points are written into a buffer on the stack, which goes into `out`
+// whenever one more point might not fit.
 void put_points(std::string& out, const double* x, const double* y, int n) {
+  char buf[8192];
+  char* const full = buf + sizeof buf - (2 * kXnumMax + 4);
+  char* p = buf;
+  int column = 0;
   for (int i = 0; i < n; ++i) {
-    out += ' ';
-    qqxnum(out, x[i], 2);
-    out += ", ";
-    qqxnum(out, y[i], 2);
-    if ((i + 1) % 5 == 0 && i + 1 < n) out += '\n';
+    if (p > full) {
+      out.append(buf, static_cast<size_t>(p - buf));
+      p = buf;
+    }
+    *p++ = ' ';
+    p = qqxfix(p, x[i], 2);
+    *p++ = ',';
+    *p++ = ' ';
+    p = qqxfix(p, y[i], 2);
+    if (++column == 5 && i + 1 < n) {
+      *p++ = '\n';
+      column = 0;
+    }
   }
+  out.append(buf, static_cast<size_t>(p - buf));
 }
 
 void write_polyline(PlotContext* ctx, const double* x, const double* y, int n) {
@@ -142,7 +157,13 @@ int svg_open(PlotContext* ctx) {
   return 0;
 }
 
-void svg_vector(PlotContext* ctx, double u, double v, int op) { qqsvgp(ctx, u, v, op); }
+void svg_vector(PlotContext* ctx, double u, double v, int op) {
+  SvgWriter* st = qqsvgs(ctx);
+  if (st && op == 2)
+    qqpcdr(ctx, st->pc, u, v, write_polyline);
+  else
+    qqsvgp(ctx, u, v, op);
+}
 
 void svg_colour(PlotContext* ctx, int value) {
   int r, g, b, index;

@@ -11,6 +11,11 @@ namespace talvek {
 
 // Appends v with a fixed number of decimals ("%.*f" in the C locale).
 void qqxnum(std::string& out, double v, int decimals);
+// The longest text of qqxnum with up to 4 decimals (the largest double).
+constexpr int kXnumMax = 400;
+// Writes the text of qqxnum at p, which has room for kXnumMax bytes, and
+// returns its end (not terminated).
+char* qqxfix(char* p, double v, int decimals);
 // Writes out to the plot file and empties it.
 void qqxput(PlotContext* ctx, std::string& out);
 
@@ -36,6 +41,16 @@ struct PolyCollector {
 // collector (100 points) is written and goes on from its last point; a
 // move writes what is pending and starts anew.
 void qqpcol(PlotContext* ctx, PolyCollector& pc, double u, double v, int op, PolylineWriter write);
+// qqpcol with op 2, the draw that only stores its point inline.
+inline void qqpcdr(PlotContext* ctx, PolyCollector& pc, double u, double v, PolylineWriter write) {
+  if (pc.n > 0 && pc.n < kCollect - 1) {
+    pc.x[pc.n] = u;
+    pc.y[pc.n] = v;
+    ++pc.n;
+    return;
+  }
+  qqpcol(ctx, pc, u, v, 2, write);
+}
 // Writes what is pending and keeps its last point, so that the next draw
 // continues from there.
 void qqpcfl(PlotContext* ctx, PolyCollector& pc, PolylineWriter write);

@@ -2,6 +2,7 @@
 // gaps and missing points, the attribute cycle of curves (`chnatt`), the
 // curve thickness (`thkcrv`) and the 2-D data checks shared with the other
 // plotting routines.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -141,7 +142,54 @@ void walk(const CurveData& d, UserPen& pen, To to) {
 void draw_line(const CurveData& d) {
   UserPen pen{d.ctx};
   if (!d.missing(0)) pen.move(d.x[0], d.y[0]);
-  walk(d, pen, [&](int i) { pen.draw(d.x[i], d.y[i]); });
+  const PlotsArea& p = d.ctx->plots;
+  if (p.ngapfl[0] == 1 || p.ngapfl[1] == 1) {
+    walk(d, pen, [&](int i) { pen.draw(d.x[i], d.y[i]); });
+    return;
+  }
+  // The walk without gaps, the missing-point test taken out of the loop:
+  // a missing point lifts the pen, and the draw after it moves.
+  PlotContext* ctx = d.ctx;
+  const bool nan_check = ctx->text.nnanck == 1;
+  if (!qqpsep(ctx)) {
+    for (int i = 1; i < d.n; ++i) {
+      if (nan_check && (std::isnan(d.x[i]) || std::isnan(d.y[i])))
+        pen.up = true;
+      else
+        pen.draw(d.x[i], d.y[i]);
+    }
+    return;
+  }
+  // Axes whose position transform is plain arithmetic: the points are
+  // converted a block at a time, and each run of points that continue the
+  // line goes to the pen in one call.
+  constexpr int kBlock = 256;
+  double px[kBlock], py[kBlock];
+  for (int first = 1; first < d.n; first += kBlock) {
+    const int m = std::min(kBlock, d.n - first);
+    const double* x = d.x + first;
+    const double* y = d.y + first;
+    for (int k = 0; k < m; ++k) {
+      qqcvtp(ctx, x[k], y[k], &px[k], &py[k]);
+      // A missing or unplaceable point is marked by a non-finite position.
+      if (nan_check && (std::isnan(x[k]) || std::isnan(y[k]))) px[k] = NAN;
+    }
+    for (int k = 0; k < m;) {
+      if (!finite(px[k], py[k])) {
+        pen.up = true;
+        ++k;
+      } else if (pen.up) {
+        qqmove(ctx, px[k], py[k]);
+        pen.up = false;
+        ++k;
+      } else {
+        int end = k + 1;
+        while (end < m && finite(px[end], py[end])) ++end;
+        qqdrwn(ctx, px + k, py + k, end - k);
+        k = end;
+      }
+    }
+  }
 }
 
 void draw_step(const CurveData& d) {

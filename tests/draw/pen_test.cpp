@@ -1,7 +1,9 @@
 // The pen buffer and line pipeline, observed through the recording output.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "draw/pen.h"
@@ -320,6 +322,80 @@ TEST_F(PenTest, ColourChangeFlushesFirst) {
   qqflsh(ctx);
   // The colour ends the polyline: the next draw starts a new one.
   EXPECT_EQ(recorded_text(), "M 0.00 0.00\nD 10.00 0.00\nC 5\nM 20.00 0.00\n");
+}
+
+// qqdrwn hands a run of points to the pen at once: whatever the pen does
+// with them (dashes, offsets, a 2-D transformation, clipping, thick lines,
+// the flush at 100 points, non-finite points), it draws what one qqdraw
+// per point draws, and leaves the pen where they leave it.
+TEST_F(PenTest, RunOfPointsDrawsWhatSingleDrawsDraw) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    void (*setup)(PlotContext* ctx);
+    bool lift_first;  // the pen was lifted by a non-finite point before the run
+  };
+  const Case cases[] = {
+      {"solid", [](PlotContext*) {}, false},
+      {"origin", [](PlotContext* c) { c->core.nxorg = 7, c->core.nyorg = -3; }, false},
+      {"after a non-finite point", [](PlotContext*) {}, true},
+      {"clipped", [](PlotContext* c) { c->draw.nclpwn[0] = 120, c->draw.nclpwn[2] = 900; }, false},
+      {"dashed",
+       [](PlotContext*) {
+         const int pattern[2] = {13, 7};
+         myline(pattern, 2);
+       },
+       false},
+      {"offset", [](PlotContext* c) { c->draw.xsegof = 3.0; }, false},
+      {"transformed",
+       [](PlotContext* c) {
+         const double m[6] = {0.8, -0.6, 50, 0.6, 0.8, 20};
+         std::copy(m, m + 6, c->draw.xtrfmt);
+         c->draw.ntrfon = 1;
+       },
+       false},
+      {"thick", [](PlotContext*) { linwid(9); }, false},
+  };
+  // 250 points: two flushes of the buffer inside the run, non-finite
+  // points in the middle, at a flush and at the end.
+  std::vector<double> x, y;
+  for (int i = 0; i < 250; ++i) {
+    x.push_back(100.0 + 3.1 * i);
+    y.push_back(500.0 + 200.0 * std::sin(i * 0.07));
+  }
+  y[40] = nan;
+  x[41] = inf;
+  y[98] = -inf;
+  x[249] = nan;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](bool run) {
+      tlvfin();
+      start_plot();
+      c.setup(ctx);
+      return output_of([&] {
+        qqmove(ctx, 90, 480);
+        if (c.lift_first) qqdraw(ctx, nan, 0);
+        if (run) {
+          qqdrwn(ctx, x.data(), y.data(), static_cast<int>(x.size()));
+        } else {
+          for (size_t i = 0; i < x.size(); ++i) qqdraw(ctx, x[i], y[i]);
+        }
+        // The pen goes on from where the run left it.
+        qqdraw(ctx, 950, 300);
+      });
+    };
+    const std::string single = draw(false);
+    const double cur[2] = {ctx->draw.xcurpt[0], ctx->draw.xcurpt[1]};
+    const std::string run = draw(true);
+    EXPECT_GT(single.size(), 1000u);
+    EXPECT_EQ(run, single);
+    EXPECT_EQ(ctx->draw.xcurpt[0], cur[0]);
+    EXPECT_EQ(ctx->draw.xcurpt[1], cur[1]);
+  }
+  // No points: nothing drawn.
+  EXPECT_EQ(output_of([&] { qqdrwn(ctx, x.data(), y.data(), 0); }), "");
 }
 
 TEST_F(PenTest, Helpers) {

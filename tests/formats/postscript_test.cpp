@@ -407,6 +407,13 @@ TEST_F(PostScriptTest, PathCollector) {
       {{{3, 1, 1}, {2, 5, 5}, {2, 5, 5}, {2, 9, 1}}, "1 1 u 5 5 d 9 1 d p "},
       // A draw after a written path starts at its last point.
       {{{3, 1, 1}, {2, 5, 5}, {9, 0, 0}, {2, 7, 7}}, "1 1 u 5 5 d p 5 5 u 7 7 d p "},
+      // Numbers of every length and sign, up to the bounds of the
+      // coordinates; a word that does not fit starts the next line.
+      {{{3, -9, 10}, {2, -2000000000, 2000000000}, {2, 99, -100}, {2, 0, -1234567}},
+       "-9 10 u -2000000000 2000000000 d 99 -100 d 0 -1234567 d p "},
+      {{{3, 123456789, -123456789}, {2, 1000000000, -1000000000}, {2, -2000000000, -2000000000},
+        {2, 7, 8}},
+       "123456789 -123456789 u 1000000000 -1000000000 d -2000000000 -2000000000 d 7 8 d \np "},
   };
   for (const Case& c : cases) {
     qqpsln(ctx, 9, 0, 0);

@@ -446,7 +446,12 @@ TEST(XmlNumbers, SameTextAsPrintf) {
   // Ties and their neighbours around the magnitudes where the rounding
   // changes its method (2^20 and 2^51 times the scale).
   for (double t : {0.125, 0.375, 2.675, 1.005, 10485.755, 10485.765, 1048575.5 / 100, 1048576.5 / 100,
-                   104857.5625, 2251799813685247.5 / 10, 2251799813685248.5 / 10, 225179981368524.75}) {
+                   104857.5625, 2251799813685247.5 / 10, 2251799813685248.5 / 10, 225179981368524.75,
+                   // where the whole part of two decimals gains a piece of
+                   // two digits (10, 100, 10^4) and leaves the short path
+                   // (10^6), and where the scaled value leaves 32 bits
+                   9.995, 99.995, 9999.995, 999999.995, 1e6, 429496729.55, 42949672.955, 4294967.2955,
+                   429496.72955}) {
     values.push_back(t);
     values.push_back(-t);
     values.push_back(std::nextafter(t, 0.0));

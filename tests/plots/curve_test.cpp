@@ -156,6 +156,43 @@ TEST_F(CurveTest, ANaNSplitsACurveIntoTwoPolylines) {
   }
 }
 
+// A long curve is drawn from blocks of points: missing points at the edges
+// of the blocks, next to each other and at both ends split it where they
+// lie, with and without the NaN check (without it, the point has no plot
+// position, which lifts the pen all the same).
+TEST_F(CurveTest, MissingPointsSplitALongCurveWhereverTheyLie) {
+  axes();
+  const int n = 1000;
+  std::vector<double> x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    x[static_cast<size_t>(i)] = -0.5 + 3.0 * i / (n - 1);
+    y[static_cast<size_t>(i)] = 0.5 + std::sin(i * 0.05);
+  }
+  const int missing[] = {0, 2, 255, 256, 257, 258, 512, 513, 700, 999};
+  for (int i : missing) y[static_cast<size_t>(i)] = kNaN;
+  // The expected polylines: the runs between the missing points (a lone
+  // point is a move of the pen).
+  std::vector<Polyline> want;
+  Polyline run;
+  for (int i = 0; i <= n; ++i) {
+    if (i == n || std::isnan(y[static_cast<size_t>(i)])) {
+      if (!run.empty()) want.push_back(run);
+      run.clear();
+      continue;
+    }
+    run.push_back(at(x[static_cast<size_t>(i)], y[static_cast<size_t>(i)]));
+  }
+  ASSERT_EQ(want.size(), 5u);
+  for (const char* check : {"ON", "OFF"}) {
+    SCOPED_TRACE(check);
+    nancrv(check);
+    curve(x.data(), y.data(), n);
+    qqflsh(ctx);
+    expect_same(test::recorded_joined_polylines(), want);
+    recorded().clear();
+  }
+}
+
 TEST_F(CurveTest, NaNsWithoutNaNCheckingReachNoPen) {
   axes();
   const double x[] = {0, 0.5, 1, 1.5, 2};
