@@ -156,18 +156,32 @@ int qqvpfl(PlotContext* ctx, const double* x, const double* y, int n) {
   return qqvpfc(dev, x, y, n);
 }
 
-int qqvpfc(PixelDevice* dev, const double* x, const double* y, int n) {
-  if (!dev || !dev->ras.pixels || n < 1) return 0;
-  const RasterBox b = qqvclb(dev);
-  double ymin = y[0], ymax = y[0];
-  for (int i = 1; i < n; ++i) {
+namespace {
+
+// The scan lines of a polygon fill: from the rounded smallest y of the
+// points from .. to - 1 to the rounded largest, cut to the clip box; false
+// when none of them lies in the box.
+bool scan_rows(const RasterBox& b, const double* y, int from, int to, int* first, int* last) {
+  double ymin = y[from], ymax = y[from];
+  for (int i = from + 1; i < to; ++i) {
     ymin = std::min(ymin, y[i]);
     ymax = std::max(ymax, y[i]);
   }
-  int first = whole(ymin + 0.5), last = whole(ymax + 0.5);
-  if (first > b.y2 || last < b.y1) return 0;
-  first = std::max(first, b.y1);
-  last = std::min(last, b.y2);
+  *first = whole(ymin + 0.5);
+  *last = whole(ymax + 0.5);
+  if (*first > b.y2 || *last < b.y1) return false;
+  *first = std::max(*first, b.y1);
+  *last = std::min(*last, b.y2);
+  return true;
+}
+
+}  // namespace
+
+int qqvpfc(PixelDevice* dev, const double* x, const double* y, int n) {
+  if (!dev || !dev->ras.pixels || n < 1) return 0;
+  const RasterBox b = qqvclb(dev);
+  int first, last;
+  if (!scan_rows(b, y, 0, n, &first, &last)) return 0;
   int status = 0;
   int cross[kCrossings];
   for (int k = first; k <= last; ++k) {
@@ -203,16 +217,8 @@ int raster_fill_rings(PlotContext* ctx, const double* x, const double* y, const 
   // The scan lines as qqvpfc takes them: from the rounded smallest y of
   // the points to the rounded largest, cut to the clip rectangle.
   const RasterBox b = qqvclb(dev);
-  double ymin = y[start[0]], ymax = ymin;
-  for (int i = start[0] + 1; i < start[nrings]; ++i) {
-    ymin = std::min(ymin, y[i]);
-    ymax = std::max(ymax, y[i]);
-  }
-  int first = whole(ymin + 0.5), last = whole(ymax + 0.5);
-  if (first > b.y2 || last < b.y1) return 0;
-  first = std::max(first, b.y1);
-  last = std::min(last, b.y2);
-  if (first > last || b.x1 > b.x2) return 0;
+  int first, last;
+  if (!scan_rows(b, y, start[0], start[nrings], &first, &last) || first > last || b.x1 > b.x2) return 0;
   // The edge table: every edge that crosses a scan line of the range, kept
   // as its two points in their order (the crossing's x is computed from
   // the first, as qqvpfc does) and its last scan line, chained into the

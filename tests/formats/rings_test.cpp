@@ -15,6 +15,7 @@
 #include "draw/pen.h"
 #include "formats/pdf_test_support.h"
 #include "support/pillow.h"
+#include "support/plot_file_test.h"
 #include "support/tools.h"
 #include "talvek.h"
 
@@ -76,16 +77,9 @@ struct Format {
   const char* file;
 };
 
-class RingsPageTest : public test::LibraryTest {
+class RingsPageTest : public test::PlotFileTest {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    setenv("SOURCE_DATE_EPOCH", "931147500", 1);
-  }
-  void TearDown() override {
-    unsetenv("SOURCE_DATE_EPOCH");
-    LibraryTest::TearDown();
-  }
+  RingsPageTest() : PlotFileTest("PDF", "rings.pdf") {}
   // Draws the region in red with thick lines on a white page of the
   // format; returns what the operation returned, and the places of the
   // probes in device coordinates (pixels of the picture for raster files).
@@ -334,7 +328,9 @@ TEST_F(RingsWriterTest, PdfPathFollowsThePathWriterOfThePage) {
   ASSERT_EQ(doc.error, "");
   const std::string content = doc.content(0);
   EXPECT_NE(content.find(expected), std::string::npos) << content << "\nexpected\n" << expected;
-  if (test::need_programs({"qpdf", "pdfinfo"})) EXPECT_EQ(test::validate_pdf(file), "");
+  if (test::need_programs({"qpdf", "pdfinfo"})) {
+    EXPECT_EQ(test::validate_pdf(file), "");
+  }
 }
 
 TEST_F(RingsWriterTest, PostScriptPathLeavesRepeatedPointsOut) {
@@ -436,7 +432,9 @@ TEST_F(RingsWriterTest, RegionsTheWritersCannotTakeAreLeftToTheKernel) {
   // Screens and the other formats have no rings operation.
   for (const int code : {72, 201, 211, 221, 231, 401, 701, 802}) {
     const DeviceOps* ops = qqdops(code);
-    if (ops) EXPECT_EQ(ops->rings, nullptr) << code;
+    if (ops) {
+      EXPECT_EQ(ops->rings, nullptr) << code;
+    }
   }
 }
 
