@@ -790,34 +790,21 @@ int qqcfbr(PlotContext* ctx, const double* x, const double* y, const double* z, 
       }
       if (ok) rg.close_ring();
     }
-    if (!ok) {
-      // No memory for the rings (or a trace that does not close): the
-      // caller fills this band otherwise.
-      if (any) {
-        refused[b] = 1;
-        ++declined;
-        continue;
-      }
-      qqfree(work);
-      return -1;
-    }
+    // No memory for the rings, a trace that does not close, or an output
+    // that refuses them: before anything is drawn the whole grid goes back
+    // to the cell method, after that the caller fills this band otherwise.
     Rings* out = &rg;
-    if (cut) {
-      if (!clip_rings(rg, w, &clipped)) {
-        if (!any) {
-          qqfree(work);
-          return -1;
-        }
-        refused[b] = 1;
-        ++declined;
-        continue;
-      }
+    if (ok && cut) {
+      ok = clip_rings(rg, w, &clipped);
       out = &clipped;
     }
-    if (out->rings == 0) continue;
-    if (d.nclr != colour[b]) qqsclr(ctx, colour[b]);
-    qqflsh(ctx);
-    if (!d.pdops->rings(ctx, out->x.v, out->y.v, out->start.v, out->rings, stroke)) {
+    if (ok && out->rings == 0) continue;
+    if (ok) {
+      if (d.nclr != colour[b]) qqsclr(ctx, colour[b]);
+      qqflsh(ctx);
+      ok = d.pdops->rings(ctx, out->x.v, out->y.v, out->start.v, out->rings, stroke) != 0;
+    }
+    if (!ok) {
       if (!any) {
         qqfree(work);
         return -1;
