@@ -683,11 +683,10 @@ void qqflsh(PlotContext* ctx) {
     // send them.
     const double t = kTol1e3;
     const double x1 = d.nclpwn[0] - t, y1 = d.nclpwn[1] - t, x2 = d.nclpwn[2] + t, y2 = d.nclpwn[3] + t;
-    for (; i < n; ++i) {
-      const double x = px[i], y = py[i];
-      if (x < x1 || x > x2 || y < y1 || y > y2) break;
-      qqvect(ctx, x, y, 2);
-    }
+    int end = i;
+    while (end < n && !(px[end] < x1 || px[end] > x2 || py[end] < y1 || py[end] > y2)) ++end;
+    qqvecn(ctx, px + i, py + i, end - i);
+    i = end;
   }
   for (; i < n; ++i) {
     if (all_inside) {

@@ -58,6 +58,38 @@ void raster_vector(PlotContext* ctx, double u, double v, int op) {
   if (op == 2 || op == 3) qqvlin(ctx, qqdpxn(u), qqdpxn(v), op);
 }
 
+// A device coordinate as the switch rounds it for this output (half up)
+// and raster_vector cuts it (qqdpxn, here where the compiler sees it):
+// the same pixel for every value, 0 for NaN.
+inline int raster_pixel_of(double v) { return saturate_int(v + 0.5, -2000000000, 2000000000); }
+
+// The draws of a polyline: converted as qqdcnv converts for kRounded, a
+// block of pixels at a time.
+void raster_vectors(PlotContext* ctx, const double* x, const double* y, int n) {
+  const CoreArea& c = ctx->core;
+  const double s = c.xscale, pagx = c.npagx;
+  const bool portrait = c.npagmd == 1;
+  constexpr int kBlock = 256;
+  int u[kBlock], v[kBlock];
+  for (int first = 0; first < n; first += kBlock) {
+    const int m = std::min(kBlock, n - first);
+    const double* bx = x + first;
+    const double* by = y + first;
+    if (portrait) {
+      for (int k = 0; k < m; ++k) {
+        u[k] = raster_pixel_of(s * by[k]);
+        v[k] = raster_pixel_of(s * (pagx - bx[k]));
+      }
+    } else {
+      for (int k = 0; k < m; ++k) {
+        u[k] = raster_pixel_of(s * bx[k]);
+        v[k] = raster_pixel_of(s * by[k]);
+      }
+    }
+    qqvlnn(ctx, u, v, m);
+  }
+}
+
 void raster_colour(PlotContext* ctx, int value) { qqvcol(ctx, value); }
 
 // Widths, caps and joins are drawn by the raster device when hardware lines
@@ -232,6 +264,7 @@ constexpr DeviceOps kRasterOpsInit = {
     .classes = kRasterClasses,
     .open = raster_open,
     .vector = raster_vector,
+    .vectors = raster_vectors,
     .colour = raster_colour,
     .width = raster_width,
     .capjoin = raster_capjoin,
