@@ -219,6 +219,8 @@ void qqoutm(PlotContext* ctx, double x, double y);
 // through the projection callback). Every 2-D plotting routine converts
 // its points here.
 void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp);
+// n points at once: what n calls of qqpos2 give.
+void qqpos2n(PlotContext* ctx, const double* x, const double* y, int n, double* xp, double* yp);
 // The same without the map branch.
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp);
 // True when qqpos2 gives plot x from user x alone and plot y from user y

@@ -20,10 +20,8 @@ namespace {
 constexpr double kPole = 1e-35;  // below this a Smith-chart division has no value
 constexpr double kFar = 1e35;    // the value given in place of infinity
 
-double bounded(double v) {
-  if (std::isnan(v)) return v;
-  return std::clamp(v, -1.0e6, 1.0e6);
-}
+// A plot coordinate cut to -1e6 .. 1e6; NaN stays NaN.
+double bounded(double v) { return std::clamp(v, -1.0e6, 1.0e6); }
 
 // One user value of axis i (0 X, 1 Y) as the value its scaling counts in:
 // log10 on a logarithmic axis, the neglog substitute for values <= 0.
@@ -74,6 +72,28 @@ void transform(PlotContext* ctx, double x, double y, double* xp, double* yp, boo
 }  // namespace
 
 void qqpos2(PlotContext* ctx, double x, double y, double* xp, double* yp) { transform(ctx, x, y, xp, yp, true); }
+
+void qqpos2n(PlotContext* ctx, const double* x, const double* y, int n, double* xp, double* yp) {
+  if (!qqpsep(ctx)) {
+    for (int i = 0; i < n; ++i) transform(ctx, x[i], y[i], &xp[i], &yp[i], true);
+    return;
+  }
+  // Plot x from user x and plot y from user y, each in a loop of its own
+  // with the axis settings read once.
+  const AxisArea& a = ctx->axes;
+  const double fx = a.xaxfac[0], fy = a.xaxfac[1], x0 = a.xaxofs[0], y0 = a.xaxofs[1];
+  const double sx = a.xaxscx[0], sy = a.xaxscy[0];
+  if (a.axis[0].lent.nlog) {
+    for (int i = 0; i < n; ++i) xp[i] = bounded((scaled(a, x[i], 0) - sx) * fx + x0);
+  } else {
+    for (int i = 0; i < n; ++i) xp[i] = bounded((x[i] - sx) * fx + x0);
+  }
+  if (a.axis[1].lent.nlog) {
+    for (int i = 0; i < n; ++i) yp[i] = bounded(y0 - (scaled(a, y[i], 1) - sy) * fy);
+  } else {
+    for (int i = 0; i < n; ++i) yp[i] = bounded(y0 - (y[i] - sy) * fy);
+  }
+}
 
 void qqrel2(PlotContext* ctx, double x, double y, double* xp, double* yp) { transform(ctx, x, y, xp, yp, false); }
 

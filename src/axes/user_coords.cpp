@@ -45,10 +45,29 @@ int qqchl1(PlotContext* ctx, const double* v, int n, int axis) {
 void qqrng2(PlotContext* ctx, const double* x, const double* y, int n) {
   CoreArea& c = ctx->core;
   const AxisArea& a = ctx->axes;
-  if (ctx->text.nnanck == 1)
-    for (int i = 0; i < n; ++i)
-      if (std::isnan(x[i]) || std::isnan(y[i])) ++c.nnan;
+  if (ctx->text.nnanck == 1) {
+    int nan = 0;
+    for (int i = 0; i < n; ++i) nan += std::isnan(x[i]) | std::isnan(y[i]);
+    c.nnan += nan;
+  }
   if (!c.nchek || c.nmsgun == 0 || a.naxtyp == 1) return;
+  if (a.naxtyp != 4) {
+    // The common case, a block of points at a time: most blocks lie
+    // wholly inside the scaling and need no second look.
+    const double x1 = a.xvalrg[0][0], x2 = a.xvalrg[0][1], y1 = a.xvalrg[1][0], y2 = a.xvalrg[1][1];
+    auto out = [&](int i) { return (x[i] < x1) | (x[i] > x2) | (y[i] < y1) | (y[i] > y2); };
+    constexpr int kBlock = 64;
+    for (int first = 0; first < n; first += kBlock) {
+      const int end = std::min(n, first + kBlock);
+      // A flag kept as a double, so that the compiler vectorises the test.
+      double any = 0.0;
+      for (int i = first; i < end; ++i) any = out(i) ? 1.0 : any;
+      if (any == 0.0) continue;
+      for (int i = first; i < end; ++i)
+        if (out(i)) qqoutm(ctx, x[i], y[i]);
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     bool out = false;
     if (a.naxtyp == 4) {

@@ -120,6 +120,10 @@ struct DeviceOps {
   // One pen operation (2 draw, 3 move, or a format operation) in device
   // coordinates.
   void (*vector)(PlotContext* ctx, double u, double v, int op) = nullptr;
+  // Draws to n points in turn (plot coordinates, origin added, each inside
+  // the clip window): what n calls of `vector` with op 2 draw, each point
+  // converted by qqdcnv. Null: the kernel makes those calls.
+  void (*vectors)(PlotContext* ctx, const double* x, const double* y, int n) = nullptr;
   // The current colour as a colour value (index or explicit colour);
   // qqcdec decodes it for the output's colour depth.
   void (*colour)(PlotContext* ctx, int value) = nullptr;
@@ -316,6 +320,9 @@ int qqdwin(int code);
 void qqdcnv(PlotContext* ctx, double x, double y, double* u, double* v);
 // Hands one pen operation to the output (2 draw, 3 move, 4.. format ops).
 void qqvect(PlotContext* ctx, double x, double y, int op);
+// Draw-to through n points (plot coordinates, inside the clip window): what
+// n calls of qqvect with op 2 draw.
+void qqvecn(PlotContext* ctx, const double* x, const double* y, int n);
 // Makes a colour value the current colour on the output.
 void qqsclr(PlotContext* ctx, int colour);
 // Sends the whole colour table to the output.

@@ -100,6 +100,23 @@ void qqvect(PlotContext* ctx, double x, double y, int op) {
   ops->vector(ctx, u, v, op);
 }
 
+void qqvecn(PlotContext* ctx, const double* x, const double* y, int n) {
+  if (n <= 0) return;
+  ctx->core.nvect += n;
+  const DeviceOps* ops = ctx->draw.pdops;
+  if (!ops) return;
+  if (ops->vectors) {
+    ops->vectors(ctx, x, y, n);
+    return;
+  }
+  if (!ops->vector) return;
+  for (int i = 0; i < n; ++i) {
+    double u, v;
+    qqdcnv(ctx, x[i], y[i], &u, &v);
+    ops->vector(ctx, u, v, 2);
+  }
+}
+
 void qqsclr(PlotContext* ctx, int colour) {
   if (!ctx->draw.nflsh) qqflsh(ctx);
   ctx->draw.nclr = colour;

@@ -331,6 +331,27 @@ void qqdrwn(PlotContext* ctx, const double* x, const double* y, int n) {
     }
     // A solid line only stores its points, up to the next flush (after
     // which the settings are looked at again) or the next non-finite point.
+    // The points that fit before the flush are first stored all at once,
+    // in a loop the compiler vectorises, and kept when all are finite.
+    const int m = std::min(n - i, kPenMax - 1 - d.npen);
+    if (m > 0) {
+      double* bx = d.xpenx + d.npen;
+      double* by = d.xpeny + d.npen;
+      double bad = 0.0;
+      for (int k = 0; k < m; ++k) {
+        const double px = x[i + k] + ox, py = y[i + k] + oy;
+        // x - x is 0 for a finite x, NaN for an infinite one or NaN.
+        bad = (px - px == 0.0) & (py - py == 0.0) ? bad : 1.0;
+        bx[k] = clampc(px);
+        by[k] = clampc(py);
+      }
+      if (bad == 0.0) {
+        d.npen += m;
+        i += m;
+        d.xcurpt[0] = x[i - 1] + ox;
+        d.xcurpt[1] = y[i - 1] + oy;
+      }
+    }
     for (; i < n; ++i) {
       const double px = x[i] + ox, py = y[i] + oy;
       if (!finite2(px, py)) break;
@@ -683,11 +704,20 @@ void qqflsh(PlotContext* ctx) {
     // send them.
     const double t = kTol1e3;
     const double x1 = d.nclpwn[0] - t, y1 = d.nclpwn[1] - t, x2 = d.nclpwn[2] + t, y2 = d.nclpwn[3] + t;
-    for (; i < n; ++i) {
-      const double x = px[i], y = py[i];
-      if (x < x1 || x > x2 || y < y1 || y > y2) break;
-      qqvect(ctx, x, y, 2);
+    // A NaN counts as outside here: the walk below hands it on alone, as
+    // qqsegd does for a point that qqclpt lets pass.
+    auto inside = [&](int k) { return (px[k] >= x1) & (px[k] <= x2) & (py[k] >= y1) & (py[k] <= y2); };
+    // Mostly the whole buffer is inside: one test of all points, kept as
+    // a double so that the compiler vectorises it, spares the search.
+    double out = 0.0;
+    for (int k = i; k < n; ++k) out = inside(k) ? out : 1.0;
+    int end = n;
+    if (out != 0.0) {
+      end = i;
+      while (end < n && inside(end)) ++end;
     }
+    qqvecn(ctx, px + i, py + i, end - i);
+    i = end;
   }
   for (; i < n; ++i) {
     if (all_inside) {

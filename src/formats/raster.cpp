@@ -6,6 +6,9 @@
 // qqwimg when the plot ends.
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/core.h"
 #include "core/memory.h"
@@ -56,6 +59,47 @@ int raster_open(PlotContext* ctx) {
 
 void raster_vector(PlotContext* ctx, double u, double v, int op) {
   if (op == 2 || op == 3) qqvlin(ctx, qqdpxn(u), qqdpxn(v), op);
+}
+
+// The pixel of a device coordinate as the switch rounds it for this
+// output (half up) and raster_vector cuts it (qqdpxn): the coordinates
+// s * (a + b[k]) of n points, 0 for NaN.
+void raster_pixels(double s, double a, const double* b, int n, int* out) {
+  int k = 0;
+#if defined(__SSE2__)
+  // Two at a time: the cuts are single instructions here, where the
+  // compiler's own vector code tests and blends.
+  const __m128d vs = _mm_set1_pd(s), va = _mm_set1_pd(a), half = _mm_set1_pd(0.5);
+  const __m128d lo = _mm_set1_pd(-2e9), hi = _mm_set1_pd(2e9);
+  for (; k + 2 <= n; k += 2) {
+    __m128d w = _mm_add_pd(_mm_mul_pd(vs, _mm_add_pd(va, _mm_loadu_pd(b + k))), half);
+    w = _mm_and_pd(w, _mm_cmpord_pd(w, w));  // NaN to 0
+    w = _mm_min_pd(_mm_max_pd(w, lo), hi);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_cvttpd_epi32(w));
+  }
+#endif
+  for (; k < n; ++k) out[k] = qqdpxn(s * (a + b[k]) + 0.5);
+}
+
+// The draws of a polyline: converted as qqdcnv converts for kRounded, a
+// block of pixels at a time.
+void raster_vectors(PlotContext* ctx, const double* x, const double* y, int n) {
+  const CoreArea& c = ctx->core;
+  const double s = c.xscale;
+  const bool portrait = c.npagmd == 1;
+  constexpr int kBlock = 256;
+  int u[kBlock], v[kBlock];
+  for (int first = 0; first < n; first += kBlock) {
+    const int m = std::min(kBlock, n - first);
+    if (portrait) {
+      raster_pixels(s, 0.0, y + first, m, u);
+      raster_pixels(-s, -static_cast<double>(c.npagx), x + first, m, v);
+    } else {
+      raster_pixels(s, 0.0, x + first, m, u);
+      raster_pixels(s, 0.0, y + first, m, v);
+    }
+    qqvlnn(ctx, u, v, m);
+  }
 }
 
 void raster_colour(PlotContext* ctx, int value) { qqvcol(ctx, value); }
@@ -232,6 +276,7 @@ constexpr DeviceOps kRasterOpsInit = {
     .classes = kRasterClasses,
     .open = raster_open,
     .vector = raster_vector,
+    .vectors = raster_vectors,
     .colour = raster_colour,
     .width = raster_width,
     .capjoin = raster_capjoin,

@@ -62,6 +62,8 @@ int qqvrrw(PlotContext* ctx, uint8_t* dest, int x, int y, int n, int rows, int m
 
 // Raster vector: mode 3 moves to, mode 2 draws to the pixel.
 void qqvlin(PlotContext* ctx, int x, int y, int mode);
+// Draw-to through n pixels in turn: what n calls of qqvlin with mode 2 do.
+void qqvlnn(PlotContext* ctx, const int* x, const int* y, int n);
 // Draws the pending raster polyline and keeps its last point.
 void qqvflu(PixelDevice* dev);
 // Rasterises a polyline of n >= 1 points with the current colour, width,

@@ -473,4 +473,36 @@ void qqvlin(PlotContext* ctx, int x, int y, int mode) {
   r.rcarry = 1;
 }
 
+void qqvlnn(PlotContext* ctx, const int* x, const int* y, int n) {
+  PixelDevice* dev = ctx->ptr.pwin;
+  if (!dev || !dev->ras.pixels || n <= 0) return;
+  RasterPart& r = dev->ras;
+  int d = r.nr;
+  if (d == 0) {
+    // No pending point: the draws only clear the carry, as qqvlin's do.
+    r.rcarry = 0;
+    return;
+  }
+  // A full polyline is drawn and its last point carried; a later draw,
+  // even to the same pixel, clears the carry.
+  uint8_t carry = 0;
+  int lx = r.rx[d - 1], ly = r.ry[d - 1];
+  for (int i = 0; i < n; ++i) {
+    if (x[i] == lx && y[i] == ly) continue;
+    lx = x[i];
+    ly = y[i];
+    r.rx[d] = lx;
+    r.ry[d] = ly;
+    if (++d == kRasterPoints) {
+      qqvpln(dev, r.rx, r.ry, d);
+      r.rx[0] = lx;
+      r.ry[0] = ly;
+      d = 1;
+      carry = i == n - 1;
+    }
+  }
+  r.nr = d;
+  r.rcarry = carry;
+}
+
 }  // namespace talvek

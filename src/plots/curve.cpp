@@ -169,10 +169,25 @@ void draw_line(const CurveData& d) {
     const int m = std::min(kBlock, d.n - first);
     const double* x = d.x + first;
     const double* y = d.y + first;
-    for (int k = 0; k < m; ++k) {
-      qqcvtp(ctx, x[k], y[k], &px[k], &py[k]);
-      // A missing or unplaceable point is marked by a non-finite position.
-      if (nan_check && (std::isnan(x[k]) || std::isnan(y[k]))) px[k] = NAN;
+    qqpos2n(ctx, x, y, m, px, py);
+    // A missing or unplaceable point is marked by a non-finite position.
+    if (nan_check)
+      for (int k = 0; k < m; ++k)
+        if (std::isnan(x[k]) || std::isnan(y[k])) px[k] = NAN;
+    // Mostly every point of the block has a position: one test of all,
+    // kept as a double so that the compiler vectorises it (x - x is 0 for
+    // a finite x only), and the block goes to the pen in one call.
+    double bad = 0.0;
+    for (int k = 0; k < m; ++k) bad = (px[k] - px[k] == 0.0) & (py[k] - py[k] == 0.0) ? bad : 1.0;
+    if (bad == 0.0) {
+      int k = 0;
+      if (pen.up) {
+        qqmove(ctx, px[0], py[0]);
+        pen.up = false;
+        k = 1;
+      }
+      qqdrwn(ctx, px + k, py + k, m - k);
+      continue;
     }
     for (int k = 0; k < m;) {
       if (!finite(px[k], py[k])) {
