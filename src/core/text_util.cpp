@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/digits.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -131,33 +132,9 @@ int qqwrdi(const char* line, int n) {
 }
 
 int qqfixt(uint64_t v, int d, bool minus, char* out) {
-  // Digits from the right, two a step, in 32 bits once the value fits.
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   char digits[24];
   char* const end = digits + sizeof digits;
-  char* p = end;
-  while (v > UINT32_MAX) {
-    const uint64_t q = v / 100;
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * (v - 100 * q), 2);
-    v = q;
-  }
-  uint32_t u = static_cast<uint32_t>(v);
-  while (u >= 100) {
-    const uint32_t q = u / 100;
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * (u - 100 * q), 2);
-    u = q;
-  }
-  if (u >= 10) {
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * u, 2);
-  } else {
-    *--p = static_cast<char>('0' + u);
-  }
+  const char* const p = qqdigs(end, v);
   const int k = static_cast<int>(end - p);
   int pos = 0;
   if (minus) out[pos++] = '-';

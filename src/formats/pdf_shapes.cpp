@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/digits.h"
 #include "core/memory.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
@@ -81,35 +82,11 @@ int64_t hundredths(double v) {
   return static_cast<int64_t>(v < 0 ? -a : a);
 }
 
-// Appends a number of hundredths with its two decimals; the numbers of a
-// page (below 10000 points) by pairs of digits straight away.
+// Appends a number of hundredths with its two decimals.
 int put_fixed(char* out, int pos, int64_t h) {
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   const uint64_t a = static_cast<uint64_t>(h < 0 ? -h : h);
-  if (a >= 1000000) return pos + qqfixt(a, 2, h < 0, out + pos);
-  if (h < 0) out[pos++] = '-';
-  const unsigned whole = static_cast<unsigned>(a / 100), part = static_cast<unsigned>(a % 100);
-  if (whole >= 100) {
-    if (whole >= 1000) {
-      std::memcpy(out + pos, kPairs + 2 * (whole / 100), 2);
-      pos += 2;
-    } else {
-      out[pos++] = static_cast<char>('0' + whole / 100);
-    }
-    std::memcpy(out + pos, kPairs + 2 * (whole % 100), 2);
-    pos += 2;
-  } else if (whole >= 10) {
-    std::memcpy(out + pos, kPairs + 2 * whole, 2);
-    pos += 2;
-  } else {
-    out[pos++] = static_cast<char>('0' + whole);
-  }
-  out[pos++] = '.';
-  std::memcpy(out + pos, kPairs + 2 * part, 2);
-  return pos + 2;
+  if (a >= 100000000) return pos + qqfixt(a, 2, h < 0, out + pos);
+  return static_cast<int>(qqfix2(out + pos, static_cast<uint32_t>(a), h < 0) - out);
 }
 
 int put_text(char* out, int pos, const char* text) {

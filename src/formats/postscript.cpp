@@ -15,6 +15,7 @@
 
 #include "core/constants.h"
 #include "core/core.h"
+#include "core/digits.h"
 #include "core/memory.h"
 #include "draw/cells.h"
 #include "draw/colours.h"
@@ -178,10 +179,6 @@ char* word_place(PlotContext* ctx, CoreArea& c, int len) {
 // The word "v " of an integer, its digits written straight into the record
 // two at a time.
 void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
   int digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
   for (uint32_t limit = 10000; digits < 10 && u >= limit; limit *= 10) ++digits;
@@ -193,18 +190,7 @@ void put_int_word(PlotContext* ctx, CoreArea& c, int v) {
   }
   p += len;
   *--p = ' ';
-  while (u >= 100) {
-    const uint32_t r = u % 100;
-    u /= 100;
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * r, 2);
-  }
-  if (u >= 10) {
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * u, 2);
-  } else {
-    *--p = static_cast<char>('0' + u);
-  }
+  p = qqdigs(p, u);
   if (v < 0) *--p = '-';
 }
 

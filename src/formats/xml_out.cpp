@@ -5,108 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "core/core.h"
+#include "core/digits.h"
 #include "text/text.h"
 
 namespace talvek {
 
 namespace {
-
-const char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The decimal digits of v at p, most significant first; returns the end.
-template <typename U>
-char* put_digits(char* p, U v) {
-  int n = 1;
-  for (U k = v; k >= 10; k /= 10) ++n;
-  char* const end = p + n;
-  char* q = end;
-  while (v >= 100) {
-    const U r = v % 100;
-    v /= 100;
-    q -= 2;
-    q[0] = kPairs[2 * r];
-    q[1] = kPairs[2 * r + 1];
-  }
-  if (v >= 10) {
-    q[-2] = kPairs[2 * v];
-    q[-1] = kPairs[2 * v + 1];
-  } else {
-    q[-1] = static_cast<char>('0' + v);
-  }
-  return end;
-}
-
-// The text of the integer u read with D decimals, a minus sign first when
-// asked; returns the end. U is the narrowest type that holds u.
-template <int D, typename U>
-char* put_fixed(char* p, U u, bool minus) {
-  constexpr U kTen = D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
-  uint32_t frac = static_cast<uint32_t>(u % kTen);
-  if (minus) *p++ = '-';
-  p = put_digits(p, u / kTen);
-  *p++ = '.';
-  // The decimals with their leading zeros, two at a time from the right.
-  char* const end = p + D;
-  char* q = end;
-  for (int k = D; k >= 2; k -= 2) {
-    const uint32_t r = frac % 100;
-    frac /= 100;
-    q -= 2;
-    q[0] = kPairs[2 * r];
-    q[1] = kPairs[2 * r + 1];
-  }
-  if constexpr (D % 2 == 1) q[-1] = static_cast<char>('0' + frac);
-  return end;
-}
-
-// Two digits of v < 100, one when v < 10; returns the end.
-char* put_short(char* p, uint32_t v) {
-  if (v < 10) {
-    *p = static_cast<char>('0' + v);
-    return p + 1;
-  }
-  std::memcpy(p, kPairs + 2 * v, 2);
-  return p + 2;
-}
-
-// put_fixed with two decimals, the text of SVG coordinates, for u below
-// 10^8: the whole part in at most three pieces of two digits, without
-// counting its digits first.
-char* put_fixed2_short(char* p, uint32_t u, bool minus) {
-  const uint32_t whole = u / 100, frac = u % 100;
-  if (minus) *p++ = '-';
-  if (whole < 100) {
-    p = put_short(p, whole);
-  } else if (whole < 10000) {
-    p = put_short(p, whole / 100);
-    std::memcpy(p, kPairs + 2 * (whole % 100), 2);
-    p += 2;
-  } else {
-    const uint32_t low = whole % 10000;
-    p = put_short(p, whole / 10000);
-    std::memcpy(p, kPairs + 2 * (low / 100), 2);
-    std::memcpy(p + 2, kPairs + 2 * (low % 100), 2);
-    p += 4;
-  }
-  *p = '.';
-  std::memcpy(p + 1, kPairs + 2 * frac, 2);
-  return p + 3;
-}
-
-// put_fixed in 32 bits where u allows.
-template <int D>
-char* put_fixed_narrow(char* p, uint64_t u, bool minus) {
-  if constexpr (D == 2)
-    if (u < 100000000) return put_fixed2_short(p, static_cast<uint32_t>(u), minus);
-  if (u <= UINT32_MAX) return put_fixed<D, uint32_t>(p, static_cast<uint32_t>(u), minus);
-  return put_fixed<D, uint64_t>(p, u, minus);
-}
 
 // Fixed-point text of v with D = 1..4 decimals as "%.Nf" writes it (the
 // binary value rounded to nearest, ties to even), built from one integer.
@@ -124,7 +30,11 @@ char* fast_fixed(char* p, double v) {
   // one: the exact product rounds like the rounded one unless that lies
   // on a tie, which the general conversion settles. (prod - t is exact.)
   if (std::fabs(prod - t) == 0.5) return nullptr;
-  return put_fixed_narrow<D>(p, static_cast<uint64_t>(std::fabs(t)), std::signbit(v));
+  const uint64_t u = static_cast<uint64_t>(std::fabs(t));
+  // Two decimals below 10^6 units: the coordinates of a page.
+  if constexpr (D == 2)
+    if (u < 100000000) return qqfix2(p, static_cast<uint32_t>(u), std::signbit(v));
+  return p + qqfixt(u, D, std::signbit(v), p);
 }
 
 }  // namespace
