@@ -451,8 +451,10 @@ void qqpdfs(PdfWriter* w, const char* text) {
       pos = 0;
     }
     const unsigned char ch = static_cast<unsigned char>(*p);
+    // Three octal digits, so that a digit after the escape stays a
+    // character of its own.
     if (ch == '(' || ch == ')' || ch == '\\')
-      pos += std::snprintf(chunk + pos, 8, "\\%o", ch);
+      pos += std::snprintf(chunk + pos, 8, "\\%03o", ch);
     else
       chunk[pos++] = static_cast<char>(ch);
   }

@@ -224,7 +224,8 @@ int qqpdsl(PdfWriter* w);
 void qqpdsf(PdfWriter* w);
 
 // Appends text to an output text with the escapes of PDF strings: the
-// parenthesis characters and the backslash as a backslash and octal code.
+// parenthesis characters and the backslash as a backslash and their octal
+// code of three digits.
 void qqpdfs(PdfWriter* w, const char* text);
 
 }  // namespace talvek

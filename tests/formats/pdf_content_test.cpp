@@ -592,7 +592,9 @@ TEST_F(PdfContentTest, BookmarkTitlesAreTextStringsInTheirCharacterCode) {
     const char* title;  // the title as UTF-8
   };
   const Case cases[] = {
-      {"STAN", "Plain (a) \\ b\t~", "Plain \\50a\\51 \\134 b\t~", "Plain (a) \\ b\t~"},
+      {"STAN", "Plain (a) \\ b\t~", "Plain \\050a\\051 \\134 b\t~", "Plain (a) \\ b\t~"},
+      // A digit after an escaped character stays a digit of the title.
+      {"STAN", "Alpha (1) \\2 x)34 (", "Alpha \\0501\\051 \\1342 x\\05134 \\050", "Alpha (1) \\2 x)34 ("},
       {"UTF8", "ASCII under UTF8", "ASCII under UTF8", "ASCII under UTF8"},
       // The internal codes of the national letters.
       {"STAN", "Gr\x84\x85" "e \x7f", "\\376\\377\\000G\\000r\\000\\374\\000\\337\\000e\\000 \\000\\304",

@@ -109,7 +109,9 @@ size_t count(const std::string& text, const std::string& what) {
 
 TEST_F(ContourBandsRenderTest, PngLooksAsTheCellMethod) {
   const BenchField f(160, 12);
-  if (!draw("PNG", "cells.png", false, f.x, f.y, f.z, f.levels)) GTEST_SKIP() << "the PNG output takes no regions";
+  // Every one of these outputs draws filled contours as band regions: one
+  // that stops doing so is a regression, never a skip.
+  ASSERT_TRUE(draw("PNG", "cells.png", false, f.x, f.y, f.z, f.levels)) << "the PNG output takes no regions";
   ASSERT_TRUE(draw("PNG", "bands.png", true, f.x, f.y, f.z, f.levels));
   if (!test::need_pillow()) return;
   const test::PillowPicture a = test::read_pillow("cells.png"), b = test::read_pillow("bands.png");
@@ -126,8 +128,7 @@ TEST_F(ContourBandsRenderTest, PngLooksAsTheCellMethod) {
 
 TEST_F(ContourBandsRenderTest, PdfLooksAsTheCellMethod) {
   const BenchField f(160, 12);
-  if (!draw("PDF", "cells.pdf", false, f.x, f.y, f.z, f.levels, false))
-    GTEST_SKIP() << "the PDF output takes no regions";
+  ASSERT_TRUE(draw("PDF", "cells.pdf", false, f.x, f.y, f.z, f.levels, false)) << "the PDF output takes no regions";
   ASSERT_TRUE(draw("PDF", "bands.pdf", true, f.x, f.y, f.z, f.levels, false));
   EXPECT_EQ(test::validate_pdf("bands.pdf"), "");
   const test::PdfDoc cells = test::read_pdf(test::read_file("cells.pdf"));
@@ -187,12 +188,10 @@ TEST_F(ContourBandsRenderTest, PostScriptAndSvgLookAsTheCellMethod) {
       {"PS", "gs", "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o NAME.png NAME.ps"},
       {"SVG", "rsvg-convert", "rsvg-convert -o NAME.png NAME.svg"},
   };
-  int drawn = 0;
   for (const Format& fmt : formats) {
     SCOPED_TRACE(fmt.name);
     const std::string ext = fmt.name == std::string("PS") ? ".ps" : ".svg";
-    if (!draw(fmt.name, "cells" + ext, false, f.x, f.y, f.z, f.levels)) continue;
-    ++drawn;
+    ASSERT_TRUE(draw(fmt.name, "cells" + ext, false, f.x, f.y, f.z, f.levels)) << "the output takes no regions";
     ASSERT_TRUE(draw(fmt.name, "bands" + ext, true, f.x, f.y, f.z, f.levels));
     EXPECT_LT(test::read_file("bands" + ext).size() * 3, test::read_file("cells" + ext).size());
     if (!test::need_programs({fmt.program})) continue;
@@ -212,7 +211,6 @@ TEST_F(ContourBandsRenderTest, PostScriptAndSvgLookAsTheCellMethod) {
     ASSERT_GT(pic[0].width * pic[0].height, 400000);
     EXPECT_EQ(differences_off_boundaries(pic[0].rgba.data(), pic[1].rgba.data(), pic[0].width, pic[0].height, 2), 0);
   }
-  if (drawn == 0) GTEST_SKIP() << "neither output takes regions";
 }
 
 // A grid that the regions do not take (a value that is not a number, a

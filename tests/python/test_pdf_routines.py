@@ -204,7 +204,7 @@ class PdfmrkFromPython(unittest.TestCase):
         self.assertEqual([i["title"] for i in json.loads(out.stdout)["outlines"]], want)
         root = ElementTree.fromstring(xml.stdout)
         self.assertEqual([i.text for i in root.find("outline").findall("item")], want)
-        self.assertIn(b"<< /Title (Plain \\50a\\51 \\134 b)\n", data)
+        self.assertIn(b"<< /Title (Plain \\050a\\051 \\134 b)\n", data)
         self.assertIn(b"<< /Title (\\376\\377\\000G\\000r\\000\\374", data)
 
     def test_bookmarks_need_an_open_plot(self):
