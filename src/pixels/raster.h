@@ -100,7 +100,8 @@ int qqvpfc(PixelDevice* dev, const double* x, const double* y, int n);
 int raster_fill_rings(PlotContext* ctx, const double* x, const double* y, const int* start, int nrings);
 // Marker symbol 0..23 centred at (x, y), size in pixels.
 void qqvsym(PlotContext* ctx, int symbol, int x, int y, int size);
-// Filled triangle with integer corners in a colour value (made current).
+// Filled triangle with integer corners in a colour value; the current colour
+// stays what it was.
 void qqvtri(PlotContext* ctx, const int x[3], const int y[3], int colour);
 // Circle outline of radius r; half = 1 only the upper half.
 void qqvcir(PixelDevice* dev, int cx, int cy, int r, int half);

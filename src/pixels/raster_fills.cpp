@@ -368,9 +368,12 @@ void qqvsym(PlotContext* ctx, int symbol, int x, int y, int size) {
 }
 
 void qqvtri(PlotContext* ctx, const int x[3], const int y[3], int colour) {
-  qqvcol(ctx, colour);
+  // The triangle's colour is lent for the triangle only: the shaded
+  // surfaces draw cell by cell, and what comes after them is drawn in the
+  // current colour again.
   PixelDevice* dev = qqvdev(ctx);
   if (!dev) return;
+  ColourSwap swap(dev, colour);
   const RasterBox b = qqvclb(dev);
   if (b.x1 > b.x2 || b.y1 > b.y2) return;
   int o[3] = {0, 1, 2};

@@ -155,9 +155,12 @@ TEST_F(RasterFillsTest, Triangles) {
   };
   for (const Case& c : cases) {
     open(25, 12);
+    qqvcol(ctx, 4);
     qqvtri(ctx, c.x, c.y, 7);
     for (int y = 0; y < 12; ++y) EXPECT_EQ(extent(y), c.rows[y]) << "row " << y;
-    EXPECT_EQ(dev->rindex, 7);  // the colour is made current
+    EXPECT_EQ(dev->ras.pixels[5 * 25 + 10], 7);  // drawn in the triangle's colour
+    EXPECT_EQ(dev->rindex, 4);                   // which does not stay current
+    EXPECT_EQ(dev->colour, 4);
     test::reset_library();
   }
   // A general triangle covers the rows from its top to its bottom corner.
