@@ -34,17 +34,54 @@ namespace {
 
 constexpr int kPathMax = 100;
 
+// The parts of the graphics state that the body sets and that the
+// "grestore" ending a clip gives back as they were before its "gsave".
+enum PsState { kStateColour, kStateWidth, kStateCap, kStateJoin, kStateMiter, kStateFont, kStates };
+
 // The state of a PostScript plot: the path collector (x values, then y
 // values, in device coordinates), its point count, and the last point of
-// the last written path.
+// the last written path; the clip and the words that set each part of the
+// graphics state last.
 struct PsWriter {
   int32_t npspth[2 * kPathMax];
   int32_t npspnt;
   int32_t npslpt[2];
-  double xpswid;  // line width set last, PostScript units (0: none yet)
+  double xpswid;    // line width set last, PostScript units (0: none yet)
+  int32_t npsclp;   // 1 while a clip rectangle is in force (inside its gsave)
+  uint32_t npsdrt;  // bit per PsState: parts set since the clip's gsave
+  char cpsset[kStates][208];
 };
 
 PsWriter* writer(const PlotContext* ctx) { return qqfmtr<PsWriter>(ctx, &kPostScriptOps); }
+
+// Remembers the words that set a part of the graphics state, so that they
+// can be written again after the "grestore" of a clip.
+void remember_state(PlotContext* ctx, PsState part, const char* text) {
+  PsWriter* w = writer(ctx);
+  if (!w) return;
+  qqscpy(w->cpsset[part], text, static_cast<int>(sizeof w->cpsset[part]) - 1);
+  if (w->npsclp) w->npsdrt |= 1u << part;
+}
+
+// Writes words that set a part of the graphics state.
+void put_state(PlotContext* ctx, PsState part, const char* text) {
+  qqpswd(ctx, text);
+  remember_state(ctx, part, text);
+}
+
+// Ends the clip in force: "grestore" gives back the clip of before (for an
+// EPS file the one of the including document); with `restate` the parts
+// of the state set since the "gsave" are set again.
+void end_clip(PlotContext* ctx, bool restate) {
+  PsWriter* w = writer(ctx);
+  if (!w || !w->npsclp) return;
+  qqpswd(ctx, "grestore ");
+  w->npsclp = 0;
+  if (restate)
+    for (int k = 0; k < kStates; ++k)
+      if (w->npsdrt & (1u << k)) qqpswd(ctx, w->cpsset[k]);
+  w->npsdrt = 0;
+}
 
 // The rules of the PostScript codes: POST (501) keeps the paper look of the
 // colour table and starts with the reversed grey table; PSCL (502) follows
@@ -279,8 +316,9 @@ void miter_limit(PlotContext* ctx, double x) {
   // close to 1 with thin lines) is refused by the interpreter, so the
   // integer is at least 8 (8 cm is 1.13).
   const int m = std::max(qqnint(std::max(2.0 * std::abs(ctx->draw.nlinwd), 5.0) * x), 8);
-  qqpsin(ctx, m);
-  qqpswd(ctx, "cm setmiterlimit ");
+  char text[48];
+  std::snprintf(text, sizeof text, "%d cm setmiterlimit ", m);
+  put_state(ctx, kStateMiter, text);
 }
 
 // ---- Operations -----------------------------------------------------------
@@ -311,8 +349,11 @@ void ps_vector(PlotContext* ctx, double u, double v, int op) {
 
 void ps_colour(PlotContext* ctx, int value) {
   qqpsln(ctx, 9, 0, 0);
-  put_rgb(ctx, value);
-  qqpswd(ctx, "f ");
+  int r, g, b, index;
+  qqcdec(ctx, value, &r, &g, &b, &index);
+  char text[64];
+  std::snprintf(text, sizeof text, "%d %d %d f ", r, g, b);
+  put_state(ctx, kStateColour, text);
 }
 
 void ps_width(PlotContext* ctx, int n, double x, int penwid) {
@@ -328,15 +369,18 @@ void ps_width(PlotContext* ctx, int n, double x, int penwid) {
     w = x < 0.99 ? 5.0 * x : std::max(2.0 * x, 5.0);
   if (c.nhwlin) d.nlinwd = -n;
   if (PsWriter* pw = writer(ctx)) pw->xpswid = w * c.xsclfc;
-  put_fixed(ctx, w * c.xsclfc, 2);
-  qqpswd(ctx, "cm setlinewidth ");
+  char text[64];
+  qqfcha(w * c.xsclfc, 2, text, 40, 0);
+  qqscat(text, " cm setlinewidth ", sizeof text - 1);
+  put_state(ctx, kStateWidth, text);
   if (d.nljoin == 0) miter_limit(ctx, d.xmiter);
 }
 
 void ps_capjoin(PlotContext* ctx, int join, int value) {
   qqpsln(ctx, 9, 0, 0);
-  qqpsin(ctx, value);
-  qqpswd(ctx, join ? "setlinejoin " : "setlinecap ");
+  char text[48];
+  std::snprintf(text, sizeof text, join ? "%d setlinejoin " : "%d setlinecap ", value);
+  put_state(ctx, join ? kStateJoin : kStateCap, text);
   if (join && ctx->draw.nljoin == 0) miter_limit(ctx, ctx->draw.xmiter);
 }
 
@@ -591,6 +635,12 @@ void ps_page(PlotContext* ctx) {
                 static_cast<int>(w));
   qqpswd(ctx, text);
   qqpswd(ctx, nullptr);
+  std::snprintf(text, sizeof text, "%d setlinecap ", d.nlcap);
+  remember_state(ctx, kStateCap, text);
+  std::snprintf(text, sizeof text, "%d setlinejoin ", d.nljoin);
+  remember_state(ctx, kStateJoin, text);
+  std::snprintf(text, sizeof text, "%d cm setlinewidth ", static_cast<int>(w));
+  remember_state(ctx, kStateWidth, text);
   if (PsWriter* pw = writer(ctx)) pw->xpswid = w;
   ctx->core.nnoflp = 0;
   qqsclr(ctx, d.nclr);
@@ -601,13 +651,20 @@ int ps_close(PlotContext* ctx) {
   return 1;
 }
 
-// Clip rectangle: "initclip", then for a new rectangle its corners in
-// PostScript units and the prolog's clp. The lower edge of an upright page
-// is cut, not rounded.
+// Clip rectangle: the clip in force ends with its "grestore" (the parts of
+// the graphics state set since are set again), then a new rectangle gets a
+// "gsave" of its own, its corners in PostScript units and the prolog's clp.
+// The clip is only ever cut down inside a gsave, never set anew, as an EPS
+// file must keep the clip of the document that includes it. The lower edge
+// of an upright page is cut, not rounded.
 void ps_clip(PlotContext* ctx, int x1, int y1, int x2, int y2, int reset, int /*margin*/) {
   qqpsln(ctx, 999, 0, 0);
-  qqpswd(ctx, "initclip ");
+  PsWriter* w = writer(ctx);
+  if (!w) return;
+  end_clip(ctx, true);
   if (reset) return;
+  qqpswd(ctx, "gsave ");
+  w->npsclp = 1;
   const double s = ctx->core.xscale;
   const int npagy = ctx->core.npagy;
   auto r = [s](double v) { return psint(v * s); };
@@ -675,6 +732,8 @@ void ps_image(PlotContext* ctx, const int box[4], const double place[4], int rot
   };
   char text[96];
   qqpswd(ctx, "/DeviceRGB setcolorspace ");
+  // Setting the colour space sets black.
+  remember_state(ctx, kStateColour, "0 0 0 f ");
   qqpswd(ctx, "gsave ");
   put_fixed(ctx, place[0] * s, 3);
   put_fixed(ctx, place[1] * s, 3);
@@ -844,14 +903,19 @@ void qqpsfo(PlotContext* ctx, const char* name, int reencode, double size, doubl
   } else {
     std::snprintf(text, sizeof text, "(%s) ", name);
   }
-  qqpswd(ctx, text);
-  put_fixed(ctx, size, 1);
+  // The font at its size: "(name) size font " or "(name) size width font2 ".
+  char number[48];
+  qqfcha(size, 1, number, sizeof number - 1, 0);
+  qqscat(text, number, sizeof text - 1);
   if (std::fabs(factor - 1.0) < ctx->core.xeps) {
-    qqpswd(ctx, "font ");
+    qqscat(text, " font ", sizeof text - 1);
   } else {
-    put_fixed(ctx, size * factor, 1);
-    qqpswd(ctx, "font2 ");
+    qqfcha(size * factor, 1, number, sizeof number - 1, 0);
+    qqscat(text, " ", sizeof text - 1);
+    qqscat(text, number, sizeof text - 1);
+    qqscat(text, " font2 ", sizeof text - 1);
   }
+  put_state(ctx, kStateFont, text);
 }
 
 void qqpsco(PlotContext* ctx, int code, int x, int y, int angle) {
@@ -908,6 +972,7 @@ void qqpshd(PlotContext* ctx, int flag) {
   CoreArea& c = ctx->core;
   if (flag == 1) {
     qqpsln(ctx, 999, 0, 0);
+    end_clip(ctx, false);
     qqpswd(ctx, single_page(ctx) ? "showpage " : "gsave showpage grestore ");
     if (!is_eps(ctx) && !single_page(ctx)) {
       qqpswd(ctx, nullptr);

@@ -164,7 +164,8 @@ TEST_F(AxisPageTest, PostScriptPageRendersInGhostscript) {
   ASSERT_FALSE(text.empty());
   // The error bars were clipped to the axis area on the device.
   EXPECT_NE(text.find("clp"), std::string::npos);
-  EXPECT_NE(text.find("initclip"), std::string::npos);
+  EXPECT_NE(text.find("grestore"), std::string::npos);
+  EXPECT_EQ(text.find("initclip"), std::string::npos);
   const test::ProgramResult r =
       test::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", path});
   EXPECT_EQ(r.rc, 0) << r.out << r.err;

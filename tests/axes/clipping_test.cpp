@@ -135,13 +135,15 @@ TEST_F(ClippingTest, PostScriptLinesEndAtTheAxisArea) {
   close();
   const std::string text = test::read_file(dir_ / "talvek.ps");
   // The device clip: the rectangle in device units (y from the bottom, the
-  // last value truncated), and the reset after the bracket.
+  // last value truncated) inside a gsave of its own, and the reset after
+  // the bracket its grestore.
   const int s = 2, npagy = 1499;
   char clp[96];
-  std::snprintf(clp, sizeof clp, "initclip %d %d %d %d clp ", kX1 * s, (npagy - kY1) * s, kX2 * s, (npagy - kY2) * s);
+  std::snprintf(clp, sizeof clp, "gsave %d %d %d %d clp ", kX1 * s, (npagy - kY1) * s, kX2 * s, (npagy - kY2) * s);
   const size_t at = text.find(clp);
   ASSERT_NE(at, std::string::npos) << text.substr(text.find("%%Page:"));
-  EXPECT_NE(text.find("initclip ", at + 9), std::string::npos);
+  EXPECT_NE(text.find("grestore ", at + 9), std::string::npos);
+  EXPECT_EQ(text.find("initclip"), std::string::npos);
   // Ghostscript: the ink of the four lines fills the clip rectangle exactly.
   const Box ink = ink_box((dir_ / "talvek.ps").string());
   expect_filled_to(ink, clip_points(150 * 72.0 / 508.0, 200 * 72.0 / 508.0, per_unit), 0.5);
@@ -316,7 +318,7 @@ TEST_F(ClipBracketTest, LandscapePostScriptClipTakesYFirst) {
   unsetenv("SOURCE_DATE_EPOCH");
   const std::string text = test::read_file(dir_ / "talvek.ps");
   char clp[96];
-  std::snprintf(clp, sizeof clp, "initclip %d %d %d %d clp ", static_cast<int>(kY1 * s + 0.5),
+  std::snprintf(clp, sizeof clp, "gsave %d %d %d %d clp ", static_cast<int>(kY1 * s + 0.5),
                 static_cast<int>(kX1 * s + 0.5), static_cast<int>(kY2 * s + 0.5), static_cast<int>(kX2 * s + 0.5));
   EXPECT_NE(text.find(clp), std::string::npos) << text.substr(text.find("%%Page:"));
   start_plot();
