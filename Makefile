@@ -71,6 +71,9 @@ APT_PACKAGES += xvfb x11-utils xdotool imagemagick
 APT_PACKAGES += util-linux mount
 # The type stubs of the Python module are checked by mypy and its stubtest.
 APT_PACKAGES += python3-mypy
+# EPS pages are included with clip and trim by latex (texlive-latex-base)
+# and dvips (texlive-binaries), then rendered by Ghostscript.
+APT_PACKAGES += texlive-binaries
 
 # The installed packages: pkg-config reads talvek.pc, nm and readelf
 # (binutils) list exports and sonames, and pip builds the module with
