@@ -18,6 +18,7 @@
 #include "draw/pen.h"
 #include "formats/pdf_writer.h"
 #include "pixels/raster.h"
+#include "platform/font_metrics.h"
 #include "talvek.h"
 #include "text/text.h"
 
@@ -439,6 +440,27 @@ void qqpdfa(PlotContext* ctx, const unsigned char* bytes, int n) {
   if (take <= 0) return;
   qqpdfd(w, reinterpret_cast<const char*>(bytes), take);
   w->nimgby += take;
+}
+
+void pdf_font_widths(int font, int widths[kPdfWidthCount]) {
+  for (int i = 0; i < kPdfWidthCount; ++i) widths[i] = 0;
+  if (font < 0 || font >= kPsFonts) return;
+  const int wclass = kPsFontTable[font].wclass;
+  uint16_t w[256];
+  qqpswt(wclass, w);
+  // The character widths are kept in thousandths of the font size times
+  // 40 / 283.46.
+  auto thousandths = [](int v) { return static_cast<int>(std::lround(v * 283.46 / 40.0)); };
+  // Codes 32..126 as they are, the national letters at their bytes of
+  // code page 1252, as the text writer writes them.
+  for (int code = 32; code <= 126; ++code) widths[code - 32] = thousandths(w[code - 32]);
+  for (int i = 0; i < 61; ++i) widths[kNational[i] - 32] = thousandths(w[127 + i - 32]);
+  // The signs of the font table at their bytes.
+  if (wclass >= 1 && wclass <= kPsClasses)
+    for (int k = 0; k < kPsSignCount; ++k) {
+      const int byte = kPsSigns[k].cp1252;
+      if (byte >= 127 && widths[byte - 32] == 0) widths[byte - 32] = thousandths(kPsSignWidths[wclass - 1][k]);
+    }
 }
 
 void qqpdfs(PdfWriter* w, const char* text) {

@@ -255,6 +255,71 @@ void end_image(PdfWriter* w) {
   }
 }
 
+// The descriptor of a standard font outside the 14 that every reader has:
+// flags (non-symbolic 32, serif 2, script 8, italic 64), box, italic angle,
+// ascent and descent (the top of d and the bottom of p) in thousandths of
+// the font size, from the metric files of the URW fonts of the same
+// metrics (fonts-urw-base35), and a stem width by the weight those files
+// name (light 70, regular 85, demi 120, bold 140); the capital height is
+// the font table's.
+struct FontDescriptor {
+  int font, flags, box[4], angle, ascent, descent, stemv;
+};
+const FontDescriptor kFontDescriptors[] = {
+    {8, 32, {-144, -285, 1000, 1072}, 0, 718, -207, 85},  // Helvetica-Narrow
+    {9, 32, {-144, -307, 1000, 1094}, 0, 718, -207, 140},  // Helvetica-Narrow-Bold
+    {10, 96, {-144, -286, 1000, 1056}, -9, 718, -207, 85},  // Helvetica-Narrow-Oblique
+    {11, 96, {-144, -298, 1000, 1088}, -9, 718, -207, 140},  // Helvetica-Narrow-BoldOblique
+    {12, 34, {-217, -302, 1118, 1116}, 0, 737, -202, 85},  // NewCenturySchlbk-Roman
+    {13, 98, {-166, -329, 1200, 1090}, -15, 737, -202, 85},  // NewCenturySchlbk-Italic
+    {14, 34, {-186, -372, 1210, 1170}, 0, 737, -202, 140},  // NewCenturySchlbk-Bold
+    {15, 98, {-170, -371, 1277, 1140}, -15, 736, -202, 140},  // NewCenturySchlbk-BoldItalic
+    {16, 104, {-145, -300, 1148, 947}, -14, 677, -248, 85},  // ZapfChancery-MediumItalic
+    {22, 32, {-144, -260, 1151, 1019}, 0, 739, -192, 85},  // AvantGarde-Book
+    {23, 32, {-144, -279, 1248, 1083}, 0, 739, -185, 120},  // AvantGarde-Demi
+    {24, 96, {-144, -260, 1275, 1023}, -10, 739, -192, 85},  // AvantGarde-BookOblique
+    {25, 96, {-144, -292, 1281, 1099}, -10, 739, -185, 120},  // AvantGarde-DemiOblique
+    {26, 34, {-188, -290, 1266, 1034}, 0, 717, -228, 70},  // Bookman-Light
+    {27, 98, {-228, -281, 1269, 1003}, -10, 715, -212, 70},  // Bookman-LightItalic
+    {28, 34, {-194, -306, 1346, 1093}, 0, 724, -213, 120},  // Bookman-Demi
+    {29, 98, {-231, -335, 1333, 1074}, -10, 732, -213, 120},  // Bookman-DemiItalic
+    {30, 34, {-166, -283, 1080, 1109}, 0, 726, -281, 85},  // Palatino-Roman
+    {31, 98, {-170, -305, 1102, 1098}, -9, 733, -276, 85},  // Palatino-Italic
+    {32, 34, {-152, -301, 1115, 1120}, 0, 720, -258, 140},  // Palatino-Bold
+    {33, 98, {-170, -314, 1134, 1107}, -9, 726, -271, 140},  // Palatino-BoldItalic
+};
+
+const FontDescriptor* descriptor_of(int font) {
+  for (const FontDescriptor& d : kFontDescriptors)
+    if (d.font == font) return &d;
+  return nullptr;
+}
+
+// The widths of the codes 32..255 and the descriptor that a font outside
+// the 14 needs in its dictionary; the descriptor is the next object.
+void write_widths(PdfWriter* w, int font) {
+  int widths[kPdfWidthCount];
+  pdf_font_widths(font, widths);
+  put(w, "/FirstChar 32\n/LastChar 255\n/Widths [");
+  for (int i = 0; i < kPdfWidthCount; ++i) putf(w, i % 16 == 15 ? "%d\n" : "%d ", widths[i]);
+  put(w, "]\n");
+  putf(w, "/FontDescriptor %d 0 R\n", w->nnxobj);
+}
+
+void write_descriptor(PdfWriter* w, int font, const FontDescriptor& d) {
+  qqpdfn(w, w->nnxobj, kPdfOther);
+  put(w, "<< /Type /FontDescriptor\n");
+  putf(w, "/FontName /%s\n", qqpsnm(font));
+  putf(w, "/Flags %d\n", d.flags);
+  putf(w, "/FontBBox [%d %d %d %d]\n", d.box[0], d.box[1], d.box[2], d.box[3]);
+  putf(w, "/ItalicAngle %d\n", d.angle);
+  putf(w, "/Ascent %d\n/Descent %d\n", d.ascent, d.descent);
+  putf(w, "/CapHeight %d\n", static_cast<int>(kPsFontTable[font].cap));
+  putf(w, "/StemV %d\n", d.stemv);
+  put(w, ">>\n");
+  put(w, "endobj\n");
+}
+
 void write_fonts(PdfWriter* w) {
   for (int i = 0; i < kPdfFonts; ++i) {
     if (w->nfntus[i] != 1) continue;
@@ -264,8 +329,11 @@ void write_fonts(PdfWriter* w) {
     put(w, "/Subtype /Type1\n");
     putf(w, "/BaseFont /%s\n", qqpsnm(i));
     if (i != 17 && i != 34) put(w, "/Encoding /WinAnsiEncoding\n");
+    const FontDescriptor* d = descriptor_of(i);
+    if (d) write_widths(w, i);
     put(w, ">>\n");
     put(w, "endobj\n");
+    if (d) write_descriptor(w, i, *d);
     w->nfntus[i] = 2;
   }
 }

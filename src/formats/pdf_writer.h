@@ -223,6 +223,13 @@ int qqpdsl(PdfWriter* w);
 // Frees the forms of the document.
 void qqpdsf(PdfWriter* w);
 
+// The widths of the codes 32..255 of the standard font `font` (0..34) as
+// the text writer encodes them (code page 1252), in thousandths of the font
+// size: the widths that the text layout measures the font with; 0 for a
+// code that the writer never uses or the font lacks.
+constexpr int kPdfWidthCount = 224;
+void pdf_font_widths(int font, int widths[kPdfWidthCount]);
+
 // Appends text to an output text with the escapes of PDF strings: the
 // parenthesis characters and the backslash as a backslash and their octal
 // code of three digits.
