@@ -29,6 +29,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The colours of a decoded picture, row by row, whatever depth it is held at.
+Bytes colours(const DecodedImage* im) {
+  Bytes out(3 * static_cast<size_t>(im->width) * im->height);
+  for (int r = 0; r < im->height; ++r) qqixrgb(im, r, 0, im->width, out.data() + 3 * static_cast<size_t>(im->width) * r);
+  return out;
+}
+
 Bytes read_bytes(const std::string& path) {
   const std::string s = test::read_file(path);
   return Bytes(s.begin(), s.end());
@@ -114,9 +121,10 @@ TEST_F(ImageReadersTest, DecodesToPillowsPixels) {
     EXPECT_EQ(im->alpha != nullptr, c.alpha == 1);
     ASSERT_EQ(want.size(), 4u * c.width * c.height);
     int bad = 0;
+    const Bytes got = colours(im);
     for (int i = 0; i < c.width * c.height && bad < 5; ++i) {
       const uint8_t* w = &want[4 * static_cast<size_t>(i)];
-      const uint8_t* g = im->rgb + 3 * static_cast<size_t>(i);
+      const uint8_t* g = &got[3 * static_cast<size_t>(i)];
       const int a = im->alpha ? im->alpha[i] : 255;
       if (g[0] != w[0] || g[1] != w[1] || g[2] != w[2] || a != w[3]) {
         ADD_FAILURE() << "pixel (" << i % c.width << ", " << i / c.width << "): got " << int(g[0]) << " "
@@ -126,9 +134,9 @@ TEST_F(ImageReadersTest, DecodesToPillowsPixels) {
       }
     }
     // The same bytes from memory give the same picture.
-    Bytes first(im->rgb, im->rgb + 3 * static_cast<size_t>(c.width) * c.height);
+    const Bytes first = got;
     ASSERT_EQ(decode(file), 0);
-    EXPECT_EQ(Bytes(ctx->ptr.pimage->rgb, ctx->ptr.pimage->rgb + first.size()), first);
+    EXPECT_EQ(colours(ctx->ptr.pimage), first);
   }
 }
 
@@ -256,7 +264,7 @@ TEST_F(ImageReadersTest, ReadsTheLibrarysPngFiles) {
     const DecodedImage* im = ctx->ptr.pimage;
     ASSERT_EQ(im->width, 23);
     ASSERT_EQ(im->height, 11);
-    EXPECT_EQ(Bytes(im->rgb, im->rgb + pic.rgb.size()), pic.rgb);
+    EXPECT_EQ(colours(im), pic.rgb);
     qqimfr(ctx);
   }
 }
@@ -297,7 +305,7 @@ TEST_F(ImageReadersTest, ReadsTheLibrarysPictureFiles) {
       const DecodedImage* im = ctx->ptr.pimage;
       ASSERT_EQ(im->width, 23);
       ASSERT_EQ(im->height, 11);
-      EXPECT_EQ(Bytes(im->rgb, im->rgb + pic.rgb.size()), pic.rgb);
+      EXPECT_EQ(colours(im), pic.rgb);
       qqimfr(ctx);
     }
   }
@@ -352,7 +360,7 @@ TEST_F(ImageReadersTest, PngRulesOnHandMadeFiles) {
   im = ctx->ptr.pimage;
   EXPECT_EQ(im->alpha, nullptr);
   EXPECT_EQ(im->bgmix, 1);
-  EXPECT_EQ(Bytes(im->rgb, im->rgb + 6), (Bytes{0, 0, 0, 255, 255, 255}));
+  EXPECT_EQ(colours(im), (Bytes{0, 0, 0, 255, 255, 255}));
   // All five filters, on a grey picture of 2 bytes per pixel.
   Bytes raw;
   const uint8_t rows[5][4] = {{10, 20, 30, 40}, {1, 2, 3, 4}, {5, 5, 5, 5}, {0, 0, 200, 100}, {7, 7, 7, 7}};
@@ -366,7 +374,7 @@ TEST_F(ImageReadersTest, PngRulesOnHandMadeFiles) {
   // the mean; row 4 the Paeth predictor (the high bytes are shown).
   const int grey[5][2] = {{10, 30}, {1, 4}, {6, 9}, {3, 206}, {10, 213}};
   for (int r = 0; r < 5; ++r)
-    for (int x = 0; x < 2; ++x) EXPECT_EQ(im->rgb[3 * (2 * r + x)], grey[r][x]) << "row " << r << " x " << x;
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(qqipxp(im, x, r)[0], grey[r][x]) << "row " << r << " x " << x;
 }
 
 // ---- Truncated and corrupted files --------------------------------------------------
@@ -459,7 +467,13 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
   edit("bmp: runs without an end", "rle8.bmp", kImgLayout, [](Bytes& b) { b.resize(b.size() - 2); });
   edit("bmp: 24-bit runs", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[30] = 1; });
   edit("bmp: 4-bit runs of an 8-bit picture", "pal8.bmp", kImgLayout, [](Bytes& b) { b[30] = 2; });
-  edit("bmp: 16 bits", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[28] = 16; });
+  edit("bmp: 2 bits", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[28] = 2; });
+  edit("bmp: bit fields at 24 bits", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[30] = 3; });
+  edit("bmp: masks beyond the file", "rgb16_565.bmp", kImgLayout, [](Bytes& b) { b.resize(60); });
+  edit("bmp: JPEG compression", "rgb32.bmp", kImgLayout, [](Bytes& b) { b[30] = 4; });
+  edit("bmp: OS/2 2.x Huffman coding", "os2v2_rgb24.bmp", kImgLayout, [](Bytes& b) { b[30] = 3; });
+  edit("bmp: header of 8 bytes", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[14] = 8; });
+  edit("bmp: 16-bit rows beyond the file", "rgb16.bmp", kImgClaim, [](Bytes& b) { b[22] = 0x70; });
   edit("bmp: top-down run-length picture", "rle8.bmp", kImgLayout, [](Bytes& b) { std::memset(&b[22], 0xFF, 4); });
   edit("bmp: height -2^31", "rgb24.bmp", kImgLayout, [](Bytes& b) {
     std::memset(&b[22], 0, 3);
@@ -510,8 +524,8 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
   Bytes cut(png.begin(), png.begin() + static_cast<long>(at + 8 + 600));
   ASSERT_EQ(decode(cut), kImgPartial);
   const DecodedImage* im = ctx->ptr.pimage;
-  for (int x = 0; x < 64; ++x) EXPECT_EQ(im->rgb[3 * x], raw[1 + x]) << x;
-  EXPECT_EQ(im->rgb[3 * (64 * 15)], 0);
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(qqipxp(im, x, 0)[0], raw[1 + x]) << x;
+  EXPECT_EQ(qqipxp(im, 0, 15)[0], 0);
   // The reader of a missing file.
   EXPECT_EQ(qqrpng(ctx, "missing.png", 0, 10, 10, 0, 0), kImgOpen);
   EXPECT_EQ(qqrtif(ctx, "missing.tif", 0, 10, 10, 0, 0), kImgOpen);
