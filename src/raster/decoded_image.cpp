@@ -351,10 +351,10 @@ void qqimsg(PlotContext* ctx, int status, bool window) {
   if (notes.limit > 0 && (status == kImgLimit || !notes.refused)) {
     const long long w = notes.width, h = notes.height, limit = notes.limit;
     if (notes.refused)
-      std::snprintf(text, sizeof text, "Picture of %lld x %lld pixels exceeds the limit of %lld: raise it with %s", w,
+      std::snprintf(text, sizeof text, "%lld x %lld pixels exceed the limit of %lld: raise it with %s", w,
                     h, limit, kImageMaxPixelsVariable);
     else
-      std::snprintf(text, sizeof text, "Picture of %lld x %lld pixels is over half the limit of %lld (%s)", w, h,
+      std::snprintf(text, sizeof text, "%lld x %lld pixels are over half the limit of %lld (%s)", w, h,
                     limit, kImageMaxPixelsVariable);
     qqwmsg(ctx, 123, text);
     // Said once for the read.
