@@ -353,6 +353,10 @@ add("mono.tif", saved(pattern(21, 9).convert("1"), "TIFF"), "1 bit black is zero
 add("grey16.tif", saved(g16, "TIFF"), "grey 16 bits: the high bytes")
 add("grey16_mm.tif", tiffcp(saved(g16, "TIFF"), "-B"), "grey 16 bits, big-endian")
 add("pal8.tif", saved(rgb.quantize(100), "TIFF"), "palette 8 bits")
+mono_rows = saved(pattern(21, 9).convert("1"), "TIFF")
+add("mono_tiles.tif", tiffcp(mono_rows, "-t", "-w", "16", "-l", "16"), "1 bit in 16 x 16 tiles over 21 x 9")
+add("pal8_tiles.tif", tiffcp(saved(rgb.quantize(100), "TIFF"), "-c", "lzw", "-t", "-w", "16", "-l", "16"),
+    "palette 8 bits, LZW tiles")
 fl = Image.fromarray((np.arange(21 * 9, dtype=np.float32).reshape(9, 21) - 50.5) * 0.25, "F")
 add("float.tif", saved(fl, "TIFF"), "32-bit float grey, range to 0..255")
 

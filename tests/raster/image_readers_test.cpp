@@ -23,6 +23,7 @@
 #include "raster/sniffer.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"
+#include "talvek.h"
 
 namespace talvek {
 namespace {
@@ -216,6 +217,52 @@ TEST_F(ImageReadersTest, RunsLeaveSkippedPixels) {
       else
         EXPECT_TRUE(g[0] == 255 && g[1] == 255 && g[2] == 255) << u << ", " << v;
     }
+}
+
+// Grey and palette pictures of one sample of up to 8 bits without an
+// alpha layer are held at their own depth (their colours are checked
+// against Pillow above); a window of one keeps the depth and the colours.
+TEST_F(ImageReadersTest, KeptAtTheirOwnDepth) {
+  if (make_cases().empty()) return;
+  struct Depth {
+    const char* name;
+    int bits;  // 0: true colour
+  };
+  const Depth kDepths[] = {
+      {"grey1.png", 1},      {"grey2.png", 2},        {"grey4.png", 4},         {"grey8.png", 8},
+      {"pal1.png", 1},       {"pal8.png", 8},         {"interlaced_pal.png", 4}, {"pal_bkgd.png", 4},
+      {"grey16.png", 0},     {"pal_trns.png", 0},     {"grey_key.png", 0},      {"rgb8.png", 0},
+      {"plain.gif", 8},      {"one_row.gif", 4},      {"offset.gif", 8},        {"animated.gif", 8},
+      {"mono.tif", 1},       {"mono_tiles.tif", 1},   {"pal2_mm.tif", 2},       {"grey4_white.tif", 4},
+      {"pal8_tiles.tif", 8}, {"grey16.tif", 0},       {"float.tif", 0},         {"rgb8.tif", 0},
+      {"mono33.bmp", 0},
+  };
+  for (const Depth& d : kDepths) {
+    SCOPED_TRACE(d.name);
+    ASSERT_EQ(qqrimg(ctx, (std::string("cases/") + d.name).c_str(), ImageOutput{}, nullptr), 0);
+    const DecodedImage* im = ctx->ptr.pimage;
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(im->index != nullptr, d.bits != 0);
+    EXPECT_EQ(im->rgb == nullptr, d.bits != 0);
+    if (d.bits) EXPECT_EQ(im->bits, d.bits);
+    const Bytes whole = colours(im);
+    const int w = im->width, h = im->height;
+    // The window of all but the first column and row.
+    ASSERT_EQ(qqicrp(ctx, 1, 1, w - 1, h - 1), w > 1 && h > 1 ? 0 : kImgLayout);
+    if (w > 1 && h > 1) {
+      im = ctx->ptr.pimage;
+      EXPECT_EQ(im->index != nullptr, d.bits != 0);
+      Bytes want;
+      for (int r = 1; r < h; ++r) want.insert(want.end(), &whole[3 * (static_cast<size_t>(r) * w + 1)],
+                                              &whole[3 * (static_cast<size_t>(r) * w + w)]);
+      EXPECT_EQ(colours(im), want);
+      // Rows fetched one at a time give the same colours.
+      Bytes row(3 * static_cast<size_t>(w - 1));
+      qqirow(ctx, row.data(), 0, h - 2, w - 1);
+      EXPECT_TRUE(std::equal(row.begin(), row.end(), want.end() - static_cast<long>(row.size())));
+    }
+    qqimfr(ctx);
+  }
 }
 
 // The sniffer tells the same kind and size from memory as from the file.
@@ -412,6 +459,61 @@ size_t chunk_at(const Bytes& b, const char* kind) {
     i += 12 + ((size_t{b[i]} << 24) | (size_t{b[i + 1]} << 16) | (size_t{b[i + 2]} << 8) | b[i + 3]);
   }
   return 0;
+}
+
+// A TIFF file refused for a feature that the reader lacks says which, as
+// ldimg reports it in a plot.
+class TiffFeatureTest : public test::LibraryTest {};
+
+TEST_F(TiffFeatureTest, FeaturesAreNamed) {
+  if (make_cases().empty()) return;
+  struct Feature {
+    const char* file;
+    int tag;
+    uint32_t value;
+    const char* text;
+  };
+  const Feature kFeatures[] = {
+      {"rgb8.tif", 259, 7, "compression 7 (JPEG)"},
+      {"rgb8.tif", 259, 8, "compression 8 (Deflate)"},
+      {"rgb8.tif", 259, 4, "compression 4 (CCITT Group 4 fax)"},
+      {"rgb8.tif", 259, 99, "compression 99"},
+      {"rgb8.tif", 339, 2, "sample format 2 (signed integer)"},
+      {"grey8.tif", 258, 12, "12 bits per sample"},
+      {"rgb8.tif", 262, 6, "photometric interpretation 6 (YCbCr)"},
+      {"rgb8.tif", 262, 5, "photometric interpretation 5 (separated, CMYK)"},
+      {"rgb8.tif", 284, 2, "planar configuration 2 (separate planes)"},
+      {"rgb8.tif", 277, 4, "4 samples per pixel"},
+      {"rgb8_lzw_pred.tif", 317, 3, "predictor 3 (floating point)"},
+  };
+  for (const Feature& f : kFeatures) {
+    SCOPED_TRACE(f.text);
+    Bytes b = read_bytes(std::string("cases/") + f.file);
+    if (f.tag == 339) {
+      // A sample format entry in place of the planar configuration (1, the
+      // default), the last entry.
+      const size_t ifd = qqle16(&b[4]) | (qqle16(&b[6]) << 16);
+      for (int i = 0, n = qqle16(&b[ifd]); i < n; ++i) {
+        uint8_t* e = &b[ifd + 2 + 12 * i];
+        if (qqle16(e) != 284) continue;
+        e[0] = 339 & 255;
+        e[1] = 339 >> 8;
+      }
+    }
+    tiff_set(b, f.tag, f.value);
+    std::ofstream("feature.tif", std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                           static_cast<std::streamsize>(b.size()));
+    std::vector<unsigned short> values(3 * 300 * 200);
+    metafl("VIRT");
+    tlvini();
+    capture();
+    EXPECT_EQ(ldimg("feature.tif", values.data(), static_cast<int>(values.size()), 0), 0);
+    const std::string out = captured();
+    EXPECT_NE(out.find(std::string("Warning 123: Not supported TIFF feature: ") + f.text + " in ldimg!"),
+              std::string::npos)
+        << out;
+    tlvfin();
+  }
 }
 
 TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
