@@ -194,6 +194,14 @@ exp = Image.new("RGBA", (19, 12), tuple(q.getpalette()[15:18]) + (255,))
 exp.paste(frame, (2, 4))
 add("offset_background.gif", gif_at(saved(q, "GIF", interlace=False), (19, 12), 2, 4, 5),
     "frame at an offset, background entry 5", 0, exp)
+# A background entry beyond the indices of the picture's code size and
+# beyond its table of 4 entries (a two-colour picture, code size 2): black.
+two = pattern(9, 5).convert("1").convert("P")
+two_gif = saved(two, "GIF", interlace=False)
+exp = Image.new("RGBA", (14, 9), (0, 0, 0, 255))
+exp.paste(pillow_rgba(io.BytesIO(two_gif)), (3, 2))
+add("offset_background9.gif", gif_at(two_gif, (14, 9), 3, 2, 9), "two colours at an offset, background entry 9",
+    0, exp)
 # A frame reaching past the screen is cut at its edge.
 exp = Image.new("RGBA", (14, 8), tuple(q.getpalette()[0:3]) + (255,))
 exp.paste(frame, (6, 3))

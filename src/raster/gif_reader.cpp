@@ -245,11 +245,12 @@ int read_gif(GifDecoder& g) {
     // does not hold.
     const int m = g.in.byte();
     g.in.pos -= m >= 0 ? 1 : 0;
-    g.indexed = m >= 2 && m <= 8 && (covers || !local);
+    const int bits = m <= 2 ? 2 : m <= 4 ? 4 : 8;
+    g.indexed = m >= 2 && m <= 8 && (covers || (!local && background_index < (1 << bits)));
     if (g.indexed) {
       uint8_t pal[256 * 3];
       std::memcpy(pal, g.table, sizeof pal);
-      status = qqimkx(g.ctx, g.screenw, g.screenh, m <= 2 ? 2 : m <= 4 ? 4 : 8, pal, *g.out);
+      status = qqimkx(g.ctx, g.screenw, g.screenh, bits, pal, *g.out);
       if (status == kImgOk && !covers && background_index > 0) {
         // The screen around the image in the background colour.
         uint8_t* run = static_cast<uint8_t*>(qqmall(static_cast<size_t>(g.screenw)));
