@@ -29,6 +29,16 @@ inline void run_image_reader(ImageReader reader, const uint8_t* data, size_t siz
   // A failure leaves no picture; a success (also one whose data ended
   // early) leaves a whole one.
   if ((status < 0) != (ctx->ptr.pimage == nullptr)) __builtin_trap();
+  if (const DecodedImage* im = ctx->ptr.pimage) {
+    // Every row as colours, whatever depth the picture is held at, and a
+    // window of it.
+    static uint8_t row[3 << 16];
+    for (int y = 0; y < im->height; ++y) qqirow(ctx, row, 0, y, im->width);
+    const int w = im->width, h = im->height;
+    qqicrp(ctx, w / 2, h / 2, w - w / 2, h - h / 2);
+    if (const DecodedImage* cut = ctx->ptr.pimage)
+      for (int y = 0; y < cut->height; ++y) qqirow(ctx, row, 0, y, cut->width);
+  }
   qqimfr(ctx);
   out.device = 603;
   out.x = -3;

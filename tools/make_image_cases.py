@@ -164,12 +164,49 @@ add("colours256.gif", saved(big, "GIF", interlace=False), "256 colours, long cod
 frames = [pattern(9, 6).quantize(16), pattern(9, 6).transpose(Image.Transpose.FLIP_LEFT_RIGHT).quantize(16)]
 anim = saved(frames[0], "GIF", save_all=True, append_images=frames[1:], comment=b"a, b, c", interlace=False)
 add("animated.gif", anim, "first frame of two, comment with commas")
-# The logical screen made larger than the picture: the rest stays black.
+# The logical screen made larger than the picture: the rest has the
+# background colour, here entry 0 of the table, which Pillow fills in too.
 data = bytearray(saved(q, "GIF", interlace=False))
 struct.pack_into("<HH", data, 6, 17, 9)
-exp = Image.new("RGBA", (17, 9), (0, 0, 0, 255))
-exp.paste(pillow_rgba(os.path.join(OUT, "plain.gif")), (0, 0))
-add("small_frame.gif", bytes(data), "frame smaller than the screen", 0, exp)
+data[11] = 0
+add("small_frame.gif", bytes(data), "frame smaller than the screen")
+
+
+def gif_at(data, screen, left, top, background):
+    """A GIF of one frame moved to (left, top) on a larger screen."""
+    data = bytearray(data)
+    struct.pack_into("<HH", data, 6, *screen)
+    data[11] = background
+    at = data.index(b",", 13 + 3 * (2 << (data[10] & 7)))
+    struct.pack_into("<HH", data, at + 1, left, top)
+    return bytes(data)
+
+
+# A first frame at an offset on its screen: placed there, the rest of the
+# screen in the background colour (entry 0, as Pillow fills it).
+add("offset.gif", gif_at(saved(q, "GIF", interlace=False), (19, 12), 3, 2, 0), "frame at an offset")
+add("offset_interlaced.gif", gif_at(saved(tall, "GIF", interlace=True), (15, 23), 4, 3, 0),
+    "interlaced frame at an offset")
+# A background entry other than 0: Pillow fills index 0, the screen takes the
+# background colour; the frame's pixels are Pillow's.
+frame = pillow_rgba(os.path.join(OUT, "plain.gif"))
+exp = Image.new("RGBA", (19, 12), tuple(q.getpalette()[15:18]) + (255,))
+exp.paste(frame, (2, 4))
+add("offset_background.gif", gif_at(saved(q, "GIF", interlace=False), (19, 12), 2, 4, 5),
+    "frame at an offset, background entry 5", 0, exp)
+# A background entry beyond the indices of the picture's code size and
+# beyond its table of 4 entries (a two-colour picture, code size 2): black.
+two = pattern(9, 5).convert("1").convert("P")
+two_gif = saved(two, "GIF", interlace=False)
+exp = Image.new("RGBA", (14, 9), (0, 0, 0, 255))
+exp.paste(pillow_rgba(io.BytesIO(two_gif)), (3, 2))
+add("offset_background9.gif", gif_at(two_gif, (14, 9), 3, 2, 9), "two colours at an offset, background entry 9",
+    0, exp)
+# A frame reaching past the screen is cut at its edge.
+exp = Image.new("RGBA", (14, 8), tuple(q.getpalette()[0:3]) + (255,))
+exp.paste(frame, (6, 3))
+add("offset_cut.gif", gif_at(saved(q, "GIF", interlace=False), (14, 8), 6, 3, 0), "frame cut by the screen", 0,
+    exp)
 
 # ---- BMP -------------------------------------------------------------------------
 add("rgb24.bmp", saved(pattern(13, 7), "BMP"), "24 bits, rows padded")
@@ -227,6 +264,86 @@ add("topdown8.bmp", bmp(6, -3, 8, 0, palette, b"".join(bytes([(x + 5 * y) % 16 f
 add("topdown1.bmp", bmp(9, -4, 1, 0, [(0, 0, 0), (255, 255, 255)],
                         b"".join(bytes([0xA5 ^ y, 0x80 * (y & 1), 0, 0]) for y in range(4))), "1 bit, top-down")
 
+# Pixels of 16 and 32 bits, with and without bit-field masks, and the OS/2
+# headers: laid out here (the tools write none of them), read by Pillow.
+
+
+def packed_rows(w, h, bits, value):
+    """Rows bottom-up of value(x, y) as 16- or 32-bit words, padded to 4 bytes."""
+    out = b""
+    for y in reversed(range(h)):
+        row = b"".join(struct.pack("<H" if bits == 16 else "<I", value(x, y)) for x in range(w))
+        out += row + bytes((4 - len(row) % 4) % 4)
+    return out
+
+
+def fields_bmp(w, h, bits, masks, rows, header=40, compression=3):
+    """A bit-field bitmap: the masks after a 40-byte header or inside a larger one."""
+    m = struct.pack("<III", *masks[:3]) + (struct.pack("<I", masks[3]) if len(masks) > 3 else b"")
+    info = struct.pack("<IiiHHIIiiII", header, w, h, 1, bits, compression, len(rows), 2835, 2835, 0, 0)
+    if header == 40:
+        info += m
+    else:
+        info += (m + bytes(header))[:header - 40]
+    offset = 14 + len(info)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + rows
+
+
+def v555(x, y):
+    return ((x * 3 + y) % 32) << 10 | ((x + 5 * y) % 32) << 5 | (x * y + 3) % 32
+
+
+def v565(x, y):
+    return ((x * 3 + y) % 32) << 11 | ((x * 7 + 5 * y) % 64) << 5 | (x * y + 3) % 32
+
+
+def v888(x, y):
+    return ((x * 37 + y * 11) % 256) << 16 | ((x * 5 + y * 23 + 40) % 256) << 8 | (x * y + 7) % 256
+
+
+add("rgb16.bmp", bmp(7, 5, 16, 0, [], packed_rows(7, 5, 16, v555)), "16 bits, 5 bits a colour")
+add("rgb16_565.bmp", fields_bmp(7, 5, 16, (0xF800, 0x7E0, 0x1F), packed_rows(7, 5, 16, v565)),
+    "16 bits, bit fields 5-6-5")
+add("rgb16_555_v5.bmp", fields_bmp(6, 3, 16, (0x7C00, 0x3E0, 0x1F), packed_rows(6, 3, 16, v555), header=124),
+    "16 bits, bit fields 5-5-5 in a 124-byte header")
+add("rgb32.bmp", bmp(5, 4, 32, 0, [], packed_rows(5, 4, 32, v888)), "32 bits, no bit fields")
+add("rgb32_fields.bmp", fields_bmp(5, 4, 32, (0xFF0000, 0xFF00, 0xFF), packed_rows(5, 4, 32, v888)),
+    "32 bits, bit fields")
+add("rgb32_fields_v4.bmp", fields_bmp(6, -3, 32, (0xFF000000, 0xFF0000, 0xFF00), packed_rows(6, 3, 32, lambda x, y:
+    v888(x, 2 - y) << 8), header=108), "32 bits, bit fields in the high bytes, top-down, 108-byte header")
+# Masks Pillow does not take: widths of 10 and 4 bits in odd places; the
+# expected colours are each field scaled to 0..255 (value x 255 / largest).
+
+
+def odd(x, y):
+    return ((x * 97 + y * 31) % 1024) << 20 | ((x + y) % 16) << 9 | ((x * 11 + y * 3) % 128)
+
+
+exp = np.zeros((3, 4, 4), np.uint8)
+for y in range(3):
+    for x in range(4):
+        v = odd(x, y)
+        exp[y, x] = (((v >> 20) & 1023) * 255 // 1023, ((v >> 9) & 15) * 255 // 15, (v & 127) * 255 // 127, 255)
+add("rgb32_odd_fields.bmp", fields_bmp(4, 3, 32, (0x3FF00000, 0x1E00, 0x7F), packed_rows(4, 3, 32, odd)),
+    "32 bits, bit fields of 10, 4 and 7 bits", 0, Image.fromarray(exp, "RGBA"))
+
+
+def core_bmp(w, h, bits, palette, rows):
+    """The OS/2 core header: 16-bit sizes, 3-byte colour entries."""
+    table = b"".join(bytes([b, g, r]) for r, g, b in palette)
+    info = struct.pack("<IHHHH", 12, w, h, 1, bits)
+    offset = 14 + len(info) + len(table)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + table + rows
+
+
+add("os2_pal8.bmp", core_bmp(6, 3, 8, palette + [(9, 9, 9)] * 240, b"".join(bytes([(x + 5 * y) % 16 for x in
+                                                                                     range(6)]) + bytes(2)
+                                                                              for y in range(3))),
+    "OS/2 core header, 8 bits")
+add("os2_rgb24.bmp", core_bmp(5, 3, 24, [], rows), "OS/2 core header, 24 bits")
+os2 = bmp(5, 3, 24, 0, [], rows, header=64)
+add("os2v2_rgb24.bmp", os2, "OS/2 2.x header of 64 bytes, 24 bits")
+
 # ---- TIFF ------------------------------------------------------------------------
 tif_rgb = saved(pattern(21, 9), "TIFF")
 add("rgb8.tif", tif_rgb, "RGB, little-endian, one strip")
@@ -244,6 +361,10 @@ add("mono.tif", saved(pattern(21, 9).convert("1"), "TIFF"), "1 bit black is zero
 add("grey16.tif", saved(g16, "TIFF"), "grey 16 bits: the high bytes")
 add("grey16_mm.tif", tiffcp(saved(g16, "TIFF"), "-B"), "grey 16 bits, big-endian")
 add("pal8.tif", saved(rgb.quantize(100), "TIFF"), "palette 8 bits")
+mono_rows = saved(pattern(21, 9).convert("1"), "TIFF")
+add("mono_tiles.tif", tiffcp(mono_rows, "-t", "-w", "16", "-l", "16"), "1 bit in 16 x 16 tiles over 21 x 9")
+add("pal8_tiles.tif", tiffcp(saved(rgb.quantize(100), "TIFF"), "-c", "lzw", "-t", "-w", "16", "-l", "16"),
+    "palette 8 bits, LZW tiles")
 fl = Image.fromarray((np.arange(21 * 9, dtype=np.float32).reshape(9, 21) - 50.5) * 0.25, "F")
 add("float.tif", saved(fl, "TIFF"), "32-bit float grey, range to 0..255")
 

@@ -50,8 +50,9 @@ bool load_image(PlotContext* ctx, const char* file) {
   return ctx->ptr.pimage != nullptr;
 }
 
-int pixel_colour(const DecodedImage* im, size_t p) {
-  return qqirgb(im->rgb[3 * p] / 255.0, im->rgb[3 * p + 1] / 255.0, im->rgb[3 * p + 2] / 255.0);
+int pixel_colour(const DecodedImage* im, int j, int i) {
+  const uint8_t* c = qqipxp(im, j, i);
+  return qqirgb(c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
 }
 
 int round_pixel(double v) { return saturate_int(std::floor(v + 0.5), -1000000000, 1000000000); }
@@ -82,7 +83,7 @@ extern "C" void mapimg(const char* file, double p1, double p2, double p3, double
   const AxisArea& a = ctx->axes;
   for (int i = 0; i < im->height; ++i) {
     for (int j = 0; j < im->width; ++j) {
-      const int colour = pixel_colour(im, static_cast<size_t>(i) * im->width + j);
+      const int colour = pixel_colour(im, j, i);
       if (colour < 0) continue;
       const double ja = j - 0.5, ia = i - 0.5, jb = j + 0.5, ib = i + 0.5;
       if (rotated || proj >= 10) {
@@ -156,7 +157,7 @@ extern "C" void grfimg(const char* file) {
       const int dx = c.npagmd == 1 ? round_pixel(Y * c.xscale) : round_pixel(X * c.xscale);
       const int dy = c.npagmd == 1 ? round_pixel((c.npagx - X) * c.xscale) : round_pixel(Y * c.xscale);
       if (dx < 0 || dy < 0 || dx >= pw || dy >= ph) continue;
-      ops->rowput(ctx, im->rgb + 3 * (static_cast<size_t>(i) * im->width + j), dx, dy, 1, 1);
+      ops->rowput(ctx, qqipxp(im, j, i), dx, dy, 1, 1);
     }
   }
   if (!was_on) imgfin();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
 #include "pixels/raster.h"
@@ -19,6 +20,16 @@ namespace {
 
 thread_local int64_t pixel_limit = 0;
 
+// Notes of the last read for qqimsg: a picture past the pixel limit or
+// above half of it (its size and the limit then), and the unsupported
+// feature that the TIFF reader named.
+struct ReadNotes {
+  int64_t width = 0, height = 0, limit = 0;
+  bool refused = false;
+  char feature[96] = "";
+};
+thread_local ReadNotes notes;
+
 // Picture rows of the decoded image, null when the position is outside.
 uint8_t* rgb_at(DecodedImage* im, int column, int row) {
   return im->rgb + (static_cast<int64_t>(row) * im->width + column) * 3;
@@ -29,6 +40,7 @@ int read_file_with(PlotContext* ctx, const char* name, ImageReader reader, int d
                    int x, int y) {
   uint8_t* data = nullptr;
   size_t size = 0;
+  qqimnc();
   int status = qqrfil(name, &data, &size);
   if (status == 0) {
     ImageOutput out;
@@ -84,6 +96,27 @@ bool qqimok(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= limit && height <= limit && width <= limit / height;
 }
 
+int qqimlc(int64_t width, int64_t height) {
+  if (width < 1 || height < 1) return kImgLimit;
+  const int64_t limit = current_limit();
+  const bool over = !qqimok(width, height);
+  // Pixels above half the limit: the product fits, the sides being within it.
+  const bool large = over || width > (limit / 2) / height;
+  if (large) {
+    notes.width = width;
+    notes.height = height;
+    notes.limit = limit;
+    notes.refused = over;
+  }
+  return over ? kImgLimit : kImgOk;
+}
+
+void qqimnc() { notes = ReadNotes{}; }
+
+void qqimnf(const char* feature) {
+  std::snprintf(notes.feature, sizeof notes.feature, "%s", feature ? feature : "");
+}
+
 int qqimck(int64_t width, int64_t height, int bits, uint64_t held, uint64_t ratio) {
   if (width < 1 || height < 1 || bits < 1) return kImgMemory;
   // Decoded bytes of the claim, and the most that the data can give.
@@ -91,7 +124,7 @@ int qqimck(int64_t width, int64_t height, int bits, uint64_t held, uint64_t rati
   const Wide claimed = (static_cast<Wide>(width) * static_cast<Wide>(height) * static_cast<Wide>(bits)) / 8;
   const Wide most = static_cast<Wide>(held) * static_cast<Wide>(ratio) + kClaimSlack;
   if (claimed > most) return kImgClaim;
-  return qqimok(width, height) ? kImgOk : kImgMemory;
+  return qqimlc(width, height);
 }
 
 int qqrfil(const char* name, uint8_t** data, size_t* size) {
@@ -126,7 +159,7 @@ int qqrfil(const char* name, uint8_t** data, size_t* size) {
 
 int qqimak(PlotContext* ctx, int width, int height, bool alpha, const ImageOutput& out) {
   qqimfr(ctx);
-  if (!qqimok(width, height)) return kImgMemory;
+  if (const int limit = qqimlc(width, height); limit != kImgOk) return limit;
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   DecodedImage* im = qqnew<DecodedImage>();
   if (!im) return kImgMemory;
@@ -146,18 +179,91 @@ int qqimak(PlotContext* ctx, int width, int height, bool alpha, const ImageOutpu
   return kImgOk;
 }
 
+int qqimkx(PlotContext* ctx, int width, int height, int bits, const uint8_t* palette, const ImageOutput& out) {
+  qqimfr(ctx);
+  if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return kImgLayout;
+  if (const int limit = qqimlc(width, height); limit != kImgOk) return limit;
+  const int64_t stride = (static_cast<int64_t>(width) * bits + 7) / 8;
+  DecodedImage* im = qqnew<DecodedImage>();
+  if (!im) return kImgMemory;
+  im->index = static_cast<uint8_t*>(qqcall(static_cast<size_t>(stride), static_cast<size_t>(height)));
+  if (!im->index) {
+    delete im;
+    return kImgMemory;
+  }
+  if (palette) std::memcpy(im->palette, palette, sizeof im->palette);
+  im->bits = bits;
+  im->stride = static_cast<int32_t>(stride);
+  im->width = width;
+  im->height = height;
+  im->clipw = out.clipw;
+  im->cliph = out.cliph;
+  ctx->ptr.pimage = im;
+  return kImgOk;
+}
+
+void qqixput(PlotContext* ctx, const uint8_t* indices, int column, int row, int count) {
+  DecodedImage* im = ctx->ptr.pimage;
+  if (!im || !im->index || row < 0 || row >= im->height || column >= im->width || count < 1) return;
+  int skip = 0;
+  if (column < 0) {
+    if (static_cast<int64_t>(count) + column <= 0) return;
+    skip = -column;
+    column = 0;
+  }
+  const int n = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(count) - skip, im->width - column));
+  uint8_t* line = im->index + static_cast<int64_t>(row) * im->stride;
+  const int bits = im->bits, mask = (1 << bits) - 1;
+  if (bits == 8) {
+    std::memcpy(line + column, indices + skip, static_cast<size_t>(n));
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int64_t bit = static_cast<int64_t>(column + i) * bits;
+    const int shift = 8 - bits - static_cast<int>(bit & 7);
+    uint8_t& b = line[bit >> 3];
+    b = static_cast<uint8_t>((b & ~(mask << shift)) | ((indices[skip + i] & mask) << shift));
+  }
+}
+
+void qqixrow(PlotContext* ctx, const uint8_t* packed, int row) {
+  DecodedImage* im = ctx->ptr.pimage;
+  if (!im || !im->index || row < 0 || row >= im->height) return;
+  std::memcpy(im->index + static_cast<int64_t>(row) * im->stride, packed, static_cast<size_t>(im->stride));
+}
+
+void qqixrgb(const DecodedImage* im, int row, int column, int count, uint8_t* dst) {
+  if (im->rgb) {
+    std::memcpy(dst, qqipxp(im, column, row), 3 * static_cast<size_t>(count));
+    return;
+  }
+  if (im->bits == 8) {
+    const uint8_t* line = im->index + static_cast<int64_t>(row) * im->stride + column;
+    for (int i = 0; i < count; ++i) std::memcpy(dst + 3 * i, im->palette + 3 * line[i], 3);
+    return;
+  }
+  for (int i = 0; i < count; ++i) std::memcpy(dst + 3 * i, qqipxp(im, column + i, row), 3);
+}
+
+const uint8_t* qqirgp(const DecodedImage* im, int row, uint8_t* scratch) {
+  if (im->rgb) return im->rgb + static_cast<int64_t>(row) * im->width * 3;
+  qqixrgb(im, row, 0, im->width, scratch);
+  return scratch;
+}
+
 void qqimfr(PlotContext* ctx) {
   DecodedImage* im = ctx->ptr.pimage;
   if (!im) return;
   qqfree(im->rgb);
   qqfree(im->alpha);
+  qqfree(im->index);
   delete im;
   ctx->ptr.pimage = nullptr;
 }
 
 void qqiput(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, int column, int row, int count) {
   DecodedImage* im = ctx->ptr.pimage;
-  if (!im || row < 0 || row >= im->height || column >= im->width || count < 1) return;
+  if (!im || !im->rgb || row < 0 || row >= im->height || column >= im->width || count < 1) return;
   // A run starting left of the picture loses its first pixels.
   int skip = 0;
   if (column < 0) {
@@ -179,7 +285,7 @@ void qqirow(PlotContext* ctx, uint8_t* buffer, int column, int row, int count) {
   DecodedImage* im = ctx->ptr.pimage;
   if (!im || count < 1 || !buffer || row < 0 || row >= im->height || column < 0 || column >= im->width) return;
   const int n = std::min(count, im->width - column);
-  std::memcpy(buffer, rgb_at(im, column, row), 3 * static_cast<size_t>(n));
+  qqixrgb(im, row, column, n, buffer);
 }
 
 namespace {
@@ -240,6 +346,41 @@ void qqiout(PlotContext* ctx, const ImageOutput& out, const uint8_t* rgb, const 
   qqidev(ctx, rgb, alpha, bg, static_cast<int>(x), static_cast<int>(y), count, out.clipw, out.cliph, out.device);
 }
 
+void qqimsg(PlotContext* ctx, int status, bool window) {
+  char text[kLineMax + 1];
+  if (notes.limit > 0 && (status == kImgLimit || !notes.refused)) {
+    const long long w = notes.width, h = notes.height, limit = notes.limit;
+    if (notes.refused)
+      std::snprintf(text, sizeof text, "%lld x %lld pixels exceed the limit of %lld: raise it with %s", w,
+                    h, limit, kImageMaxPixelsVariable);
+    else
+      std::snprintf(text, sizeof text, "%lld x %lld pixels are over half the limit of %lld (%s)", w, h,
+                    limit, kImageMaxPixelsVariable);
+    qqwmsg(ctx, 123, text);
+    // Said once for the read.
+    notes.limit = 0;
+    if (status == kImgLimit) return;
+  }
+  if (status == kImgPartial) qqwmsg(ctx, 123, kImgPartialText);
+  if (status >= 0) return;
+  if (status == kImgOpen) {
+    qqwarn(ctx, 36);
+  } else if (status == kImgMemory || status == kImgLimit) {
+    qqwarn(ctx, 53);
+  } else if (status == kImgLayout && window) {
+    qqwmsg(ctx, 123, "clipping window is outside of image");
+  } else if (status == kImgTiffFeature) {
+    if (notes.feature[0]) {
+      std::snprintf(text, sizeof text, "Not supported TIFF feature: %s", notes.feature);
+      qqwmsg(ctx, 123, text);
+    } else {
+      qqwmsg(ctx, 123, "Not supported TIFF feature");
+    }
+  } else {
+    qqwmsg(ctx, 123, "Syntax error in image file");
+  }
+}
+
 int qqrbmp(PlotContext* ctx, const char* name, int device, int clipw, int cliph, int x, int y) {
   return read_file_with(ctx, name, qqrbmm, device, clipw, cliph, x, y);
 }
@@ -254,6 +395,7 @@ int qqrtif(PlotContext* ctx, const char* name, int device, int clipw, int cliph,
 }
 
 int qqrimm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput& out, int* type) {
+  qqimnc();
   int w = 0, h = 0;
   const int t = qqftym(ctx, data, size, &w, &h);
   if (type) *type = t;

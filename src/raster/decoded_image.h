@@ -17,11 +17,19 @@
 namespace talvek {
 
 struct DecodedImage {
-  uint8_t* rgb;    // width x height R, G, B triples, rows from the top, no padding
+  uint8_t* rgb;    // width x height R, G, B triples, rows from the top, no padding; null for indices
   uint8_t* alpha;  // width x height opacities (0 transparent), or null
   int32_t width, height;
   int32_t clipw, cliph;  // size of the output picture when the image was decoded
   int32_t bgmix;         // 1: the colours hold the alpha blended onto the file's background
+  // A picture of one, two, four or eight bits per pixel (grey or palette,
+  // without alpha) is held at its own depth: rows of `stride` bytes of
+  // palette indices, `bits` each, the first pixel in the most significant
+  // bits. rgb is then null, and rows become colours only when an output
+  // asks for them (qqipxp, qqixrgb).
+  uint8_t* index;
+  int32_t bits, stride;
+  uint8_t palette[256 * 3];  // R, G, B of every index; entries no file gives are black
 };
 
 // Reader status codes: 0 and above a picture was delivered, below 0 none
@@ -38,6 +46,7 @@ enum : int {
   kImgTiffFeature = -11,  // unsupported TIFF feature
   kImgTiffOverrun = -12,  // TIFF decompression overran its buffer or code table
   kImgClaim = -13,        // the header claims a picture larger than the file's data can hold
+  kImgLimit = -14,        // a picture larger than the pixel limit
 };
 
 // Where a reader delivers: device 0 into pimage (clipw, cliph kept in the
@@ -87,16 +96,27 @@ int qqrfil(const char* name, uint8_t** data, size_t* size);
 // ---- The decoded picture ------------------------------------------------------
 
 // Largest picture a reader decodes, in pixels (width x height); larger ones
-// give -2. The default keeps a picture with alpha below 1.25 GiB; the
-// environment variable TALVEK_MAX_PIXELS (a positive number of pixels)
+// give kImgLimit, and one above half of it decodes after a warning. The
+// default is the bound that common image libraries set against
+// decompression bombs (a true-colour picture of it takes about 512 MiB);
+// the environment variable TALVEK_MAX_PIXELS (a positive number of pixels)
 // replaces it.
-constexpr int64_t kImageMaxPixels = int64_t{1} << 28;
+constexpr int64_t kImageMaxPixels = 178956970;
 constexpr const char* kImageMaxPixelsVariable = "TALVEK_MAX_PIXELS";
 // Sets the limit of the calling thread (0: the default or the variable's
 // value); returns the old one.
 int64_t qqimlm(int64_t pixels);
 // True when a width x height picture is within the limit (both above 0).
 bool qqimok(int64_t width, int64_t height);
+// The limit check of a reader: kImgOk, or kImgLimit past the limit (or for
+// a size below 1). A picture past the limit, or above half of it, leaves a
+// note for the next qqimsg of the thread, naming the limit and its
+// variable.
+int qqimlc(int64_t width, int64_t height);
+// Notes of the thread for qqimsg: cleared before every read (qqimnc); the
+// TIFF reader names an unsupported feature with qqimnf.
+void qqimnc();
+void qqimnf(const char* feature);
 
 // Largest expansion of the data of each kind of file: decoded bytes per
 // byte of the file (deflate's limit is 258 bytes per two bits; LZW strings
@@ -114,15 +134,43 @@ constexpr uint64_t kClaimSlack = uint64_t{1} << 16;
 // Checks a header's claim before anything is allocated for it: a picture of
 // width x height pixels of `bits` bits each, made from `held` bytes of data
 // that expand at most `ratio` times. 0 when it may be decoded; kImgClaim
-// when the data cannot hold it, else kImgMemory past the pixel limit (or
-// for a size below 1). Computed without overflow for any 64-bit inputs.
+// when the data cannot hold it, else kImgMemory for a size below 1,
+// for a size below 1; kImgLimit past the pixel limit, see qqimlc).
+// Computed without overflow for any 64-bit inputs.
 int qqimck(int64_t width, int64_t height, int bits, uint64_t held, uint64_t ratio);
 
 // Makes a zero-filled (black, transparent) picture in pimage, freeing an
 // older one: 0, -2 without memory.
 int qqimak(PlotContext* ctx, int width, int height, bool alpha, const ImageOutput& out);
+// Makes a picture of palette indices, `bits` (1, 2, 4 or 8) per pixel, all
+// index 0, in pimage with the palette (3 x 256 bytes; null: black): 0,
+// kImgLimit past the limit, -2 without memory.
+int qqimkx(PlotContext* ctx, int width, int height, int bits, const uint8_t* palette, const ImageOutput& out);
 // Frees pimage (nothing when empty).
 void qqimfr(PlotContext* ctx);
+// Stores count indices (one byte each) at (column, row) of a picture of
+// indices, cut as qqiput cuts; a byte beyond the picture's bits keeps its
+// low bits.
+void qqixput(PlotContext* ctx, const uint8_t* indices, int column, int row, int count);
+// Stores a whole row of packed indices of the picture's depth (stride bytes).
+void qqixrow(PlotContext* ctx, const uint8_t* packed, int row);
+// Index of pixel (x, y) of a picture of indices.
+inline int qqixget(const DecodedImage* im, int64_t x, int64_t y) {
+  const int64_t bit = x * im->bits;
+  const uint8_t b = im->index[y * im->stride + (bit >> 3)];
+  return (b >> (8 - im->bits - (bit & 7))) & ((1 << im->bits) - 1);
+}
+// The R, G, B of pixel (x, y) of either kind of picture.
+inline const uint8_t* qqipxp(const DecodedImage* im, int64_t x, int64_t y) {
+  if (im->rgb) return im->rgb + (y * im->width + x) * 3;
+  return im->palette + 3 * qqixget(im, x, y);
+}
+// The colours of count pixels of row `row` from `column` into dst (3 x
+// count bytes; the caller keeps the run inside the picture).
+void qqixrgb(const DecodedImage* im, int row, int column, int count, uint8_t* dst);
+// The colours of a whole row: a pointer into rgb, or the row expanded into
+// scratch (3 x width bytes) for a picture of indices.
+const uint8_t* qqirgp(const DecodedImage* im, int row, uint8_t* scratch);
 // Stores count pixels at (column, row) of pimage; rows outside the picture
 // and columns at or beyond its width are ignored, the run is cut at the
 // right edge; alpha (when given) goes into the alpha layer.
@@ -144,8 +192,10 @@ void qqiout(PlotContext* ctx, const ImageOutput& out, const uint8_t* rgb, const 
 // ---- Images placed into a plot --------------------------------------------------
 
 // Reports a reader's status under the current routine name: -1 warning
-// 36, -2 warning 53, -11 warning 123 "Not supported TIFF feature", any
-// other negative one warning 123 "Syntax error in image file"; with
+// 36, -2 warning 53, -11 warning 123 "Not supported TIFF feature" (with
+// the feature the reader named), -14 warning 123 naming the pixel limit
+// and how to raise it, any other negative one warning 123 "Syntax error in
+// image file"; a picture above half the limit gets its warning first; with
 // `window` set, -3 is warning 123 "clipping window is outside of image".
 // kImgPartial (a picture whose data ended early) is warning 123 "Image
 // data ends early: missing rows are black"; 0 says nothing.

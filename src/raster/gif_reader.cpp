@@ -1,6 +1,9 @@
 // GIF pictures: the first image of a file, its LZW data with variable code
-// widths, global and local colour tables, interlaced rows. Extensions are
-// passed over; transparency is not applied.
+// widths, global and local colour tables, interlaced rows. The image lies
+// at its offset on the logical screen, the rest of which has the screen's
+// background colour. Extensions are passed over; transparency is not
+// applied. Decoded into memory, a picture whose indices fit into a byte is
+// kept as indices.
 #include <algorithm>
 #include <cstring>
 
@@ -20,7 +23,9 @@ struct GifDecoder {
   ByteCursor in;
   uint8_t table[256][3];  // the colour table in force; missing entries black
   int screenw, screenh;
+  int left, top;  // the image's offset on the screen
   int framew, frameh;
+  bool indexed;  // pimage holds indices of `table`
   bool interlaced;
   int pass, row;
   bool done;  // every row of the frame has been delivered
@@ -96,17 +101,30 @@ int next_code(GifDecoder& g, int width) {
 // One pixel of the frame: appends it to the row and delivers full rows.
 void put_pixel(GifDecoder& g, int index) {
   if (g.done) return;
-  uint8_t* px = g.rowbuf + 3 * static_cast<size_t>(g.fill);
-  if (index < 256)
-    std::memcpy(px, g.table[index], 3);
-  else
-    std::memset(px, 0, 3);
+  if (g.indexed) {
+    g.rowbuf[g.fill] = static_cast<uint8_t>(index);
+  } else {
+    uint8_t* px = g.rowbuf + 3 * static_cast<size_t>(g.fill);
+    if (index < 256)
+      std::memcpy(px, g.table[index], 3);
+    else
+      std::memset(px, 0, 3);
+  }
   if (++g.fill < g.framew) return;
   g.fill = 0;
-  if (!g.out->memory()) {
-    qqiout(g.ctx, *g.out, g.rowbuf, nullptr, nullptr, 0, g.row, g.framew);
-  } else if (g.row < g.screenh) {
-    qqiput(g.ctx, g.rowbuf, nullptr, 0, g.row, std::min(g.screenw, g.framew));
+  // The row lies at the image's offset; what falls outside the screen is cut.
+  const int64_t y = static_cast<int64_t>(g.top) + g.row;
+  if (y >= g.screenh) {
+    // Rows below the screen are not shown.
+  } else if (!g.out->memory()) {
+    qqiout(g.ctx, *g.out, g.rowbuf, nullptr, nullptr, g.left, static_cast<int>(y),
+           std::min(g.framew, g.screenw - g.left));
+  } else {
+    const int n = std::min(g.screenw - g.left, g.framew);
+    if (g.indexed)
+      qqixput(g.ctx, g.rowbuf, g.left, static_cast<int>(y), n);
+    else
+      qqiput(g.ctx, g.rowbuf, nullptr, g.left, static_cast<int>(y), n);
   }
   if (!g.interlaced) {
     if (++g.row >= g.frameh) g.done = true;
@@ -191,7 +209,12 @@ int read_gif(GifDecoder& g) {
   if (!head) return kImgLayout;
   g.screenw = static_cast<int>(qqle16(head + 6));
   g.screenh = static_cast<int>(qqle16(head + 8));
-  if ((head[10] & 0x80) && !read_table(g, head[10] & 7)) return kImgLayout;
+  const bool global = (head[10] & 0x80) != 0;
+  if (global && !read_table(g, head[10] & 7)) return kImgLayout;
+  // The background: an entry of the global table, black without one.
+  uint8_t background[3] = {0, 0, 0};
+  if (global) std::memcpy(background, g.table[head[11]], 3);
+  const int background_index = global ? head[11] : -1;
   // Blocks up to the image separator: extensions are skipped whole, so that
   // their data never counts as a separator; other bytes are passed over.
   for (;;) {
@@ -204,18 +227,64 @@ int read_gif(GifDecoder& g) {
   }
   const uint8_t* desc = g.in.take(9);
   if (!desc) return kImgLayout;
+  g.left = static_cast<int>(qqle16(desc));
+  g.top = static_cast<int>(qqle16(desc + 2));
   g.framew = static_cast<int>(qqle16(desc + 4));
   g.frameh = static_cast<int>(qqle16(desc + 6));
   g.interlaced = (desc[8] & 0x40) != 0;
-  if ((desc[8] & 0x80) && !read_table(g, desc[8] & 7)) return kImgLayout;
+  const bool local = (desc[8] & 0x80) != 0;
+  if (local && !read_table(g, desc[8] & 7)) return kImgLayout;
+  const bool covers = g.left == 0 && g.top == 0 && g.framew >= g.screenw && g.frameh >= g.screenh;
   if (g.out->memory()) {
     if (g.screenw < 1 || g.screenh < 1) return kImgLayout;
     // The screen may not be larger than the picture data could fill.
     int status = qqimck(g.screenw, g.screenh, 8, g.in.left(), kRatioLzw);
-    if (status == kImgOk) status = qqimak(g.ctx, g.screenw, g.screenh, false, *g.out);
     if (status != kImgOk) return status;
+    // Indices of at most 8 bits (code size 8 or less) are kept as they are,
+    // unless the screen around the image has a colour that the local table
+    // does not hold.
+    const int m = g.in.byte();
+    g.in.pos -= m >= 0 ? 1 : 0;
+    const int bits = m <= 2 ? 2 : m <= 4 ? 4 : 8;
+    g.indexed = m >= 2 && m <= 8 && (covers || (!local && background_index < (1 << bits)));
+    if (g.indexed) {
+      uint8_t pal[256 * 3];
+      std::memcpy(pal, g.table, sizeof pal);
+      status = qqimkx(g.ctx, g.screenw, g.screenh, bits, pal, *g.out);
+      if (status == kImgOk && !covers && background_index > 0) {
+        // The screen around the image in the background colour.
+        uint8_t* run = static_cast<uint8_t*>(qqmall(static_cast<size_t>(g.screenw)));
+        if (!run) return kImgMemory;
+        std::memset(run, background_index, static_cast<size_t>(g.screenw));
+        for (int y = 0; y < g.screenh; ++y) qqixput(g.ctx, run, 0, y, g.screenw);
+        qqfree(run);
+      }
+    } else {
+      status = qqimak(g.ctx, g.screenw, g.screenh, false, *g.out);
+      if (status == kImgOk && !covers && (background[0] | background[1] | background[2])) {
+        uint8_t* run = static_cast<uint8_t*>(qqmall(3 * static_cast<size_t>(g.screenw)));
+        if (!run) return kImgMemory;
+        for (int x = 0; x < g.screenw; ++x) std::memcpy(run + 3 * x, background, 3);
+        for (int y = 0; y < g.screenh; ++y) qqiput(g.ctx, run, nullptr, 0, y, g.screenw);
+        qqfree(run);
+      }
+    }
+    if (status != kImgOk) return status;
+  } else if (!covers) {
+    // Drawn onto the output: the screen's rows in the background colour
+    // first, as far as the output shows them.
+    const ImageOutput& out = *g.out;
+    const int64_t rows = std::min<int64_t>(g.screenh, std::max<int64_t>(static_cast<int64_t>(out.cliph) - out.y, 0));
+    const int n = static_cast<int>(std::min<int64_t>(g.screenw, std::max<int64_t>(static_cast<int64_t>(out.clipw) - out.x, 0)));
+    if (rows > 0 && n > 0) {
+      uint8_t* run = static_cast<uint8_t*>(qqmall(3 * static_cast<size_t>(n)));
+      if (!run) return kImgMemory;
+      for (int x = 0; x < n; ++x) std::memcpy(run + 3 * x, background, 3);
+      for (int64_t y = 0; y < rows; ++y) qqiout(g.ctx, out, run, nullptr, nullptr, 0, static_cast<int>(y), n);
+      qqfree(run);
+    }
   }
-  g.done = g.framew < 1 || g.frameh < 1;
+  g.done = g.framew < 1 || g.frameh < 1 || g.left >= g.screenw;
   g.rowbuf = static_cast<uint8_t*>(qqmall(3 * static_cast<size_t>(std::max(g.framew, 1))));
   if (!g.rowbuf) return kImgMemory;
   return decode(g);

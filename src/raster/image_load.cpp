@@ -32,6 +32,7 @@ void free_image(DecodedImage* im) {
   if (!im) return;
   qqfree(im->rgb);
   qqfree(im->alpha);
+  qqfree(im->index);
   delete im;
 }
 
@@ -57,38 +58,28 @@ bool has_alpha(const DecodedImage* im) { return im->alpha && im->bgmix == 0; }
 // Draws every row of a picture at device pixel (x, y).
 int draw_image(PlotContext* ctx, const DecodedImage* im, int x, int y, int device) {
   const bool alpha = has_alpha(im);
-  uint8_t* bg = nullptr;
-  if (alpha) {
-    bg = static_cast<uint8_t*>(qqmall(3 * static_cast<size_t>(im->width)));
-    if (!bg) return kImgMemory;
-  }
   const size_t w = static_cast<size_t>(im->width);
+  // The background run of alpha blending, and the colours of a row of
+  // indices, made one row at a time.
+  uint8_t* bg = alpha ? static_cast<uint8_t*>(qqmall(3 * w)) : nullptr;
+  uint8_t* colours = im->rgb ? nullptr : static_cast<uint8_t*>(qqmall(3 * w));
+  if ((alpha && !bg) || (!im->rgb && !colours)) {
+    qqfree(bg);
+    qqfree(colours);
+    return kImgMemory;
+  }
   for (int r = 0; r < im->height; ++r) {
     const int64_t row = static_cast<int64_t>(y) + r;
     if (row < 0 || row >= im->cliph) continue;
-    qqidev(ctx, im->rgb + 3 * w * r, alpha ? im->alpha + w * r : nullptr, bg, x, static_cast<int>(row), im->width,
-           im->clipw, im->cliph, device);
+    qqidev(ctx, qqirgp(im, r, colours), alpha ? im->alpha + w * r : nullptr, bg, x, static_cast<int>(row),
+           im->width, im->clipw, im->cliph, device);
   }
   qqfree(bg);
+  qqfree(colours);
   return kImgOk;
 }
 
 }  // namespace
-
-void qqimsg(PlotContext* ctx, int status, bool window) {
-  if (status == kImgPartial) qqwmsg(ctx, 123, kImgPartialText);
-  if (status >= 0) return;
-  if (status == kImgOpen)
-    qqwarn(ctx, 36);
-  else if (status == kImgMemory)
-    qqwarn(ctx, 53);
-  else if (status == kImgLayout && window)
-    qqwmsg(ctx, 123, "clipping window is outside of image");
-  else if (status == kImgTiffFeature)
-    qqwmsg(ctx, 123, "Not supported TIFF feature");
-  else
-    qqwmsg(ctx, 123, "Syntax error in image file");
-}
 
 int qqicrp(PlotContext* ctx, int x, int y, int w, int h) {
   DecodedImage* src = ctx->ptr.pimage;
@@ -96,6 +87,32 @@ int qqicrp(PlotContext* ctx, int x, int y, int w, int h) {
   if (x < 0 || y < 0 || w < 1 || h < 1 || x >= src->width || y >= src->height ||
       static_cast<int64_t>(x) + w > src->width || static_cast<int64_t>(y) + h > src->height)
     return kImgLayout;
+  if (src->index) {
+    // A window of indices stays at the picture's depth.
+    ctx->ptr.pimage = nullptr;
+    ImageOutput clip;
+    clip.clipw = src->clipw;
+    clip.cliph = src->cliph;
+    const int made = qqimkx(ctx, w, h, src->bits, src->palette, clip);
+    if (made != kImgOk) {
+      qqimfr(ctx);
+      ctx->ptr.pimage = src;
+      return made == kImgLimit ? kImgMemory : made;
+    }
+    uint8_t* run = static_cast<uint8_t*>(qqmall(static_cast<size_t>(w)));
+    if (!run) {
+      qqimfr(ctx);
+      ctx->ptr.pimage = src;
+      return kImgMemory;
+    }
+    for (int r = 0; r < h; ++r) {
+      for (int i = 0; i < w; ++i) run[i] = static_cast<uint8_t>(qqixget(src, x + i, y + r));
+      qqixput(ctx, run, 0, r, w);
+    }
+    qqfree(run);
+    free_image(src);
+    return kImgOk;
+  }
   DecodedImage* dst = make_image(w, h, has_alpha(src));
   if (!dst) return kImgMemory;
   for (int r = 0; r < h; ++r) {
@@ -145,9 +162,10 @@ void qqiscl(const DecodedImage* src, DecodedImage* dst) {
       const size_t p10 = static_cast<size_t>(f1) * sw + l, p11 = static_cast<size_t>(f1) * sw + l1;
       const double w00 = (1 - e) * (1 - g), w01 = (1 - e) * g, w10 = e * (1 - g), w11 = e * g;
       const size_t t = static_cast<size_t>(i) * W + j;
+      const uint8_t *c00 = qqipxp(src, l, f), *c01 = qqipxp(src, l1, f);
+      const uint8_t *c10 = qqipxp(src, l, f1), *c11 = qqipxp(src, l1, f1);
       for (int k = 0; k < 3; ++k)
-        dst->rgb[3 * t + k] = static_cast<uint8_t>(w00 * src->rgb[3 * p00 + k] + w01 * src->rgb[3 * p01 + k] +
-                                                   w10 * src->rgb[3 * p10 + k] + w11 * src->rgb[3 * p11 + k]);
+        dst->rgb[3 * t + k] = static_cast<uint8_t>(w00 * c00[k] + w01 * c01[k] + w10 * c10[k] + w11 * c11[k]);
       if (alpha)
         dst->alpha[t] = static_cast<uint8_t>(w00 * src->alpha[p00] + w01 * src->alpha[p01] + w10 * src->alpha[p10] +
                                              w11 * src->alpha[p11]);
@@ -363,9 +381,25 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     }
     return static_cast<int>(count);
   }
-  // The picture is decoded even when only its count is asked for: the
-  // count is that of the decoded picture, so that a header's size alone
-  // never makes a caller allocate for it.
+  // The count comes from the header's size, as the sniffer read it; the
+  // pixel limit applies to it as to the decoded picture. The picture is
+  // decoded only when the array is there to take it.
+  qqimnc();
+  const int64_t n = static_cast<int64_t>(w) * h;
+  const int64_t count = option == 0 ? 3 * n : option == -1 ? (3 * n + 1) / 2 : n;
+  if (const int limit = qqimlc(w, h); limit != kImgOk) {
+    qqimsg(ctx, limit);
+    return 0;
+  }
+  if (count > INT32_MAX) {
+    qqwarn(ctx, 53);
+    return 0;
+  }
+  if (size == 0) return static_cast<int>(count);
+  if (size < count || !buffer) {
+    qqwmsg(ctx, 123, "Not enough space in array");
+    return 0;
+  }
   ImageOutput out;
   out.clipw = w;
   out.cliph = h;
@@ -375,36 +409,30 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     return 0;
   }
   const DecodedImage* im = ctx->ptr.pimage;
-  if (!im) {
+  if (!im || static_cast<int64_t>(im->width) * im->height != n) {
+    // A picture whose size is not the header's (never for a file that the
+    // sniffer and the reader read alike): nothing is handed out.
+    qqimfr(ctx);
     qqimsg(ctx, kImgLayout);
     return 0;
   }
-  const int64_t n = static_cast<int64_t>(im->width) * im->height;
-  const int64_t count = option == 0 ? 3 * n : option == -1 ? (3 * n + 1) / 2 : n;
-  if (count > INT32_MAX) {
-    qqimfr(ctx);
-    qqwarn(ctx, 53);
-    return 0;
-  }
-  if (size == 0 || size < count || !buffer) {
-    qqimfr(ctx);
-    if (size != 0) {
-      qqwmsg(ctx, 123, "Not enough space in array");
-      return 0;
-    }
-    // The count alone; data that ends early is reported when it is read.
-    return static_cast<int>(count);
-  }
-  const uint8_t* rgb = im->rgb;
   if (option == -1) {
     // The bytes of all rows, two to an element as they lie in memory.
     buffer[count - 1] = 0;
-    std::memcpy(buffer, rgb, static_cast<size_t>(3 * n));
-  } else if (option == 0) {
-    for (int64_t p = 0; p < n; ++p)
-      for (int k = 0; k < 3; ++k) buffer[k * n + p] = rgb[3 * p + k];
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(buffer);
+    const size_t rowbytes = 3 * static_cast<size_t>(im->width);
+    for (int r = 0; r < im->height; ++r) qqixrgb(im, r, 0, im->width, bytes + rowbytes * r);
   } else {
-    for (int64_t p = 0; p < n; ++p) buffer[p] = rgb[3 * p + option - 1];
+    int64_t p = 0;
+    for (int r = 0; r < im->height; ++r) {
+      for (int j = 0; j < im->width; ++j, ++p) {
+        const uint8_t* c = qqipxp(im, j, r);
+        if (option == 0)
+          for (int k = 0; k < 3; ++k) buffer[k * n + p] = c[k];
+        else
+          buffer[p] = c[option - 1];
+      }
+    }
   }
   qqimfr(ctx);
   // A picture whose data ended early is handed out, and reported.

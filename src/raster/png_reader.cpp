@@ -151,8 +151,42 @@ void convert(PngHeader& h, const uint8_t* src, int64_t n, uint8_t* rgb, uint8_t*
   }
 }
 
+// The palette of a grey or palette picture kept as indices: the colours
+// that convert() gives, the background blended in where the picture has
+// one (no alpha layer is kept then).
+void index_palette(const PngHeader& h, uint8_t* pal) {
+  if (h.type == 3) {
+    // An index beyond the palette is black (and reported), blended as any.
+    for (int i = 0; i < std::max(h.npal, h.ntrns); ++i) {
+      const int a = i < h.ntrns ? h.trns[i] : 255;
+      for (int k = 0; k < 3; ++k) {
+        const uint8_t c = i < h.npal ? h.palette[3 * i + k] : 0;
+        pal[3 * i + k] = h.has_bkgd ? qqimix(h.bkgd[k], c, a) : c;
+      }
+    }
+    return;
+  }
+  const int top = (1 << h.depth) - 1;
+  for (int s = 0; s <= top; ++s) {
+    const bool key = h.has_bkgd && h.ntrns >= 2 && s == h.trns[1];
+    for (int k = 0; k < 3; ++k) pal[3 * s + k] = key ? h.bkgd[k] : static_cast<uint8_t>(s * (255 / top));
+  }
+}
+
+// True when some index of the n pixels of a palette row lies beyond the palette.
+bool index_beyond(const PngHeader& h, const uint8_t* src, int64_t n) {
+  if (h.type != 3 || h.npal >= (1 << h.depth)) return false;
+  const int d = h.depth, per = 8 / d;
+  for (int64_t i = 0; i < n; ++i) {
+    const int shift = 8 - d * static_cast<int>(i % per + 1);
+    if (((src[i / per] >> shift) & ((1 << d) - 1)) >= h.npal) return true;
+  }
+  return false;
+}
+
 struct PngDecoder {
   PngHeader h;
+  bool indexed;  // rows kept as the file's indices (grey or palette, no alpha layer)
   z_stream z;
   bool z_open;
   uint8_t *cur, *prev;  // filter byte and row data
@@ -185,8 +219,14 @@ int decode_rows(PngDecoder& d, int64_t n, int64_t rows, Put put) {
     if (rc < 0) return rc;
     if (rc == 0) return 1;  // rows not filled are never delivered
     unfilter(d.cur + 1, d.prev + 1, bytes, bpp, d.cur[0]);
-    convert(d.h, d.cur + 1, n, d.rgb, d.h.keep_alpha ? d.alpha : nullptr);
-    put(r, d.rgb, d.h.keep_alpha ? d.alpha : nullptr);
+    if (d.indexed) {
+      // The unfiltered row is the row of indices; colours wait for an output.
+      if (index_beyond(d.h, d.cur + 1, n)) d.h.bad_index = true;
+      put(r, d.cur + 1, nullptr);
+    } else {
+      convert(d.h, d.cur + 1, n, d.rgb, d.h.keep_alpha ? d.alpha : nullptr);
+      put(r, d.rgb, d.h.keep_alpha ? d.alpha : nullptr);
+    }
     std::swap(d.cur, d.prev);
   }
   return 0;
@@ -197,7 +237,10 @@ int decode(PlotContext* ctx, PngDecoder& d, const ImageOutput& out) {
   const int64_t width = h.width, height = h.height;
   if (!h.interlace) {
     return decode_rows(d, width, height, [&](int64_t r, const uint8_t* rgb, const uint8_t* a) {
-      qqiout(ctx, out, rgb, a, d.bg, 0, static_cast<int>(r), h.width);
+      if (d.indexed)
+        qqixrow(ctx, rgb, static_cast<int>(r));
+      else
+        qqiout(ctx, out, rgb, a, d.bg, 0, static_cast<int>(r), h.width);
     });
   }
   static constexpr int kPass[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
@@ -208,6 +251,15 @@ int decode(PlotContext* ctx, PngDecoder& d, const ImageOutput& out) {
     if (n <= 0 || rows <= 0) continue;
     const int rc = decode_rows(d, n, rows, [&](int64_t r, const uint8_t* rgb, const uint8_t* a) {
       const int64_t y = p[0] + r * p[2];
+      if (d.indexed) {
+        const int dd = h.depth, per = 8 / dd;
+        for (int64_t k = 0; k < n; ++k) {
+          const int shift = 8 - dd * static_cast<int>(k % per + 1);
+          const uint8_t index = static_cast<uint8_t>((rgb[k / per] >> shift) & ((1 << dd) - 1));
+          qqixput(ctx, &index, static_cast<int>(p[1] + k * p[3]), static_cast<int>(y), 1);
+        }
+        return;
+      }
       uint8_t* drgb = im->rgb + 3 * (y * width);
       for (int64_t k = 0; k < n; ++k) {
         const int64_t x = p[1] + k * p[3];
@@ -321,7 +373,15 @@ int qqrpnm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
     if (!d->cur || !d->prev || !d->rgb || !d->alpha || !d->bg) status = kImgMemory;
   }
   if (status == kImgOk && memory) {
-    status = qqimak(ctx, h.width, h.height, h.keep_alpha, out);
+    // Grey and palette pictures without an alpha layer keep their depth.
+    d->indexed = (h.type == 3 || (h.type == 0 && h.depth <= 8)) && !h.keep_alpha;
+    if (d->indexed) {
+      uint8_t pal[256 * 3] = {};
+      index_palette(h, pal);
+      status = qqimkx(ctx, h.width, h.height, h.depth, pal, out);
+    } else {
+      status = qqimak(ctx, h.width, h.height, h.keep_alpha, out);
+    }
     if (status == kImgOk) ctx->ptr.pimage->bgmix = h.has_bkgd ? 1 : 0;
   }
   if (status == kImgOk) {
@@ -347,7 +407,7 @@ int qqrpnm(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
     DecodedImage* im = ctx->ptr.pimage;
     for (int y = 0; y < im->height; ++y) {
       const int64_t at = static_cast<int64_t>(y) * im->width;
-      qqiout(ctx, out, im->rgb + 3 * at, im->alpha ? im->alpha + at : nullptr, d->bg, 0, y, im->width);
+      qqiout(ctx, out, qqirgp(im, y, d->rgb), im->alpha ? im->alpha + at : nullptr, d->bg, 0, y, im->width);
     }
   }
   // Device mode keeps no picture; memory mode keeps it only on success.

@@ -69,8 +69,11 @@ int first_probe(std::FILE* fp, int* width, int* height) {
     if (read_exact(fp, b + 2, 24)) {
       // A negative height is a picture stored top-down: its size is the
       // height's magnitude.
-      const uint32_t h = le32(b + 22);
-      *width = clamp_size(le32(b + 18));
+      // The OS/2 core header (12 bytes) holds 16-bit sizes.
+      const bool core = le32(b + 14) == 12;
+      const uint32_t h = core ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(b[20] | (b[21] << 8))))
+                              : le32(b + 22);
+      *width = clamp_size(core ? static_cast<uint32_t>(b[18] | (b[19] << 8)) : le32(b + 18));
       *height = clamp_size(h & 0x80000000u ? 0u - h : h);
     }
     return 3;

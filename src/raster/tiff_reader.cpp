@@ -4,6 +4,7 @@
 // feature.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/core.h"
@@ -33,6 +34,7 @@ struct TiffDirectory {
   int64_t tilew = 0, tilel = 0;
   bool tiled = false;
   int feature = 0;  // first unsupported feature found
+  char feature_text[80] = "";  // and what it is, for the message
   TiffArray strip_offsets, strip_counts, tile_offsets, tile_counts;
   uint8_t map[3][256];  // high bytes of the colour map, missing entries black
   int nmap = 0;
@@ -40,6 +42,7 @@ struct TiffDirectory {
   int64_t rowbytes = 0;  // bytes of a row of the picture or of a tile
   float fmin = 0, fmax = 0;
   bool bad_index = false;
+  bool indexed = false;  // pimage holds the samples as indices (one sample of at most 8 bits)
   bool partial = false;  // strips or tiles missing, or holding fewer rows than their place
   int status = 0;  // -12 set by a decompressor
   uint8_t* rgb = nullptr;
@@ -74,8 +77,49 @@ int read_array(TiffDirectory& t, const uint8_t* entry, TiffArray& a) {
   return kImgOk;
 }
 
-void set_feature(TiffDirectory& t, int code) {
-  if (!t.feature) t.feature = code;
+// Notes the first unsupported feature, and names it.
+template <typename... Args>
+void set_feature(TiffDirectory& t, int code, const char* format, Args... args) {
+  if (t.feature) return;
+  t.feature = code;
+  std::snprintf(t.feature_text, sizeof t.feature_text, format, args...);
+}
+
+const char* compression_name(uint32_t c) {
+  switch (c) {
+    case 2: return " (CCITT modified Huffman)";
+    case 3: return " (CCITT Group 3 fax)";
+    case 4: return " (CCITT Group 4 fax)";
+    case 6:
+    case 7: return " (JPEG)";
+    case 8:
+    case 32946: return " (Deflate)";
+    case 34712: return " (JPEG 2000)";
+    case 34925: return " (LZMA)";
+    case 50000: return " (Zstandard)";
+    case 50001: return " (WebP)";
+    default: return "";
+  }
+}
+
+const char* photometric_name(uint32_t p) {
+  switch (p) {
+    case 4: return " (transparency mask)";
+    case 5: return " (separated, CMYK)";
+    case 6: return " (YCbCr)";
+    case 8: return " (CIE L*a*b*)";
+    default: return "";
+  }
+}
+
+const char* sample_format_name(uint32_t f) {
+  switch (f) {
+    case 2: return " (signed integer)";
+    case 4: return " (undefined)";
+    case 5: return " (complex integer)";
+    case 6: return " (complex floating point)";
+    default: return "";
+  }
 }
 
 // The directory: sizes, layout, compression and colour of the image.
@@ -102,30 +146,38 @@ int parse_directory(TiffDirectory& t) {
         status = read_array(t, en, tmp);
         if (status == kImgOk && tmp.n > 0) {
           for (uint64_t i = 1; i < tmp.n; ++i)
-            if (tmp.v[i] != tmp.v[0]) set_feature(t, tag == 258 ? 1 : 8);
+            if (tmp.v[i] != tmp.v[0]) {
+              if (tag == 258)
+                set_feature(t, 1, "samples of %u and %u bits in one pixel", tmp.v[0], tmp.v[i]);
+              else
+                set_feature(t, 8, "sample formats %u and %u in one pixel", tmp.v[0], tmp.v[i]);
+            }
           if (tag == 258) {
             t.bps = tmp.v[0];
-            if (t.bps != 1 && t.bps != 2 && t.bps != 4 && t.bps != 8 && t.bps != 16 && t.bps != 32) set_feature(t, 2);
+            if (t.bps != 1 && t.bps != 2 && t.bps != 4 && t.bps != 8 && t.bps != 16 && t.bps != 32)
+              set_feature(t, 2, "%u bits per sample", t.bps);
           } else {
             t.sampleformat = tmp.v[0];
-            if (t.sampleformat != 1 && t.sampleformat != 3) set_feature(t, 9);
+            if (t.sampleformat != 1 && t.sampleformat != 3)
+              set_feature(t, 9, "sample format %u%s", t.sampleformat, sample_format_name(t.sampleformat));
           }
         }
         free_array(tmp);
         break;
       case 259:
         t.compression = value;
-        if (value != 1 && value != 5 && value != 32773) set_feature(t, 3);
+        if (value != 1 && value != 5 && value != 32773)
+          set_feature(t, 3, "compression %u%s", value, compression_name(value));
         break;
       case 262:
         t.photometric = value;
-        if (value > 3) set_feature(t, 4);
+        if (value > 3) set_feature(t, 4, "photometric interpretation %u%s", value, photometric_name(value));
         break;
       case 277: t.spp = value; break;
       case 278: t.rows_per_strip = value; break;
       case 284:
         t.planar = value;
-        if (value == 2) set_feature(t, 6);
+        if (value == 2) set_feature(t, 6, "planar configuration 2 (separate planes)");
         break;
       case 317: t.predictor = value; break;
       case 273: status = read_array(t, en, t.strip_offsets); break;
@@ -152,18 +204,23 @@ int parse_directory(TiffDirectory& t) {
     if (status != kImgOk) return status;
   }
   // Features that take more than one tag.
-  if (t.spp != 1 && t.spp != 3 && t.spp != 5) set_feature(t, 5);
-  if (t.spp == 5 && t.compression != 1) set_feature(t, 5);
-  if (t.predictor == 2 && t.bps != 8) set_feature(t, 7);
-  if (t.predictor != 1 && t.predictor != 2) set_feature(t, 7);
+  if (t.spp != 1 && t.spp != 3 && t.spp != 5) set_feature(t, 5, "%u samples per pixel", t.spp);
+  if (t.spp == 5 && t.compression != 1) set_feature(t, 5, "5 samples per pixel with compression %u", t.compression);
+  if (t.predictor == 2 && t.bps != 8) set_feature(t, 7, "predictor 2 with %u bits per sample", t.bps);
+  if (t.predictor != 1 && t.predictor != 2)
+    set_feature(t, 7, "predictor %u%s", t.predictor, t.predictor == 3 ? " (floating point)" : "");
   if (t.photometric == UINT32_MAX) t.photometric = t.spp == 3 ? 2 : 1;
-  if (t.photometric == 3 && t.bps > 8) set_feature(t, 10);
+  if (t.photometric == 3 && t.bps > 8) set_feature(t, 10, "palette of %u bits per pixel", t.bps);
   // Colour models whose samples do not match: RGB needs 3 samples, grey
   // and palette 1 (grey also takes the first of 5).
-  if ((t.photometric == 2) != (t.spp == 3) || (t.photometric == 3 && t.spp != 1)) set_feature(t, 5);
-  if (t.bps == 32 && t.spp > 1) set_feature(t, 2);
-  if (t.sampleformat == 3 && t.bps != 32) set_feature(t, 9);
-  if (t.feature) return kImgTiffFeature;
+  if ((t.photometric == 2) != (t.spp == 3) || (t.photometric == 3 && t.spp != 1))
+    set_feature(t, 5, "%u samples per pixel with photometric interpretation %u", t.spp, t.photometric);
+  if (t.bps == 32 && t.spp > 1) set_feature(t, 2, "32 bits per sample in %u samples", t.spp);
+  if (t.sampleformat == 3 && t.bps != 32) set_feature(t, 9, "floating point samples of %u bits", t.bps);
+  if (t.feature) {
+    qqimnf(t.feature_text);
+    return kImgTiffFeature;
+  }
   if (t.width < 1 || t.height < 1) return kImgLayout;
   t.bpp = static_cast<int64_t>(t.bps) * t.spp;
   // The picture, and the block that is decompressed at a time, may not be
@@ -369,6 +426,37 @@ void convert_row(TiffDirectory& t, const uint8_t* row, int64_t n) {
   }
 }
 
+// A picture of one sample of at most 8 bits kept as indices: the colour of
+// every sample value, as convert_row gives it.
+void index_palette(const TiffDirectory& t, uint8_t* pal) {
+  const uint32_t values = 1u << t.bps;
+  for (uint32_t v = 0; v < values; ++v) {
+    uint8_t* c = pal + 3 * v;
+    if (t.photometric == 3) {
+      const uint32_t k = v < static_cast<uint32_t>(t.nmap) ? v : 0;
+      for (int i = 0; i < 3; ++i) c[i] = t.map[i][k];
+    } else {
+      const uint8_t g = grey8(t, v);
+      c[0] = c[1] = c[2] = t.photometric == 0 ? static_cast<uint8_t>(255 - g) : g;
+    }
+  }
+}
+
+// Stores n samples of a row as indices at picture position (u, y).
+void index_row(TiffDirectory& t, const uint8_t* row, int64_t n, int u, int y) {
+  const bool check = t.photometric == 3 && t.nmap < (1 << t.bps);
+  if (u == 0 && n == t.width && !check) {
+    qqixrow(t.ctx, row, y);
+    return;
+  }
+  for (int64_t i = 0; i < n; ++i) {
+    const uint32_t v = sample(t, row, i, 0);
+    if (check && v >= static_cast<uint32_t>(t.nmap)) t.bad_index = true;
+    t.rgb[i] = static_cast<uint8_t>(v);
+  }
+  qqixput(t.ctx, t.rgb, u, y, static_cast<int>(n));
+}
+
 // Horizontal differencing of 8-bit samples, undone row by row.
 void unpredict(const TiffDirectory& t, uint8_t* buf, int64_t rows, int64_t pixels) {
   if (t.predictor != 2) return;
@@ -452,6 +540,10 @@ int decode(TiffDirectory& t) {
       const int64_t n = std::min(pixels, t.width - u);
       if (filled < std::min(rows, t.height - v)) t.partial = true;
       for (int64_t r = 0; r < filled && v + r < t.height; ++r) {
+        if (t.indexed) {
+          index_row(t, b + r * t.rowbytes, n, static_cast<int>(u), static_cast<int>(v + r));
+          continue;
+        }
         convert_row(t, b + r * t.rowbytes, n);
         qqiout(t.ctx, *t.out, t.rgb, nullptr, nullptr, static_cast<int>(u), static_cast<int>(v + r),
                static_cast<int>(n));
@@ -475,8 +567,15 @@ int qqrtim(PlotContext* ctx, const uint8_t* data, size_t size, const ImageOutput
   t->out = &out;
   t->in = ByteCursor{data, size};
   int status = parse_directory(*t);
-  if (status == kImgOk && out.memory())
+  // One sample of at most 8 bits keeps its depth in memory.
+  t->indexed = out.memory() && t->spp == 1 && t->bps <= 8 && t->sampleformat == 1;
+  if (status == kImgOk && t->indexed) {
+    uint8_t pal[256 * 3] = {};
+    index_palette(*t, pal);
+    status = qqimkx(ctx, static_cast<int>(t->width), static_cast<int>(t->height), static_cast<int>(t->bps), pal, out);
+  } else if (status == kImgOk && out.memory()) {
     status = qqimak(ctx, static_cast<int>(t->width), static_cast<int>(t->height), false, out);
+  }
   if (status == kImgOk) status = decode(*t);
   if (status < kImgOk && out.memory()) qqimfr(ctx);
   free_array(t->strip_offsets);
@@ -496,8 +595,10 @@ int qqrt5m(PlotContext* ctx, const uint8_t* data, size_t size, uint16_t* out, in
   t->in = ByteCursor{data, size};
   int status = parse_directory(*t);
   // Raw samples only of uncompressed images of five 16-bit samples.
-  if (status == kImgOk && (t->spp != 5 || t->compression != 1 || t->bps != 16 || t->tiled))
+  if (status == kImgOk && (t->spp != 5 || t->compression != 1 || t->bps != 16 || t->tiled)) {
+    qqimnf("raw samples of other than uncompressed strips of five 16-bit samples");
     status = kImgTiffFeature;
+  }
   int64_t count = 0, g = 0;
   if (status == kImgOk) {
     uint64_t e = 0;

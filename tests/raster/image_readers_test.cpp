@@ -23,11 +23,19 @@
 #include "raster/sniffer.h"
 #include "support/raster_picture.h"
 #include "support/tools.h"
+#include "talvek.h"
 
 namespace talvek {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The colours of a decoded picture, row by row, whatever depth it is held at.
+Bytes colours(const DecodedImage* im) {
+  Bytes out(3 * static_cast<size_t>(im->width) * im->height);
+  for (int r = 0; r < im->height; ++r) qqixrgb(im, r, 0, im->width, out.data() + 3 * static_cast<size_t>(im->width) * r);
+  return out;
+}
 
 Bytes read_bytes(const std::string& path) {
   const std::string s = test::read_file(path);
@@ -114,9 +122,10 @@ TEST_F(ImageReadersTest, DecodesToPillowsPixels) {
     EXPECT_EQ(im->alpha != nullptr, c.alpha == 1);
     ASSERT_EQ(want.size(), 4u * c.width * c.height);
     int bad = 0;
+    const Bytes got = colours(im);
     for (int i = 0; i < c.width * c.height && bad < 5; ++i) {
       const uint8_t* w = &want[4 * static_cast<size_t>(i)];
-      const uint8_t* g = im->rgb + 3 * static_cast<size_t>(i);
+      const uint8_t* g = &got[3 * static_cast<size_t>(i)];
       const int a = im->alpha ? im->alpha[i] : 255;
       if (g[0] != w[0] || g[1] != w[1] || g[2] != w[2] || a != w[3]) {
         ADD_FAILURE() << "pixel (" << i % c.width << ", " << i / c.width << "): got " << int(g[0]) << " "
@@ -126,9 +135,9 @@ TEST_F(ImageReadersTest, DecodesToPillowsPixels) {
       }
     }
     // The same bytes from memory give the same picture.
-    Bytes first(im->rgb, im->rgb + 3 * static_cast<size_t>(c.width) * c.height);
+    const Bytes first = got;
     ASSERT_EQ(decode(file), 0);
-    EXPECT_EQ(Bytes(ctx->ptr.pimage->rgb, ctx->ptr.pimage->rgb + first.size()), first);
+    EXPECT_EQ(colours(ctx->ptr.pimage), first);
   }
 }
 
@@ -210,6 +219,52 @@ TEST_F(ImageReadersTest, RunsLeaveSkippedPixels) {
     }
 }
 
+// Grey and palette pictures of one sample of up to 8 bits without an
+// alpha layer are held at their own depth (their colours are checked
+// against Pillow above); a window of one keeps the depth and the colours.
+TEST_F(ImageReadersTest, KeptAtTheirOwnDepth) {
+  if (make_cases().empty()) return;
+  struct Depth {
+    const char* name;
+    int bits;  // 0: true colour
+  };
+  const Depth kDepths[] = {
+      {"grey1.png", 1},      {"grey2.png", 2},        {"grey4.png", 4},         {"grey8.png", 8},
+      {"pal1.png", 1},       {"pal8.png", 8},         {"interlaced_pal.png", 4}, {"pal_bkgd.png", 4},
+      {"grey16.png", 0},     {"pal_trns.png", 0},     {"grey_key.png", 0},      {"rgb8.png", 0},
+      {"plain.gif", 8},      {"one_row.gif", 4},      {"offset.gif", 8},        {"animated.gif", 8},
+      {"mono.tif", 1},       {"mono_tiles.tif", 1},   {"pal2_mm.tif", 2},       {"grey4_white.tif", 4},
+      {"pal8_tiles.tif", 8}, {"grey16.tif", 0},       {"float.tif", 0},         {"rgb8.tif", 0},
+      {"mono33.bmp", 0},
+  };
+  for (const Depth& d : kDepths) {
+    SCOPED_TRACE(d.name);
+    ASSERT_EQ(qqrimg(ctx, (std::string("cases/") + d.name).c_str(), ImageOutput{}, nullptr), 0);
+    const DecodedImage* im = ctx->ptr.pimage;
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(im->index != nullptr, d.bits != 0);
+    EXPECT_EQ(im->rgb == nullptr, d.bits != 0);
+    if (d.bits) EXPECT_EQ(im->bits, d.bits);
+    const Bytes whole = colours(im);
+    const int w = im->width, h = im->height;
+    // The window of all but the first column and row.
+    ASSERT_EQ(qqicrp(ctx, 1, 1, w - 1, h - 1), w > 1 && h > 1 ? 0 : kImgLayout);
+    if (w > 1 && h > 1) {
+      im = ctx->ptr.pimage;
+      EXPECT_EQ(im->index != nullptr, d.bits != 0);
+      Bytes want;
+      for (int r = 1; r < h; ++r) want.insert(want.end(), &whole[3 * (static_cast<size_t>(r) * w + 1)],
+                                              &whole[3 * (static_cast<size_t>(r) * w + w)]);
+      EXPECT_EQ(colours(im), want);
+      // Rows fetched one at a time give the same colours.
+      Bytes row(3 * static_cast<size_t>(w - 1));
+      qqirow(ctx, row.data(), 0, h - 2, w - 1);
+      EXPECT_TRUE(std::equal(row.begin(), row.end(), want.end() - static_cast<long>(row.size())));
+    }
+    qqimfr(ctx);
+  }
+}
+
 // The sniffer tells the same kind and size from memory as from the file.
 TEST_F(ImageReadersTest, SnifferInMemoryAgreesWithTheFile) {
   const std::vector<Case> cases = make_cases();
@@ -256,7 +311,7 @@ TEST_F(ImageReadersTest, ReadsTheLibrarysPngFiles) {
     const DecodedImage* im = ctx->ptr.pimage;
     ASSERT_EQ(im->width, 23);
     ASSERT_EQ(im->height, 11);
-    EXPECT_EQ(Bytes(im->rgb, im->rgb + pic.rgb.size()), pic.rgb);
+    EXPECT_EQ(colours(im), pic.rgb);
     qqimfr(ctx);
   }
 }
@@ -297,7 +352,7 @@ TEST_F(ImageReadersTest, ReadsTheLibrarysPictureFiles) {
       const DecodedImage* im = ctx->ptr.pimage;
       ASSERT_EQ(im->width, 23);
       ASSERT_EQ(im->height, 11);
-      EXPECT_EQ(Bytes(im->rgb, im->rgb + pic.rgb.size()), pic.rgb);
+      EXPECT_EQ(colours(im), pic.rgb);
       qqimfr(ctx);
     }
   }
@@ -352,7 +407,7 @@ TEST_F(ImageReadersTest, PngRulesOnHandMadeFiles) {
   im = ctx->ptr.pimage;
   EXPECT_EQ(im->alpha, nullptr);
   EXPECT_EQ(im->bgmix, 1);
-  EXPECT_EQ(Bytes(im->rgb, im->rgb + 6), (Bytes{0, 0, 0, 255, 255, 255}));
+  EXPECT_EQ(colours(im), (Bytes{0, 0, 0, 255, 255, 255}));
   // All five filters, on a grey picture of 2 bytes per pixel.
   Bytes raw;
   const uint8_t rows[5][4] = {{10, 20, 30, 40}, {1, 2, 3, 4}, {5, 5, 5, 5}, {0, 0, 200, 100}, {7, 7, 7, 7}};
@@ -366,7 +421,7 @@ TEST_F(ImageReadersTest, PngRulesOnHandMadeFiles) {
   // the mean; row 4 the Paeth predictor (the high bytes are shown).
   const int grey[5][2] = {{10, 30}, {1, 4}, {6, 9}, {3, 206}, {10, 213}};
   for (int r = 0; r < 5; ++r)
-    for (int x = 0; x < 2; ++x) EXPECT_EQ(im->rgb[3 * (2 * r + x)], grey[r][x]) << "row " << r << " x " << x;
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(qqipxp(im, x, r)[0], grey[r][x]) << "row " << r << " x " << x;
 }
 
 // ---- Truncated and corrupted files --------------------------------------------------
@@ -404,6 +459,61 @@ size_t chunk_at(const Bytes& b, const char* kind) {
     i += 12 + ((size_t{b[i]} << 24) | (size_t{b[i + 1]} << 16) | (size_t{b[i + 2]} << 8) | b[i + 3]);
   }
   return 0;
+}
+
+// A TIFF file refused for a feature that the reader lacks says which, as
+// ldimg reports it in a plot.
+class TiffFeatureTest : public test::LibraryTest {};
+
+TEST_F(TiffFeatureTest, FeaturesAreNamed) {
+  if (make_cases().empty()) return;
+  struct Feature {
+    const char* file;
+    int tag;
+    uint32_t value;
+    const char* text;
+  };
+  const Feature kFeatures[] = {
+      {"rgb8.tif", 259, 7, "compression 7 (JPEG)"},
+      {"rgb8.tif", 259, 8, "compression 8 (Deflate)"},
+      {"rgb8.tif", 259, 4, "compression 4 (CCITT Group 4 fax)"},
+      {"rgb8.tif", 259, 99, "compression 99"},
+      {"rgb8.tif", 339, 2, "sample format 2 (signed integer)"},
+      {"grey8.tif", 258, 12, "12 bits per sample"},
+      {"rgb8.tif", 262, 6, "photometric interpretation 6 (YCbCr)"},
+      {"rgb8.tif", 262, 5, "photometric interpretation 5 (separated, CMYK)"},
+      {"rgb8.tif", 284, 2, "planar configuration 2 (separate planes)"},
+      {"rgb8.tif", 277, 4, "4 samples per pixel"},
+      {"rgb8_lzw_pred.tif", 317, 3, "predictor 3 (floating point)"},
+  };
+  for (const Feature& f : kFeatures) {
+    SCOPED_TRACE(f.text);
+    Bytes b = read_bytes(std::string("cases/") + f.file);
+    if (f.tag == 339) {
+      // A sample format entry in place of the planar configuration (1, the
+      // default), the last entry.
+      const size_t ifd = qqle16(&b[4]) | (qqle16(&b[6]) << 16);
+      for (int i = 0, n = qqle16(&b[ifd]); i < n; ++i) {
+        uint8_t* e = &b[ifd + 2 + 12 * i];
+        if (qqle16(e) != 284) continue;
+        e[0] = 339 & 255;
+        e[1] = 339 >> 8;
+      }
+    }
+    tiff_set(b, f.tag, f.value);
+    std::ofstream("feature.tif", std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                           static_cast<std::streamsize>(b.size()));
+    std::vector<unsigned short> values(3 * 300 * 200);
+    metafl("VIRT");
+    tlvini();
+    capture();
+    EXPECT_EQ(ldimg("feature.tif", values.data(), static_cast<int>(values.size()), 0), 0);
+    const std::string out = captured();
+    EXPECT_NE(out.find(std::string("Warning 123: Not supported TIFF feature: ") + f.text + " in ldimg!"),
+              std::string::npos)
+        << out;
+    tlvfin();
+  }
 }
 
 TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
@@ -459,7 +569,13 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
   edit("bmp: runs without an end", "rle8.bmp", kImgLayout, [](Bytes& b) { b.resize(b.size() - 2); });
   edit("bmp: 24-bit runs", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[30] = 1; });
   edit("bmp: 4-bit runs of an 8-bit picture", "pal8.bmp", kImgLayout, [](Bytes& b) { b[30] = 2; });
-  edit("bmp: 16 bits", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[28] = 16; });
+  edit("bmp: 2 bits", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[28] = 2; });
+  edit("bmp: bit fields at 24 bits", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[30] = 3; });
+  edit("bmp: masks beyond the file", "rgb16_565.bmp", kImgLayout, [](Bytes& b) { b.resize(60); });
+  edit("bmp: JPEG compression", "rgb32.bmp", kImgLayout, [](Bytes& b) { b[30] = 4; });
+  edit("bmp: OS/2 2.x Huffman coding", "os2v2_rgb24.bmp", kImgLayout, [](Bytes& b) { b[30] = 3; });
+  edit("bmp: header of 8 bytes", "rgb24.bmp", kImgLayout, [](Bytes& b) { b[14] = 8; });
+  edit("bmp: 16-bit rows beyond the file", "rgb16.bmp", kImgClaim, [](Bytes& b) { b[22] = 0x70; });
   edit("bmp: top-down run-length picture", "rle8.bmp", kImgLayout, [](Bytes& b) { std::memset(&b[22], 0xFF, 4); });
   edit("bmp: height -2^31", "rgb24.bmp", kImgLayout, [](Bytes& b) {
     std::memset(&b[22], 0, 3);
@@ -510,8 +626,8 @@ TEST_F(ImageReadersTest, CorruptFilesGiveTheirStatus) {
   Bytes cut(png.begin(), png.begin() + static_cast<long>(at + 8 + 600));
   ASSERT_EQ(decode(cut), kImgPartial);
   const DecodedImage* im = ctx->ptr.pimage;
-  for (int x = 0; x < 64; ++x) EXPECT_EQ(im->rgb[3 * x], raw[1 + x]) << x;
-  EXPECT_EQ(im->rgb[3 * (64 * 15)], 0);
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(qqipxp(im, x, 0)[0], raw[1 + x]) << x;
+  EXPECT_EQ(qqipxp(im, 0, 15)[0], 0);
   // The reader of a missing file.
   EXPECT_EQ(qqrpng(ctx, "missing.png", 0, 10, 10, 0, 0), kImgOpen);
   EXPECT_EQ(qqrtif(ctx, "missing.tif", 0, 10, 10, 0, 0), kImgOpen);
