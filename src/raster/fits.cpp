@@ -18,6 +18,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -319,7 +320,7 @@ using namespace talvek;
 extern "C" int fitsopn(const char* name) {
   PlotContext* ctx = qqlevl(0, 3, "fitsopn");
   if (!ctx) return -2;
-  std::FILE* fp = name ? std::fopen(name, "rb") : nullptr;
+  std::FILE* fp = qqfopn(ctx, name, "rb");
   if (!fp) {
     qqwmsg(ctx, 195, "Open error in FITS file");
     return -1;

@@ -16,6 +16,7 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "platform/data_folder.h"
@@ -35,7 +36,7 @@ constexpr int kSearchEntries = 100000;  // directory entries looked at in one se
 const char* const kFontFolders[] = {"/usr/share/fonts", "/usr/local/share/fonts"};
 
 bool opens(const char* path) {
-  FILE* fp = std::fopen(path, "rb");
+  FILE* fp = qqfopr(path, "rb");
   if (!fp) return false;
   std::fclose(fp);
   return true;
