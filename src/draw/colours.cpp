@@ -11,6 +11,7 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/files.h"
+#include "core/infile.h"
 #include "draw/device_ops.h"
 #include "talvek.h"
 
@@ -386,9 +387,13 @@ extern "C" void vltfil(const char* name, const char* mode) {
     d.nvltsv = 1;
     return;
   }
-  std::FILE* fp = std::fopen(name ? name : "", "r");
+  int status = kInMissing;
+  std::FILE* fp = qqfopr(name, "r", &status);
   if (!fp) {
-    qqwarn(ctx, 36);
+    if (status == kInNotRegular)
+      qqwstr(ctx, 36, name);
+    else
+      qqwarn(ctx, 36);
     return;
   }
   // A file of another layout, or one cut short, changes the entries it

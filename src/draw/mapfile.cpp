@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/infile.h"
 #include "platform/data_folder.h"
 
 namespace talvek {
@@ -39,9 +40,8 @@ FILE* qqopmf(PlotContext* ctx, int number) {
     return nullptr;
   }
   // Only a plain file is a map file: a folder, a device or a pipe is
-  // refused before it is opened (a pipe would block the open).
-  struct stat st;
-  FILE* fp = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? std::fopen(path, mode) : nullptr;
+  // refused (warning 36 with the name, as for a missing file).
+  FILE* fp = qqfopr(path, mode);
   if (!fp) qqwstr(ctx, 36, path);
   return fp;
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/infile.h"
 #include "platform/settings.h"
 
 namespace talvek {
@@ -122,38 +123,36 @@ int qqimkd(const std::string& path) {
 }
 
 int qqicpy(const std::string& member, const std::string& destination) {
-  const int in = ::open(member.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return 1;
+  // A member is read as every outside file is: only a regular file, opened
+  // without blocking, up to the size it had when opened.
+  std::FILE* in = qqfopr(member.c_str(), "rb");
+  if (!in) return 1;
+  // The permissions the copy gets.
   struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return 1;
-  }
+  if (::stat(member.c_str(), &st) != 0) st.st_mode = 0644;
   std::string temp = destination + ".setup-XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   const int out = ::mkstemp(name.data());
   if (out < 0) {
-    ::close(in);
+    std::fclose(in);
     return 2;
   }
   temp = name.data();
   bool ok = true;
   char buffer[65536];
   for (;;) {
-    const ssize_t r = ::read(in, buffer, sizeof buffer);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
+    const size_t r = std::fread(buffer, 1, sizeof buffer, in);
+    if (r == 0) {
+      ok = !std::ferror(in);
       break;
     }
-    if (r == 0) break;
-    if (!write_all(out, buffer, static_cast<size_t>(r))) {
+    if (!write_all(out, buffer, r)) {
       ok = false;
       break;
     }
   }
-  ::close(in);
+  std::fclose(in);
   if (ok && ::fchmod(out, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) != 0) ok = false;
   if (ok && ::fsync(out) != 0) ok = false;
   if (::close(out) != 0) ok = false;

@@ -78,29 +78,43 @@ const std::string& default_data_folder() {
 
 }  // namespace
 
-void qqinst(const char* selector, char* buffer, int size) {
+namespace {
+
+// The value of a variable that names a folder: null when it is not set, or
+// when it is longer than the buffer takes (refused with warning 36 naming
+// the variable, never cut into the name of another folder).
+const char* folder_variable(PlotContext* ctx, const char* variable, int size) {
+  const char* value = std::getenv(variable);
+  if (!value || std::strlen(value) <= static_cast<size_t>(size)) return value;
+  if (ctx) qqwstr(ctx, 36, variable);
+  return nullptr;
+}
+
+}  // namespace
+
+void qqinst(const char* selector, char* buffer, int size, PlotContext* ctx) {
   const bool tlvenv_selector = std::strcmp(selector, "TLVENV") == 0;
   const char* variable = tlvenv_selector ? "TALVEK" : selector;
-  if (const char* value = std::getenv(variable)) {
+  if (const char* value = folder_variable(ctx, variable, size)) {
     qqscpy(buffer, value, size);
     return;
   }
   if (tlvenv_selector) return;  // the caller's text stays
-  if (std::strcmp(selector, "TALVEK") == 0 && qqcfgr("Path", buffer, size)) return;
+  if (std::strcmp(selector, "TALVEK") == 0 && qqcfgr("Path", buffer, size, ctx)) return;
   qqscpy(buffer, default_data_folder().c_str(), size);
 }
 
 void qqdata(PlotContext* ctx, char* buffer, int size) {
   if (ctx->core.nenvfl == 1) {
     qqscpy(buffer, ctx->core.cenvnm, size);
-    qqinst("TLVENV", buffer, size);
+    qqinst("TLVENV", buffer, size, ctx);
   } else {
-    qqinst("TALVEK", buffer, size);
+    qqinst("TALVEK", buffer, size, ctx);
   }
 }
 
 void qqdatn(PlotContext* ctx, char* buffer, int size) {
-  if (const char* value = std::getenv("TALVEK")) {
+  if (const char* value = folder_variable(ctx, "TALVEK", size)) {
     qqscpy(buffer, value, size);
   } else if (ctx->core.nenvfl == 1) {
     qqscpy(buffer, ctx->core.cenvnm, size);

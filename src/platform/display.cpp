@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/infile.h"
 #include "platform/window_system.h"
 
 namespace talvek {
@@ -23,7 +24,7 @@ void qqdspi(DisplayInfo* info) {
 
 int qqicon(const char* name) {
   if (!name || !*name) return 1;
-  std::FILE* fp = std::fopen(name, "rb");
+  std::FILE* fp = qqfopr(name, "rb");
   if (!fp) return 1;
   unsigned char head[6] = {};
   const size_t got = std::fread(head, 1, sizeof head, fp);
@@ -190,7 +191,7 @@ bool qqicdc(const uint8_t* data, size_t n, std::vector<uint8_t>* rgba, int* w, i
 
 bool qqicrd(const char* name, std::vector<uint8_t>* rgba, int* w, int* h) {
   if (!name || !*name) return false;
-  std::FILE* fp = std::fopen(name, "rb");
+  std::FILE* fp = qqfopr(name, "rb");
   if (!fp) return false;
   std::vector<uint8_t> data;
   uint8_t buf[65536];

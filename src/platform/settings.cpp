@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/core.h"
+#include "core/files.h"
+#include "core/infile.h"
 
 namespace talvek {
 
@@ -27,26 +33,50 @@ int qqcfgp(char* buffer, int size) {
   return 1;
 }
 
-int qqcfgr(const char* key, char* buffer, int size) {
+namespace {
+
+// The lines of the settings file, each whole however long it is (without
+// its line end). False when the file is there but refused (not a regular
+// file); a missing file has no lines.
+bool read_lines(const char* path, std::vector<std::string>* lines, int* status) {
+  std::FILE* fp = qqfopr(path, "r", status);
+  if (!fp) return *status != kInNotRegular;
+  char* line = nullptr;
+  size_t cap = 0;
+  ssize_t len;
+  while ((len = ::getline(&line, &cap, fp)) >= 0) {
+    while (len && (line[len - 1] == '\n' || line[len - 1] == '\r')) --len;
+    lines->emplace_back(line, static_cast<size_t>(len));
+  }
+  std::free(line);
+  std::fclose(fp);
+  return true;
+}
+
+bool has_key(const std::string& line, const char* key, size_t klen) {
+  return line.size() > klen && line.compare(0, klen, key) == 0 && line[klen] == '=';
+}
+
+}  // namespace
+
+int qqcfgr(const char* key, char* buffer, int size, PlotContext* ctx) {
   char path[4097];
   if (!qqcfgp(path, 4096)) return 0;
-  std::FILE* fp = std::fopen(path, "r");
-  if (!fp) return 0;
-  const size_t klen = std::strlen(key);
-  char line[4200];
-  int found = 0;
-  while (std::fgets(line, sizeof line, fp)) {
-    size_t len = std::strlen(line);
-    while (len && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
-    if (len > klen && std::strncmp(line, key, klen) == 0 && line[klen] == '=') {
-      const char* value = line + klen + 1;
-      const size_t vlen = std::strlen(value);
-      if (vlen == 0 || static_cast<int>(vlen) > size) continue;
-      std::memcpy(buffer, value, vlen + 1);
-      found = 1;
-    }
+  std::vector<std::string> lines;
+  int status = kInMissing;
+  if (!read_lines(path, &lines, &status)) {
+    if (ctx) qqwstr(ctx, 36, path);
+    return 0;
   }
-  std::fclose(fp);
+  const size_t klen = std::strlen(key);
+  int found = 0;
+  for (const std::string& line : lines) {
+    if (!has_key(line, key, klen) || line.find('\0') != std::string::npos) continue;
+    const size_t vlen = line.size() - klen - 1;
+    if (vlen == 0 || static_cast<int64_t>(vlen) > size) continue;
+    std::memcpy(buffer, line.c_str() + klen + 1, vlen + 1);
+    found = 1;
+  }
   return found;
 }
 
@@ -55,17 +85,17 @@ int qqcfgw(const char* key, const char* value) {
   if (!key || !value || !*key || std::strpbrk(key, "=\r\n") || std::strpbrk(value, "\r\n")) return 1;
   char path[4097];
   if (!qqcfgp(path, 4096)) return 1;
-  // Keep the other keys of the file.
+  // Only a settings file is replaced: a folder, FIFO or device standing at
+  // the path stays as it is.
+  if (qqfexi(path) && !qqfrpl(path)) return 1;
+  // Keep the other keys of the file, every line whole.
   std::vector<std::string> lines;
-  if (std::FILE* fp = std::fopen(path, "r")) {
-    char line[4200];
-    const size_t klen = std::strlen(key);
-    while (std::fgets(line, sizeof line, fp)) {
-      if (std::strncmp(line, key, klen) == 0 && line[klen] == '=') continue;
-      lines.emplace_back(line);
-    }
-    std::fclose(fp);
-  }
+  int status = kInMissing;
+  if (!read_lines(path, &lines, &status)) return 1;
+  const size_t klen = std::strlen(key);
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return has_key(l, key, klen); }),
+              lines.end());
   // Create the folders of the path.
   std::string dir(path);
   for (size_t pos = 1; (pos = dir.find('/', pos)) != std::string::npos; ++pos) {
@@ -85,8 +115,8 @@ int qqcfgw(const char* key, const char* value) {
     return 1;
   }
   for (const std::string& l : lines) {
-    std::fputs(l.c_str(), fp);
-    if (l.empty() || l.back() != '\n') std::fputc('\n', fp);
+    std::fwrite(l.data(), 1, l.size(), fp);
+    std::fputc('\n', fp);
   }
   std::fprintf(fp, "%s=%s\n", key, value);
   bool ok = std::fflush(fp) == 0 && !std::ferror(fp);

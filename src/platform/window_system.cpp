@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/infile.h"
 #include "platform/display.h"
 #include "platform/display_backend.h"
 
@@ -296,7 +297,7 @@ void read_script(System& s, void (*say)(const char*)) {
   s.script_read = true;
   const char* name = std::getenv("TALVEK_EVENTS");
   if (!name || !*name) return;
-  std::FILE* fp = std::fopen(name, "r");
+  std::FILE* fp = qqfopr(name, "r");
   if (!fp) {
     if (say) say("Event script cannot be opened");
     return;

@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "draw/device_ops.h"
 #include "pixels/raster.h"
 #include "raster/sniffer.h"
@@ -131,12 +132,11 @@ int qqrfil(const char* name, uint8_t** data, size_t* size) {
   *data = nullptr;
   *size = 0;
   if (!name) return kImgOpen;
-  std::FILE* f = std::fopen(name, "rb");
+  int64_t length = -1;
+  std::FILE* f = qqfopr(name, "rb", nullptr, &length);
   if (!f) return kImgOpen;
   int status = kImgOk;
-  off_t length = -1;
-  if (fseeko(f, 0, SEEK_END) == 0) length = ftello(f);
-  if (length < 0 || fseeko(f, 0, SEEK_SET) != 0) {
+  if (length < 0) {
     status = kImgOpen;
   } else if (static_cast<uint64_t>(length) > SIZE_MAX / 2) {
     status = kImgMemory;

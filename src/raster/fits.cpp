@@ -18,6 +18,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "talvek.h"
 
 namespace talvek {
@@ -319,9 +320,15 @@ using namespace talvek;
 extern "C" int fitsopn(const char* name) {
   PlotContext* ctx = qqlevl(0, 3, "fitsopn");
   if (!ctx) return -2;
-  std::FILE* fp = name ? std::fopen(name, "rb") : nullptr;
+  int status = kInMissing;
+  std::FILE* fp = qqfopr(name, "rb", &status);
   if (!fp) {
-    qqwmsg(ctx, 195, "Open error in FITS file");
+    // A FIFO or a device is refused by its name; a file that does not open
+    // is an open error.
+    if (status == kInNotRegular)
+      qqwstr(ctx, 36, name);
+    else
+      qqwmsg(ctx, 195, "Open error in FITS file");
     return -1;
   }
   return qqfopf(ctx, fp);

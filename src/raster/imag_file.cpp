@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/infile.h"
 #include "pixels/raster.h"
 #include "raster/picture_files.h"
 
@@ -146,7 +147,7 @@ int qqvimd(PixelDevice* dev, FILE* fp) {
 int qqvimr(PlotContext* ctx, const char* name) {
   PixelDevice* dev = qqvdev(ctx);
   if (!dev) return 3;
-  FILE* fp = name ? std::fopen(name, "rb") : nullptr;
+  FILE* fp = qqfopn(ctx, name, "rb");
   if (!fp) return 1;
   const int status = qqvimd(dev, fp);
   std::fclose(fp);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/infile.h"
 #include "draw/colours.h"
 #include "draw/device_ops.h"
 #include "draw/pen.h"
@@ -145,7 +146,7 @@ int qqgksf(PlotContext* ctx, std::FILE* fp, double x, double y, double w, double
 
 int qqrpfl(PlotContext* ctx, const char* name, const char* mode, StreamReplay replay, double x, double y, double w,
            double h) {
-  std::FILE* fp = name ? std::fopen(name, mode) : nullptr;
+  std::FILE* fp = qqfopn(ctx, name, mode);
   if (!fp) return kReplayOpen;
   const int status = replay(ctx, fp, x, y, w, h);
   std::fclose(fp);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/infile.h"
 
 namespace talvek {
 
@@ -170,7 +171,17 @@ int sniff(PlotContext* /*ctx*/, Open open, int* width, int* height) {
 int qqftyp(PlotContext* ctx, const char* name, int* width, int* height) {
   *width = *height = 0;
   if (!name) return -1;
-  return sniff(ctx, [name](const char* mode) { return std::fopen(name, mode); }, width, height);
+  // A file that is refused (a FIFO, a device) is warned about once, at the
+  // first probe; the later probes open what the first one found.
+  bool first = true;
+  return sniff(
+      ctx,
+      [ctx, name, &first](const char* mode) {
+        std::FILE* fp = first ? qqfopn(ctx, name, mode) : qqfopr(name, mode);
+        first = false;
+        return fp;
+      },
+      width, height);
 }
 
 int qqftym(PlotContext* ctx, const uint8_t* data, size_t size, int* width, int* height) {

@@ -9,6 +9,7 @@
 
 #include "core/context.h"
 #include "core/core.h"
+#include "core/infile.h"
 #include "core/memory.h"
 #include "pixels/imag_header.h"
 #include "pixels/pixel_device.h"
@@ -127,7 +128,7 @@ int gl_cix(void*, int c) { return c; }
 }  // namespace
 
 int qqglld(PixelDevice* dev, const char* name) {
-  std::FILE* fp = name ? std::fopen(name, "rb") : nullptr;
+  std::FILE* fp = qqfopr(name, "rb");
   if (!fp) return 1;
   std::vector<uint8_t> file;
   uint8_t chunk[65536];

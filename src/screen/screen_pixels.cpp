@@ -14,6 +14,7 @@
 
 #include "core/context.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "pixels/imag_header.h"
 #include "pixels/pixel_device.h"
 #include "pixels/raster.h"
@@ -189,11 +190,9 @@ int reload_cix(void* user, int c) { return qqwcix(static_cast<Reload*>(user)->de
 // A file into memory (at most 1 GiB): 0, 1 when it cannot be read, 2
 // without memory.
 int read_all(const char* name, std::vector<uint8_t>* out) {
-  std::FILE* fp = name ? std::fopen(name, "rb") : nullptr;
+  int64_t size = -1;
+  std::FILE* fp = qqfopr(name, "rb", nullptr, &size);
   if (!fp) return 1;
-  std::fseek(fp, 0, SEEK_END);
-  const long size = std::ftell(fp);
-  std::fseek(fp, 0, SEEK_SET);
   if (size < 0 || size > (1L << 30)) {
     std::fclose(fp);
     return size < 0 ? 1 : 2;

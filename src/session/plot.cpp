@@ -25,6 +25,7 @@ namespace talvek {
 namespace {
 
 constexpr int kNoOutput = 240;  // the chosen output format has no writer here
+constexpr int kPlotLeftOpen = 210;  // a context freed with its plot open
 
 // The foundation frees the sub-records of a context (delglb, thrfin)
 // through the routine that this level installs as the library is loaded.
@@ -128,9 +129,25 @@ extern "C" void tlvini(void) {
   qqswop(ctx, 31, 1);
 }
 
+void talvek::qqplgv(PlotContext* ctx) {
+  CoreArea& c = ctx->core;
+  if (c.nlevel < 1) return;
+  // The plot is ended as tlvfin would end it, so that its file is whole;
+  // a screen window does not wait for a key of a thread that is gone.
+  qqscpy(c.chname, "tlvfin", 8);
+  qqcmsg(ctx, "Plot not ended by its thread: ended now");
+  qqwstr(ctx, kPlotLeftOpen, c.cplfil);
+  ctx->screen.nwinmo = 3;
+  qqplfn(ctx);
+}
+
 extern "C" void tlvfin(void) {
   PlotContext* ctx = qqlevl(1, 3, "tlvfin");
   if (!ctx) return;
+  qqplfn(ctx);
+}
+
+void talvek::qqplfn(PlotContext* ctx) {
   CoreArea& c = ctx->core;
   qqflsh(ctx);
   // A plot ends an open depth list, its z-buffer, image mode and a

@@ -27,5 +27,10 @@ void qqendw(PlotContext* ctx, int k);
 int qqpatl();
 // Frees every sub-record of a context (the routine behind qqsubf).
 void qqsubx(PlotContext* ctx);
+// The end of a plot (tlvfin after its level check).
+void qqplfn(PlotContext* ctx);
+// A context given up with its plot still open (a thread that ends inside a
+// plot, thrfin): the plot is ended as tlvfin ends it, with warning 210.
+void qqplgv(PlotContext* ctx);
 
 }  // namespace talvek

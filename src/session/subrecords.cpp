@@ -18,6 +18,8 @@
 namespace talvek {
 
 void qqsubx(PlotContext* ctx) {
+  // A plot still open is ended first: its file is finished, not cut off.
+  qqplgv(ctx);
   qqmysf(ctx);
   qqfmtf(ctx);
   qqpdfx(ctx);

@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "draw/device_ops.h"
 #include "pixels/pixel_device.h"
 #include "pixels/raster.h"
@@ -220,12 +221,11 @@ const BitmapGlyph* glyph_of(const BitmapFont* f, int code) {
 // Reads a whole file; null when it cannot be opened or read (or is too
 // large to be a font).
 char* read_whole(const char* path, size_t* size) {
-  FILE* fp = std::fopen(path, "rb");
+  int64_t n = -1;
+  FILE* fp = qqfopr(path, "rb", nullptr, &n);
   if (!fp) return nullptr;
   char* data = nullptr;
-  long n = -1;
-  if (std::fseek(fp, 0, SEEK_END) == 0) n = std::ftell(fp);
-  if (n >= 0 && static_cast<size_t>(n) <= kMaxFileBytes && std::fseek(fp, 0, SEEK_SET) == 0) {
+  if (n >= 0 && static_cast<uint64_t>(n) <= kMaxFileBytes) {
     data = static_cast<char*>(qqcall(static_cast<size_t>(n) + 1, 1));
     if (data && std::fread(data, 1, static_cast<size_t>(n), fp) != static_cast<size_t>(n)) {
       qqfree(data);

@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "text/font_files.h"
 
 namespace talvek {
@@ -485,10 +486,9 @@ int qqttpm(const uint8_t* data, size_t size, TrueTypeFont** font) {
 }
 
 int qqttop(PlotContext* ctx, const char* path) {
-  FILE* fp = std::fopen(path, "rb");
+  int64_t size = -1;
+  FILE* fp = qqfopn(ctx, path, "rb", &size);
   if (!fp) return kTtOpen;
-  long size = -1;
-  if (std::fseek(fp, 0, SEEK_END) == 0) size = std::ftell(fp);
   TrueTypeFont* font = nullptr;
   int err = kTtRead;
   if (size >= 0) {

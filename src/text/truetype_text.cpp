@@ -16,6 +16,7 @@
 #include "core/constants.h"
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "draw/patterns.h"
 #include "draw/pen.h"
 #include "platform/data_folder.h"
@@ -35,7 +36,7 @@ constexpr int kSearchEntries = 100000;  // directory entries looked at in one se
 const char* const kFontFolders[] = {"/usr/share/fonts", "/usr/local/share/fonts"};
 
 bool opens(const char* path) {
-  FILE* fp = std::fopen(path, "rb");
+  FILE* fp = qqfopr(path, "rb");
   if (!fp) return false;
   std::fclose(fp);
   return true;
@@ -68,11 +69,22 @@ bool find_in(const std::filesystem::path& folder, const std::string& name, int d
 
 // The font file of a name: the name itself, a file of that name in the
 // system's font folders, then in the fonts folder of the data folder.
-bool locate(PlotContext* ctx, const char* name, char* path) {
+bool locate(PlotContext* ctx, const char* name, char* path, bool* refused) {
   if (!name[0]) return false;
-  if (std::strlen(name) <= kPathMax && opens(name)) {
-    qqscpy(path, name, kPathMax);
-    return true;
+  if (std::strlen(name) <= kPathMax) {
+    // A name of something that is no file (a FIFO, a device) is refused
+    // with its name, and not looked for elsewhere.
+    int status = kInMissing;
+    if (FILE* fp = qqfopr(name, "rb", &status)) {
+      std::fclose(fp);
+      qqscpy(path, name, kPathMax);
+      return true;
+    }
+    if (status == kInNotRegular) {
+      qqwstr(ctx, 36, name);
+      *refused = true;
+      return false;
+    }
   }
   if (!std::strchr(name, '/') && !std::strchr(name, '\\')) {
     int budget = kSearchEntries;
@@ -244,8 +256,9 @@ void qqttfl(PlotContext* ctx, const double* x, const double* y, const int* lengt
 
 void qqttsf(PlotContext* ctx, const char* file) {
   char path[kPathMax + 1];
-  if (!locate(ctx, file, path)) {
-    qqwarn(ctx, 36);
+  bool refused = false;
+  if (!locate(ctx, file, path, &refused)) {
+    if (!refused) qqwarn(ctx, 36);
     return;
   }
   const int err = qqttop(ctx, path);

@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "platform/display.h"
 #include "screen/windows.h"
 #include "talvek.h"
@@ -103,7 +104,7 @@ bool load_icon(WidgetState* ws, const char* file, int* w, int* h) {
   if (*w <= 0 || *h <= 0) {
     // The size of the file's first image (0 stands for 256).
     unsigned char head[8] = {};
-    FILE* fp = std::fopen(file, "rb");
+    FILE* fp = qqfopr(file, "rb");
     const bool got = fp && std::fread(head, 1, 8, fp) == 8;
     if (fp) std::fclose(fp);
     *w = got ? (head[6] ? head[6] : 256) : 32;

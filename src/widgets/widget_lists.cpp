@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "talvek.h"
 #include "widgets/widget_items.h"
 #include "widgets/widget_state.h"
@@ -251,7 +252,7 @@ extern "C" void swgatt(int id, const char* value, const char* key) {
     case 7: {
       // The icon file must hold an icon (a file of icons begins 0, 0, 1, 0).
       unsigned char head[4] = {};
-      FILE* fp = value ? std::fopen(value, "rb") : nullptr;
+      FILE* fp = qqfopr(value, "rb");
       const bool icon = fp && std::fread(head, 1, 4, fp) == 4 && head[0] == 0 && head[1] == 0 && head[2] == 1 &&
                         head[3] == 0;
       if (fp) std::fclose(fp);

@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "core/memory.h"
+#include "core/infile.h"
 #include "talvek.h"
 #include "widgets/widget_state.h"
 #include "widgets/widget_system.h"
@@ -236,7 +237,7 @@ extern "C" void swgopt(const char* value, const char* key) {
     char* name = name16 ? qqwgsa(ws, name16, 1) : nullptr;
     qqfree(name16);
     unsigned char head[2] = {};
-    FILE* fp = name ? std::fopen(name, "rb") : nullptr;
+    FILE* fp = qqfopr(name, "rb");
     const bool bmp = fp && std::fread(head, 1, 2, fp) == 2 && head[0] == 'B' && head[1] == 'M';
     if (fp) std::fclose(fp);
     if (!bmp) {

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "core/memory.h"
+#include "core/infile.h"
 #include "platform/window_system.h"
 #include "text/font_files.h"
 #include "widgets/widget_system.h"
@@ -62,7 +63,7 @@ const Font* load_font() {
   }
   if (folder.empty()) return nullptr;
   f.tried = true;
-  FILE* fp = std::fopen((folder + "/fonts/helve12.bdf").c_str(), "rb");
+  FILE* fp = qqfopr((folder + "/fonts/helve12.bdf").c_str(), "rb");
   if (!fp) return nullptr;
   std::string data;
   char buf[65536];
