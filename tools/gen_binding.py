@@ -1070,7 +1070,7 @@ def describe_row(row, routine, plan, flags, ret_in_result, comment, levels, type
             shown.append(entry)
             out.append(wrap("%s: %s" % (", ".join(python_name(n) for n in entry[0]), entry[1]),
                             "    ", "  "))
-    if comment["returns"]:
+    if comment["returns"] and results:  # a group's comment may tell of others' results
         out.append(wrap(comment["returns"], "  ", "  "))
     if comment["warnings"]:
         out.append(wrap("Warnings: " + comment["warnings"]))
