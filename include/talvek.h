@@ -1114,157 +1114,439 @@ int nlnumb(double x, int ndig);
 
 /* ---- Formulas ------------------------------------------------------------ */
 
-/* Formula mode "ON" or "OFF": with it on, every string the text routines
-   plot or measure is a formula in a TeX-like syntax ($ math mode, ^ and _
-   exponents and indices, braces, commands after the formula control
-   character of setmix, a backslash by default). */
+/* Switches formula mode on or off (default off). With it on, every text
+   that the text routines plot or measure is a formula in a TeX-like
+   syntax: $ for math mode, ^ and _ for exponents and indices, braces for
+   groups, and commands (\frac, \sqrt, \alpha, ...) after the control
+   character of setmix("TEX"), a backslash by default.
+   option: "ON" or "OFF".
+   Warnings: 2 for an unknown keyword. */
 void texmod(const char *option);
-/* Formula options: "LIMI" (limits above and below the big operators) and
-   "ITAL" (letters of math mode in italics) take "ON" or "OFF"; "BRAC"
-   (delimiters in the standard or mathematical alphabet) takes "STAN" or
-   "VECT". */
+/* Options of formulas.
+   value: "ON" or "OFF" for "LIMI" and "ITAL"; "STAN" or "VECT" for
+          "BRAC".
+   option: "LIMI" limits above and below big operators (sums, integrals)
+           rather than beside them; "ITAL" letters of math mode in
+           italics; "BRAC" delimiters (brackets, braces) drawn from the
+           standard alphabet ("STAN") or as vector outlines ("VECT").
+   Warnings: 2 for an unknown keyword. */
 void texopt(const char *value, const char *option);
-/* Formula values: "EXP" size factor of scripts, "H1BR" and "H2BR" inner and
-   outer space of delimiters (units of a fifth of the height), "VBRA" and
-   "WBRA" height and width factors of delimiters (> 0), "OPER" factor of the
-   space around operator characters. */
+/* Sizes and spaces of formulas.
+   x: the value of the option.
+   option: "EXP" the size factor of exponents and indices; "H1BR" and
+           "H2BR" the inner and outer space of delimiters, in fifths of the
+           character height; "VBRA" and "WBRA" the height and width factors
+           of delimiters (> 0); "OPER" the factor of the space around
+           operator characters.
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void texval(double x, const char *option);
 
 /* ---- Device fonts -------------------------------------------------------- */
 
-/* Selects one of the 35 standard PostScript fonts by name (any case) for
-   PostScript, EPS, PDF and SVG output, and the Times fonts for IPE output;
-   the standard alphabet is then drawn by the output device. */
+/* Selects one of the 35 standard PostScript fonts for PostScript, EPS, PDF
+   and SVG output (IPE output: only the Times fonts); the standard
+   alphabet is then drawn by the output device.
+   name: the font's name in any case: "Times-Roman", "Times-Bold",
+         "Times-Italic", "Times-BoldItalic", "Helvetica", "Helvetica-Bold",
+         "Helvetica-Oblique", "Helvetica-BoldOblique", "Helvetica-Narrow",
+         "Helvetica-Narrow-Bold", "Helvetica-Narrow-Oblique",
+         "Helvetica-Narrow-BoldOblique", "Courier", "Courier-Bold",
+         "Courier-Oblique", "Courier-BoldOblique", "AvantGarde-Book",
+         "AvantGarde-Demi", "AvantGarde-BookOblique",
+         "AvantGarde-DemiOblique", "Bookman-Light", "Bookman-LightItalic",
+         "Bookman-Demi", "Bookman-DemiItalic", "NewCenturySchlbk-Roman",
+         "NewCenturySchlbk-Italic", "NewCenturySchlbk-Bold",
+         "NewCenturySchlbk-BoldItalic", "Palatino-Roman", "Palatino-Italic",
+         "Palatino-Bold", "Palatino-BoldItalic", "ZapfChancery-MediumItalic",
+         "ZapfDingbats", "Symbol".
+   Warnings: 49 for an output without these fonts; 192 for another name
+             (Times-Roman is taken). */
 void psfont(const char *name);
 /* Selects the device's own font: Times-Roman on PostScript, PDF, SVG and
-   IPE output, the Windows font "Times New Roman" on WMF and EMF output,
-   the stroke font complx elsewhere. */
+   IPE output, "Times New Roman" on WMF and EMF output and screens, the
+   stroke font complx elsewhere. */
 void hwfont(void);
 /* Selects a Windows font by name for WMF and EMF output (screen windows
-   too): faces with "Arial", "Courier" or "Times" in their name become that
-   face, "Bold" and "Italic" in the name choose the weight and style. The
-   font is named in the file, which the reader renders. */
+   too): the font is named in the file and the reader draws it.
+   name: the face name; faces with "Arial", "Courier" or "Times" in it
+         become that face, "Bold" and "Italic" in it choose the weight and
+         style. */
 void winfnt(const char *name);
-/* X11 fonts: not available on this platform (a warning, nothing selected). */
+/* X11 fonts are not available: gives a warning and selects nothing.
+   name: the X11 font name (not used).
+   option: the font option (not used).
+   Warnings: 154 always. */
 void x11fnt(const char *name, const char *option);
-/* Bitmap font of the family "COMP", "SIMP" or "HELV" for raster output: the
-   BDF file of the data folder's fonts folder nearest to the character
-   height in pixels. */
+/* Selects a bitmap font for raster output: the font file of the data
+   folder (fonts folder) whose size is nearest to the character height in
+   pixels.
+   family: "COMP" complex, "SIMP" simplex or "HELV" Helvetica-like.
+   Warnings: 2 for an unknown family; 157 for an output that is not a
+             raster picture; 158 without memory; 159 when the font file
+             cannot be read. */
 void bmpfnt(const char *family);
-/* TrueType font file: the name itself, a file of that name in the system's
-   font folders, or in the data folder's fonts folder. The standard
-   alphabet is drawn as glyph outlines (filled after shdcha). */
+/* Selects a TrueType font: the standard alphabet is drawn as glyph
+   outlines (filled after shdcha).
+   file: the font file: a path, a file of that name in the system's font
+         folders, or in the fonts folder of the data folder.
+   Warnings: 36 when the file cannot be opened; 53 without memory; a
+             numbered message for a font file that cannot be used. */
 void ttfont(const char *file);
 
 /* ---- Axis systems ------------------------------------------------------- */
 
-/* Two-dimensional axis system: lower and upper limit, first label and label
-   step of X and Y (exponents of ten on logarithmic axes). */
+/* Draws a two-dimensional axis system and opens level 2, where curves and
+   other plots go into it. The axes are scaled linearly unless axsscl
+   sets "LOG"; on logarithmic axes the limits, first label and step are
+   exponents of ten. Call at level 1; close it with endgrf.
+   xa, xe: the lower and upper limit of the X axis.
+   xor_: the first label of the X axis.
+   xstp: the step between X labels.
+   ya, ye: the lower and upper limit of the Y axis.
+   yor: the first label of the Y axis.
+   ystp: the step between Y labels.
+   Warnings: 9 for a step of 0, 10 for equal limits, 11 for an axis
+             shorter than 2, 12 for a first label outside the limits (the
+             scaling is then refused and level 1 stays); 150 and 151 for
+             crossed axes that are logarithmic or have no origin. */
 void graf(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor, double ystp);
-/* Ends the axis system. */
+/* Ends an axis system: back to level 1, and the settings of the axis
+   system's plots (curve cycling, bar and shading counters) start anew. */
 void endgrf(void);
-/* Axis lengths and the lower left corner (or the origin of crossed axes). */
+/* Sets the lengths of the axes of the next axis system.
+   nx, ny: the lengths of the X and Y axes in plot units, at least 2
+           (default about two thirds of the page).
+   Warnings: 2 for a length below 2. */
 void axslen(int nx, int ny);
+/* Sets the lengths of the three axes of a 3-D axis system (graf3d), as
+   they appear on the page.
+   nx, ny: the lengths of the X and Y axes in plot units, at least 2.
+   nz: the length of the Z axis in plot units, 2 up to the page size.
+   Warnings: 2 for a length out of range. */
 void ax3len(int nx, int ny, int nz);
+/* Sets the position of the next axis system by its lower left corner
+   (axspos) or by the point of its origin (axsorg, for crossed axes of
+   axstyp("CROS")).
+   nx, ny: the point, in plot units of the page (default: the axis system
+           centred horizontally, its lower edge 30 mm above the page
+           bottom).
+   Warnings: 2 for a point outside the page. */
 void axspos(int nx, int ny);
 void axsorg(int nx, int ny);
-/* "RECT", "CROS" (axes through the origin), "IMPE" or "ADMI". */
+/* Chooses the type of the next axis system.
+   option: "RECT" a rectangular frame of axes (default), "CROS" axes that
+           cross at the origin; "IMPE" and "ADMI" Smith charts of
+           impedance or admittance (grafr).
+   Warnings: 2 for an unknown keyword. */
 void axstyp(const char *option);
-/* Scaling "LIN" or "LOG" of the axes named in the axis string ("XY"...). */
+/* Chooses linear or logarithmic scaling of axes (scale is the same
+   routine).
+   option: "LIN" linear (default), "LOG" logarithmic.
+   axes: the axes, a text of the letters "X", "Y" and "Z" (e.g. "XY").
+   Warnings: 2 for an unknown keyword. */
 void axsscl(const char *option, const char *axes);
 void scale(const char *option, const char *axes);
-/* Only the lower X and the left Y axis. */
+/* Draws only the lower X and the left Y axis of the next axis system
+   (no upper and right axes). */
 void ax2grf(void);
-/* Colour of the "LINE", "TICK", "LABE", "NAME" or "ALL" parts of the axes. */
+/* Sets the colour of parts of axes.
+   colour: the colour index or explicit colour; -1 the current colour
+           (default).
+   option: "LINE" the axis line, "TICK" the ticks, "LABE" the labels,
+           "NAME" the name, "ALL" all of them.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword or a colour below -1. */
 void axclrs(int colour, const char *option, const char *axes);
-/* Labels at the axis ends: "NONE", "NOFI", "NOLA", "NOEN", "ENDS", "FIRS",
-   "LAST". */
+/* Chooses which labels appear at the ends of axes.
+   option: "NONE" all labels (default), "NOFI" no first label, "NOLA" no
+           last label, "NOEN" no labels at the ends, "ENDS" only the
+           labels at the ends, "FIRS" only the first label, "LAST" only
+           the last label.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void axends(const char *option, const char *axes);
-/* Background colour of the axis area (-1 none); axsers fills it. */
+/* Sets the background colour of the area inside the axes; axsers fills
+   the area of the current axis system with it (it erases the area).
+   colour: the colour index or explicit colour; -1 none (default). */
 void axsbgd(int colour);
 void axsers(void);
-/* Lines x = 0 and y = 0 through the origin. */
+/* Draws the lines x = 0 and y = 0 through the axis system. */
 void axgit(void);
-/* Frame thickness of the axis area and its colour (-1 current colour). */
+/* Sets the thickness of the frame around the axis area.
+   n: the thickness in plot units, growing outwards; negative: growing
+      inwards; 0 no frame (default 1). */
 void frame(int n);
+/* Sets the colour of the frame of axis systems.
+   colour: the colour index or explicit colour; -1 the current colour
+           (default).
+   Warnings: 2 for a colour below -1. */
 void frmclr(int colour);
-/* Frame of the axis area. */
+/* Draws a frame around the area of the current axis system. */
 void box2d(void);
-/* Parts of lower X, left Y, upper X, right Y axis: "NONE", "LINE", "TICK",
-   "LABE", "NAME". */
+/* Chooses which parts of the four axes of the next axis system are
+   drawn; each part includes the ones before it in the list.
+   c1, c2, c3, c4: the lower X, left Y, upper X and right Y axis: "NONE"
+                   nothing, "LINE" the axis line, "TICK" also the ticks,
+                   "LABE" also the labels, "NAME" also the name (default:
+                   "NAME" for the lower X and left Y axis, "TICK" for the
+                   others).
+   Warnings: 2 for an unknown keyword. */
 void setgrf(const char *c1, const char *c2, const char *c3, const char *c4);
-/* Margin of the clipping to the axis area. */
+/* Sets the margin of clipping to the axis area: curves may reach this far
+   beyond the axes.
+   n: the margin in plot units (negative values clip inside the area). */
 void grace(int n);
-/* Centres the next axis system; nograf computes it without drawing. */
+/* Centres the next axis system on the page (center), or computes the
+   next axis system's position and scaling without drawing anything
+   (nograf, e.g. to plot curves into a system drawn before). */
 void center(void);
 void nograf(void);
-/* No axis lines for the named axes. */
+/* Leaves out the axis lines of axes (ticks and labels stay).
+   axes: the axes, a text of the letters "X", "Y" and "Z". */
 void noline(const char *axes);
-/* Non-positive values on logarithmic axes are placed at log10(eps). */
+/* Plots zero and negative values on logarithmic axes at a small value
+   instead of leaving them out.
+   eps: the value used for them, > 0.
+   Warnings: 2 for a value that is not > 0. */
 void neglog(double eps);
-/* Automatic scaling of the named axes from n values ("RES" ends it). */
+/* Makes the next axis system take its range from data: graf then finds
+   the limits, first label and step itself (its own arguments are only
+   used for unscaled axes).
+   values: the data values.
+   n: number of values.
+   axes: the axes that take the data's range, a text of the letters "X",
+         "Y" and "Z"; "XRES", "YRES" or "ZRES" ends the automatic scaling
+         of one axis, "RES" of all.
+   Warnings: 2 for n below 1; 25 for data of one value (its range is
+             widened by 1 on each side). */
 void setscl(const double *values, int n, const char *axes);
-/* The automatic scaling of the range w1..w2 ("NOEX" or "EXTE" to whole
-   labels) of axis "X", "Y" or "Z". */
+/* Computes the scaling that setscl would give to a range, without
+   drawing.
+   w1, w2: the lowest and highest data value.
+   option: "NOEX" limits at the data; "EXTE" limits extended to whole
+           label steps.
+   axis: "X", "Y" or "Z", the axis whose settings (logarithmic scaling,
+         label digits) count.
+   a, e: receive the lower and upper limit.
+   org: receives the first label.
+   step: receives the label step.
+   ndig: receives the number of decimals of the labels.
+   Warnings: 2 for an unknown keyword or axis; 25 for w1 = w2. */
 void gaxpar(double w1, double w2, const char *option, const char *axis, double *a, double *e,
             double *org, double *step, int *ndig);
-/* Curve gaps. */
+/* Breaks curves where two points are far apart in X (gapcrv), or along
+   named axes (gapsiz), e.g. to leave gaps for missing data.
+   size: the largest distance that is still joined, in user coordinates.
+   axes: the axes, a text of the letters "X", "Y" and "Z"; "RES" switches
+         all gaps off (default: no gaps). */
 void gapcrv(double size);
 void gapsiz(double size, const char *axes);
-/* Characters of x written with ndig decimals. */
+/* Counts the characters of a number written with a number of decimals.
+   x: the number.
+   ndig: the decimals after the point.
+   Returns: the number of characters, the sign and the point included. */
 int flen(double x, int ndig);
-/* 3-D box lengths, cell counts and axis-end labels of 3-D planes. */
+/* Sets the size of the 3-D axis box of graf3d, in its own units.
+   x, y, z: the lengths of the box in X, Y and Z direction, > 0 (default 2
+            each).
+   Warnings: 2 for a length that is not > 0. */
 void axis3d(double x, double y, double z);
+/* Chooses the number of cells of 3-D solids (surfaces of cells) in each
+   direction, instead of a cell size.
+   nx, ny, nz: the cells in X, Y and Z direction, 2..10000.
+   Warnings: 2 for a count out of range. */
 void autres3d(int nx, int ny, int nz);
+/* Lets the labels at the ends of 3-D axes that meet at a corner stay
+   (by default one of them is left out). */
 void flab3d(void);
-/* Error bars with symbols at the points (x, y): from y - e1 to y + e2. */
+/* Plots error bars at points: a vertical bar from y - e1 to y + e2 with
+   the current curve symbol (marker) at (x, y).
+   x, y: the points, in user coordinates.
+   e1, e2: the lengths of the bar below and above the point.
+   n: number of points.
+   Warnings: 2 for n below 1. */
 void errbar(const double *x, const double *y, const double *e1, const double *e2, int n);
 
-/* Ticks per label interval (0..1000), tick lengths, position "LABE",
-   "REVE" or "CENT", date tick mode and logarithmic ticks "AUTO"/"FULL". */
+/* Sets the number of ticks between two labels of axes.
+   n: ticks per label step, 0..1000 (default 2: one minor tick between
+      labels).
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for n out of range. */
 void ticks(int n, const char *axes);
+/* Sets the lengths of the ticks.
+   major: the length of ticks at labels, in plot units, 1..10000 (default
+          24).
+   minor: the length of the other ticks, 1..10000 (default 16).
+   Warnings: 2 for a length out of range. */
 void ticlen(int major, int minor);
+/* Chooses where the ticks lie.
+   option: "LABE" on the side of the labels (default), "REVE" on the other
+           side, "CENT" across the axis.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void ticpos(const char *option, const char *axes);
+/* Places the ticks of date axes at calendar steps.
+   option: "NONE" at even steps (default), "DAYS" every day, "MONT" every
+           month, "QUAR" every quarter, "HALF" every half year, "YEAR"
+           every year, "DMON" every day with a longer tick each month,
+           "HOUR" every hour.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void ticmod(const char *option, const char *axes);
+/* Chooses the minor ticks of logarithmic axes.
+   option: "AUTO" as the label step allows (default), "FULL" always the
+           ticks at 2..9 times each power of ten.
+   Warnings: 2 for an unknown keyword. */
 void logtic(const char *option);
 
-/* Label type of the named axes ("NONE", "FLOA", "EXP", "LOG", "CLOG",
-   "ELOG", "MAP", "DMAP", "LMAP", "TIME", "HOUR", "SECO", "MYLA", "FEXP",
-   "DATE", "MAPN", "XEXP"), or of "BAR", "PIE", "CON". */
+/* Sets the kind of the labels of axes, or of the labels of bars, pies and
+   contours.
+   type: for axes: "FLOA" decimal numbers (default), "EXP" numbers with a
+         power of ten (1.5*10^3), "FEXP" with an "E" exponent, "XEXP" with
+         "x 10^" before the exponent, "LOG" powers of ten (10^3), "CLOG"
+         and "ELOG" other forms of powers of ten, "TIME" hours and
+         minutes, "HOUR" hours, "SECO" hours, minutes and seconds (the
+         values in seconds), "DATE" dates (the values in days from
+         basdat), "MAP" geographic degrees with a degree sign and the
+         hemisphere letter (E, W, N, S), "LMAP" the same with lower-case
+         letters, "DMAP" signed degrees without letters, "MAPN" degrees
+         and letters without the degree sign, "MYLA" the labels of mylab,
+         "NONE" no labels. For sel "BAR": "NONE" (default),
+         "SECO" the second (upper) value, "FIRS" the first, "MAXI" and
+         "MINI" the larger and smaller one, "DELT" their difference
+         (second minus first), "POSI" the bar's position. For "PIE": "PERC" percentages (default),
+         "DATA" the data values, "BOTH", "NONE". For "CON": "FLOA" the
+         level values, "CONL" the texts of conlab, "NONE" (default).
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "BAR",
+        "PIE" or "CON".
+   Warnings: 2 for an unknown keyword. */
 void labels(const char *type, const char *sel);
-/* Decimal places (-1 integer, -2 chosen per axis system). */
+/* Sets the number of decimals of labels (labdig and digits are the same
+   routine).
+   n: the decimals, 0..100 (default 1); -1 integers without a point; -2
+      as many as the labels of the axis system need.
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "BAR",
+        "CON", "PIE" (both pie values), "PER" (pie percentages) or "DAT"
+        (pie data values).
+   Warnings: 2 for n outside -2..100. */
 void labdig(int n, const char *sel);
 void digits(int n, const char *sel);
 
+/* Writes the labels of all axes as integers (labdig(-1, "XYZ")). */
 void intax(void);
+/* Sets the distance of labels from their axis, or of contour labels.
+   n: the distance in plot units (axes: default 24; "CON": the spacing of
+      labels along a contour line, 1..10000, default 50 mm).
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "CON".
+   Warnings: 2 for a contour distance out of range. */
 void labdis(int n, const char *sel);
+/* Justifies the labels of axes.
+   option: "AUTO" (default), "LEFT", "RIGH", "OUTW" towards the outside,
+           "INWA" towards the axis.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void labjus(const char *option, const char *axes);
+/* Sets the position of labels of axes, bars or pies.
+   option: for axes: "TICK" at the ticks (default), "CENT" in the middle
+           between ticks, "SHIF" shifted to the side of the tick. For
+           "BAR": "AUTO" (default), "INSI", "OUTS", "LEFT", "RIGH",
+           "ABOV", "BELO", "CENT". For "PIE": "INTE" inside the segments
+           (default), "EXTE" outside, "ALIG" outside and aligned.
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "BAR" or
+        "PIE".
+   Warnings: 2 for an unknown keyword. */
 void labpos(const char *option, const char *sel);
+/* Sets the orientation of labels of axes and contours, or the
+   justification of pie labels.
+   option: for axes and "CON": "HORI" horizontal (default) or "VERT"
+           vertical; for "POL": "HORI" horizontal labels of polar axes;
+           for "PIE": "CENT" (default), "LEFT", "RIGH", "TYPS", "OUTW",
+           "INWA".
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "CON",
+        "POL" or "PIE".
+   Warnings: 2 for an unknown keyword. */
 void labtyp(const char *option, const char *sel);
+/* Sets the colour of the labels of bars, pies or contours.
+   colour: the colour index or explicit colour; -1 the current colour
+           (default).
+   sel: "BAR", "PIE" or "CON".
+   Warnings: 2 for another selector or a colour below -1. */
 void labclr(int colour, const char *sel);
+/* Sets the orientation of the labels of 3-D axes.
+   option: "STAN" the standard orientation (default), "HORI" horizontal,
+           "PARA" parallel to the axes, "OTHE" the other orientation.
+   Warnings: 2 for an unknown keyword. */
 void labl3d(const char *option);
-/* User label i (1..100) of the named axes. */
+/* Sets a label of one's own, shown instead of the numbers with
+   labels("MYLA", axes).
+   text: the label.
+   i: the label's place, 1..100 (the i-th label of the axis).
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for i out of range; 6 when the place had a label already
+             (it is replaced). */
 void mylab(const char *text, int i, const char *axes);
 
+/* Right-justifies the labels of mylab on the axes. */
 void rgtlab(void);
+/* Turns the names of vertical Y axes the other way round. */
 void rvynam(void);
-/* Date labels: key "YEAR", "DAY", "MONTH", "LANG", "FORM", "SEP", "CASE"
-   or "STEP" with its value. */
+/* Sets the form of date labels (labels("DATE")).
+   key: "YEAR" the year, "DAY" the day, "MONTH" the month, "LANG" the
+        language, "FORM" the order, "SEP" the separator, "CASE" the case
+        of names, "STEP" the step of labels.
+   value: for "YEAR": "FULL" four digits (default), "SHOR" two, "NONE";
+          for "DAY": "NAME" a weekday name, "SHOR", "LONG" or "FULL"
+          numbers and names, "NONE"; for "MONTH": "NAME", "SHOR", "TINY",
+          "LONG", "FULL", "NONE"; for "LANG": "ENGL" (default), "GERM",
+          "SPAN"; for "FORM": "DMY" (default), "DYM", "MDY", "MYD", "YDM",
+          "YMD"; for "SEP": the separator character (default "-"); for
+          "CASE": "NONE" or "UPPE" capitals; for "STEP": "DAYS", "MONT",
+          "QUAR", "HALF", "YEAR", "DMON", "DYEA", "QYEA".
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown key or value. */
 void labmod(const char *key, const char *value, const char *axes);
+/* Writes time labels (labels "TIME" and "SECO") with colons between
+   hours, minutes and seconds. */
 void timopt(void);
-/* Axis names, their distance, justification and height. */
+/* Sets the names of axes (written along them).
+   text: the name.
+   axes: the axes, a text of the letters "X", "Y" and "Z". */
 void name(const char *text, const char *axes);
+/* Sets the distance of axis names from their labels.
+   n: the distance in plot units (default 30).
+   axes: the axes, a text of the letters "X", "Y" and "Z". */
 void namdis(int n, const char *axes);
+/* Justifies axis names along their axes.
+   option: "CENT" in the middle (default), "LEFT" at the start, "RIGH" at
+           the end.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void namjus(const char *option, const char *axes);
+/* Sets the character height of axis names.
+   n: the height in plot units (default 36). */
 void hname(int n);
-/* Title line n (1..4; negative: underlined), its justification "CENT",
-   "LEFT", "RIGH", position "ABOV" or "BELO", vertical shift and height
-   (htitle: 1..10000); title draws the lines. */
+/* Sets a line of the title of an axis system; title draws the lines.
+   text: the title line.
+   n: the line number 1..4; negative: the line is underlined.
+   Warnings: 2 for n out of range. */
 void titlin(const char *text, int n);
+/* Justifies the title lines.
+   option: "CENT" centred (default), "LEFT", "RIGH".
+   Warnings: 2 for an unknown keyword. */
 void titjus(const char *option);
+/* Places the title above (default "ABOV") or below ("BELO") the axis
+   system.
+   option: "ABOV" or "BELO".
+   Warnings: 2 for an unknown keyword. */
 void titpos(const char *option);
+/* Shifts the title vertically.
+   n: the shift in plot units (default 0). */
 void vkytit(int n);
+/* Sets the character height of the title.
+   n: the height in plot units, 1..10000 (default: the text height).
+   Warnings: 2 for n out of range. */
 void htitle(int n);
+/* Draws the title lines of titlin above or below the axis system. */
 void title(void);
 
 /* ---- Single axes, polar systems, Smith charts and grids ----------------- */
