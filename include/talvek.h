@@ -1551,120 +1551,291 @@ void title(void);
 
 /* ---- Single axes, polar systems, Smith charts and grids ----------------- */
 
-/* A linear (xaxis, yaxis) or logarithmic (xaxlg, yaxlg: limits as
-   exponents) axis of the given length from the plot point (nx, ny), with
-   the X or Y settings; flip 1 puts ticks, labels and name above an X axis
-   or left of a Y axis. */
+/* Draws a single axis, without an axis system: a linear X axis (xaxis),
+   a logarithmic one (xaxlg), a linear Y axis (yaxis) or a logarithmic one
+   (yaxlg), with the X or Y settings of ticks, labels and names.
+   a, e: the lower and upper limit (on logarithmic axes exponents of ten).
+   org: the first label.
+   step: the step between labels.
+   length: the length of the axis in plot units.
+   name: the name of the axis.
+   flip: 0 ticks, labels and name below an X axis or right of a Y axis;
+         1 above an X axis or left of a Y axis.
+   nx, ny: the start point of the axis (the left end of an X axis, the
+           lower end of a Y axis), in plot units of the page. */
 void xaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
 void xaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
 void yaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
 void yaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
-/* The line y = 0 (xaxgit) or x = 0 (yaxgit), or an axis with ticks along
-   it (xcross, ycross). */
+/* Draws the line y = 0 (xaxgit) or x = 0 (yaxgit) through the axis
+   system, or an X axis (xcross) or Y axis (ycross) with ticks along that
+   line. */
 void xaxgit(void);
 void yaxgit(void);
 void xcross(void);
 void ycross(void);
-/* One more label at value on the axis "X", "XTOP", "Y", "YLEF", "YRIG" or
-   "Z" (the colour bar); tick 0 none, 1 a minor, 2 a major tick. */
+/* Adds a label of one's own to an axis of the current axis system.
+   text: the label.
+   value: its position, in user coordinates of the axis.
+   tick: 0 no tick, 1 a minor tick, 2 a major tick at the label.
+   selector: "X" the lower X axis, "XTOP" the upper one, "Y" or "YLEF" the
+             left Y axis, "YRIG" the right one, "Z" the colour bar (of a
+             3-D colour system, level 3).
+   Warnings: 2 for an unknown selector; 101 in an axis system of graf3d. */
 void addlab(const char *text, double value, int tick, const char *selector);
-/* Polar axis system: radius up to xe (first label xor, step xstp), angle
-   labels from yor degrees in steps of ystp. Points are (radius, angle in
-   radians). */
+/* Draws a polar axis system and opens level 2: points are given as
+   (radius, angle in radians). Call at level 1; close it with endgrf.
+   xe: the largest radius.
+   xor_: the first label of the radius.
+   xstp: the step of radius labels.
+   yor: the first angle label, in degrees.
+   ystp: the step of angle labels, in degrees.
+   Warnings: 132 when an axis is logarithmic. */
 void grafp(double xe, double xor_, double xstp, double yor, double ystp);
-/* A further circular scale a..e at distance plot units outside the circle. */
+/* Draws a further circular scale around a polar axis system.
+   a, e: the lower and upper limit of the scale.
+   org: its first label.
+   step: the step between labels.
+   name: the name of the scale.
+   distance: its distance outside the circle, in plot units.
+   Warnings: numbered warnings for a scaling that is refused (as graf). */
 void ypolar(double a, double e, double org, double step, const char *name, int distance);
-/* Smith chart with the real-axis labels zre and the imaginary labels zim. */
+/* Draws a Smith chart and opens level 2: points are complex values
+   (real, imaginary part). Call at level 1; close it with endgrf.
+   zre: the real parts labelled along the real axis (>= 0).
+   nre: number of them.
+   zim: the imaginary parts labelled around the circle.
+   nim: number of them.
+   Warnings: 132 when an axis is logarithmic; 2 for a negative or
+             non-finite value. */
 void grafr(const double *zre, int nre, const double *zim, int nim);
-/* Circles and radial lines of a polar grid. */
+/* Draws a grid of circles and radial lines in a polar axis system.
+   ncircles: the circles per radius label step.
+   nsectors: the radial lines per angle label step. */
 void grdpol(int ncircles, int nsectors);
-/* Smith-chart circles of constant real part zre (imaginary parts zstart to
-   zend) or constant imaginary part zim, as polylines of n points. */
+/* Draws a line of a Smith chart: the circle of constant real part zre
+   (gridre), or of constant imaginary part zim (gridim), between two
+   values of the other part.
+   zre: the constant real part, >= 0.
+   zim: the constant imaginary part.
+   zstart, zend: the imaginary (gridre) or real (gridim, >= 0) parts where
+                 the line starts and ends.
+   n: the number of points of the line.
+   Warnings: 2 for a value out of range. */
 void gridre(double zre, double zstart, double zend, int n);
 void gridim(double zim, double zstart, double zend, int n);
-/* Grid lines: nx per X label step and ny per Y label step. */
+/* Draws grid lines at the ticks of the axis system (in a polar system
+   circles and radial lines).
+   nx, ny: the grid lines per label step in X and Y direction (1 at the
+           labels only, 2 also halfway, ...; 0 none).
+   Warnings: 2 for a negative count. */
 void grid(int nx, int ny);
-/* Grids on the faces of the 3-D axis box: "ALL", "BACK" or "BOTT". */
+/* Draws grid lines on the faces of the box of a 3-D axis system (graf3d).
+   nx, ny: the grid lines per label step of the two axes of each face.
+   option: "ALL" all three back faces, "BACK" the back faces, "BOTT" the
+           bottom face.
+   Warnings: 35 outside an axis system of graf3d; 2 for an unknown option
+             (then "ALL"). */
 void grid3d(int nx, int ny, const char *option);
-/* Filled sector of radius nr around the page point (nxm, nym) from angle a
-   to b (degrees). */
+/* Draws a pie sector, closed through its centre and filled in the
+   current shading pattern.
+   nxm, nym: the centre, in plot units of the page.
+   nr: the radius, in plot units.
+   a, b: the start and end angle in degrees, counter-clockwise. */
 void pie(int nxm, int nym, int nr, double a, double b);
-/* Colour of pie borders (-1 the current colour). */
+/* Sets the colour of the borders of pie segments (piegrf).
+   colour: the colour index or explicit colour; -1 the current colour
+           (default).
+   Warnings: 2 for a colour below -1. */
 void piebor(int colour);
-/* Neighbourhood (ix, iy grid cells) and distance exponent w of getmat. */
+/* Sets the neighbourhood and weighting of getmat.
+   ix, iy: the neighbourhood of a grid node in grid cells in X and Y
+           direction, at least 1 (default 2 each).
+   w: the exponent of the inverse distance weights, > 0 (default 2).
+   Warnings: 2 for a value out of range. */
 void mdfmat(int ix, int iy, double w);
 
 /* ---- Arrows, pie charts, stream lines and line integral convolution ---- */
 
-/* Arrow from (nx1, ny1) to (nx2, ny2) in plot coordinates in the arrow
-   style ivec: -1 a simple arrow, or 0..9999, the digits T H D U: head
-   width, head length, head shape (0 filled, 1 open with a shaft between
-   the heads, 2 a V, 3 open, 4 notched and filled, 5 notched) and head
-   positions (0 none, 1 at the end, 2 both outward, 3 both forward). */
+/* Draws an arrow between two points of the page.
+   nx1, ny1: the start point, in plot units of the page.
+   nx2, ny2: the end point, in plot units of the page.
+   ivec: the arrow style: -1 a simple arrow (vecopt "ANGL", "LENG"), or a
+         number of four digits T H D U (0..9999): T the width and H the
+         length of the head (0..9 each), D the head's shape (0 filled, 1
+         open with a shaft between the heads, 2 a V, 3 open, 4 notched and
+         filled, 5 notched), U the heads (0 none, 1 at the end, 2 at both
+         ends pointing outward, 3 at both ends pointing forward).
+   Warnings: 2 for a style out of range. */
 void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
-/* Vector options: "ANGL" (0..90) and "LENG" (0..1) of the simple head,
-   "SCAL" (>= 0, 0 automatic) of vector fields, "SIZE" (> 0) of all heads. */
+/* Options of arrows and vector fields.
+   x: the value of the option.
+   copt: "ANGL" the angle of the simple head in degrees, 0..90 (default
+         20); "LENG" the length of the simple head as a part of the arrow,
+         0..1 (default 0.25); "SCAL" the scaling of the arrows of vector
+         fields, >= 0 (default 0, automatic); "SIZE" the size factor of all
+         heads, > 0 (default 1).
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void vecopt(double x, const char *copt);
-/* Colour of arrow heads: a colour, -1 the current colour, -2 by length. */
+/* Sets the colour of arrow heads.
+   colour: a colour index or explicit colour; -1 the current colour
+           (default); -2 colours by arrow length (vector fields).
+   Warnings: 2 for a value below -2. */
 void vecclr(int colour);
 
-/* Pie chart of the n values xray with nlin legend lines per segment from
-   the legend buffer cbuf (legini, leglin); ends with endgrf. */
+/* Draws a pie chart of data values, with labels of percentages or values
+   (labels("PIE")) and optional legend texts; it draws a whole axis system
+   of its own. Call at level 1.
+   cbuf: the legend buffer of legini with the texts of the segments.
+   nlin: the legend lines of cbuf to use per segment (0 none).
+   xray: the data values, one per segment.
+   n: number of values.
+   Warnings: 2 for n below 1; 29 when the sum of the values is 0; 53
+             without memory. */
 void piegrf(const char *cbuf, int nlin, const double *xray, int n);
-/* Area (ic1) and side-wall (ic2) colours of segments 1..n (n <= 30). */
+/* Sets the colours of pie segments.
+   ic1: the colours of the segments' areas (-1 the colour of the cycle).
+   ic2: the colours of the side walls of 3-D pies (-1 likewise).
+   n: number of segments set, 0..30.
+   Warnings: 2 for n out of range or a colour below -1. */
 void pieclr(const int *ic1, const int *ic2, int n);
-/* Every segment exploded. */
+/* Pulls every segment of the next pie chart out from the centre. */
 void pieexp(void);
-/* Thickness xf (a fraction of the radius) and view angle ang (0 < ang <= 90
-   degrees) of pies in 3-D look. */
+/* Sets the look of 3-D pies (pietyp("3D")).
+   xf: the thickness as a part of the radius, > 0 (default 0.2).
+   ang: the view angle in degrees, 0 < ang <= 90 (default 45).
+   Warnings: 2 for a value out of range. */
 void pieopt(double xf, double ang);
-/* Rotation of flat pies in degrees. */
+/* Turns flat pie charts.
+   angle: the turn in degrees, counter-clockwise (default 0).
+   Warnings: 2 for an angle that is not finite. */
 void pierot(double angle);
-/* Pie type "2D" or "3D". */
+/* Chooses flat or three-dimensional pie charts.
+   copt: "2D" flat (default) or "3D".
+   Warnings: 2 for an unknown keyword. */
 void pietyp(const char *copt);
-/* Text before ("LEFT") or after ("RIGH") each label value. */
+/* Adds a text before or after each value of pie labels (e.g. a unit).
+   ctext: the text, at most 20 characters (empty: none, default).
+   copt: "LEFT" before the value, "RIGH" after it.
+   Warnings: 2 for an unknown keyword. */
 void pielab(const char *ctext, const char *copt);
-/* Label distances: "GAP" in plot units, "DIST" a factor (> 0). */
+/* Sets the distances of pie labels.
+   x: the value of the option.
+   copt: "GAP" the gap between a label and its segment, in plot units
+         (default 20); "DIST" the distance of outside labels as a factor,
+         > 0 (default 1).
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void pieval(double x, const char *copt);
-/* Connecting line of outside labels: arrow style ivec (0..9999) and mode
-   "BROK", "STRA" or "NONE". */
+/* Sets the line that joins outside pie labels to their segments.
+   ivec: the arrow style of vector, 0..9999.
+   copt: "BROK" a broken line (default), "STRA" a straight line, "NONE" no
+         line.
+   Warnings: 2 for a style out of range or an unknown keyword. */
 void pievec(int ivec, const char *copt);
 
-/* Stream lines of the field (xv, yv) (nx x ny, element i * ny + j) on the
-   grid xp[nx], yp[ny] from the n seeds (xs, ys); n = 0 fills the domain
-   with evenly spaced lines. */
+/* Draws stream lines of a two-dimensional vector field given on a grid.
+   Call inside an axis system.
+   xv, yv: the X and Y components of the field, nx x ny matrices (element
+           (i, j) at i * ny + j).
+   nx, ny: the grid size, at least 2 each.
+   xp, yp: the grid lines in X (nx values) and Y (ny values), ascending.
+   xs, ys: the seed points where lines start.
+   n: number of seed points; 0 seeds lines itself, evenly spaced over the
+      field.
+   Warnings: 2 for a grid size below 2 or a negative n; 53 without
+             memory. */
 void stream(const double *xv, const double *yv, int nx, int ny, const double *xp, const double *yp,
             const double *xs, const double *ys, int n);
-/* The stream line through (x0, y0) into xray, yray (nmax >= 4 entries) in
-   field direction; *n receives the number of points. */
+/* Computes one stream line of a field without drawing it.
+   xv, yv: the X and Y components of the field, nx x ny matrices (element
+           (i, j) at i * ny + j).
+   nx, ny: the grid size, at least 2 each.
+   xp, yp: the grid lines in X and Y, ascending.
+   x0, y0: the point the line runs through.
+   xray, yray: receive the points of the line, in field direction.
+   nmax: room in xray and yray, at least 4.
+   n: receives the number of points.
+   Warnings: 2 for a size out of range. */
 void stmpts(const double *xv, const double *yv, int nx, int ny, const double *xp, const double *yp,
             double x0, double y0, double *xray, double *yray, int nmax, int *n);
-/* Stream-line modes: "INTE" with "EULE", "RK2" or "RK4"; "CLOS" and "ARRO"
-   with "OFF" or "ON". */
+/* Modes of stream lines.
+   cmode: for "INTE": "EULE" Euler steps, "RK2" (default) or "RK4"
+          Runge-Kutta steps; for "CLOS" and "ARRO": "ON" or "OFF"
+          (default).
+   ckey: "INTE" the integration, "CLOS" the test that ends lines that
+         close on themselves, "ARRO" arrows along the lines.
+   Warnings: 2 for an unknown keyword. */
 void stmmod(const char *cmode, const char *ckey);
-/* Stream-line options "POIN", "CLOS", "ARRO", "STRE", "HITS", "LICM",
-   "LICL". */
+/* Integer options of stream lines and of licpts.
+   n: the value of the option.
+   ckey: "POIN" the most points of one line (>= 2, default 1000); "CLOS"
+         the points a line needs before the closed-line test (>= 2,
+         default 10); "ARRO" the arrow style of the arrows (as vector,
+         default 1201); "STRE" the seed directions around a line of 3-D
+         stream lines (>= 4, default 4); "HITS" licpts starts a line in a
+         cell while its hit count is below this (default 1); "LICM" the
+         filter's steps along a line (default 100); "LICL" the half length
+         of the filter in line points (default 10).
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void stmopt(int n, const char *ckey);
-/* Stream-line values "STEP", "DIST", "TEST", "CLOS", "ARRO", "LICS". */
+/* Real options of stream lines and of licpts.
+   x: the value of the option.
+   ckey: "STEP" the integration step as a part of the field's X extent
+         (default 0.01); "DIST" the spacing of evenly spaced lines as a part
+         of the X extent (default 0.02); "TEST" the distance at which
+         growing lines stop, as a part of "DIST", 0..1 (default 0.5);
+         "CLOS" the closing distance as a part of the X extent, 0..1
+         (default 0.005); "ARRO" the spacing of arrows as a part of the X
+         axis length (default 0.25); "LICS" the integration step of licpts
+         in grid cells (default 0.5).
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void stmval(double x, const char *ckey);
-/* Line integral convolution of the texture itmat along the field (xv, yv)
-   (nx x ny): wmat receives the result, iwmat the hit count of each cell. */
+/* Line integral convolution: smears a texture along a vector field so
+   that the field's lines show as streaks (plot wmat, e.g. with crvmat).
+   xv, yv: the X and Y components of the field, nx x ny matrices (element
+           (i, j) at i * ny + j).
+   nx, ny: the grid size, at least 2 each.
+   itmat: the texture, nx x ny values 0..255 (e.g. from txture).
+   iwmat: receives how many lines passed each cell.
+   wmat: receives the result, nx x ny values.
+   Warnings: 2 for a grid size below 2; 53 without memory. */
 void licpts(const double *xv, const double *yv, int nx, int ny, const int *itmat, int *iwmat, double *wmat);
-/* LIC modes: "FAST" or "SCAL" with "OFF" or "ON". */
+/* Modes of licpts.
+   cmode: "ON" or "OFF".
+   ckey: "FAST" the fast method (default on), "SCAL" scales the result to
+         the field's strength (default off).
+   Warnings: 2 for an unknown keyword. */
 void licmod(const char *cmode, const char *ckey);
-/* Random texture of values 0..255 (the same for the same size). */
+/* Makes a random texture for licpts: the same for the same size.
+   itmat: receives nx x ny values 0..255.
+   nx, ny: the size of the texture. */
 void txture(int *itmat, int nx, int ny);
 
 /* ---- PDF output -------------------------------------------------------- */
 
-/* PDF options: value "OFF" or "ON" for key "COMP" (compressed streams, on
-   by default) or "BUFF" (the document is kept in memory for pdfbuf). */
+/* Options of PDF output. Call before tlvini.
+   value: "ON" or "OFF".
+   key: "COMP" compressed streams (default on); "BUFF" the document is kept
+        in memory for pdfbuf instead of being written to a file (default
+        off).
+   Warnings: 2 for an unknown keyword. */
 void pdfmod(const char *value, const char *key);
-/* Copies the PDF document kept in memory into buffer (n bytes) after
-   tlvfin and frees it; n = 0 asks for its length. Returns the length, or 0. */
+/* Copies the PDF document kept in memory (pdfmod("ON", "BUFF")) into a
+   buffer after tlvfin, and frees it.
+   buffer: receives the document.
+   n: the size of buffer in bytes; 0 asks for the document's length.
+   Returns: the length of the document in bytes; 0 after a warning.
+   Warnings: 127 when the output was not PDF; 128 without pdfmod "BUFF";
+             129 when the buffer is empty; 130 when n is too small; 53
+             when the document did not fit into memory. */
 int pdfbuf(char *buffer, int n);
-/* Bookmark on the current page at level "CHAP", "SECT", "SUBS", "PARA" or
-   "SUBP". */
+/* Adds a bookmark (an outline entry) for the current page of a PDF file.
+   text: the text of the bookmark.
+   level: "CHAP" chapter, "SECT" section, "SUBS" subsection, "PARA"
+          paragraph, "SUBP" subparagraph (each level below the one
+          before).
+   Warnings: 2 for an unknown level; 131 for a level that skips one; 53
+             without memory. */
 void pdfmrk(const char *text, const char *level);
 
 /* ---- Raster pictures --------------------------------------------------- */
