@@ -593,7 +593,9 @@ lists, tuples, array.array objects or numpy arrays; lists that a function
 writes back into must accept item assignment. Levels tell where a routine
 may be called: 0 no plot, 1 a plot is open (tlvini), 2 a 2-D axis system,
 3 an axis system of graf3 or graf3d; elsewhere it gives warning 3 and does
-nothing.
+nothing (a setting routine of levels 1-3 called before tlvini gives warning
+3 too, and tlvini resets the setting). The user guide is docs/guide.md in
+the source tree.
 """
 
 from collections.abc import Callable, MutableSequence, Sequence
