@@ -443,8 +443,8 @@ void cgmpic(const char *name);
    Warnings: 2 for an unknown keyword. */
 void hwmode(const char *value, const char *option);
 /* Sets the position of the plot on PostScript paper. Call before tlvini.
-   nx, ny: the offset of the page corner from the paper corner, in units of
-           half a point (default 150, 200). */
+   nx, ny: the offset of the page's lower left corner from the paper's
+           corner, in plot units (default 75, 100: 7.5 mm and 10 mm). */
 void hworig(int nx, int ny);
 /* Sets the size of the paper of PostScript and PDF files. Call before
    tlvini.
