@@ -68,8 +68,9 @@ void errfil(const char *name);
 void errmod(const char *key, const char *mode);
 /* Chooses the stream of the messages. A call before tlvini is reset by
    tlvini; call it inside the plot.
-   stream: null switches all messages off, stdout sends them to the
-           console (default), any other open stream receives them. */
+   stream: null (0 in Python) switches all messages off; stdout (in
+           Python any other number) sends them to the console (default);
+           from C any other open stream receives them. */
 void unit(FILE *stream);
 
 /* ---- Text and numbers -------------------------------------------------- */
@@ -256,7 +257,9 @@ void erase(void);
 double getver(void);
 /* Sets the data folder of the library, where it looks for fonts, map data
    and colour tables.
-   folder: the folder's path; "NONE" goes back to the default folder. */
+   folder: the folder's path; "NONE" goes back to the default (the
+           folder of the environment variable TALVEK, else the installed
+           one). */
 void tlvenv(const char *folder);
 /* Hands the plot file just ended to a driver program after tlvfin, or
    deletes it. Call after tlvfin.
@@ -818,8 +821,8 @@ const char *getmfl(void);
 void areaf(const int *nx, const int *ny, int n);
 /* Draws a marker symbol centred at a page point, in the size of hsymbl
    and the rotation of symrot.
-   n: the symbol number, 0..23 (0 a square, 1 an octagon, 2 a triangle,
-      3 a plus, 4 a cross, 5 a diamond, ...; also user symbols).
+   n: the symbol number, 0..23 (16..21 and 23 are filled shapes), or a
+      user symbol.
    nx, ny: the centre, in plot units of the page.
    Warnings: 2 for an unknown symbol; 193 for a centre outside the page. */
 void symbol(int n, int nx, int ny);

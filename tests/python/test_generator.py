@@ -394,6 +394,9 @@ class DocumentationGenerator(unittest.TestCase):
         self.assertEqual(gen.level_line(((2, 3), ((3, 3),))),
                          "Levels: 2-3 (inside an axis system); some arguments need level 3.")
         self.assertEqual(gen.level_line((None, ())), "Levels: 0-3 (any).")
+        # A setting routine takes effect before tlvini too, but tlvini resets it.
+        self.assertEqual(gen.level_line(("param", ())), "Levels: 1-3 (a call before tlvini gives "
+                                                        "warning 3, and tlvini resets the setting).")
 
     def test_python_names_of_the_parameters(self):
         self.assertEqual([gen.python_name(n) for n in ("x", "from", "lambda", "None", "xor_")],
