@@ -623,7 +623,7 @@ void tprfin(void);
          parts (curves, surfaces, ...) becomes a group of its own; with
          "BACK": "OPAQ" (default) or "NOOP" whether the background of the
          layer is opaque.
-   key: "FIGU" or "BACK".
+   key: "FIGU" or "BACK" (tlvini resets "FIGU", "BACK" holds).
    Warnings: 2 for an unknown keyword. */
 void tprmod(const char *mode, const char *key);
 /* Sets the opacity of the following drawing of a transparency group.

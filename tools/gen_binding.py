@@ -579,8 +579,13 @@ LEVEL_TEXT = {
     # The parameter routines: their setting takes effect at any level, but
     # tlvini restores the defaults of all of them.
     "param": "1-3 (a call before tlvini gives warning 3, and tlvini resets the setting)",
+    "param kept": "1-3 (a call before tlvini gives warning 3, and the setting holds for the plot)",
     None: "0-3 (any)",
 }
+
+# The setting routines whose setting tlvini does not reset (the defaults
+# routines of src/session/defaults.cpp leave their fields alone).
+KEPT_BY_TLVINI = {"tiforg", "tifwin", "pagwin"}
 
 STUB_HEAD = '''\
 """Type stubs of the extension module talvek, the scientific plotting library.
@@ -1077,7 +1082,7 @@ def describe_row(row, routine, plan, flags, ret_in_result, comment, levels, type
     if comment["warnings"]:
         out.append(wrap("Warnings: " + comment["warnings"]))
     if levels is not NO_LEVELS:
-        out.append(level_line(levels))
+        out.append(level_line(levels, row["routine"]))
     body = "\n".join(out)
     signature = "%s(%s)" % (method, ", ".join([n for n, _, _ in args] + (["/"] if args else [])))
     stub_params = ", ".join(["%s: %s" % (n, s) for n, _, s in args] + (["/"] if args else []))
@@ -1092,12 +1097,15 @@ def stub_docstring(body):
         '\n    """'
 
 
-def level_line(levels):
-    """The docstring's line of the levels (check, more) of scan_levels."""
+def level_line(levels, routine=None):
+    """The docstring's line of the levels (check, more) of scan_levels for
+    a routine."""
     first, more = levels
+    if first == "param" and routine in KEPT_BY_TLVINI:
+        first = "param kept"
 
     def span(c):
-        if c is None or c == "param":
+        if c is None or c in ("param", "param kept"):
             return "0-3" if c is None else "1-3"
         return "%d" % c[0] if c[0] == c[1] else "%d-%d" % c
     text = "Levels: %s" % LEVEL_TEXT.get(first, span(first))
@@ -1132,7 +1140,7 @@ def parse_own(path, levels):
             name = m.group(1)
             if name not in levels:
                 raise TableError("%s: %s names no routine of the library" % (path, m.group(0)))
-            return level_line(levels[name])[len("Levels: "):-1]  # the docstring has the rest
+            return level_line(levels[name], name)[len("Levels: "):-1]  # the docstring has the rest
         doc = re.sub(r"\{levels:(\w+)\}", fill, doc)
         a = node.args
         names = [p.arg for p in a.posonlyargs]

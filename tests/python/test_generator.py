@@ -397,6 +397,11 @@ class DocumentationGenerator(unittest.TestCase):
         # A setting routine takes effect before tlvini too, but tlvini resets it.
         self.assertEqual(gen.level_line(("param", ())), "Levels: 1-3 (a call before tlvini gives "
                                                         "warning 3, and tlvini resets the setting).")
+        # ... unless tlvini leaves the setting alone.
+        for name in sorted(gen.KEPT_BY_TLVINI):
+            self.assertEqual(gen.level_line(("param", ()), name),
+                             "Levels: 1-3 (a call before tlvini gives warning 3, and the setting "
+                             "holds for the plot).")
 
     def test_python_names_of_the_parameters(self):
         self.assertEqual([gen.python_name(n) for n in ("x", "from", "lambda", "None", "xor_")],
