@@ -645,12 +645,15 @@ void pagera(void);
 void sendbf(void);
 void winupd(void);
 /* Chooses a built-in line style for the following lines (default solid).
-   solid, dot, dash, chndsh, chndot, dashm, dotl and dashl choose the
-   styles 0 .. 7 by name.
    n: 0 solid, 1 dotted, 2 dashed, 3 chain dashed, 4 chain dotted, 5 dashed
       medium, 6 dotted long, 7 dashed long.
    Warnings: 2 for n outside 0..7. */
 void lintyp(int n);
+
+/* Chooses a built-in line style by name: solid, dot (dotted), dash
+   (dashed), chndsh (chain dashed), chndot (chain dotted), dashm (dashed
+   medium), dotl (dotted long) and dashl (dashed long) are the styles 0 .. 7
+   of lintyp. */
 void solid(void);
 void dot(void);
 void dash(void);
