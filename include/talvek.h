@@ -32,221 +32,628 @@ extern "C" {
 
 /* ---- Threads and the context ------------------------------------------ */
 
-/* Thread mode: each of at most n threads (1..100000) gets a context of its own. */
+/* Starts thread mode: each thread that calls the library gets a plot
+   context of its own, so that threads can make plots at the same time.
+   Call once, before any other routine. A second call, or n out of range,
+   prints a message on the console and changes nothing.
+   n: the largest number of threads that use the library, 1..100000. */
 void thrini(int n);
-/* Ends thread mode and frees the contexts of all threads. */
+/* Ends thread mode and frees the contexts of all threads (a message on the
+   console when thrini was not called). */
 void thrfin(void);
-/* Frees the calling thread's context (only outside a plot). */
+/* Frees the calling thread's plot context and its memory. Call it only
+   outside a plot (level 0); inside a plot it does nothing. */
 void delglb(void);
 
 /* ---- Messages ---------------------------------------------------------- */
 
-/* Where warnings go: "CONS", "FILE" (a new error file) or "APPE". */
+/* Chooses where warnings and messages go. Call before tlvini.
+   option: "CONS" the console (default), "FILE" a new error file (named by
+           errfil, talvek.err by default; an existing file is handled as
+           filmod says), "APPE" the error file with the messages appended.
+   Warnings: 2 for an unknown keyword. */
 void errdev(const char *option);
-/* Name of the error file (default talvek.err). */
+/* Names the error file that errdev("FILE") or errdev("APPE") writes. Call
+   before tlvini.
+   name: the file name, at most 256 characters (default talvek.err).
+   Warnings: 36 for a longer name (the messages then stay on the console). */
 void errfil(const char *name);
-/* Switches "WARN", "CHEC", "PROT" or "ALL" to "OFF" or "ON" ("FILE" for PROT). */
+/* Switches groups of messages on or off (all are on by default).
+   key: "WARN" the numbered warnings, "CHEC" the check for points outside
+        the page or axis system, "PROT" the protocol printed by tlvfin,
+        "ALL" all three.
+   mode: "ON" or "OFF"; "PROT" also takes "FILE" (the protocol goes to the
+         error file).
+   Warnings: 2 for an unknown keyword. */
 void errmod(const char *key, const char *mode);
-/* Message output: null switches all messages off, stdout is the console,
-   any other stream receives the message lines. */
+/* Chooses the stream of the messages. A call before tlvini is reset by
+   tlvini; call it inside the plot.
+   stream: null (0 in Python) switches all messages off; stdout (in
+           Python any other number) sends them to the console (default);
+           from C any other open stream receives them. */
 void unit(FILE *stream);
 
 /* ---- Text and numbers -------------------------------------------------- */
 
-/* Upper-cases a..z in place. */
+/* Converts the letters a..z of a text to capitals in place (other
+   characters stay).
+   text: the text to convert. */
 void upstr(char *text);
-/* Length without trailing blanks. */
+/* Counts the characters of a text without its trailing blanks.
+   text: the text.
+   Returns: the number of characters up to the last non-blank one. */
 int trmlen(const char *text);
-/* Writes x with ndig decimals into buffer (at least 80 bytes); returns the
-   length of the text. */
+/* Writes a number as decimal text, rounded to a number of decimals.
+   x: the number.
+   ndig: decimals after the point; 0 writes the number rounded with a
+         point, -1 an integer without a point.
+   buffer: receives the text (at least 80 bytes).
+   Returns: the number of characters written. */
 int fcha(double x, int ndig, char *buffer);
 
 /* ---- Dates ------------------------------------------------------------- */
 
+/* Sets the base date from which incdat and trfdat count days and date
+   axes start. There is no base date before the first call.
+   day, month, year: the date (day 1..31, month 1..12, year with four
+                     digits).
+   Warnings: 2 for an invalid date. */
 void basdat(int day, int month, int year);
-/* Days from the base date to the date. */
+/* Counts the days from the base date of basdat to a date.
+   day, month, year: the date.
+   Returns: the number of days (negative before the base date); 0 after a
+            warning.
+   Warnings: 2 for an invalid date; 105 when no base date is set. */
 int incdat(int day, int month, int year);
-/* The date n days after the base date. */
+/* Gives the date that lies a number of days after the base date of basdat.
+   n: the number of days after the base date (negative: before it).
+   day, month, year: receive the date.
+   Warnings: 111 when no base date is set (the results are then left
+             unset). */
 void trfdat(int n, int *day, int *month, int *year);
-/* Weekday 1 (Monday) .. 7 (Sunday); 0 for an invalid date. */
+/* Gives the day of the week of a date.
+   day, month, year: the date.
+   Returns: 1 for Monday .. 7 for Sunday; 0 for an invalid date. */
 int nwkday(int day, int month, int year);
 
 /* ---- Numeric utilities ------------------------------------------------ */
 
-/* Bit fields of 16-bit (bitsi2) and 32-bit (bitsi4) words, bit 0 the most
-   significant: the nbits bits that start at bit ipos of input are placed at
-   bit opos and ORed into output; returns the result. */
+/* Copies a bit field from one word into another: bitsi2 works on 16-bit,
+   bitsi4 on 32-bit words, bit 0 being the most significant bit.
+   nbits: the number of bits of the field.
+   input: the word the field is taken from.
+   ipos: the bit at which the field starts in input.
+   output: the word the field is ORed into.
+   opos: the bit at which the field starts in output.
+   Returns: output with the field ORed in. */
 int bitsi2(int nbits, int input, int ipos, int output, int opos);
 int bitsi4(int nbits, int input, int ipos, int output, int opos);
-/* Number of characters of the decimal text of n (a minus sign included). */
+/* Counts the characters of the decimal text of an integer.
+   n: the integer.
+   Returns: the number of characters, a minus sign included. */
 int intlen(int n);
-/* n as decimal text into text (at least 12 bytes); returns its length. */
+/* Writes an integer as decimal text.
+   n: the integer.
+   text: receives the text (at least 12 bytes).
+   Returns: the number of characters written. */
 int intcha(int n, char *text);
-/* Distinct values of x[n] ascending into xh, their counts into yh (both of
-   n elements), their number into nh. */
+/* Counts how often each distinct value occurs in a data set, e.g. for a
+   histogram or a bar graph.
+   x: the data values.
+   n: number of values.
+   xh: receives the distinct values in ascending order (n elements).
+   yh: receives how often each of them occurs (n elements).
+   nh: receives the number of distinct values.
+   Warnings: 2 for n below 1 (nh is then 0). */
 void histog(const double *x, int n, double *xh, double *yh, int *nh);
-/* Gridding of the scattered points (x, y, z)[n] onto the nx x ny matrix
-   zmat over the axis range, by inverse distance weighting over the
-   neighbourhood of mdfmat; nodes without a point near them get zval.
-   imat and wmat (nx x ny each) receive the point counts (-1 for an exact
-   hit) and the sums of weights. Matrices are stored row by row: element
-   (i, j) at i * ny + j. */
+/* Grids scattered data: estimates the values at the nodes of a regular
+   nx x ny grid from the points (x, y, z) by inverse distance weighting
+   over the neighbourhood set with mdfmat. The grid spans the axis range
+   of the axis system (or of sursze); call it inside an axis system.
+   Matrices are stored row by row: element (i, j) at i * ny + j.
+   x, y, z: the points, in user coordinates.
+   n: number of points.
+   zmat: receives the gridded values (nx x ny).
+   nx, ny: grid nodes in X and Y direction (at least 2 each).
+   zval: the value of nodes with no point in their neighbourhood.
+   imat: receives the number of points that count for each node (-1 where
+         a point lies exactly on the node).
+   wmat: receives the sum of the weights of each node.
+   Warnings: 2 for n below 1 or nx, ny below 2. */
 void getmat(const double *x, const double *y, const double *z, int n, double *zmat, int nx, int ny,
             double zval, int *imat, double *wmat);
-/* Bilinear resampling of the nx x ny matrix z to the nx2 x ny2 matrix z2. */
+/* Resamples a matrix to another size by bilinear interpolation (matrices
+   row by row: element (i, j) at i * ny + j).
+   z: the matrix (nx x ny).
+   nx, ny: its size, at least 2 each.
+   z2: receives the new matrix (nx2 x ny2).
+   nx2, ny2: the new size, at least 2 each.
+   Warnings: 2 for a size below 2. */
 void trfmat(const double *z, int nx, int ny, double *z2, int nx2, int ny2);
-/* In-place conversions of n values from one system to another: angles
-   "DEGR" / "RADI"; 2-D "RECT" / "POLA" (angle, radius); 3-D "RECT" /
-   "SPHE" (longitude, latitude, radius) / "CYLI" (angle, distance,
-   height). Angles produced are in degrees. */
+/* Converts n values in place from one coordinate system to another:
+   trfco1 angles, trfco2 plane coordinates, trfco3 space coordinates.
+   Angles produced are in degrees.
+   x, y, z: the coordinates, replaced by the converted ones.
+   n: number of values.
+   from, to: the systems. trfco1: "DEGR" degrees, "RADI" radians. trfco2:
+             "RECT" (x, y), "POLA" polar (angle, radius). trfco3: "RECT"
+             (x, y, z), "SPHE" spherical (longitude, latitude, radius),
+             "CYLI" cylindrical (angle, distance, height).
+   Warnings: 2 for an unknown keyword. */
 void trfco1(double *x, int n, const char *from, const char *to);
 void trfco2(double *x, double *y, int n, const char *from, const char *to);
 void trfco3(double *x, double *y, double *z, int n, const char *from, const char *to);
-/* Clips the closed polygon (x, y)[n] at the edge "TOP" (keeps y <= xv),
-   "LEFT" (x >= xv), "BOTT" (y >= xv) or "RIGH" (x <= xv) into (xout,
-   yout) of nmax points; returns the number of points written (0 when they
-   do not fit). */
+/* Clips a closed polygon at one straight edge.
+   x, y: the corners of the polygon.
+   n: number of corners.
+   xout, yout: receive the corners of the clipped polygon.
+   nmax: room in xout and yout.
+   xv: the position of the edge (an X value for "LEFT" and "RIGH", a Y
+       value for "TOP" and "BOTT").
+   edge: "TOP" keeps y <= xv, "BOTT" y >= xv, "LEFT" x >= xv, "RIGH"
+         x <= xv.
+   Returns: the number of corners written; 0 when they do not fit into
+            nmax.
+   Warnings: 2 for an unknown edge or n below 1. */
 int polclp(const double *x, const double *y, int n, double *xout, double *yout, int nmax, double xv,
            const char *edge);
 
 /* ---- Fits -------------------------------------------------------------- */
 
-/* Least-squares line y = a x + b with correlation r; mode "NONE", "ALL"
-   (draws the points and the line) or "LINE" (draws the line). */
+/* Fits the straight line y = a x + b to points by least squares and can
+   draw it in the axis system.
+   x, y: the points, in user coordinates.
+   n: number of points, at least 2.
+   a, b, r: receive the slope, the intercept and the correlation
+            coefficient (-1..1; 0 when all x or all y are equal).
+   mode: "NONE" only computes, "ALL" also plots the points (as symbols) and
+         the line, "LINE" plots the line; drawing needs an axis system.
+   Warnings: 2 for an unknown mode or n below 2. */
 void linfit(const double *x, const double *y, int n, double *a, double *b, double *r,
             const char *mode);
 
 /* ---- Start and end of a plot ------------------------------------------- */
 
-/* Output format: "VAZA" (default), "PS", "EPS", "PDF", "SVG", ... */
+/* Chooses the output format of the next plot. Call before tlvini; without
+   a call the plot is written as "VAZA".
+   format: "VAZA" the library's own metafile (default); "PDF" a PDF file;
+           "PS" PostScript (white background); "EPS" Encapsulated
+           PostScript; "POST" PostScript with a black background and the
+           paper look of the colour table; "PSCL" PostScript that follows
+           scrmod; "SVG" an SVG file; "IPE" a file of the Ipe drawing
+           editor; "CGM" a Computer Graphics Metafile; "HPGL" an HPGL
+           file, "HPA4", "HPA3", "HPA2" and "HPA1" HPGL files for plotter
+           sheets of that size; "WMF" a Windows metafile; "EMF" an
+           Enhanced Metafile; "JAVA" a Java source file; raster pictures
+           "PNG", "GIF", "BMP", "TIFF", "PPM" and "IMAG" (the library's
+           own picture file); "VIRT" a picture kept in memory only (read
+           back with the image routines); screen windows "XWIN", "XWI1",
+           "XWI2", "XWI3", "XWI4", "XWI5", "XWI6", "XWI7" and "XWI8" (the
+           numbered windows), "XWND" and "CONS" (the large window),
+           "MET1" .. "MET9" (the large window too) and "GL" (an OpenGL
+           window).
+   Warnings: 2 for an unknown format. */
 void metafl(const char *format);
-/* Starts a plot. */
+/* Starts a plot: opens the output of metafl, sets every parameter routine
+   to its default and moves to level 1. Settings made before it with the
+   routines of level 0 (page, output, file names) hold for the plot.
+   Warnings: 40 or a numbered message when the output cannot be opened
+             (the plot does not start). */
 void tlvini(void);
-/* Ends a plot: writes and closes the plot file, prints the protocol. */
+/* Ends a plot: writes and closes the plot file (or shows the screen
+   windows), prints the protocol and goes back to level 0. */
 void tlvfin(void);
-/* Unit of sizes: "CM", "INCH", "POIN" or "TWIP". */
+/* Sets the unit of the page sizes and positions of the plot. Call before
+   tlvini.
+   unit: "CM" plot units of 0.1 mm (default), "INCH" of 1/100 inch, "POIN"
+         of 1/10 point, "TWIP" of 1/20 point.
+   Warnings: 2 for an unknown keyword. */
 void units(const char *unit);
-/* Clears the page of a screen or raster output. */
+/* Clears the page of a screen window or of a raster picture; the pages of
+   files keep what was drawn. */
 void erase(void);
-/* Library version. */
+/* Gives the version of the library.
+   Returns: the version as major.minor (e.g. 1.2). */
 double getver(void);
-/* Data folder ("NONE" switches it off again). */
+/* Sets the data folder of the library, where it looks for fonts, map data
+   and colour tables.
+   folder: the folder's path; "NONE" goes back to the default (the
+           folder of the environment variable TALVEK, else the installed
+           one). */
 void tlvenv(const char *folder);
-/* Hands the last plot file to a driver program ("NONE" with "DELE" deletes it). */
+/* Hands the plot file just ended to a driver program after tlvfin, or
+   deletes it. Call after tlvfin.
+   device: the device keyword passed to the driver; "NONE" calls no
+           driver.
+   status: "KEEP" (or "NODE") keeps the file, "DELE" deletes it after the
+           driver (with "NONE" at once).
+   Warnings: 20 for a screen output; 21 when no plot was ended; 22 when the
+             file was deleted before; 2 for an unknown status; 40 when no
+             driver program takes the format. */
 void symfil(const char *device, const char *status);
-/* Restores the defaults of one setting routine, or of all with "ALL". */
+/* Restores the default of one setting routine, or of all of them.
+   name: the name of the setting routine (its first four letters count,
+         e.g. "HEIGHT", "LABDIG", "SETGRF"), or "ALL" for every setting.
+   Warnings: 2 for a name of no setting routine. */
 void reset(const char *name);
-/* Restarts the attribute cycling of curves. */
+/* Starts the cycling of curve attributes (line style, colour, symbol of
+   chncrv) from the first one again. */
 void resatt(void);
 
 /* ---- Plot files -------------------------------------------------------- */
 
+/* Names the plot file. Call before tlvini; without it the file is
+   talvek with the format's extension (talvek.pdf, talvek.png, ...).
+   name: the file name, at most 256 characters (a longer name makes the
+         plot fail to open with warning 36). */
 void setfil(const char *name);
-/* Existing files: "COUN" (numbered name), "DELE", "BREA" (refuse), "VERS". */
+/* Tells what happens when the plot file exists already.
+   mode: "COUN" writes a new file whose name is cut to eight characters
+         with a number at its end (default), "VERS" a new file with a
+         number after the whole name, "DELE" replaces the file, "BREA"
+         keeps it and the plot does not start.
+   Warnings: 2 for an unknown mode. */
 void filmod(const char *mode);
-/* "SEPA", "NUMB", "DIGI" or "SCAL" options of file names and inclusion. */
+/* Options of the numbered file names of filmod, and of included picture
+   files.
+   option: "SEPA" the separator before the number, "NUMB" the form of the
+           number, "DIGI" its digits, "SCAL" the scaling of included
+           files.
+   value: for "SEPA": "UNDE" an underscore (default), "HYPH" a hyphen,
+          "NONE" none; for "NUMB": "SHOR" as many digits as needed
+          (default), "LONG" the digits of "DIGI" with leading zeros; for
+          "DIGI": "2" .. "6" (default 4); for "SCAL": "OFF" (default),
+          "ON" or "PAGE" the picture scaled like the page, "VIEW" the
+          picture fitted to the window.
+   Warnings: 2 for an unknown keyword. */
 void filopt(const char *value, const char *option);
 
+/* Part of the page that an included picture file covers (filbox), and
+   the part of the picture that is shown (filwin), both in plot units of
+   the page; the upper left corner is (x, y).
+   x, y: the upper left corner.
+   width, height: the size, at least 1.
+   Warnings: 1 for a negative corner; 2 for a size below 1 or, for filbox,
+             a box that leaves the page. */
 void filbox(int x, int y, int width, int height);
 void filwin(int x, int y, int width, int height);
+/* Colours of included picture files.
+   mode: "ALL" keeps all colours (default), "NONE" draws in the current
+         colour.
+   Warnings: 2 for an unknown mode. */
 void filclr(const char *mode);
-/* Kind of a file from its contents (1 BMP ... 12 placeable WMF, 0 unknown, -1 unreadable). */
+/* Finds the kind of a file from its first bytes.
+   name: the file name.
+   Returns: 1 BMP, 2 GIF, 3 TIFF, 4 PNG, 5 IMAG picture, 6 any other file,
+            7 CGM, 8 WMF, 9 HPGL, 10 PostScript, 11 PDF, 12 placeable WMF;
+            0 an empty file; -1 when the file cannot be read.
+   Warnings: 36 when the file cannot be opened. */
 int filtyp(const char *name);
-/* Picture size of an image file; returns its kind 1..5, 0 or -1. */
+/* Gives the size in pixels of a picture file.
+   name: the file name.
+   width, height: receive the picture size in pixels (0 for other files).
+   Returns: the kind of picture, 1 BMP, 2 GIF, 3 TIFF, 4 PNG, 5 IMAG; 0 a
+            file that is no picture; -1 when it cannot be read.
+   Warnings: 36 when the file cannot be opened. */
 int filsiz(const char *name, int *width, int *height);
 
 /* ---- Page -------------------------------------------------------------- */
 
+/* Chooses a page of a standard size. Call before tlvini. The names end in
+   "L" for landscape or "P" for portrait (the page turned by 90 degrees).
+   Sizes in 0.1 mm, landscape:
+   format: "DA4L", "DA4P" DIN A4 (2969 x 2099, the default); "DA3L",
+           "DA3P" A3 (4199 x 2969); "DA2L", "DA2P" A2 (5939 x 4199);
+           "DA1L", "DA1P" A1 (8409 x 5939); "DA0L", "DA0P" A0 (11889 x
+           8409); "USAL", "USAP" US A, letter (2789 x 2159); "USBL",
+           "USBP" US B (4319 x 2789); "USCL", "USCP" US C (5589 x 4319);
+           "USDL", "USDP" US D (8639 x 5589); "USEL", "USEP" US E (11179
+           x 8639); "HP4L", "HP4P" (2716 x 1899), "HP3L", "HP3P" (3989 x
+           2716), "HP2L", "HP2P" (5339 x 3359) and "HP1L", "HP1P" (7569 x
+           5339) the drawing areas of HPGL plotters of sheets A4 .. A1;
+           "KY4L", "KY4P" (2869 x 1999) and "PS4L", "PS4P" (2799 x 1949)
+           the printable areas of A4 on printers.
+   Warnings: 2 for an unknown format. */
 void setpag(const char *format);
+/* Sets a page of any size. Call before tlvini.
+   nx, ny: the width and height of the page in plot units (default 2970 x
+           2100, DIN A4 landscape).
+   Warnings: 2 for a size below 1. */
 void page(int nx, int ny);
+/* Turns the page on the output. Call before tlvini.
+   mode: "LAND" (or "COMI") the page as it is (default); "PORT" (or
+         "MOVI") the page turned by 90 degrees; "NONE" never turned, also
+         not on PostScript pages, where a landscape page is otherwise
+         turned to fit the paper.
+   Warnings: 2 for an unknown mode. */
 void pagmod(const char *mode);
+/* Chooses the origin of page coordinates.
+   origin: "TOP" the upper left corner, Y growing downwards (default);
+           "BOTT" the lower left corner, Y growing upwards.
+   Warnings: 2 for an unknown keyword. */
 void pagorg(const char *origin);
+/* Shifts the origin of the plot coordinates of all later drawing. Call at
+   level 1.
+   nx, ny: the new origin, in plot units from the page origin (default
+           0, 0). */
 void origin(int nx, int ny);
+/* Scales the whole plot on the output. Call before tlvini.
+   factor: the scaling factor, > 0 (default 1); it also sets sclmod
+           "DOWN".
+   Warnings: 2 for a factor that is not > 0. */
 void sclfac(double factor);
+/* How the page is scaled to a window or paper. Call before tlvini.
+   mode: "DOWN" (default) shrinks a page that does not fit and enlarges
+         none beyond its size times sclfac; "FULL" and "NONE" fit the page
+         to the window or paper.
+   Warnings: 2 for an unknown mode. */
 void sclmod(const char *mode);
+/* Chooses black or white as the background colour. Call before tlvini.
+   mode: "AUTO" (default) a white background on the paper-like outputs
+         (PS, EPS, PDF, SVG, ...) and a black one elsewhere; "REVE" a white
+         background with black drawing; "NORE", "ERAS" and "NOER" a black
+         background with white drawing.
+   Warnings: 2 for an unknown mode. */
 void scrmod(const char *mode);
+/* Starts a new page of a multi-page output (PDF, PostScript, CGM, ...);
+   raster pictures and screens are cleared. Call at level 1. */
 void newpag(void);
 
 /* ---- Output options ---------------------------------------------------- */
 
+/* Sets the resolution written into BMP files. Call before tlvini.
+   n: the resolution (default 2500 pixels per metre).
+   unit: "METE" pixels per metre, "INCH" pixels per inch.
+   option: "RESO", the only option.
+   Warnings: 2 for an unknown keyword. */
 void bmpmod(int n, const char *unit, const char *option);
+/* Makes the background of PNG (pngmod) or GIF (gifmod) pictures
+   transparent. Call before tlvini.
+   value: "ON" the background colour is transparent, "OFF" not (default).
+   option: "TRAN", the only option.
+   Warnings: 2 for an unknown keyword. */
 void pngmod(const char *value, const char *option);
 void gifmod(const char *value, const char *option);
+/* Chooses the head of HPGL files. Call before tlvini.
+   value: "STAN" the standard head (default), "ARIS" a short head for
+          plotters of that kind.
+   option: "PLOT", the only option.
+   Warnings: 2 for an unknown keyword. */
 void hpgmod(const char *value, const char *option);
+/* Switches the sending of buffered output at the end of each axis system
+   (endgrf) on or off.
+   value: "ON" sends the buffer (default), "OFF" keeps it until the end of
+          the plot or sendbf.
+   option: "SEND", the only option.
+   Warnings: 2 for an unknown keyword. */
 void bufmod(const char *value, const char *option);
+/* Chooses the version of CGM files. Call before tlvini.
+   version: 1 (default) or 4.
+   Warnings: 2 for another version. */
 void cgmver(int version);
+/* Sets the background colour of CGM files.
+   r, g, b: the red, green and blue parts, 0..1 each.
+   Warnings: 2 for a value outside 0..1. */
 void cgmbgd(double r, double g, double b);
+/* Names the pictures of CGM files (default "Picture 1", "Picture 2", ...).
+   name: the picture name. */
 void cgmpic(const char *name);
+/* Lets the output device draw thick lines or filled areas itself, rather
+   than the library drawing them as many thin lines.
+   value: "ON" the device draws them (default for both), "OFF" the
+          library.
+   option: "LINE" thick lines (linwid), "SHAD" filled areas and symbols.
+   Warnings: 2 for an unknown keyword. */
 void hwmode(const char *value, const char *option);
+/* Sets the position of the plot on PostScript paper. Call before tlvini.
+   nx, ny: the offset of the page's lower left corner from the paper's
+           corner, in plot units (default 75, 100: 7.5 mm and 10 mm). */
 void hworig(int nx, int ny);
+/* Sets the size of the paper of PostScript and PDF files. Call before
+   tlvini.
+   nw, nh: the paper width and height in plot units (default the page
+           size).
+   Warnings: 2 for a size below 1. */
 void hwpage(int nw, int nh);
+/* Scales the plot on PostScript paper. Call before tlvini.
+   factor: the scaling factor, > 0 (default 1).
+   Warnings: 2 for a factor that is not > 0. */
 void hwscal(double factor);
+/* Options of the device fonts of PostScript and PDF output.
+   mode: "NONE" (default), "GREE" Greek letters from the Symbol font,
+         "ITAL" italic letters from the italic fonts, "BOTH" both (these
+         four anywhere); "MULT" a multi-page PostScript file (default),
+         "SING" one page per file (these two before tlvini only).
+   Warnings: 2 for an unknown keyword. */
 void psmode(const char *mode);
+/* Writes a line of information (e.g. a title or author) into the comment
+   head of PostScript files. Call before tlvini.
+   text: the line of information.
+   option: "INFO", the only option.
+   Warnings: 2 for an unknown keyword; 53 when there is no memory for it. */
 void psmeta(const char *text, const char *option);
+/* Chooses how raster pictures store colours: through a palette or as true
+   colour. It picks no file format (metafl does). Call before tlvini.
+   format: "IND" a palette of 256 colour indices (default); "RGB" true
+           colour, three bytes a pixel (PPM is true colour always); "BIL"
+           a bilevel (black and white) picture in TIFF files, a palette
+           elsewhere.
+   Warnings: 2 for an unknown keyword. */
 void imgfmt(const char *format);
+/* Options of the pixel routines of image mode (wpixel, rpixls, ...).
+   mode: "IND" pixels are colour indices, one byte each (default); "RGB"
+         pixels are R, G, B values, three bytes each (rpixel gives
+         0x01BBGGRR); "TOP" blocks run from their top row down (default);
+         "BOT" blocks run from their bottom row up.
+   Warnings: 2 for an unknown keyword. */
 void imgmod(const char *mode);
+/* Part of the page where imgfin places the picture of image mode on
+   PostScript and PDF pages (default the whole page).
+   nx, ny: the upper left corner, in plot units.
+   nw, nh: the width and height, in plot units.
+   Warnings: 2 for a negative corner or a size below 1. */
 void imgbox(int nx, int ny, int nw, int nh);
+/* Part of a raster picture that is written into the file (default the
+   whole picture).
+   nx, ny: the upper left corner, in pixels.
+   nw, nh: the width and height, in pixels.
+   Warnings: 2 for a negative corner, a size below 1 or a part outside the
+             picture. */
 void imgclp(int nx, int ny, int nw, int nh);
+/* Size in pixels of the picture that image mode makes on PostScript and
+   PDF pages (default from the page size).
+   nw, nh: the width and height, in pixels.
+   Warnings: 2 for a size below 1. */
 void imgsiz(int nw, int nh);
+/* Makes one colour of the pictures placed on PostScript and PDF pages
+   transparent.
+   colour: the colour index shown as transparent; -1 none (default). */
 void imgtpr(int colour);
+/* Draws the plot into an existing window of another program instead of
+   opening a window of its own.
+   id: the identifier of the window, pixmap or widget.
+   kind: "WIND" a window, "PIXM" a pixmap, "WIDG" a widget, "NONE" the
+         library's own window again (default).
+   Warnings: 2 for an unknown keyword. */
 void setxid(int id, const char *kind);
 
 /* ---- Image mode, picture export and transparency ------------------------ */
 
-/* Image mode: between imgini and imgfin single pixels, rows and blocks of
-   the picture are read and written in pixel coordinates (origin top left).
-   On PostScript and PDF pages imgini makes a true-colour picture that
-   imgfin places on the page as one image. Data is one colour index per
-   pixel, or R, G, B bytes after imgmod("RGB"); blocks go downwards, or
-   upwards after imgmod("BOT"). */
+/* Starts image mode (imgini) and ends it (imgfin). In image mode single
+   pixels, rows and blocks of the picture are written and read in pixel
+   coordinates, (0, 0) the upper left pixel. It works on raster outputs
+   and screen windows; on PostScript and PDF pages imgini makes a
+   true-colour picture (of imgsiz pixels) that imgfin places on the page
+   (in imgbox) as one image.
+   Warnings: imgini: 54 when image mode is on already; 40 for an output
+             without pixels; 53 when there is no memory for the picture.
+             imgfin: 55 when image mode is not on. */
 void imgini(void);
 void imgfin(void);
+/* Sets one pixel in image mode; pixels outside the picture are left out.
+   nx, ny: the pixel's column and row.
+   colour: a colour index, or an explicit colour 0x01BBGGRR (intrgb).
+   Warnings: 55 outside image mode. */
 void wpixel(int nx, int ny, int colour);
+/* Writes a block of pixels in image mode; pixels outside the picture are
+   left out.
+   data: the pixels row by row, one byte each (a colour index), three
+         bytes each (R, G, B) after imgmod("RGB").
+   nx, ny: the pixel of the block's first row and column; the rows go
+           down from it, or up after imgmod("BOT").
+   nw, nh: the width and height of the block in pixels.
+   Warnings: 55 outside image mode. */
 void wpixls(const unsigned char *data, int nx, int ny, int nw, int nh);
+/* Writes pixels of one row in image mode; pixels outside the picture are
+   left out.
+   data: the pixels, one byte each (a colour index), three bytes each (R,
+         G, B) after imgmod("RGB").
+   nx, ny: the first pixel's column and row.
+   n: the number of pixels.
+   Warnings: 55 outside image mode. */
 void wpxrow(const unsigned char *data, int nx, int ny, int n);
-/* The colour of a pixel: an index, or 0x01BBGGRR after imgmod("RGB");
-   left unset outside the picture (warning 58). */
+/* Reads one pixel in image mode.
+   nx, ny: the pixel's column and row.
+   colour: receives its colour index, or 0x01BBGGRR after imgmod("RGB").
+   Warnings: 55 outside image mode; 58 for a pixel outside the picture
+             (colour is then left unset). */
 void rpixel(int nx, int ny, int *colour);
-
+/* Reads a block of pixels (rpixls) or pixels of one row (rpxrow) in image
+   mode.
+   data: receives the pixels row by row, one byte each, three (R, G, B)
+         after imgmod("RGB").
+   nx, ny: the first pixel's column and row; the rows of a block go down
+           from it, or up after imgmod("BOT").
+   nw, nh: the width and height of the block in pixels.
+   n: the number of pixels of the row.
+   Warnings: 55 outside image mode. */
 void rpixls(char *data, int nx, int ny, int nw, int nh);
 void rpxrow(char *data, int nx, int ny, int n);
-/* The picture of a raster output written while the plot goes on: expimg
-   with "TIFF", "IMAG", "PDF", "PNG", "PPM", "BMP", "GIF" or "PS". */
+/* Writes the picture of a raster output or screen window, as drawn so
+   far, into a picture file while the plot goes on. rtiff, rpng, rppm,
+   rbmp and rgif write one format each.
+   file: the name of the picture file (an existing file is handled as
+         filmod says).
+   format: "TIFF", "PNG", "GIF", "BMP", "PPM", "IMAG" (the library's own
+           picture file), "PDF" or "PS" (the picture on a page).
+   Warnings: 40 when the output has no pixels; 2 for an unknown format; 36
+             when the file cannot be written. */
 void expimg(const char *file, const char *format);
 void rtiff(const char *file);
 void rpng(const char *file);
 void rppm(const char *file);
 void rbmp(const char *file);
 void rgif(const char *file);
-/* The whole picture of a raster output saved as an IMAG file, and loaded
-   back into the picture. */
+/* Saves the whole picture of a raster output or screen window as an IMAG
+   file (rimage), and loads such a file back into the picture (wimage).
+   file: the name of the IMAG file.
+   Warnings: 40 when the output has no pixels; 36 when the file cannot be
+             opened; 53 without memory; 56 for a file of another format or
+             size. */
 void rimage(const char *file);
 void wimage(const char *file);
-/* TIFF resolution ("RESO", unit "INCH" or "CM"); origin and part of a TIFF
-   file shown by wtiff. */
+/* Sets the resolution written into TIFF files. Call before tlvini.
+   n: the resolution in pixels per unit, at least 1.
+   unit: "INCH" pixels per inch, "CM" pixels per centimetre.
+   key: "RESO", the only key.
+   Warnings: 2 for an unknown keyword or n below 1. */
 void tifmod(int n, const char *unit, const char *key);
+/* Sets the position at which wtiff places a TIFF file in the picture.
+   nx, ny: the upper left corner in pixels (default 0, 0).
+   Warnings: 2 for a negative position. */
 void tiforg(int nx, int ny);
+/* Chooses the part of a TIFF file that wtiff shows (default the whole
+   file).
+   nx, ny: the upper left corner of the part, in pixels of the file.
+   nw, nh: the width and height of the part, in pixels.
+   Warnings: 2 for a negative corner or a size below 1. */
 void tifwin(int nx, int ny, int nw, int nh);
-/* Transparency of true-colour raster output: tprval sets the opacity
-   (0..1), tprini ... tprfin draw a group into a layer that is composited
-   onto the picture at its end, tprmod sets "NOAU"/"AUTO" ("FIGU") and
-   "OPAQ"/"NOOP" ("BACK"). */
+/* Starts (tprini) and ends (tprfin) a transparency group on a true-colour
+   raster output (imgfmt("RGB")): what is drawn in between goes into a
+   layer that is blended onto the picture with the opacity of tprval when
+   the group ends. Not between imgini and imgfin.
+   Warnings: 169 for an output without pixels; 170 for a picture that is
+             not true colour; 171 when a group is open already (tprini);
+             174 when no group is open (tprfin); 172 in image mode. */
 void tprini(void);
 void tprfin(void);
+/* Options of transparency.
+   mode: with "FIGU": "NOAU" (default) only transparency groups are
+         transparent, "AUTO" each figure of the routines that draw many
+         parts (curves, surfaces, ...) becomes a group of its own; with
+         "BACK": "OPAQ" (default) or "NOOP" whether the background of the
+         layer is opaque.
+   key: "FIGU" or "BACK" (tlvini resets "FIGU", "BACK" holds).
+   Warnings: 2 for an unknown keyword. */
 void tprmod(const char *mode, const char *key);
+/* Sets the opacity of the following drawing of a transparency group.
+   x: the opacity, 0 (invisible) .. 1 (opaque, default).
+   Warnings: 2 for a value outside 0..1; 169 or 170 as for tprini. */
 void tprval(double x);
 
 /* ---- Lines ------------------------------------------------------------- */
 
-/* Line between two points of the page (plot units). */
+/* Draws a straight line between two points of the page in the current
+   line style, width and colour.
+   nx1, ny1: the start point, in plot units of the page.
+   nx2, ny2: the end point, in plot units of the page. */
 void line(int nx1, int ny1, int nx2, int ny2);
-/* Frame of the page. */
+/* Draws a frame along the border of the page. */
 void pagera(void);
-/* Flushes buffered output. */
+/* Sends the buffered output to the device at once: a screen window shows
+   what was drawn so far (winupd does the same). */
 void sendbf(void);
 void winupd(void);
-/* Built-in line styles 0..7 and their shortcuts. */
+/* Chooses a built-in line style for the following lines (default solid).
+   n: 0 solid, 1 dotted, 2 dashed, 3 chain dashed, 4 chain dotted, 5 dashed
+      medium, 6 dotted long, 7 dashed long.
+   Warnings: 2 for n outside 0..7. */
 void lintyp(int n);
+
+/* Chooses a built-in line style by name: solid, dot (dotted), dash
+   (dashed), chndsh (chain dashed), chndot (chain dotted), dashm (dashed
+   medium), dotl (dotted long) and dashl (dashed long) are the styles 0 .. 7
+   of lintyp. */
 void solid(void);
 void dot(void);
 void dash(void);
@@ -255,103 +662,310 @@ void chndot(void);
 void dashm(void);
 void dotl(void);
 void dashl(void);
-/* User dash pattern of n (1..10) element lengths in plot units. */
+/* Defines a line style of one's own: the lengths of dashes and gaps, in
+   turn, repeated along the line.
+   elements: the lengths, in plot units (each at least 1), starting with a
+             dash.
+   n: the number of lengths, 1..10.
+   Warnings: 2 for n outside 1..10 or a length below 1. */
 void myline(const int *elements, int n);
-/* Colours of the dashes of a dashed line. */
+/* Gives the dashes of a dashed line colours of their own, in turn.
+   colours: the colour indices of the dashes.
+   n: the number of colours, 0..10 (0 switches it off, the default).
+   Warnings: 2 for n outside 0..10 or a negative colour. */
 void linclr(const int *colours, int n);
 
+/* Sets one line style of the cycle that curve goes through for the curves
+   of an axis system (see chncrv).
+   index: the position in the cycle, 1..30.
+   style: the line style 0..7 of lintyp (default: the styles in turn).
+   Warnings: 2 for a value out of range. */
 void lincyc(int index, int style);
+/* Sets the spacing of the lines of multi-line titles and pie labels.
+   factor: the distance of the lines as a factor of the character height
+           (default 1.5). */
 void linesp(double factor);
+/* Switches smoothing (anti-aliasing) of lines on screens and raster
+   pictures.
+   onoff: "ON" or "OFF" (default).
+   mode: "SMOO", the only mode.
+   Warnings: 2 for an unknown keyword. */
 void linmod(const char *onoff, const char *mode);
+/* Sets the width of the following lines.
+   width: the line width in plot units, 1..32000 (default 1, the thinnest
+          line of the device).
+   Warnings: 2 for a width outside 1..32000. */
 void linwid(int width);
+/* Sets the width of the following lines as a real number, for widths
+   finer than a plot unit on devices that draw them (PDF, PostScript,
+   SVG, ...).
+   width: the line width in plot units, > 0 and up to 32000.
+   Warnings: 2 for a width outside that range. */
 void penwid(double width);
+/* Chooses the ends of wide lines.
+   cap: "LONG" square ends reaching beyond the end points by half the
+        width (default), "CUT" square ends at the end points, "ROUN" round
+        ends.
+   Warnings: 2 for an unknown keyword. */
 void lncap(const char *cap);
+/* Chooses the corners where wide lines meet.
+   join: "TRUN" cut-off corners (default), "SHAR" sharp (mitred) corners,
+         "ROUN" round corners.
+   Warnings: 2 for an unknown keyword. */
 void lnjoin(const char *join);
+/* Sets the miter limit of sharp corners of lnjoin("SHAR"): corners longer
+   than the limit are cut off.
+   limit: the ratio of the corner length to the line width, at least 1
+          (default 2).
+   Warnings: 2 for a limit below 1. */
 void lnmlt(double limit);
 
 /* ---- Colours ----------------------------------------------------------- */
 
-/* Colour table: "SMAL", "RAIN", "SPEC", "GREY", "RRAI", "RSPE", "RGRE", "VGA", "TEMP". */
+/* Loads a predefined colour table of 256 entries (default "RAIN"; index 0
+   is the background, the last index the foreground).
+   kind: "RAIN" rainbow colours, "SPEC" a spectrum, "GREY" grey shades,
+         "RRAI", "RSPE" and "RGRE" those reversed, "SMAL" a small table of
+         the eight named colours, "VGA" the 16 colours of VGA, "TEMP"
+         colours of temperatures (blue to red).
+   Warnings: 2 for an unknown keyword. */
 void setvlt(const char *kind);
-/* Named colour: "WHIT", "RED", ..., "FORE", "BACK", "GRAY", "HALF". */
+/* Sets the current colour by name.
+   name: "BLAC", "RED", "GREE", "BLUE", "CYAN", "YELL", "ORAN", "MAGE",
+         "WHIT"; "FORE" the foreground colour (default), "BACK" the
+         background colour, "GRAY" a middle grey, "HALF" the mean of the
+         current and the background colour.
+   Warnings: 2 for an unknown name. */
 void color(const char *name);
 
+/* Sets the part of the colour table that colour scales (colour bars,
+   shaded surfaces and contours) use.
+   first, last: the first and last colour index, 0..255 (default 1 and
+                the index below the foreground).
+   Warnings: 2 for an index outside 0..255. */
 void colran(int first, int last);
+/* Sets one colour of the cycle that curve goes through for the curves of
+   an axis system (see chncrv).
+   index: the position in the cycle, 1..30.
+   colour: the colour index or explicit colour (default: the named colours
+           in turn).
+   Warnings: 2 for a value out of range. */
 void clrcyc(int index, int colour);
+/* Chooses how screen windows get their colours on displays with a colour
+   map. Call before tlvini.
+   mode: "NONE" (default), "FULL" or "CONT"; true-colour displays ignore
+         it.
+   Warnings: 2 for an unknown keyword. */
 void clrmod(const char *mode);
-/* Saves ("SAVE") or loads ("LOAD") the colour table. */
+/* Saves the current colour table to a file, or loads one, as 256 lines
+   of red, green and blue values 0..1.
+   name: the file name (an existing file is handled as filmod says).
+   mode: "SAVE" or "LOAD".
+   Warnings: 2 for an unknown mode; 36 when the file cannot be opened or
+             written; a numbered message for a damaged file. */
 void vltfil(const char *name, const char *mode);
-/* Explicit colour value of components 0..1 (-1 outside 0..1). */
+/* Makes an explicit colour value, which every routine with a colour
+   argument takes in place of a colour index.
+   r, g, b: the red, green and blue parts, 0..1 each.
+   Returns: the colour value 0x01BBGGRR; -1 for a part outside 0..1. */
 int intrgb(double r, double g, double b);
-/* Nearest colour-table index. */
+/* Finds the index of the colour table nearest to a colour.
+   r, g, b: the red, green and blue parts, 0..1 each.
+   Returns: the colour index; -1 for a part outside 0..1.
+   Warnings: 2 for a part outside 0..1. */
 int indrgb(double r, double g, double b);
 
+/* Sets the current colour by its red, green and blue parts.
+   r, g, b: the parts, 0..1 each.
+   Warnings: 2 for a part outside 0..1. */
 void setrgb(double r, double g, double b);
+/* Sets the current colour by index or explicit value.
+   colour: a colour index 0..255 or an explicit colour of intrgb.
+   Warnings: 2 for a negative value. */
 void setclr(int colour);
+/* Changes one entry of the colour table.
+   index: the colour index, 0..255.
+   r, g, b: the red, green and blue parts, 0..1 each.
+   Warnings: 2 for an index or part out of range. */
 void setind(int index, double r, double g, double b);
+/* Loads a colour table of one's own: the first n entries of the table
+   are replaced (before tlvini: for the next plot).
+   r, g, b: the red, green and blue parts of the entries, 0..1 each.
+   n: the number of entries, 1..256.
+   Warnings: 2 for n outside 1..256 or a part outside 0..1. */
 void myvlt(const double *r, const double *g, const double *b, int n);
+/* Swaps the background and foreground colours of the colour table. */
 void revscr(void);
+/* Converts a colour from hue, saturation and value to red, green and
+   blue.
+   h: the hue in degrees, 0..360.
+   s, v: the saturation and value, 0..1.
+   r, g, b: receive the red, green and blue parts, 0..1.
+   Warnings: 2 for a value out of range. */
 void hsvrgb(double h, double s, double v, double *r, double *g, double *b);
+/* Converts a colour from red, green and blue to hue, saturation and
+   value.
+   r, g, b: the red, green and blue parts, 0..1.
+   h, s, v: receive the hue in degrees (0..360), the saturation and the
+            value (0..1).
+   Warnings: 2 for a value out of range. */
 void rgbhsv(double r, double g, double b, double *h, double *s, double *v);
-/* Device keyword in use. */
+/* Gives the output format of the plot.
+   Returns: the keyword of metafl as given, in capitals (e.g. "PDF"). */
 const char *getmfl(void);
 
 /* ---- Figures, symbols and patterns ------------------------------------- */
 
-/* Polygon of n integer page points: outline and fill by the area mode. */
+/* Draws a polygon of page points: its outline (unless noarln) and its
+   filling in the current shading pattern (shdpat).
+   nx, ny: the corners, in plot units of the page.
+   n: number of corners.
+   Warnings: 53 when there is no memory. */
 void areaf(const int *nx, const int *ny, int n);
-/* Marker symbol n (0..23) centred at a page point. */
+/* Draws a marker symbol centred at a page point, in the size of hsymbl
+   and the rotation of symrot.
+   n: the symbol number, 0..23 (16..21 and 23 are filled shapes), or a
+      user symbol.
+   nx, ny: the centre, in plot units of the page.
+   Warnings: 2 for an unknown symbol; 193 for a centre outside the page. */
 void symbol(int n, int nx, int ny);
-/* Arc or ellipse with half axes r1, r2 from start to end degrees, turned
-   by rotation degrees. */
+/* Draws an elliptic arc (or a whole ellipse), closed and filled like
+   areaf when the shading pattern fills.
+   nx, ny: the centre, in plot units of the page.
+   r1, r2: the half axes in X and Y direction, in plot units.
+   start, end: the start and end angle in degrees, counter-clockwise from
+               the X axis.
+   rotation: the turn of the ellipse in degrees, counter-clockwise. */
 void arcell(int nx, int ny, int r1, int r2, double start, double end, double rotation);
 
+/* Draws a circle, filled in the current shading pattern.
+   nx, ny: the centre, in plot units of the page.
+   nr: the radius, in plot units. */
 void circle(int nx, int ny, int nr);
-/* Centre and radius of the circle through three points. */
+/* Finds the centre and radius of the circle through three points.
+   x1, y1, x2, y2, x3, y3: the three points.
+   xm, ym: receive the centre.
+   r: receives the radius.
+   Warnings: 102 for points on one line (the results are then unset). */
 void circ3p(double x1, double y1, double x2, double y2, double x3, double y3, double *xm, double *ym,
             double *r);
-/* Step length of arcs in plot units (1..10000). */
+/* Sets the step along arcs and circles: they are drawn as polygons with
+   sides of this length.
+   n: the step in plot units, 1..10000 (default 1 mm).
+   Warnings: 2 for n outside 1..10000. */
 void circsp(int n);
-/* Outlined (and filled by the area mode) rectangle. */
+/* Draws a rectangle: its outline, and its filling in the current shading
+   pattern.
+   nx, ny: the upper left corner, in plot units of the page.
+   nw, nh: the width and height, in plot units.
+   Warnings: 2 for a width or height of 0. */
 void rectan(int nx, int ny, int nw, int nh);
-/* Rectangle filled in a colour value. */
+/* Fills a rectangle in a colour (without outline); the current colour
+   stays.
+   nx, ny: the upper left corner, in plot units of the page.
+   nw, nh: the width and height, in plot units.
+   colour: the colour index or explicit colour. */
 void recfll(int nx, int ny, int nw, int nh, int colour);
-/* Filled rectangle of nb x nh centred at a page point. */
+/* Fills a rectangle centred at a page point in a colour, e.g. to plot a
+   data point as a box; the current colour stays.
+   nx, ny: the centre, in plot units of the page.
+   nb, nh: the width and height, in plot units.
+   colour: the colour index or explicit colour. */
 void point(int nx, int ny, int nb, int nh, int colour);
-/* Filled ring sector between radii nr1 and nr2 from a1 to a2 degrees. */
+/* Fills a sector of a ring in a colour.
+   nx, ny: the centre, in plot units of the page.
+   nr1, nr2: the inner and outer radius, in plot units (nr1 = 0 for a pie
+             sector).
+   a1, a2: the start and end angle in degrees, counter-clockwise from the
+           X axis.
+   colour: the colour index or explicit colour.
+   Warnings: 51 for an outer radius below 1; 1 for a negative inner
+             radius; 7 for nr1 > nr2; 8 for a1 >= a2; 2 for angles too
+             large to draw. */
 void sector(int nx, int ny, int nr1, int nr2, double a1, double a2, int colour);
-/* np points of the Bezier curve of n (2..21) control points. */
+/* Computes points of the Bezier curve of control points (it draws
+   nothing; plot the points with curve).
+   x, y: the control points.
+   n: the number of control points, 2..21.
+   xp, yp: receive the points of the curve, from the first to the last
+           control point.
+   np: the number of points to compute, 2..32000.
+   Warnings: 2 for n or np out of range. */
 void bezier(const double *x, const double *y, int n, double *xp, double *yp, int np);
-/* Fills the page with a colour. */
+/* Fills the whole page with a colour; the current colour stays.
+   colour: the colour index or explicit colour.
+   Warnings: 2 for a negative colour. */
 void pagfll(int colour);
-/* Shading pattern: a number 0..17 of the table, or a pattern code
-   angle * 1000 + type * 100 + density * 10 + cross. */
+/* Chooses the shading pattern of filled areas (default 0, empty).
+   n: 0..17 a pattern of the table (0 empty, 16 solid, the others hatching
+      at various angles and densities), or a code of mypat, angle * 1000 +
+      type * 100 + density * 10 + cross.
+   Warnings: 2 for a negative n. */
 void shdpat(int n);
+/* Defines a hatching pattern of one's own.
+   angle: the angle of the hatch lines in degrees, 0..179.
+   type: 0 no filling, 1..7 the kind of hatching (lines, groups of lines,
+         ...).
+   density: 0..9, from the output's own spacing to denser hatching.
+   cross: 1 adds lines at right angles (a cross hatch), 0 not.
+   Warnings: 2 for a value out of range. */
 void mypat(int angle, int type, int density, int cross);
-/* Factor of the hatch spacing of patterns (> 0). */
+/* Scales the spacing of hatch lines.
+   factor: the factor, > 0 (default 1).
+   Warnings: 2 for a factor that is not > 0. */
 void shdfac(double factor);
-/* Characters of outline fonts (and TrueType fonts) are drawn filled. */
+/* Draws the characters of outline fonts (helve, serif, ...) and TrueType
+   fonts filled instead of as outlines. */
 void shdcha(void);
 
+/* Sets one pattern of the cycle that the shaded areas of curves, bars
+   and pies go through.
+   index: the position in the cycle, 1..30.
+   pattern: the pattern of shdpat or mypat (0..180000).
+   Warnings: 2 for a value out of range. */
 void patcyc(int index, int pattern);
-/* No outlines of filled areas. */
+/* Draws filled areas without their outlines (default: with). */
 void noarln(void);
 /* ---- Character codes, stroke fonts and alphabets ----------------------- */
 
-/* Encoding of texts: "STAN", "ISO1", "ISO2", "ISO3", "ISO5", "KOI8", "UTF8"
-   or "ISO7". */
+/* Chooses the character code of texts passed to the text routines.
+   option: "STAN" the standard code (ASCII, default), "ISO1" Latin-1
+           (ISO 8859-1), "ISO2" Latin-2, "ISO3" Latin-3, "ISO5" Cyrillic,
+           "ISO7" Greek, "KOI8" Cyrillic KOI8-R, "UTF8" UTF-8.
+   Warnings: 2 for an unknown keyword. */
 void chacod(const char *option);
-/* Shift character of national letters for "GERM", "DANI", "SPAN", "FREN",
-   "ACUT", "GRAV", "CIRC" or "TURK" (the first character of the text). */
+/* Defines a shift character for national letters: in texts, the shift
+   character before a letter gives the letter of that language or accent
+   (e.g. with "GERM" the umlauts and the sharp s).
+   option: "GERM" German, "DANI" Danish, "SPAN" Spanish, "FREN" French,
+           "TURK" Turkish letters; "ACUT", "GRAV" and "CIRC" the acute,
+           grave and circumflex accents.
+   character: the shift character (the first character of the text).
+   Warnings: 2 for an unknown keyword; 57 for a character used by another
+             option already. */
 void eushft(const char *option, const char *character);
-/* Writes n code points as UTF-8 into buffer (nmax bytes with the terminating
-   zero); returns the bytes written, or -1. */
+/* Writes code points (Unicode) as UTF-8 text.
+   codes: the code points.
+   n: number of code points.
+   buffer: receives the UTF-8 text with a terminating zero.
+   nmax: room in buffer, in bytes, the terminating zero included.
+   Returns: the number of bytes written; -1 when they do not fit or a code
+            point is too large (with a message). */
 int intutf(const int *codes, int n, char *buffer, int nmax);
-/* Decodes UTF-8 text into at most n code points; returns the count without
-   trailing blanks, or -1 / -2 on errors. */
+/* Decodes UTF-8 text into code points (Unicode).
+   text: the UTF-8 text.
+   codes: receives the code points.
+   n: room in codes.
+   Returns: the number of code points without trailing blanks; -1 for text
+            that is not UTF-8, -2 when codes is too small (with a
+            message). */
 int utfint(const char *text, int *codes, int n);
 
-/* Stroke fonts. */
+/* Chooses a stroke font of the library for the following text. tlvalf is
+   the default, a simple one-stroke font; simplx a simple font, complx and
+   duplx fonts of double strokes, triplx one of triple strokes, gothic a
+   gothic font; helve, helves, helvet and serif outline fonts (Helvetica
+   like, its variants, and a serif font), drawn filled after shdcha. */
 void tlvalf(void);
 void complx(void);
 void simplx(void);
@@ -363,341 +977,871 @@ void helves(void);
 void helvet(void);
 void serif(void);
 
-/* Base alphabet: "STAN", "GREE", "MATH", "ITAL", "SCRI" or "RUSS". */
+/* Chooses the base alphabet of texts.
+   option: "STAN" standard Latin letters (default), "GREE" Greek, "MATH"
+           mathematical symbols, "ITAL" italics, "SCRI" script, "RUSS"
+           Cyrillic.
+   Warnings: 2 for an unknown keyword. */
 void basalf(const char *option);
-/* Name of the base alphabet ("STANDARD", "GREEK", ...). */
+/* Gives the name of the base alphabet.
+   Returns: "STANDARD", "GREEK", "MATHEMATIC", "ITALIC", "SCRIPT" or
+            "RUSSIAN". */
 const char *getalf(void);
-/* Switches the mixed-alphabet control characters on. */
+/* Switches mixed alphabets on: the shift characters of smxalf switch to
+   another alphabet inside a text, and the control characters of setmix
+   write exponents and indices (default off). */
 void mixalf(void);
-/* Shift characters of the first slot holding an alphabet; c1 and c2 receive
-   one character each (at least 2 bytes); returns the slot 1..6 or 0. */
+/* Finds the shift characters of an alphabet defined with smxalf.
+   option: the alphabet, "STAN", "GREE", "MATH", "ITAL", "SCRI", "RUSS" or
+           "INST" (the instruction alphabet).
+   c1, c2: receive its shift-in and shift-out characters (blanks when it
+           is not defined).
+   Returns: the shift slot 1..6 of the alphabet; 0 when it has none.
+   Warnings: 2 for an unknown keyword. */
 int gmxalf(const char *option, char *c1, char *c2);
-/* Defines shift slot n (1..6): alphabet ("STAN", ..., "RUSS", "INST") with
-   its shift-in and shift-out characters. */
+/* Defines a shift slot of mixed alphabets (mixalf): in texts the shift-in
+   character switches to the alphabet, the shift-out character back.
+   option: the alphabet, "STAN", "GREE", "MATH", "ITAL", "SCRI", "RUSS" or
+           "INST" (the instruction alphabet, for commands inside texts).
+   c1, c2: the shift-in and shift-out characters (the first character of
+           each text).
+   n: the slot, 1..6.
+   Warnings: 2 for an unknown keyword or n outside 1..6; 19 for the base
+             alphabet. */
 void smxalf(const char *option, const char *c1, const char *c2, int n);
 
 /* ---- Text output -------------------------------------------------------- */
 
-/* Plots a string with (nx, ny) as the upper left corner of its first
-   character, justified by txtjus; (999, 999) continues after the previous
-   string. */
+/* Plots a text on the page in the current font, height, angle and
+   colour.
+   text: the text.
+   nx, ny: the upper left corner of the first character, in plot units of
+           the page (or the point that txtjus chooses); 999, 999 continues
+           after the text plotted last. */
 void messag(const char *text, int nx, int ny);
-/* Length of a string in plot units (0 for an empty or blank string). */
+/* Measures the length of a text as messag would plot it.
+   text: the text.
+   Returns: the length in plot units; 0 for an empty or blank text. */
 int nlmess(const char *text);
-/* Character height in plot units, 1..10000. */
+/* Sets the character height of texts.
+   n: the height in plot units, 1..10000 (default 36).
+   Warnings: 2 for n outside 1..10000. */
 void height(int n);
-/* Text angle in degrees, counter-clockwise. */
+/* Sets the angle of texts.
+   n: the angle in degrees, counter-clockwise (default 0). */
 void angle(int n);
-/* Justification of messag: "LEFT", "CENT", "RIGH" (horizontal) or "TOP",
-   "MIDD", "BOTT" (vertical); one call sets one of the two. */
+/* Sets how messag places a text at its point. One call sets the
+   horizontal or the vertical placing.
+   option: horizontal: "LEFT" the point is the text's left end (default),
+           "CENT" its middle, "RIGH" its right end; vertical: "TOP" the
+           point is the top of the characters (default), "MIDD" their
+           middle, "BOTT" their bottom.
+   Warnings: 2 for an unknown keyword. */
 void txtjus(const char *option);
-/* Background colour of strings; -1 none. */
+/* Fills the box behind each text in a colour.
+   colour: the colour index or explicit colour; -1 none (default).
+   Warnings: 2 for a value below -1. */
 void txtbgd(int colour);
-/* Character slant in degrees, -60..60. */
+/* Slants the characters of texts.
+   a: the slant in degrees, -60..60 (default 0, upright).
+   Warnings: 2 for a slant outside -60..60. */
 void chaang(double a);
-/* Additional character spacing in units of the character height. */
+/* Adds space between the characters of texts.
+   x: the space as a factor of the character height (default 0; negative
+      values move characters closer). */
 void chaspc(double x);
-/* Character width factor, 0 < f < 2. */
+/* Sets the width of characters.
+   f: the width factor, between 0 and 2 (default 1).
+   Warnings: 2 for a factor outside that range. */
 void chawth(double f);
-/* Rotation of symbols in degrees. */
+/* Turns the marker symbols (symbol, curve symbols).
+   x: the angle in degrees, counter-clockwise (default 0). */
 void symrot(double x);
-/* Fixed character spacing with a factor > 0. */
+/* Gives all characters the same width (like a typewriter).
+   factor: the width of a character as a factor of the character height,
+           > 0.
+   Warnings: 2 for a factor that is not > 0. */
 void fixspc(double factor);
-/* Frame thickness around messages; 0 none. */
+/* Draws frames around the texts of messag.
+   n: the thickness of the frame in plot units; 0 no frame (default). */
 void frmess(int n);
-/* Page header line: c1, date, time, library version, c2; iopt 1..4 the
-   corner (lower left, lower right, upper right, upper left; negative: the
-   date month first), idir 0 horizontal, 1 vertical. */
+/* Plots a header line at a corner of the page: c1, the date, the time,
+   the library version and c2.
+   c1, c2: the texts before and after the date and version.
+   iopt: the corner, 1 lower left, 2 lower right, 3 upper right, 4 upper
+         left; negative: the same corner with the date as month/day/year.
+   idir: 0 a horizontal line, 1 a vertical one.
+   Warnings: 2 for a value out of range (then the first corner or a
+             vertical line). */
 void paghdr(const char *c1, const char *c2, int iopt, int idir);
 
-/* Size factor and baseline shift of exponents and indices. */
+/* Sets the size of exponents and indices (setexp) and how far they are
+   shifted up or down (setbas).
+   x: a factor of the character height (defaults: size 0.8, shift 0.6).
+   Warnings: 2 for a value that is not finite. */
 void setexp(double x);
 void setbas(double x);
-/* Control character c of mixed alphabets for "EXP", "IND", "RES", "LEG" or
-   "TEX"; newmix takes "^", "_" and "%" for EXP, IND and RES. */
+/* Sets a control character of mixed alphabets (mixalf); newmix makes
+   "^", "_" and "%" the characters of "EXP", "IND" and "RES".
+   c: the character (the first of the text).
+   option: "EXP" begins an exponent (default "["), "IND" an index (default
+           "]"), "RES" goes back to the base line (default "$"), "LEG" ends
+           a line of multi-line texts (default "/"), "TEX" begins a formula
+           command (default a backslash).
+   Warnings: 2 for an unknown keyword or an empty text. */
 void setmix(const char *c, const char *option);
 void newmix(void);
-/* Number output: format "FLOA", "EXP", "FEXP", "LOG" or "XEXP"; mode of the
-   decimal character ("POIN", "COMM"), group character ("NONE", "SPAC",
-   "POIN", "COMM"), sign ("NONE", "SPAC", "PLUS") and digit widths ("NOEQ",
-   "EQUA"); number plots x with ndig decimals (-1..100) at a page point,
-   nlnumb gives its length in plot units. */
+/* Sets the format of the numbers that number plots.
+   option: "FLOA" decimal numbers (default), "EXP" with an exponent
+           (1.5*10^3), "FEXP" with an "E" exponent (1.5E+03), "LOG" the
+           power of ten of the number, "XEXP" with an "x" before the power.
+   Warnings: 2 for an unknown keyword. */
 void numfmt(const char *option);
+/* Sets the characters of plotted numbers.
+   cdec: the decimal character, "POIN" a point (default) or "COMM" a
+         comma.
+   cgrp: the character between groups of three digits, "NONE" (default),
+         "SPAC", "POIN" or "COMM".
+   csign: the sign of positive numbers, "NONE" (default), "SPAC" a blank,
+          "PLUS" a plus.
+   cequal: "NOEQ" digits of their own widths (default), "EQUA" all digits
+           of the same width.
+   Warnings: 2 for an unknown keyword. */
 void numode(const char *cdec, const char *cgrp, const char *csign, const char *cequal);
+/* Plots a number (number), or measures its length as plotted (nlnumb).
+   x: the number.
+   ndig: decimals after the point, 0..100; -1 an integer without a point.
+   nx, ny: the upper left corner, in plot units of the page (999, 999
+           continues after the text plotted last).
+   Returns: nlnumb: the length in plot units.
+   Warnings: 2 for ndig outside -1..100. */
 void number(double x, int ndig, int nx, int ny);
 int nlnumb(double x, int ndig);
 
 /* ---- Formulas ------------------------------------------------------------ */
 
-/* Formula mode "ON" or "OFF": with it on, every string the text routines
-   plot or measure is a formula in a TeX-like syntax ($ math mode, ^ and _
-   exponents and indices, braces, commands after the formula control
-   character of setmix, a backslash by default). */
+/* Switches formula mode on or off (default off). With it on, every text
+   that the text routines plot or measure is a formula in a TeX-like
+   syntax: $ for math mode, ^ and _ for exponents and indices, braces for
+   groups, and commands (\frac, \sqrt, \alpha, ...) after the control
+   character of setmix("TEX"), a backslash by default.
+   option: "ON" or "OFF".
+   Warnings: 2 for an unknown keyword. */
 void texmod(const char *option);
-/* Formula options: "LIMI" (limits above and below the big operators) and
-   "ITAL" (letters of math mode in italics) take "ON" or "OFF"; "BRAC"
-   (delimiters in the standard or mathematical alphabet) takes "STAN" or
-   "VECT". */
+/* Options of formulas.
+   value: "ON" or "OFF" for "LIMI" and "ITAL"; "STAN" or "VECT" for
+          "BRAC".
+   option: "LIMI" limits above and below big operators (sums, integrals)
+           rather than beside them; "ITAL" letters of math mode in
+           italics; "BRAC" delimiters (brackets, braces) drawn from the
+           standard alphabet ("STAN") or as vector outlines ("VECT").
+   Warnings: 2 for an unknown keyword. */
 void texopt(const char *value, const char *option);
-/* Formula values: "EXP" size factor of scripts, "H1BR" and "H2BR" inner and
-   outer space of delimiters (units of a fifth of the height), "VBRA" and
-   "WBRA" height and width factors of delimiters (> 0), "OPER" factor of the
-   space around operator characters. */
+/* Sizes and spaces of formulas.
+   x: the value of the option.
+   option: "EXP" the size factor of exponents and indices; "H1BR" and
+           "H2BR" the inner and outer space of delimiters, in fifths of the
+           character height; "VBRA" and "WBRA" the height and width factors
+           of delimiters (> 0); "OPER" the factor of the space around
+           operator characters.
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void texval(double x, const char *option);
 
 /* ---- Device fonts -------------------------------------------------------- */
 
-/* Selects one of the 35 standard PostScript fonts by name (any case) for
-   PostScript, EPS, PDF and SVG output, and the Times fonts for IPE output;
-   the standard alphabet is then drawn by the output device. */
+/* Selects one of the 35 standard PostScript fonts for PostScript, EPS, PDF
+   and SVG output (IPE output: only the Times fonts); the standard
+   alphabet is then drawn by the output device.
+   name: the font's name in any case: "Times-Roman", "Times-Bold",
+         "Times-Italic", "Times-BoldItalic", "Helvetica", "Helvetica-Bold",
+         "Helvetica-Oblique", "Helvetica-BoldOblique", "Helvetica-Narrow",
+         "Helvetica-Narrow-Bold", "Helvetica-Narrow-Oblique",
+         "Helvetica-Narrow-BoldOblique", "Courier", "Courier-Bold",
+         "Courier-Oblique", "Courier-BoldOblique", "AvantGarde-Book",
+         "AvantGarde-Demi", "AvantGarde-BookOblique",
+         "AvantGarde-DemiOblique", "Bookman-Light", "Bookman-LightItalic",
+         "Bookman-Demi", "Bookman-DemiItalic", "NewCenturySchlbk-Roman",
+         "NewCenturySchlbk-Italic", "NewCenturySchlbk-Bold",
+         "NewCenturySchlbk-BoldItalic", "Palatino-Roman", "Palatino-Italic",
+         "Palatino-Bold", "Palatino-BoldItalic", "ZapfChancery-MediumItalic",
+         "ZapfDingbats", "Symbol".
+   Warnings: 49 for an output without these fonts; 192 for another name
+             (Times-Roman is taken). */
 void psfont(const char *name);
 /* Selects the device's own font: Times-Roman on PostScript, PDF, SVG and
-   IPE output, the Windows font "Times New Roman" on WMF and EMF output,
-   the stroke font complx elsewhere. */
+   IPE output, "Times New Roman" on WMF and EMF output and screens, the
+   stroke font complx elsewhere. */
 void hwfont(void);
 /* Selects a Windows font by name for WMF and EMF output (screen windows
-   too): faces with "Arial", "Courier" or "Times" in their name become that
-   face, "Bold" and "Italic" in the name choose the weight and style. The
-   font is named in the file, which the reader renders. */
+   too): the font is named in the file and the reader draws it.
+   name: the face name; faces with "Arial", "Courier" or "Times" in it
+         become that face, "Bold" and "Italic" in it choose the weight and
+         style. */
 void winfnt(const char *name);
-/* X11 fonts: not available on this platform (a warning, nothing selected). */
+/* X11 fonts are not available: gives a warning and selects nothing.
+   name: the X11 font name (not used).
+   option: the font option (not used).
+   Warnings: 154 always. */
 void x11fnt(const char *name, const char *option);
-/* Bitmap font of the family "COMP", "SIMP" or "HELV" for raster output: the
-   BDF file of the data folder's fonts folder nearest to the character
-   height in pixels. */
+/* Selects a bitmap font for raster output: the font file of the data
+   folder (fonts folder) whose size is nearest to the character height in
+   pixels.
+   family: "COMP" complex, "SIMP" simplex or "HELV" Helvetica-like.
+   Warnings: 2 for an unknown family; 157 for an output that is not a
+             raster picture; 158 without memory; 159 when the font file
+             cannot be read. */
 void bmpfnt(const char *family);
-/* TrueType font file: the name itself, a file of that name in the system's
-   font folders, or in the data folder's fonts folder. The standard
-   alphabet is drawn as glyph outlines (filled after shdcha). */
+/* Selects a TrueType font: the standard alphabet is drawn as glyph
+   outlines (filled after shdcha).
+   file: the font file: a path, a file of that name in the system's font
+         folders, or in the fonts folder of the data folder.
+   Warnings: 36 when the file cannot be opened; 53 without memory; a
+             numbered message for a font file that cannot be used. */
 void ttfont(const char *file);
 
 /* ---- Axis systems ------------------------------------------------------- */
 
-/* Two-dimensional axis system: lower and upper limit, first label and label
-   step of X and Y (exponents of ten on logarithmic axes). */
+/* Draws a two-dimensional axis system and opens level 2, where curves and
+   other plots go into it. The axes are scaled linearly unless axsscl
+   sets "LOG"; on logarithmic axes the limits, first label and step are
+   exponents of ten. Call at level 1; close it with endgrf.
+   xa, xe: the lower and upper limit of the X axis.
+   xor_: the first label of the X axis.
+   xstp: the step between X labels.
+   ya, ye: the lower and upper limit of the Y axis.
+   yor: the first label of the Y axis.
+   ystp: the step between Y labels.
+   Warnings: 9 for a step of 0, 10 for equal limits, 11 for an axis
+             shorter than 2, 12 for a first label outside the limits (the
+             scaling is then refused and level 1 stays); 150 and 151 for
+             crossed axes that are logarithmic or have no origin. */
 void graf(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor, double ystp);
-/* Ends the axis system. */
+/* Ends an axis system: back to level 1, and the settings of the axis
+   system's plots (curve cycling, bar and shading counters) start anew. */
 void endgrf(void);
-/* Axis lengths and the lower left corner (or the origin of crossed axes). */
+/* Sets the lengths of the axes of the next axis system.
+   nx, ny: the lengths of the X and Y axes in plot units, at least 2
+           (default about two thirds of the page).
+   Warnings: 2 for a length below 2. */
 void axslen(int nx, int ny);
+/* Sets the lengths of the three axes of a 3-D axis system (graf3d), as
+   they appear on the page.
+   nx, ny: the lengths of the X and Y axes in plot units, at least 2.
+   nz: the length of the Z axis in plot units, 2 up to the page size.
+   Warnings: 2 for a length out of range. */
 void ax3len(int nx, int ny, int nz);
+/* Sets the position of the next axis system by its lower left corner
+   (axspos) or by the point of its origin (axsorg, for crossed axes of
+   axstyp("CROS")).
+   nx, ny: the point, in plot units of the page (default: the axis system
+           centred horizontally, its lower edge 30 mm above the page
+           bottom).
+   Warnings: 2 for a point outside the page. */
 void axspos(int nx, int ny);
 void axsorg(int nx, int ny);
-/* "RECT", "CROS" (axes through the origin), "IMPE" or "ADMI". */
+/* Chooses the type of the next axis system.
+   option: "RECT" a rectangular frame of axes (default), "CROS" axes that
+           cross at the origin; "IMPE" and "ADMI" Smith charts of
+           impedance or admittance (grafr).
+   Warnings: 2 for an unknown keyword. */
 void axstyp(const char *option);
-/* Scaling "LIN" or "LOG" of the axes named in the axis string ("XY"...). */
+/* Chooses linear or logarithmic scaling of axes (scale is the same
+   routine).
+   option: "LIN" linear (default), "LOG" logarithmic.
+   axes: the axes, a text of the letters "X", "Y" and "Z" (e.g. "XY").
+   Warnings: 2 for an unknown keyword. */
 void axsscl(const char *option, const char *axes);
 void scale(const char *option, const char *axes);
-/* Only the lower X and the left Y axis. */
+/* Draws only the lower X and the left Y axis of the next axis system
+   (no upper and right axes). */
 void ax2grf(void);
-/* Colour of the "LINE", "TICK", "LABE", "NAME" or "ALL" parts of the axes. */
+/* Sets the colour of parts of axes.
+   colour: the colour index or explicit colour; -1 the current colour
+           (default).
+   option: "LINE" the axis line, "TICK" the ticks, "LABE" the labels,
+           "NAME" the name, "ALL" all of them.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword or a colour below -1. */
 void axclrs(int colour, const char *option, const char *axes);
-/* Labels at the axis ends: "NONE", "NOFI", "NOLA", "NOEN", "ENDS", "FIRS",
-   "LAST". */
+/* Chooses which labels appear at the ends of axes.
+   option: "NONE" all labels (default), "NOFI" no first label, "NOLA" no
+           last label, "NOEN" no labels at the ends, "ENDS" only the
+           labels at the ends, "FIRS" only the first label, "LAST" only
+           the last label.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void axends(const char *option, const char *axes);
-/* Background colour of the axis area (-1 none); axsers fills it. */
+/* Sets the background colour of the area inside the axes; axsers fills
+   the area of the current axis system with it (it erases the area).
+   colour: the colour index or explicit colour; -1 none (default). */
 void axsbgd(int colour);
 void axsers(void);
-/* Lines x = 0 and y = 0 through the origin. */
+/* Draws the lines x = 0 and y = 0 through the axis system. */
 void axgit(void);
-/* Frame thickness of the axis area and its colour (-1 current colour). */
+/* Sets the thickness of the frame around the axis area.
+   n: the thickness in plot units, growing outwards; negative: growing
+      inwards; 0 no frame (default 1). */
 void frame(int n);
+/* Sets the colour of the frame of axis systems.
+   colour: the colour index or explicit colour; -1 the current colour
+           (default).
+   Warnings: 2 for a colour below -1. */
 void frmclr(int colour);
-/* Frame of the axis area. */
+/* Draws a frame around the area of the current axis system. */
 void box2d(void);
-/* Parts of lower X, left Y, upper X, right Y axis: "NONE", "LINE", "TICK",
-   "LABE", "NAME". */
+/* Chooses which parts of the four axes of the next axis system are
+   drawn; each part includes the ones before it in the list.
+   c1, c2, c3, c4: the lower X, left Y, upper X and right Y axis: "NONE"
+                   nothing, "LINE" the axis line, "TICK" also the ticks,
+                   "LABE" also the labels, "NAME" also the name (default:
+                   "NAME" for the lower X and left Y axis, "TICK" for the
+                   others).
+   Warnings: 2 for an unknown keyword. */
 void setgrf(const char *c1, const char *c2, const char *c3, const char *c4);
-/* Margin of the clipping to the axis area. */
+/* Sets the margin of clipping to the axis area: curves may reach this far
+   beyond the axes.
+   n: the margin in plot units (negative values clip inside the area). */
 void grace(int n);
-/* Centres the next axis system; nograf computes it without drawing. */
+/* Centres the next axis system on the page (center), or computes the
+   next axis system's position and scaling without drawing anything
+   (nograf, e.g. to plot curves into a system drawn before). */
 void center(void);
 void nograf(void);
-/* No axis lines for the named axes. */
+/* Leaves out the axis lines of axes (ticks and labels stay).
+   axes: the axes, a text of the letters "X", "Y" and "Z". */
 void noline(const char *axes);
-/* Non-positive values on logarithmic axes are placed at log10(eps). */
+/* Plots zero and negative values on logarithmic axes at a small value
+   instead of leaving them out.
+   eps: the value used for them, > 0.
+   Warnings: 2 for a value that is not > 0. */
 void neglog(double eps);
-/* Automatic scaling of the named axes from n values ("RES" ends it). */
+/* Makes the next axis system take its range from data: graf then finds
+   the limits, first label and step itself (its own arguments are only
+   used for unscaled axes).
+   values: the data values.
+   n: number of values.
+   axes: the axes that take the data's range, a text of the letters "X",
+         "Y" and "Z"; "XRES", "YRES" or "ZRES" ends the automatic scaling
+         of one axis, "RES" of all.
+   Warnings: 2 for n below 1; 25 for data of one value (its range is
+             widened by 1 on each side). */
 void setscl(const double *values, int n, const char *axes);
-/* The automatic scaling of the range w1..w2 ("NOEX" or "EXTE" to whole
-   labels) of axis "X", "Y" or "Z". */
+/* Computes the scaling that setscl would give to a range, without
+   drawing.
+   w1, w2: the lowest and highest data value.
+   option: "NOEX" limits at the data; "EXTE" limits extended to whole
+           label steps.
+   axis: "X", "Y" or "Z", the axis whose settings (logarithmic scaling,
+         label digits) count.
+   a, e: receive the lower and upper limit.
+   org: receives the first label.
+   step: receives the label step.
+   ndig: receives the number of decimals of the labels.
+   Warnings: 2 for an unknown keyword or axis; 25 for w1 = w2. */
 void gaxpar(double w1, double w2, const char *option, const char *axis, double *a, double *e,
             double *org, double *step, int *ndig);
-/* Curve gaps. */
+/* Breaks curves where two points are far apart in X (gapcrv), or along
+   named axes (gapsiz), e.g. to leave gaps for missing data.
+   size: the largest distance that is still joined, in user coordinates.
+   axes: the axes, a text of the letters "X", "Y" and "Z"; "RES" switches
+         all gaps off (default: no gaps). */
 void gapcrv(double size);
 void gapsiz(double size, const char *axes);
-/* Characters of x written with ndig decimals. */
+/* Counts the characters of a number written with a number of decimals.
+   x: the number.
+   ndig: the decimals after the point.
+   Returns: the number of characters, the sign and the point included. */
 int flen(double x, int ndig);
-/* 3-D box lengths, cell counts and axis-end labels of 3-D planes. */
+/* Sets the size of the 3-D axis box of graf3d, in its own units.
+   x, y, z: the lengths of the box in X, Y and Z direction, > 0 (default 2
+            each).
+   Warnings: 2 for a length that is not > 0. */
 void axis3d(double x, double y, double z);
+/* Chooses the number of cells of 3-D solids (surfaces of cells) in each
+   direction, instead of a cell size.
+   nx, ny, nz: the cells in X, Y and Z direction, 2..10000.
+   Warnings: 2 for a count out of range. */
 void autres3d(int nx, int ny, int nz);
+/* Lets the labels at the ends of 3-D axes that meet at a corner stay
+   (by default one of them is left out). */
 void flab3d(void);
-/* Error bars with symbols at the points (x, y): from y - e1 to y + e2. */
+/* Plots error bars at points: a vertical bar from y - e1 to y + e2 with
+   the current curve symbol (marker) at (x, y).
+   x, y: the points, in user coordinates.
+   e1, e2: the lengths of the bar below and above the point.
+   n: number of points.
+   Warnings: 2 for n below 1. */
 void errbar(const double *x, const double *y, const double *e1, const double *e2, int n);
 
-/* Ticks per label interval (0..1000), tick lengths, position "LABE",
-   "REVE" or "CENT", date tick mode and logarithmic ticks "AUTO"/"FULL". */
+/* Sets the number of ticks between two labels of axes.
+   n: ticks per label step, 0..1000 (default 2: one minor tick between
+      labels).
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for n out of range. */
 void ticks(int n, const char *axes);
+/* Sets the lengths of the ticks.
+   major: the length of ticks at labels, in plot units, 1..10000 (default
+          24).
+   minor: the length of the other ticks, 1..10000 (default 16).
+   Warnings: 2 for a length out of range. */
 void ticlen(int major, int minor);
+/* Chooses where the ticks lie.
+   option: "LABE" on the side of the labels (default), "REVE" on the other
+           side, "CENT" across the axis.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void ticpos(const char *option, const char *axes);
+/* Places the ticks of date axes at calendar steps.
+   option: "NONE" at even steps (default), "DAYS" every day, "MONT" every
+           month, "QUAR" every quarter, "HALF" every half year, "YEAR"
+           every year, "DMON" every day with a longer tick each month,
+           "HOUR" every hour.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void ticmod(const char *option, const char *axes);
+/* Chooses the minor ticks of logarithmic axes.
+   option: "AUTO" as the label step allows (default), "FULL" always the
+           ticks at 2..9 times each power of ten.
+   Warnings: 2 for an unknown keyword. */
 void logtic(const char *option);
 
-/* Label type of the named axes ("NONE", "FLOA", "EXP", "LOG", "CLOG",
-   "ELOG", "MAP", "DMAP", "LMAP", "TIME", "HOUR", "SECO", "MYLA", "FEXP",
-   "DATE", "MAPN", "XEXP"), or of "BAR", "PIE", "CON". */
+/* Sets the kind of the labels of axes, or of the labels of bars, pies and
+   contours.
+   type: for axes: "FLOA" decimal numbers (default), "EXP" numbers with a
+         power of ten (1.5*10^3), "FEXP" with an "E" exponent, "XEXP" with
+         "x 10^" before the exponent, "LOG" powers of ten (10^3), "CLOG"
+         and "ELOG" other forms of powers of ten, "TIME" hours and
+         minutes, "HOUR" hours, "SECO" hours, minutes and seconds (the
+         values in seconds), "DATE" dates (the values in days from
+         basdat), "MAP" geographic degrees with a degree sign and the
+         hemisphere letter (E, W, N, S), "LMAP" the same with lower-case
+         letters, "DMAP" signed degrees without letters, "MAPN" degrees
+         and letters without the degree sign, "MYLA" the labels of mylab,
+         "NONE" no labels. For sel "BAR": "NONE" (default),
+         "SECO" the second (upper) value, "FIRS" the first, "MAXI" and
+         "MINI" the larger and smaller one, "DELT" their difference
+         (second minus first), "POSI" the bar's position. For "PIE": "PERC" percentages (default),
+         "DATA" the data values, "BOTH", "NONE". For "CON": "FLOA" the
+         level values, "CONL" the texts of conlab, "NONE" (default).
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "BAR",
+        "PIE" or "CON".
+   Warnings: 2 for an unknown keyword. */
 void labels(const char *type, const char *sel);
-/* Decimal places (-1 integer, -2 chosen per axis system). */
+/* Sets the number of decimals of labels (labdig and digits are the same
+   routine).
+   n: the decimals, 0..100 (default 1); -1 integers without a point; -2
+      as many as the labels of the axis system need.
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "BAR",
+        "CON", "PIE" (both pie values), "PER" (pie percentages) or "DAT"
+        (pie data values).
+   Warnings: 2 for n outside -2..100. */
 void labdig(int n, const char *sel);
 void digits(int n, const char *sel);
 
+/* Writes the labels of all axes as integers (labdig(-1, "XYZ")). */
 void intax(void);
+/* Sets the distance of labels from their axis, or of contour labels.
+   n: the distance in plot units (axes: default 24; "CON": the spacing of
+      labels along a contour line, 1..10000, default 50 mm).
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "CON".
+   Warnings: 2 for a contour distance out of range. */
 void labdis(int n, const char *sel);
+/* Justifies the labels of axes.
+   option: "AUTO" (default), "LEFT", "RIGH", "OUTW" towards the outside,
+           "INWA" towards the axis.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void labjus(const char *option, const char *axes);
+/* Sets the position of labels of axes, bars or pies.
+   option: for axes: "TICK" at the ticks (default), "CENT" in the middle
+           between ticks, "SHIF" shifted to the side of the tick. For
+           "BAR": "AUTO" (default), "INSI", "OUTS", "LEFT", "RIGH",
+           "ABOV", "BELO", "CENT". For "PIE": "INTE" inside the segments
+           (default), "EXTE" outside, "ALIG" outside and aligned.
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "BAR" or
+        "PIE".
+   Warnings: 2 for an unknown keyword. */
 void labpos(const char *option, const char *sel);
+/* Sets the orientation of labels of axes and contours, or the
+   justification of pie labels.
+   option: for axes and "CON": "HORI" horizontal (default) or "VERT"
+           vertical; for "POL": "HORI" horizontal labels of polar axes;
+           for "PIE": "CENT" (default), "LEFT", "RIGH", "TYPS", "OUTW",
+           "INWA".
+   sel: the axes (a text of the letters "X", "Y" and "Z"), or "CON",
+        "POL" or "PIE".
+   Warnings: 2 for an unknown keyword. */
 void labtyp(const char *option, const char *sel);
+/* Sets the colour of the labels of bars, pies or contours.
+   colour: the colour index or explicit colour; -1 the current colour
+           (default).
+   sel: "BAR", "PIE" or "CON".
+   Warnings: 2 for another selector or a colour below -1. */
 void labclr(int colour, const char *sel);
+/* Sets the orientation of the labels of 3-D axes.
+   option: "STAN" the standard orientation (default), "HORI" horizontal,
+           "PARA" parallel to the axes, "OTHE" the other orientation.
+   Warnings: 2 for an unknown keyword. */
 void labl3d(const char *option);
-/* User label i (1..100) of the named axes. */
+/* Sets a label of one's own, shown instead of the numbers with
+   labels("MYLA", axes).
+   text: the label.
+   i: the label's place, 1..100 (the i-th label of the axis).
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for i out of range; 6 when the place had a label already
+             (it is replaced). */
 void mylab(const char *text, int i, const char *axes);
 
+/* Right-justifies the labels of mylab on the axes. */
 void rgtlab(void);
+/* Turns the names of vertical Y axes the other way round. */
 void rvynam(void);
-/* Date labels: key "YEAR", "DAY", "MONTH", "LANG", "FORM", "SEP", "CASE"
-   or "STEP" with its value. */
+/* Sets the form of date labels (labels("DATE")).
+   key: "YEAR" the year, "DAY" the day, "MONTH" the month, "LANG" the
+        language, "FORM" the order, "SEP" the separator, "CASE" the case
+        of names, "STEP" the step of labels.
+   value: for "YEAR": "FULL" four digits (default), "SHOR" two, "NONE";
+          for "DAY": "NAME" a weekday name, "SHOR", "LONG" or "FULL"
+          numbers and names, "NONE"; for "MONTH": "NAME", "SHOR", "TINY",
+          "LONG", "FULL", "NONE"; for "LANG": "ENGL" (default), "GERM",
+          "SPAN"; for "FORM": "DMY" (default), "DYM", "MDY", "MYD", "YDM",
+          "YMD"; for "SEP": the separator character (default "-"); for
+          "CASE": "NONE" or "UPPE" capitals; for "STEP": "DAYS", "MONT",
+          "QUAR", "HALF", "YEAR", "DMON", "DYEA", "QYEA".
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown key or value. */
 void labmod(const char *key, const char *value, const char *axes);
+/* Writes time labels (labels "TIME" and "SECO") with colons between
+   hours, minutes and seconds. */
 void timopt(void);
-/* Axis names, their distance, justification and height. */
+/* Sets the names of axes (written along them).
+   text: the name.
+   axes: the axes, a text of the letters "X", "Y" and "Z". */
 void name(const char *text, const char *axes);
+/* Sets the distance of axis names from their labels.
+   n: the distance in plot units (default 30).
+   axes: the axes, a text of the letters "X", "Y" and "Z". */
 void namdis(int n, const char *axes);
+/* Justifies axis names along their axes.
+   option: "CENT" in the middle (default), "LEFT" at the start, "RIGH" at
+           the end.
+   axes: the axes, a text of the letters "X", "Y" and "Z".
+   Warnings: 2 for an unknown keyword. */
 void namjus(const char *option, const char *axes);
+/* Sets the character height of axis names.
+   n: the height in plot units (default 36). */
 void hname(int n);
-/* Title line n (1..4; negative: underlined), its justification "CENT",
-   "LEFT", "RIGH", position "ABOV" or "BELO", vertical shift and height
-   (htitle: 1..10000); title draws the lines. */
+/* Sets a line of the title of an axis system; title draws the lines.
+   text: the title line.
+   n: the line number 1..4; negative: the line is underlined.
+   Warnings: 2 for n out of range. */
 void titlin(const char *text, int n);
+/* Justifies the title lines.
+   option: "CENT" centred (default), "LEFT", "RIGH".
+   Warnings: 2 for an unknown keyword. */
 void titjus(const char *option);
+/* Places the title above (default "ABOV") or below ("BELO") the axis
+   system.
+   option: "ABOV" or "BELO".
+   Warnings: 2 for an unknown keyword. */
 void titpos(const char *option);
+/* Shifts the title vertically.
+   n: the shift in plot units (default 0). */
 void vkytit(int n);
+/* Sets the character height of the title.
+   n: the height in plot units, 1..10000 (default: the text height).
+   Warnings: 2 for n out of range. */
 void htitle(int n);
+/* Draws the title lines of titlin above or below the axis system. */
 void title(void);
 
 /* ---- Single axes, polar systems, Smith charts and grids ----------------- */
 
-/* A linear (xaxis, yaxis) or logarithmic (xaxlg, yaxlg: limits as
-   exponents) axis of the given length from the plot point (nx, ny), with
-   the X or Y settings; flip 1 puts ticks, labels and name above an X axis
-   or left of a Y axis. */
+/* Draws a single axis, without an axis system: a linear X axis (xaxis),
+   a logarithmic one (xaxlg), a linear Y axis (yaxis) or a logarithmic one
+   (yaxlg), with the X or Y settings of ticks, labels and names.
+   a, e: the lower and upper limit (on logarithmic axes exponents of ten).
+   org: the first label.
+   step: the step between labels.
+   length: the length of the axis in plot units.
+   name: the name of the axis.
+   flip: 0 ticks, labels and name below an X axis or right of a Y axis;
+         1 above an X axis or left of a Y axis.
+   nx, ny: the start point of the axis (the left end of an X axis, the
+           lower end of a Y axis), in plot units of the page. */
 void xaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
 void xaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
 void yaxis(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
 void yaxlg(double a, double e, double org, double step, int length, const char *name, int flip, int nx, int ny);
-/* The line y = 0 (xaxgit) or x = 0 (yaxgit), or an axis with ticks along
-   it (xcross, ycross). */
+/* Draws the line y = 0 (xaxgit) or x = 0 (yaxgit) through the axis
+   system, or an X axis (xcross) or Y axis (ycross) with ticks along that
+   line. */
 void xaxgit(void);
 void yaxgit(void);
 void xcross(void);
 void ycross(void);
-/* One more label at value on the axis "X", "XTOP", "Y", "YLEF", "YRIG" or
-   "Z" (the colour bar); tick 0 none, 1 a minor, 2 a major tick. */
+/* Adds a label of one's own to an axis of the current axis system.
+   text: the label.
+   value: its position, in user coordinates of the axis.
+   tick: 0 no tick, 1 a minor tick, 2 a major tick at the label.
+   selector: "X" the lower X axis, "XTOP" the upper one, "Y" or "YLEF" the
+             left Y axis, "YRIG" the right one, "Z" the colour bar (of a
+             3-D colour system, level 3).
+   Warnings: 2 for an unknown selector; 101 in an axis system of graf3d. */
 void addlab(const char *text, double value, int tick, const char *selector);
-/* Polar axis system: radius up to xe (first label xor, step xstp), angle
-   labels from yor degrees in steps of ystp. Points are (radius, angle in
-   radians). */
+/* Draws a polar axis system and opens level 2: points are given as
+   (radius, angle in radians). Call at level 1; close it with endgrf.
+   xe: the largest radius.
+   xor_: the first label of the radius.
+   xstp: the step of radius labels.
+   yor: the first angle label, in degrees.
+   ystp: the step of angle labels, in degrees.
+   Warnings: 132 when an axis is logarithmic. */
 void grafp(double xe, double xor_, double xstp, double yor, double ystp);
-/* A further circular scale a..e at distance plot units outside the circle. */
+/* Draws a further circular scale around a polar axis system.
+   a, e: the lower and upper limit of the scale.
+   org: its first label.
+   step: the step between labels.
+   name: the name of the scale.
+   distance: its distance outside the circle, in plot units.
+   Warnings: numbered warnings for a scaling that is refused (as graf). */
 void ypolar(double a, double e, double org, double step, const char *name, int distance);
-/* Smith chart with the real-axis labels zre and the imaginary labels zim. */
+/* Draws a Smith chart and opens level 2: points are complex values
+   (real, imaginary part). Call at level 1; close it with endgrf.
+   zre: the real parts labelled along the real axis (>= 0).
+   nre: number of them.
+   zim: the imaginary parts labelled around the circle.
+   nim: number of them.
+   Warnings: 132 when an axis is logarithmic; 2 for a negative or
+             non-finite value. */
 void grafr(const double *zre, int nre, const double *zim, int nim);
-/* Circles and radial lines of a polar grid. */
+/* Draws a grid of circles and radial lines in a polar axis system.
+   ncircles: the circles per radius label step.
+   nsectors: the radial lines per angle label step. */
 void grdpol(int ncircles, int nsectors);
-/* Smith-chart circles of constant real part zre (imaginary parts zstart to
-   zend) or constant imaginary part zim, as polylines of n points. */
+/* Draws a line of a Smith chart: the circle of constant real part zre
+   (gridre), or of constant imaginary part zim (gridim), between two
+   values of the other part.
+   zre: the constant real part, >= 0.
+   zim: the constant imaginary part.
+   zstart, zend: the imaginary (gridre) or real (gridim, >= 0) parts where
+                 the line starts and ends.
+   n: the number of points of the line.
+   Warnings: 2 for a value out of range. */
 void gridre(double zre, double zstart, double zend, int n);
 void gridim(double zim, double zstart, double zend, int n);
-/* Grid lines: nx per X label step and ny per Y label step. */
+/* Draws grid lines at the ticks of the axis system (in a polar system
+   circles and radial lines).
+   nx, ny: the grid lines per label step in X and Y direction (1 at the
+           labels only, 2 also halfway, ...; 0 none).
+   Warnings: 2 for a negative count. */
 void grid(int nx, int ny);
-/* Grids on the faces of the 3-D axis box: "ALL", "BACK" or "BOTT". */
+/* Draws grid lines on the faces of the box of a 3-D axis system (graf3d).
+   nx, ny: the grid lines per label step of the two axes of each face.
+   option: "ALL" all three back faces, "BACK" the back faces, "BOTT" the
+           bottom face.
+   Warnings: 35 outside an axis system of graf3d; 2 for an unknown option
+             (then "ALL"). */
 void grid3d(int nx, int ny, const char *option);
-/* Filled sector of radius nr around the page point (nxm, nym) from angle a
-   to b (degrees). */
+/* Draws a pie sector, closed through its centre and filled in the
+   current shading pattern.
+   nxm, nym: the centre, in plot units of the page.
+   nr: the radius, in plot units.
+   a, b: the start and end angle in degrees, counter-clockwise. */
 void pie(int nxm, int nym, int nr, double a, double b);
-/* Colour of pie borders (-1 the current colour). */
+/* Sets the colour of the borders of pie segments (piegrf).
+   colour: the colour index or explicit colour; -1 the current colour
+           (default).
+   Warnings: 2 for a colour below -1. */
 void piebor(int colour);
-/* Neighbourhood (ix, iy grid cells) and distance exponent w of getmat. */
+/* Sets the neighbourhood and weighting of getmat.
+   ix, iy: the neighbourhood of a grid node in grid cells in X and Y
+           direction, at least 1 (default 2 each).
+   w: the exponent of the inverse distance weights, > 0 (default 2).
+   Warnings: 2 for a value out of range. */
 void mdfmat(int ix, int iy, double w);
 
 /* ---- Arrows, pie charts, stream lines and line integral convolution ---- */
 
-/* Arrow from (nx1, ny1) to (nx2, ny2) in plot coordinates in the arrow
-   style ivec: -1 a simple arrow, or 0..9999, the digits T H D U: head
-   width, head length, head shape (0 filled, 1 open with a shaft between
-   the heads, 2 a V, 3 open, 4 notched and filled, 5 notched) and head
-   positions (0 none, 1 at the end, 2 both outward, 3 both forward). */
+/* Draws an arrow between two points of the page.
+   nx1, ny1: the start point, in plot units of the page.
+   nx2, ny2: the end point, in plot units of the page.
+   ivec: the arrow style: -1 a simple arrow (vecopt "ANGL", "LENG"), or a
+         number of four digits T H D U (0..9999): T the width and H the
+         length of the head (0..9 each), D the head's shape (0 filled, 1
+         open with a shaft between the heads, 2 a V, 3 open, 4 notched and
+         filled, 5 notched), U the heads (0 none, 1 at the end, 2 at both
+         ends pointing outward, 3 at both ends pointing forward).
+   Warnings: 2 for a style out of range. */
 void vector(int nx1, int ny1, int nx2, int ny2, int ivec);
-/* Vector options: "ANGL" (0..90) and "LENG" (0..1) of the simple head,
-   "SCAL" (>= 0, 0 automatic) of vector fields, "SIZE" (> 0) of all heads. */
+/* Options of arrows and vector fields.
+   x: the value of the option.
+   copt: "ANGL" the angle of the simple head in degrees, 0..90 (default
+         20); "LENG" the length of the simple head as a part of the arrow,
+         0..1 (default 0.25); "SCAL" the scaling of the arrows of vector
+         fields, >= 0 (default 0, automatic); "SIZE" the size factor of all
+         heads, > 0 (default 1).
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void vecopt(double x, const char *copt);
-/* Colour of arrow heads: a colour, -1 the current colour, -2 by length. */
+/* Sets the colour of arrow heads.
+   colour: a colour index or explicit colour; -1 the current colour
+           (default); -2 colours by arrow length (vector fields).
+   Warnings: 2 for a value below -2. */
 void vecclr(int colour);
 
-/* Pie chart of the n values xray with nlin legend lines per segment from
-   the legend buffer cbuf (legini, leglin); ends with endgrf. */
+/* Draws a pie chart of data values, with labels of percentages or values
+   (labels("PIE")) and optional legend texts; it draws a whole axis system
+   of its own. Call at level 1.
+   cbuf: the legend buffer of legini with the texts of the segments.
+   nlin: the legend lines of cbuf to use per segment (0 none).
+   xray: the data values, one per segment.
+   n: number of values.
+   Warnings: 2 for n below 1; 29 when the sum of the values is 0; 53
+             without memory. */
 void piegrf(const char *cbuf, int nlin, const double *xray, int n);
-/* Area (ic1) and side-wall (ic2) colours of segments 1..n (n <= 30). */
+/* Sets the colours of pie segments.
+   ic1: the colours of the segments' areas (-1 the colour of the cycle).
+   ic2: the colours of the side walls of 3-D pies (-1 likewise).
+   n: number of segments set, 0..30.
+   Warnings: 2 for n out of range or a colour below -1. */
 void pieclr(const int *ic1, const int *ic2, int n);
-/* Every segment exploded. */
+/* Pulls every segment of the next pie chart out from the centre. */
 void pieexp(void);
-/* Thickness xf (a fraction of the radius) and view angle ang (0 < ang <= 90
-   degrees) of pies in 3-D look. */
+/* Sets the look of 3-D pies (pietyp("3D")).
+   xf: the thickness as a part of the radius, > 0 (default 0.2).
+   ang: the view angle in degrees, 0 < ang <= 90 (default 45).
+   Warnings: 2 for a value out of range. */
 void pieopt(double xf, double ang);
-/* Rotation of flat pies in degrees. */
+/* Turns flat pie charts.
+   angle: the turn in degrees, counter-clockwise (default 0).
+   Warnings: 2 for an angle that is not finite. */
 void pierot(double angle);
-/* Pie type "2D" or "3D". */
+/* Chooses flat or three-dimensional pie charts.
+   copt: "2D" flat (default) or "3D".
+   Warnings: 2 for an unknown keyword. */
 void pietyp(const char *copt);
-/* Text before ("LEFT") or after ("RIGH") each label value. */
+/* Adds a text before or after each value of pie labels (e.g. a unit).
+   ctext: the text, at most 20 characters (empty: none, default).
+   copt: "LEFT" before the value, "RIGH" after it.
+   Warnings: 2 for an unknown keyword. */
 void pielab(const char *ctext, const char *copt);
-/* Label distances: "GAP" in plot units, "DIST" a factor (> 0). */
+/* Sets the distances of pie labels.
+   x: the value of the option.
+   copt: "GAP" the gap between a label and its segment, in plot units
+         (default 20); "DIST" the distance of outside labels as a factor,
+         > 0 (default 1).
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void pieval(double x, const char *copt);
-/* Connecting line of outside labels: arrow style ivec (0..9999) and mode
-   "BROK", "STRA" or "NONE". */
+/* Sets the line that joins outside pie labels to their segments.
+   ivec: the arrow style of vector, 0..9999.
+   copt: "BROK" a broken line (default), "STRA" a straight line, "NONE" no
+         line.
+   Warnings: 2 for a style out of range or an unknown keyword. */
 void pievec(int ivec, const char *copt);
 
-/* Stream lines of the field (xv, yv) (nx x ny, element i * ny + j) on the
-   grid xp[nx], yp[ny] from the n seeds (xs, ys); n = 0 fills the domain
-   with evenly spaced lines. */
+/* Draws stream lines of a two-dimensional vector field given on a grid.
+   Call inside an axis system.
+   xv, yv: the X and Y components of the field, nx x ny matrices (element
+           (i, j) at i * ny + j).
+   nx, ny: the grid size, at least 2 each.
+   xp, yp: the grid lines in X (nx values) and Y (ny values), ascending.
+   xs, ys: the seed points where lines start.
+   n: number of seed points; 0 seeds lines itself, evenly spaced over the
+      field.
+   Warnings: 2 for a grid size below 2 or a negative n; 53 without
+             memory. */
 void stream(const double *xv, const double *yv, int nx, int ny, const double *xp, const double *yp,
             const double *xs, const double *ys, int n);
-/* The stream line through (x0, y0) into xray, yray (nmax >= 4 entries) in
-   field direction; *n receives the number of points. */
+/* Computes one stream line of a field without drawing it.
+   xv, yv: the X and Y components of the field, nx x ny matrices (element
+           (i, j) at i * ny + j).
+   nx, ny: the grid size, at least 2 each.
+   xp, yp: the grid lines in X and Y, ascending.
+   x0, y0: the point the line runs through.
+   xray, yray: receive the points of the line, in field direction.
+   nmax: room in xray and yray, at least 4.
+   n: receives the number of points.
+   Warnings: 2 for a size out of range. */
 void stmpts(const double *xv, const double *yv, int nx, int ny, const double *xp, const double *yp,
             double x0, double y0, double *xray, double *yray, int nmax, int *n);
-/* Stream-line modes: "INTE" with "EULE", "RK2" or "RK4"; "CLOS" and "ARRO"
-   with "OFF" or "ON". */
+/* Modes of stream lines.
+   cmode: for "INTE": "EULE" Euler steps, "RK2" (default) or "RK4"
+          Runge-Kutta steps; for "CLOS" and "ARRO": "ON" or "OFF"
+          (default).
+   ckey: "INTE" the integration, "CLOS" the test that ends lines that
+         close on themselves, "ARRO" arrows along the lines.
+   Warnings: 2 for an unknown keyword. */
 void stmmod(const char *cmode, const char *ckey);
-/* Stream-line options "POIN", "CLOS", "ARRO", "STRE", "HITS", "LICM",
-   "LICL". */
+/* Integer options of stream lines and of licpts.
+   n: the value of the option.
+   ckey: "POIN" the most points of one line (>= 2, default 1000); "CLOS"
+         the points a line needs before the closed-line test (>= 2,
+         default 10); "ARRO" the arrow style of the arrows (as vector,
+         default 1201); "STRE" the seed directions around a line of 3-D
+         stream lines (>= 4, default 4); "HITS" licpts starts a line in a
+         cell while its hit count is below this (default 1); "LICM" the
+         filter's steps along a line (default 100); "LICL" the half length
+         of the filter in line points (default 10).
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void stmopt(int n, const char *ckey);
-/* Stream-line values "STEP", "DIST", "TEST", "CLOS", "ARRO", "LICS". */
+/* Real options of stream lines and of licpts.
+   x: the value of the option.
+   ckey: "STEP" the integration step as a part of the field's X extent
+         (default 0.01); "DIST" the spacing of evenly spaced lines as a part
+         of the X extent (default 0.02); "TEST" the distance at which
+         growing lines stop, as a part of "DIST", 0..1 (default 0.5);
+         "CLOS" the closing distance as a part of the X extent, 0..1
+         (default 0.005); "ARRO" the spacing of arrows as a part of the X
+         axis length (default 0.25); "LICS" the integration step of licpts
+         in grid cells (default 0.5).
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void stmval(double x, const char *ckey);
-/* Line integral convolution of the texture itmat along the field (xv, yv)
-   (nx x ny): wmat receives the result, iwmat the hit count of each cell. */
+/* Line integral convolution: smears a texture along a vector field so
+   that the field's lines show as streaks (plot wmat, e.g. with crvmat).
+   xv, yv: the X and Y components of the field, nx x ny matrices (element
+           (i, j) at i * ny + j).
+   nx, ny: the grid size, at least 2 each.
+   itmat: the texture, nx x ny values 0..255 (e.g. from txture).
+   iwmat: receives how many lines passed each cell.
+   wmat: receives the result, nx x ny values.
+   Warnings: 2 for a grid size below 2; 53 without memory. */
 void licpts(const double *xv, const double *yv, int nx, int ny, const int *itmat, int *iwmat, double *wmat);
-/* LIC modes: "FAST" or "SCAL" with "OFF" or "ON". */
+/* Modes of licpts.
+   cmode: "ON" or "OFF".
+   ckey: "FAST" the fast method (default on), "SCAL" scales the result to
+         the field's strength (default off).
+   Warnings: 2 for an unknown keyword. */
 void licmod(const char *cmode, const char *ckey);
-/* Random texture of values 0..255 (the same for the same size). */
+/* Makes a random texture for licpts: the same for the same size.
+   itmat: receives nx x ny values 0..255.
+   nx, ny: the size of the texture. */
 void txture(int *itmat, int nx, int ny);
 
 /* ---- PDF output -------------------------------------------------------- */
 
-/* PDF options: value "OFF" or "ON" for key "COMP" (compressed streams, on
-   by default) or "BUFF" (the document is kept in memory for pdfbuf). */
+/* Options of PDF output. Call before tlvini.
+   value: "ON" or "OFF".
+   key: "COMP" compressed streams (default on); "BUFF" the document is kept
+        in memory for pdfbuf instead of being written to a file (default
+        off).
+   Warnings: 2 for an unknown keyword. */
 void pdfmod(const char *value, const char *key);
-/* Copies the PDF document kept in memory into buffer (n bytes) after
-   tlvfin and frees it; n = 0 asks for its length. Returns the length, or 0. */
+/* Copies the PDF document kept in memory (pdfmod("ON", "BUFF")) into a
+   buffer after tlvfin, and frees it.
+   buffer: receives the document.
+   n: the size of buffer in bytes; 0 asks for the document's length.
+   Returns: the length of the document in bytes; 0 after a warning.
+   Warnings: 127 when the output was not PDF; 128 without pdfmod "BUFF";
+             129 when the buffer is empty; 130 when n is too small; 53
+             when the document did not fit into memory. */
 int pdfbuf(char *buffer, int n);
-/* Bookmark on the current page at level "CHAP", "SECT", "SUBS", "PARA" or
-   "SUBP". */
+/* Adds a bookmark (an outline entry) for the current page of a PDF file.
+   text: the text of the bookmark.
+   level: "CHAP" chapter, "SECT" section, "SUBS" subsection, "PARA"
+          paragraph, "SUBP" subparagraph (each level below the one
+          before).
+   Warnings: 2 for an unknown level; 131 for a level that skips one; 53
+             without memory. */
 void pdfmrk(const char *text, const char *level);
 
 /* ---- Raster pictures --------------------------------------------------- */

@@ -576,9 +576,16 @@ LEVEL_TEXT = {
     (2, 2): "2 (inside a 2-D axis system)",
     (2, 3): "2-3 (inside an axis system)",
     (3, 3): "3 (inside an axis system of graf3 or graf3d)",
-    "param": "1-3 (elsewhere warning 3, and it still takes effect)",
+    # The parameter routines: their setting takes effect at any level, but
+    # tlvini restores the defaults of all of them.
+    "param": "1-3 (a call before tlvini gives warning 3, and tlvini resets the setting)",
+    "param kept": "1-3 (a call before tlvini gives warning 3, and the setting holds for the plot)",
     None: "0-3 (any)",
 }
+
+# The setting routines whose setting tlvini does not reset (the defaults
+# routines of src/session/defaults.cpp leave their fields alone).
+KEPT_BY_TLVINI = {"tiforg", "tifwin", "pagwin"}
 
 STUB_HEAD = '''\
 """Type stubs of the extension module talvek, the scientific plotting library.
@@ -591,7 +598,9 @@ lists, tuples, array.array objects or numpy arrays; lists that a function
 writes back into must accept item assignment. Levels tell where a routine
 may be called: 0 no plot, 1 a plot is open (tlvini), 2 a 2-D axis system,
 3 an axis system of graf3 or graf3d; elsewhere it gives warning 3 and does
-nothing.
+nothing (a setting routine of levels 1-3 called before tlvini gives warning
+3 too, and tlvini resets the setting). The user guide is docs/guide.md in
+the source tree.
 """
 
 from collections.abc import Callable, MutableSequence, Sequence
@@ -634,15 +643,70 @@ def comment_text(lines):
     return " ".join(line for line in lines if line)
 
 
-def header_docs(path):
-    """Routine name -> the text of the comment above it in the header, and
+def comment_columns(lines):
+    """(column, text) of each line of a comment (its first line still with
+    the opening "/*", the closing one removed); a leading " * " counts as
+    blanks. A section heading ("---- Title ---", possibly over two lines)
+    is dropped, and so are empty lines."""
+    out = []
+    for k, line in enumerate(lines):
+        line = line.replace("\t", "    ")
+        if k == 0:
+            line = line.replace("/*", "  ", 1).replace("//", "  ", 1)
+        line = re.sub(r"^(\s*)\*(?!/)", lambda m: m.group(1) + " ", line)
+        text = line.strip()
+        out.append((len(line) - len(line.lstrip()), text))
+    texts = [t for _, t in out]
+    if texts and texts[0].startswith("---"):
+        end = next((k for k, t in enumerate(texts) if re.search(r"-{3,}$", t)), 0)
+        out = out[end + 1:]
+    return [(c, t) for c, t in out if t]
+
+
+ENTRY = re.compile(r"^([A-Za-z_]\w*(?:, [A-Za-z_]\w*)*):(?:\s+(.*))?$")
+
+
+def parse_comment(lines, params):
+    """A comment's (column, text) lines as dict(text=the description,
+    entries=[(names, text)], returns=text or None, warnings=text or None).
+    An entry line begins with parameter names of the group (params),
+    separated by ", ", or with "Returns" or "Warnings", then ": "; the lines
+    indented further than it continue it. The description is the text
+    before the first entry."""
+    description, entries, current = [], [], None
+    for column, text in lines:
+        m = ENTRY.match(text)
+        names = tuple(m.group(1).split(", ")) if m else ()
+        is_entry = m and (names in (("Returns",), ("Warnings",)) or all(n in params for n in names))
+        if is_entry and not (current and column > current[0]):
+            current = [column, names, [m.group(2) or ""]]
+            entries.append(current)
+        elif current:
+            current[2].append(text)
+        else:
+            description.append(text)
+    out = {"text": " ".join(description), "entries": [], "returns": None, "warnings": None}
+    for _, names, parts in entries:
+        text = " ".join(p for p in parts if p)
+        if names == ("Returns",):
+            out["returns"] = text
+        elif names == ("Warnings",):
+            out["warnings"] = text
+        else:
+            out["entries"].append((names, text))
+    return out
+
+
+def header_comments(path):
+    """Routine name -> its comment in the header (parse_comment), and
     callback typedef name -> its parameter names. Prototypes that follow
     each other without a blank line share the comment above the first; a
     blank line or a new comment ends the group. Section headings do not
-    document anything, the text after them does."""
+    document anything, the text after them does. Routines without a comment
+    are not in the result."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
-    docs, typedefs = {}, {}
+    typedefs, groups = {}, []
     pending = group = None
     i = 0
     while i < len(lines):
@@ -650,14 +714,14 @@ def header_docs(path):
         if not s:
             pending = group = None
         elif s.startswith("/*"):
-            body = [s[2:]]
+            body = [lines[i]]
             while "*/" not in body[-1] and i + 1 < len(lines):
                 i += 1
                 body.append(lines[i])
             body[-1] = body[-1][:body[-1].index("*/")] if "*/" in body[-1] else body[-1]
-            pending, group = comment_text(body) or None, None
+            pending, group = comment_columns(body) or None, None
         elif s.startswith("//"):
-            pending, group = comment_text([s[2:]]) or None, None
+            pending, group = comment_columns([lines[i]]) or None, None
         elif s.startswith("#") or s.startswith("extern") or s in ("{", "}"):
             pass
         else:
@@ -666,19 +730,37 @@ def header_docs(path):
                 i += 1
                 stmt += " " + lines[i].strip()
             if pending is not None:
-                group, pending = pending, None
-            m = TYPEDEF_FUNCTION.match(re.sub(r"\s+", " ", stmt.split(";")[0]))
+                group, pending = (pending, []), None
+                groups.append(group)
+            decl = stmt.split(";")[0]
+            m = TYPEDEF_FUNCTION.match(re.sub(r"\s+", " ", decl))
             if m:
-                plist = re.search(r"\)\s*\((.*)\)$", stmt.split(";")[0]).group(1)
+                plist = re.search(r"\)\s*\((.*)\)$", decl).group(1)
                 typedefs[m.group(1)] = [split_param(p, k)[1] for k, p in enumerate(plist.split(","))]
-                name = m.group(1)
+                name, params = m.group(1), typedefs[m.group(1)]
             else:
-                m = re.match(r"^.*?\b([A-Za-z_]\w*)\s*\(", stmt)
+                m = re.match(r"^.*?\b([A-Za-z_]\w*)\s*\((.*)\)\s*$", decl)
                 name = m.group(1) if m else None
+                plist = m.group(2).strip() if m else ""
+                params = [] if plist in ("", "void") else \
+                    [split_param(p, k)[1] for k, p in enumerate(plist.split(","))]
             if name and group:
-                docs[name] = group
+                group[1].append((name, params))
         i += 1
+    docs = {}
+    for body, members in groups:
+        params = {p for _, ps in members for p in ps}
+        parsed = parse_comment(body, params)
+        for name, _ in members:
+            docs[name] = parsed
     return docs, typedefs
+
+
+def header_docs(path):
+    """Routine name -> the description of its comment in the header (see
+    header_comments), and callback typedef name -> its parameter names."""
+    docs, typedefs = header_comments(path)
+    return {name: d["text"] for name, d in docs.items() if d["text"]}, typedefs
 
 
 # ---- The level checks in the library's sources ----
@@ -825,10 +907,11 @@ def scan_levels(src_dir, names):
 
 # ---- Docstrings and stub entries of the rows ----
 
-def wrap(text, hang="  "):
-    """Lines of at most 72 characters; hang indents the lines after the first."""
-    return textwrap.fill(text, width=72, subsequent_indent=hang, break_long_words=False,
-                         break_on_hyphens=False)
+def wrap(text, hang="  ", indent=""):
+    """Lines of at most 72 characters; hang indents the lines after the
+    first, indent the first."""
+    return textwrap.fill(text, width=72, initial_indent=indent, subsequent_indent=hang,
+                         break_long_words=False, break_on_hyphens=False)
 
 
 def plural(words):
@@ -843,6 +926,9 @@ def describe_row(row, routine, plan, flags, ret_in_result, comment, levels, type
     """The docstring of a row and its stub def (with the docstring)."""
     method = row["method"]
     notes = HOOK_NOTES.get(method, {})
+    comment = comment or {"text": "", "entries": [], "returns": None, "warnings": None}
+    # The comment's entry of each C parameter: (its names, its text).
+    meaning = {n: (names, text) for names, text in comment["entries"] for n in names}
     wtext = "wtext" in flags
     names = {k: python_name(p["name"]) for k, p in enumerate(plan)}
 
@@ -850,6 +936,7 @@ def describe_row(row, routine, plan, flags, ret_in_result, comment, levels, type
         return [names[d] if d >= 0 else None for d in p["dims"]]
 
     args, results = [], []  # (name, text, stub type)
+    c_names = {names[k]: p["name"] for k, p in enumerate(plan)}
     sizes_guarded = []
     for k, p in enumerate(plan):
         role, code, name = p["role"], p["code"], names[k]
@@ -927,19 +1014,29 @@ def describe_row(row, routine, plan, flags, ret_in_result, comment, levels, type
         results.append((label, rtype))
 
     out = []
-    if comment:
-        out += [wrap(comment, ""), ""]
+    if comment["text"]:
+        out += [wrap(comment["text"], ""), ""]
     if row["routine"] != method:
         out += ["Calls the library routine %s." % row["routine"], ""]
-    # Arguments, consecutive ones with the same description on one line.
-    groups = []
+    # Arguments: "name: type \u2014 meaning"; consecutive ones that one entry
+    # of the comment describes on one line, and so are consecutive ones
+    # without an entry that have the same type.
+    groups = []  # [names, types, entry or None]
     for name, text, _ in args:
-        if groups and groups[-1][1] == text:
+        entry = meaning.get(c_names.get(name, name))
+        if groups and groups[-1][2] == entry and (entry or groups[-1][1][-1] == text):
             groups[-1][0].append(name)
+            groups[-1][1].append(text)
         else:
-            groups.append(([name], text))
-    for grp, text in groups:
-        out.append(wrap("%s: %s" % (", ".join(grp), plural(text) if len(grp) > 1 else text)))
+            groups.append(([name], [text], entry))
+    for grp, types, entry in groups:
+        if len(set(types)) == 1:
+            line = "%s: %s" % (", ".join(grp), plural(types[0]) if len(grp) > 1 else types[0])
+        else:
+            line = ", ".join("%s: %s" % nt for nt in zip(grp, types))
+        if entry and entry[1]:
+            line += " \u2014 " + entry[1]
+        out.append(wrap(line))
     if wtext:
         out.append("Texts are in the widget code of swgopt(..., \"CODI\").")
     if "" in notes:
@@ -971,8 +1068,21 @@ def describe_row(row, routine, plan, flags, ret_in_result, comment, levels, type
     if "skip_none" in flags and results:
         rstub += " | None"
     out.append(wrap(rtext, ""))
+    # What the results mean: the comment's entries of the results that are
+    # not arguments too, then its "Returns:" text.
+    shown = []
+    for name, _ in results:
+        entry = meaning.get(c_names.get(name, name))
+        if entry and entry[1] and entry not in shown and not any(n == name for n, _, _ in args):
+            shown.append(entry)
+            out.append(wrap("%s: %s" % (", ".join(python_name(n) for n in entry[0]), entry[1]),
+                            "    ", "  "))
+    if comment["returns"] and results:  # a group's comment may tell of others' results
+        out.append(wrap(comment["returns"], "  ", "  "))
+    if comment["warnings"]:
+        out.append(wrap("Warnings: " + comment["warnings"]))
     if levels is not NO_LEVELS:
-        out.append(level_line(levels))
+        out.append(level_line(levels, row["routine"]))
     body = "\n".join(out)
     signature = "%s(%s)" % (method, ", ".join([n for n, _, _ in args] + (["/"] if args else [])))
     stub_params = ", ".join(["%s: %s" % (n, s) for n, _, s in args] + (["/"] if args else []))
@@ -987,12 +1097,15 @@ def stub_docstring(body):
         '\n    """'
 
 
-def level_line(levels):
-    """The docstring's line of the levels (check, more) of scan_levels."""
+def level_line(levels, routine=None):
+    """The docstring's line of the levels (check, more) of scan_levels for
+    a routine."""
     first, more = levels
+    if first == "param" and routine in KEPT_BY_TLVINI:
+        first = "param kept"
 
     def span(c):
-        if c is None or c == "param":
+        if c is None or c in ("param", "param kept"):
             return "0-3" if c is None else "1-3"
         return "%d" % c[0] if c[0] == c[1] else "%d-%d" % c
     text = "Levels: %s" % LEVEL_TEXT.get(first, span(first))
@@ -1027,7 +1140,7 @@ def parse_own(path, levels):
             name = m.group(1)
             if name not in levels:
                 raise TableError("%s: %s names no routine of the library" % (path, m.group(0)))
-            return level_line(levels[name])[len("Levels: "):-1]  # the docstring has the rest
+            return level_line(levels[name], name)[len("Levels: "):-1]  # the docstring has the rest
         doc = re.sub(r"\{levels:(\w+)\}", fill, doc)
         a = node.args
         names = [p.arg for p in a.posonlyargs]
@@ -1245,7 +1358,7 @@ def build(header, table, include="talvek.h", src=None, own=None):
     if errors:
         raise TableError("\n".join(errors))
     rows = sorted(rows, key=lambda r: r["method"])
-    comments, typedefs = header_docs(header)
+    comments, typedefs = header_comments(header)
     own_source = ""
     if own:
         with open(own, encoding="utf-8") as f:

@@ -61,6 +61,23 @@ PyMODINIT_FUNC PyInit_talvek(void) {
                                      {"conshade", py_conshade, METH_VARARGS, nullptr},
                                      {"ldimg", py_ldimg, METH_VARARGS, nullptr},
                                  });
+  // What the module is and how a plot is made, for help(talvek).
+  static const char kModuleDoc[] =
+      "talvek: a scientific plotting library. Each routine is a function of\n"
+      "this module, with its arguments, results and levels in its docstring.\n"
+      "\n"
+      "A plot goes through levels. Level 0: choose the output and the page\n"
+      "(metafl, setpag, ...), then tlvini starts the plot (level 1: page and\n"
+      "text settings, titles, figures). An axis system (graf, graf3, graf3d,\n"
+      "grafp, grafmp, ...) opens level 2 or 3, where curves, contours and\n"
+      "surfaces are drawn; endgrf closes it again. tlvfin ends the plot and\n"
+      "writes the file. A routine called at a wrong level gives warning 3.\n"
+      "\n"
+      "The user guide is docs/guide.md in the source tree.";
+  if (module && PyModule_SetDocString(module, kModuleDoc) != 0) {
+    Py_DECREF(module);
+    return nullptr;
+  }
   // The version of the library it holds, "major.minor.patch".
   if (module && PyModule_AddStringConstant(module, "__version__", TALVEK_VERSION_STRING) != 0) {
     Py_DECREF(module);

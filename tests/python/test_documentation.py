@@ -132,9 +132,11 @@ class Docstrings(unittest.TestCase):
             doc = " ".join(f.__doc__.split())
             with self.subTest(method=method):
                 self.assertEqual(len(inspect.signature(f).parameters), len(units(args)))
-                # The last "Returns" (the header's comment may have one).
-                line = doc[:doc.rindex(". Levels: ")]
-                line = line[line.rindex("Returns ") + len("Returns "):]
+                # The last line that begins with "Returns" (the header's
+                # comment may begin a line so too), up to its full stop; the
+                # meaning of the results follows it.
+                line = re.findall(r"(?m)^Returns ([^.]*)\.", f.__doc__)[-1]
+                line = " ".join(line.split())
                 if not result:
                     self.assertEqual(line, "None")
                 else:
@@ -174,7 +176,7 @@ class Docstrings(unittest.TestCase):
             ("csrpos", "ix, iy: int, the start value (the new value is returned)"),
             ("curve", "Levels: 2-3 (inside an axis system)."),
             ("tlvini", "Levels: 0 (outside a plot)."),
-            ("ticks", "Levels: 1-3 (elsewhere warning 3, and it still takes effect)."),
+            ("ticks", "Levels: 1-3 (a call before tlvini gives warning 3, and tlvini resets the setting)."),
             ("linfit", "Levels: 0-3 (any); some arguments need levels 2-3."),
             ("ldimg", "Levels: 0-3 (any)."),
         ]

@@ -219,6 +219,41 @@ void theta(void);
 typedef void (*Cb)(double *x, double *y);
 """
 
+# The comment format: a description, entries for the parameters (one entry
+# may name several), "Returns:" and "Warnings:"; continuation lines are
+# indented further than their entry's first line.
+ENTRY_HEADER = """
+/* Fits a line through the points. Call it inside an axis system; a mode: inside a
+   line is no entry, nor is
+   Default: a word that names no parameter.
+   x, y: the points, in user coordinates.
+   n: number of points.
+   mode: "LINE" draws the line, "NONE" nothing;
+         the default is "NONE".
+     z: indented further, so it continues the entry of mode.
+   a, b, r: slope, intercept and correlation.
+   Returns: the number of points used.
+   Warnings: 2 for an unknown mode. */
+int fitter(const double *x, const double *y, int n, const char *mode, double *a, double *b,
+           double *r);
+/*
+ * Star style: turns values over.
+ *   x: the values.
+ *   n: their count.
+ *   y: only in the second prototype of the group.
+ */
+void turn1(double *x, int n);
+void turn2(double *x, double *y, int n);
+/* Two sizes of different types in one entry.
+   nx, scale: columns and their scale. */
+void mixed(int nx, double scale);
+"""
+
+ENTRY_ROWS = ["fitter\tfitter\tOOis\tdddi\tarrays\trelease",
+              "turn1\tturn1\tOi\t-\tarrays-back\tkeep",
+              "turn2\tturn2\tOOi\t-\tarrays-back\tkeep",
+              "mixed\tmixed\tid\t-\tplain\tkeep"]
+
 LEVEL_SOURCES = {
     "a.cpp": r"""
         // qqlevl(3, 3, "commented") in a comment does not count
@@ -279,6 +314,61 @@ class DocumentationGenerator(unittest.TestCase):
         self.assertEqual(docs["Cb"], "A callback: gets x and y.")
         self.assertEqual(typedefs["Cb"], ["x", "y"])
 
+    def test_comment_entries_are_parsed_by_the_parameters_of_the_group(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "h.h")
+            with open(path, "w") as f:
+                f.write(ENTRY_HEADER)
+            docs, _ = gen.header_comments(path)
+            descriptions, _ = gen.header_docs(path)
+        fitter = docs["fitter"]
+        self.assertEqual(fitter["text"], "Fits a line through the points. Call it inside an axis "
+                                         "system; a mode: inside a line is no entry, nor is "
+                                         "Default: a word that names no parameter.")
+        self.assertEqual(descriptions["fitter"], fitter["text"])
+        self.assertEqual(fitter["entries"], [
+            (("x", "y"), "the points, in user coordinates."),
+            (("n",), "number of points."),
+            (("mode",), '"LINE" draws the line, "NONE" nothing; the default is "NONE". '
+                        "z: indented further, so it continues the entry of mode."),
+            (("a", "b", "r"), "slope, intercept and correlation."),
+        ])
+        self.assertEqual(fitter["returns"], "the number of points used.")
+        self.assertEqual(fitter["warnings"], "2 for an unknown mode.")
+        # A group shares its comment: the names of all its prototypes count.
+        self.assertIs(docs["turn1"], docs["turn2"])
+        self.assertEqual(docs["turn1"]["text"], "Star style: turns values over.")
+        self.assertEqual([names for names, _ in docs["turn1"]["entries"]], [("x",), ("n",), ("y",)])
+        self.assertIsNone(docs["turn1"]["returns"])
+
+    def test_docstrings_tell_what_the_arguments_and_results_mean(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            header = os.path.join(tmp, "h.h")
+            table = os.path.join(tmp, "t.tsv")
+            with open(header, "w") as f:
+                f.write(ENTRY_HEADER)
+            with open(table, "w") as f:
+                f.write("".join(r + "\n" for r in ENTRY_ROWS))
+            _, stub = gen.build(header, table, "h.h")
+        doc = {n.name: ast.get_docstring(n) for n in ast.parse(stub).body if isinstance(n, ast.FunctionDef)}
+        self.assertEqual(doc["fitter"].split("\n\n", 1)[1], "\n".join([
+            "x, y: sequences of n floats \u2014 the points, in user coordinates.",
+            "n: int \u2014 number of points.",
+            'mode: str \u2014 "LINE" draws the line, "NONE" nothing; the default is',
+            '  "NONE". z: indented further, so it continues the entry of mode.',
+            "With n below 1 nothing is converted and the routine is not called; the",
+            "results are then zeros.",
+            "Returns (a, b, r, value): float, float, float, int.",
+            "  a, b, r: slope, intercept and correlation.",
+            "  the number of points used.",
+            "Warnings: 2 for an unknown mode.",
+        ]))
+        self.assertIn("x: list of n floats, written back in place \u2014 the values.\n"
+                      "n: int \u2014 their count.\nWith", doc["turn1"])
+        self.assertIn("y: list of n floats, written back in place \u2014 only in the second", doc["turn2"])
+        # One entry for arguments of different types: one line, each typed.
+        self.assertIn("nx: int, scale: float \u2014 columns and their scale.", doc["mixed"])
+
     def test_levels_come_from_the_level_checks_of_the_sources(self):
         with tempfile.TemporaryDirectory() as tmp:
             for name, text in LEVEL_SOURCES.items():
@@ -304,6 +394,14 @@ class DocumentationGenerator(unittest.TestCase):
         self.assertEqual(gen.level_line(((2, 3), ((3, 3),))),
                          "Levels: 2-3 (inside an axis system); some arguments need level 3.")
         self.assertEqual(gen.level_line((None, ())), "Levels: 0-3 (any).")
+        # A setting routine takes effect before tlvini too, but tlvini resets it.
+        self.assertEqual(gen.level_line(("param", ())), "Levels: 1-3 (a call before tlvini gives "
+                                                        "warning 3, and tlvini resets the setting).")
+        # ... unless tlvini leaves the setting alone.
+        for name in sorted(gen.KEPT_BY_TLVINI):
+            self.assertEqual(gen.level_line(("param", ()), name),
+                             "Levels: 1-3 (a call before tlvini gives warning 3, and the setting "
+                             "holds for the plot).")
 
     def test_python_names_of_the_parameters(self):
         self.assertEqual([gen.python_name(n) for n in ("x", "from", "lambda", "None", "xor_")],
