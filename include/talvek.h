@@ -702,34 +702,123 @@ void pdfmrk(const char *text, const char *level);
 
 /* ---- Raster pictures --------------------------------------------------- */
 
-/* Writes the current raster picture as a PNG image into buffer (n bytes)
-   and returns its length; n = 0 asks for the length. Returns 0 (warning
-   125) when the buffer is too small. Levels 1..3, raster and screen
-   outputs only (else warning 40). */
+/* Writes the picture drawn so far as a PNG image into memory, so that a
+   program can use it without a file. Call between tlvini and tlvfin
+   (levels 1..3) on a raster or screen output. The image has the format,
+   colour depth and transparency of the raster output's settings.
+   buffer: receives the PNG bytes.
+   n: size of buffer in bytes; 0 asks for the length only (buffer unused).
+   Returns: the length of the PNG image in bytes, or 0 on any failure.
+   Warnings: 2 for a negative n; 40 on an output that is not a raster or
+         screen output; 125 when buffer is too small; 36, 53 or 126 when
+         the image cannot be made (file, memory or compression error). */
 int rbfpng(char *buffer, int n);
 
 /* ---- Image files, metafile inclusion and FITS files --------------------- */
 
-/* Pixels of a BMP, GIF, PNG or TIFF file into a 16-bit array of size
-   elements: option -1 the R, G, B bytes of all rows two to an element, 0
-   three planes (five for five-sample TIFF), 1..3 one component (1..5 for
-   five-sample TIFF). Returns the number of values; size 0 asks for it. */
+/* Reads the pixels of a BMP, GIF, PNG or TIFF file into an array of 16-bit
+   numbers (each 0..255, one per colour component). Call at any level.
+   file: name of the image file.
+   buffer: receives the values.
+   size: number of elements of buffer; 0 asks for the number of values
+         only (the image is still read and checked).
+   option: -1 the R, G, B bytes of all pixels row by row, packed two bytes
+         to an element; 0 three planes, all red values, then all green,
+         then all blue (five planes for a TIFF of five samples per pixel);
+         1, 2 or 3 the red, green or blue plane alone (1..5 for a
+         five-sample TIFF).
+   Returns: the number of values written (or needed when size is 0), 0 on
+         failure.
+   Warnings: 2 for a negative size or an option out of range; 36 when the
+         file cannot be opened; 56 when it is no image of these formats; 53
+         when memory runs out; 123 when buffer is too small, for a file that
+         ends early (the values read are still given) or that cannot be
+         decoded. */
 int ldimg(const char *file, unsigned short *buffer, int size, int option);
-/* Includes an image, a VAZAZO metafile or a binary CGM file into the box
-   of filbox (or the whole page). */
+/* Includes a file into the current page: a BMP, GIF, PNG or TIFF image, a
+   VAZAZO metafile of this library or a binary CGM file. It fills the box
+   set by filbox (the whole page by default), using for images the window
+   of filwin and the scaling of filopt, and draws a frame around the box
+   when the frame thickness (frame) is not 0. Call between tlvini and
+   tlvfin (levels 1..3).
+   file: name of the file to include.
+   Warnings: 36 when the file cannot be opened; 56 for another file type or
+         an empty metafile; 40 for an image on an output that can show no
+         pictures; 122 when the metafile is incomplete; 123 when an image
+         cannot be decoded. */
 void incfil(const char *file);
-/* An image laid onto the current map: pixel column j and row i lie at
-   x = p1 j + p3 i + p5, y = p2 j + p4 i + p6 (the terms of a world file). */
+/* Lays a geo-referenced image (for example a satellite picture) onto the
+   current map or axis system: every pixel becomes a filled cell of its
+   colour, put through the map projection. The six numbers are those of
+   a world file. Call after an axis system (levels 2..3); the image is
+   clipped to the axis system.
+   file: name of a BMP, GIF, PNG or TIFF file.
+   p1, p2, p3, p4, p5, p6: pixel column j and row i (from 0, rows from the
+         top of the file) lie at x = p1 j + p3 i + p5, y = p2 j + p4 i + p6
+         in user coordinates (longitude and latitude on a map): p1 and p4
+         are the pixel size in x and y (p4 usually negative), p2 and p3
+         rotation terms (usually 0), (p5, p6) the centre of the upper left
+         pixel.
+   Warnings: 2 for a value that is not finite; 36 when the file cannot be
+         opened; 56 when it is no image; 53 or 123 when it cannot be
+         decoded. */
 void mapimg(const char *file, double p1, double p2, double p3, double p4, double p5, double p6);
-/* An image painted onto the plane of grfini (screen and raster outputs). */
+/* Paints an image onto the plane of the 3-D axis box opened by grfini,
+   pixel by pixel, stretched over the whole plane (the first row along the
+   plane's first edge). Works on raster and screen outputs only. Call
+   between grfini and grffin.
+   file: name of a BMP, GIF, PNG or TIFF file.
+   Warnings: 34 without a plane of grfini; 40 on another output; 36 when
+         the file cannot be opened; 56 when it is no image; 53 or 123 when
+         it cannot be decoded. */
 void grfimg(const char *file);
-/* A TIFF file of this library's writer shown at the origin of tiforg. */
+/* Shows a TIFF file written by this library (a picture of the raster
+   output or of a screen dump) on the current picture, its upper left
+   corner at the pixel position of tiforg (default 0, 0), cut to the window
+   of tifwin when one is set. A TIFF with a colour table loads that table
+   as the current colour table (as myvlt). Call between tlvini and tlvfin
+   (levels 1..3) on an output that can show pictures.
+   file: name of the TIFF file.
+   Warnings: 40 on an output that can show no pictures; 36 when the file
+         cannot be opened; 53 when memory runs out; 56 when the file is no
+         TIFF of this library's layout or ends early. */
 void wtiff(const char *file);
-/* FITS files: one open file per thread. fitsopn returns 0 or -1 (open
-   error), -2 (memory), -3, -4, -5 (BITPIX, NAXIS, a NAXISn missing);
-   fitshdu moves to HDU n (1 = primary) and returns its type 0..3; the
-   keyword routines look a card up in the current HDU; fitsimg copies the
-   data array as stored (n = 0 asks for its size). */
+/* FITS files (astronomical images and tables). One file is open at a time
+   per thread; opening another closes the first. All these routines can be
+   called at any level. fitsopn opens a file and reads its primary header;
+   fitscls closes it; fitshdu moves to another header-data unit (HDU). The
+   keyword routines look a keyword card up in the header of the current
+   HDU: fitsval gives its value as an integer (logical T 1, F 0), fitsflt
+   as a floating-point number, fitsstr as a text, and fitstyp tells its
+   type. fitsimg copies the data array of the current HDU as stored in the
+   file (big-endian numbers of the type of BITPIX, first axis fastest,
+   no scaling by BSCALE or BZERO).
+   file: name of the FITS file.
+   key: keyword name (up to 8 characters, upper case as in the file, for
+         example "NAXIS1", "OBJECT").
+   buffer: receives the text of the keyword (fitsstr, without the quotes)
+         or the data bytes (fitsimg).
+   size: number of bytes of buffer, the ending zero included.
+   n: fitsimg: number of bytes of buffer, 0 to ask for the size of the
+         data; fitshdu: the number of the HDU, 1 the primary.
+   Returns: fitsopn 0 when opened, -1 when the file cannot be opened, -2
+         when memory runs out, -3 without BITPIX, -4 without NAXIS, -5 when
+         one of NAXIS1, NAXIS2, ... is missing. fitsval and fitsflt the
+         value, -1 when the keyword is missing or of another type. fitstyp:
+         0 integer, 1 floating-point, 2 empty text, 3 text, 4 logical T, 5
+         logical F, 6 complex integer, 7 complex floating-point, 8 no value,
+         9 a card without a value or with an unended text; -1 when the
+         keyword is missing. fitsimg the size of the data in bytes (0 when
+         there is none), -1 when buffer is too small, -2 for a damaged file
+         or a negative n, -3 without an open file. fitshdu the type of the
+         HDU: 0 primary, 1 image, 2 ASCII table, 3 binary table; -1 when
+         there is no HDU n, -2 .. -5 as fitsopn, -6 without an open file.
+   Warnings: 195 when the file cannot be opened; 196, 197, 198 for a
+         missing BITPIX, NAXIS or NAXISn; 199 without an open file; 200 for
+         a missing keyword; 201 (203 in fitsflt) for a value of another
+         type; 201 for a buffer too small or a missing HDU; 202 for a damaged file; 204 when a text
+         does not fit into buffer (it is cut); 2 for a bad size or n; 53
+         when memory runs out. */
 int fitsopn(const char *file);
 void fitscls(void);
 int fitsval(const char *key);
@@ -741,39 +830,92 @@ int fitshdu(int n);
 
 /* ---- WMF and EMF output ------------------------------------------------ */
 
-/* WMF options: value "STAN" (the metafile alone, the default) or "PLAC"
-   (the placeable head before it) for key "FORM". */
+/* Sets the form of WMF files. Call before tlvini (level 0).
+   value: "STAN" the metafile alone (default); "PLAC" a placeable
+         metafile, with the 22-byte placeable head in front that gives the
+         picture's size to programs that insert it.
+   key: the option to set: "FORM", the only one.
+   Warnings: 2 for an unknown key or value. */
 void wmfmod(const char *value, const char *key);
 
 /* ---- Splines ----------------------------------------------------------- */
 
-/* Spline order m (2..10, the polynomial degree) and number of steps npts
-   (5..30000) of spline interpolation; an interpolation gives npts + 1
-   points. Both are stored only when both are in range. */
+/* Sets the spline used by spline and by curves in the modes "SPLI" and
+   "PSPL" of polcrv. Call at any level.
+   m: order of the spline, the degree of its polynomial pieces: 2..10,
+         default 3 (cubic).
+   npts: number of steps between the first and the last point: 5..30000,
+         default 200; an interpolation gives npts + 1 points.
+   Warnings: 2 when m or npts is out of range (then neither is changed). */
 void splmod(int m, int npts);
-/* Interpolating spline through (x, y)[n]: y over strictly increasing x, or,
-   in the curve mode "PSPL", x and y over the chord length. Writes npts + 1
-   points (splmod) into xs and ys and their number into *nspl; on failure
-   nothing is written. */
+/* Computes an interpolating spline through the points (x, y) without
+   drawing it. By default y is a function of x, and x must increase
+   strictly; the points are evenly spaced in x (in log10 x on a
+   logarithmic X axis). In the curve mode "PSPL" of polcrv, x and y are
+   both functions of the length along the polygon, so any closed or
+   crossing curve is possible. Order and step count come from splmod.
+   Call between tlvini and tlvfin (levels 1..3).
+   x, y: the points to interpolate.
+   n: number of points: more than the order m of splmod, at most 200 and at
+         most 1000 / (2m + 3) (142 for cubic splines).
+   xs, ys: receive the npts + 1 points of the spline (arrays of at least
+         npts + 1 elements); the first and last points are those given.
+   nspl: receives npts + 1; left unchanged on failure.
+   Warnings: 31 for a number of points out of range; 32 when x does not
+         increase strictly; 38 when the spline's system is singular; 53 when
+         memory runs out. */
 void spline(const double *x, const double *y, int n, double *xs, double *ys, int *nspl);
 
-/* Polar systems: zero direction "RIGH", "TOP", "LEFT", "BOTT" and sense
-   "ANTI" or "CLOC". */
+/* Sets where angle 0 of polar axis systems (grafp, ypolar, polar curves)
+   lies and in which sense angles grow. Call at any level.
+   pos: the direction of angle 0 from the centre: "RIGH" (default), "TOP",
+         "LEFT" or "BOTT".
+   dir: "ANTI" anticlockwise (default) or "CLOC" clockwise.
+   Warnings: 2 for an unknown keyword. */
 void polmod(const char *pos, const char *dir);
-/* Size of coloured cells in plot units (each >= 0). */
+/* Sets the size of the coloured rectangles that colour plots (crvmat,
+   curve3, ...) draw for each value, and switches off the automatic size of
+   autres. Call at any level.
+   nx, ny: width and height of a cell in plot units (each >= 0, default
+         1).
+   Warnings: 1 for a negative value (that value is not changed). */
 void setres(int nx, int ny);
-/* Colour-bar labels: "FIXE", "LEFT", "RIGH", "BOTT" or "TOP". */
+/* Sets where graf3 puts its colour bar. Call at any level.
+   option: "FIXE" right of the axis system at a fixed distance (default);
+         "RIGH" right of the axis system beyond its right labels; "LEFT" left
+         of the axis system, beyond its labels, with the bar's labels on its
+         left; "BOTT" a horizontal bar below the axis system; "TOP" a
+         horizontal bar above it, with its labels on top.
+   Warnings: 2 for an unknown keyword. */
 void posbar(const char *option);
-/* Colour plots leave out cells of the background colour. */
+/* Colour plots leave out the cells of the colour of values below the
+   colour range (colour 0, the background, unless the colour table is
+   reversed), so what lies below shows through. Call at any level; in force
+   until tlvini or reset("NOBGD"). */
 void nobgd(void);
-/* No clipping at the axis system. */
+/* Switches off the clipping of curves and other plotting routines at the
+   borders of the axis system (as clpmod "NONE"). Call at any level. */
 void noclip(void);
-/* Bar graphs draw their labels only. */
+/* Bar graphs (bars) draw only their labels, and graf3 draws no colour bar.
+   Call at any level; in force until tlvini or reset("NOBAR"). */
 void nobar(void);
-/* Changed between pie segments: "NONE", "COLO", "PATT" or "BOTH". */
+/* Sets what changes from one pie segment to the next in piegrf. Call at
+   any level.
+   option: "NONE" nothing; "COLO" the colour; "PATT" the shading pattern
+         (default); "BOTH" the colour and the pattern.
+   Warnings: 2 for an unknown keyword. */
 void chnpie(const char *option);
-/* User symbol isym from the n points (x, y) in -1..1 (y upwards), filled
-   when iflag is 1. */
+/* Defines a user symbol drawn in place of symbol number isym by symbol,
+   marker, curve and the other routines that draw symbols. Call between
+   tlvini and tlvfin (levels 1..3); a new call replaces the user symbol.
+   x, y: the polygon of the symbol, in units of half the symbol size
+         (hsymbl): -1..1 in both directions, the centre at 0, y upwards.
+   n: number of points (>= 1).
+   isym: the symbol number it replaces (>= 0).
+   iflag: 0 the polygon as a line; 1 the polygon filled.
+   Warnings: 2 for n < 1, a negative isym or iflag not 0 or 1; 108 for a
+         point outside -1..1 (the symbol is still stored); 53 when memory
+         runs out. */
 void mysymb(const double *x, const double *y, int n, int isym, int iflag);
 
 /* ---- Queries ------------------------------------------------------------- */
