@@ -920,8 +920,17 @@ void mysymb(const double *x, const double *y, int n, int isym, int iflag);
 
 /* ---- Queries ------------------------------------------------------------- */
 
-/* Text angle, current colour, character height, height of axis names,
-   level, line width, shading pattern and line style. */
+/* Current settings, read back. Call between tlvini and tlvfin (levels
+   1..3); getlev works at any level. Outside their levels they give warning
+   3 and return 0.
+   Returns: getang the text angle in degrees (angle); getclr the current
+         colour number (0..255, or an explicit colour of setrgb); gethgt the
+         character height in plot units (height); gethnm the height of axis
+         names in plot units (hname); getlev the level: 0 no plot open, 1
+         after tlvini, 2 inside a 2-D axis system (graf ...), 3 inside a
+         3-D or colour axis system (graf3d, graf3); getlin the line width in
+         plot units (linwid); getpat the shading pattern (shdpat); gettyp
+         the line style 0..7 (lintyp). */
 int getang(void);
 int getclr(void);
 int gethgt(void);
@@ -930,10 +939,21 @@ int getlev(void);
 int getlin(void);
 int getpat(void);
 int gettyp(void);
-/* Clipping window: corner, width and height. */
+/* The clipping window in plot units: the rectangle to which lines are cut
+   (the page, or the one set by clpwin). Levels 1..3.
+   nx, ny: receive its upper left corner (y from the top of the page, from
+         the bottom after pagorg "BOTT").
+   nw, nh: receive its width and height. */
 void getclp(int *nx, int *ny, int *nw, int *nh);
-/* Per axis X, Y, Z: label decimals, lengths, scaling (0 linear, 1 log),
-   automatic scaling, axis-label distances, label-name distances, ticks. */
+/* Settings of the X, Y and Z axes, one value per axis. Levels 1..3.
+   getdig the decimals of the labels (digits), getlen the axis lengths in
+   plot units (axslen, axis system of graf3: Z is the colour bar), getscl
+   the scaling (0 linear, 1 logarithmic: scale), getscm 1 where the scaling
+   is computed automatically from data (setscl), else 0, getsp1 the
+   distance from the axis to its labels (labdis), getsp2 the distance from
+   the labels to the axis name (namdis), both in plot units, gettic the
+   number of ticks between labels (ticks).
+   nx, ny, nz: receive the values of the X, Y and Z axes. */
 void getdig(int *nx, int *ny, int *nz);
 void getlen(int *nx, int *ny, int *nz);
 void getscl(int *nx, int *ny, int *nz);
@@ -941,25 +961,57 @@ void getscm(int *nx, int *ny, int *nz);
 void getsp1(int *nx, int *ny, int *nz);
 void getsp2(int *nx, int *ny, int *nz);
 void gettic(int *nx, int *ny, int *nz);
-/* Label kinds of X, Y and Z ("FLOAT", "SECONDS", ...; buffers of at least
-   8 bytes). */
+/* The label kinds of the X, Y and Z axes (labels): "NONE", "FLOAT", "EXP",
+   "LOG", "CLOG", "ELOG", "MAP", "DMAP", "LMAP", "TIME", "HOUR", "SECONDS",
+   "MYLAB", "FEXP", "DATE", "MAPN" or "XEXP". Levels 1..3.
+   cx, cy, cz: receive the kinds of X, Y and Z (text buffers of at least 8
+         bytes). */
 void getlab(char *cx, char *cy, char *cz);
-/* Display kind ("WIND"), plot file name, colour-table name. */
+/* Names in force. getdsp gives the kind of display, always "WIND" (any
+   level); getfil the name of the plot file of the current output; getvlt
+   the name of the colour table: "SMALL", "RAIN", "SPEC", "GREY", "RRAIN",
+   "RSPEC", "RGREY", "VGA" or "TEMP", an empty text for a table of the
+   user. getfil and getvlt need levels 1..3.
+   Returns: the name; null outside levels 1..3 (warning 3). */
 const char *getdsp(void);
 const char *getfil(void);
 const char *getvlt(void);
-/* Scaling of the axis "X", "Y" or "Z" (the colour scale of graf3, level 3
-   only): lower and upper limit, first label, step. */
+/* The scaling of one axis of the current axis system. Call inside an axis
+   system (levels 2..3; "Z" needs level 3: the colour scale of graf3 or the
+   Z axis of graf3d; inside graf3d every axis gives its 3-D scaling).
+   a, e: receive the lower and upper limit of the axis.
+   org: receives the first label.
+   step: receives the step between labels.
+   axis: "X", "Y" or "Z".
+   Warnings: 2 for another axis name; 3 at a wrong level. */
 void getgrf(double *a, double *e, double *org, double *step, const char *axis);
-/* Components 0..1 of a colour value, and of the current colour. */
+/* The red, green and blue parts of a colour (getind) or of the current
+   colour (getrgb). Levels 1..3.
+   colour: a colour number 0..255 or an explicit colour of intrgb.
+   r, g, b: receive the parts, each 0..1.
+   Warnings: 2 for a colour number out of range. */
 void getind(int colour, double *r, double *g, double *b);
 void getrgb(double *r, double *g, double *b);
-/* Control character of mixed alphabets ("EXP", ...) and national shift
-   character ("GERM", ...) as one-character texts. */
+/* The control character of mixed alphabets set by setmix (getmix) or the
+   national shift character set by eushft (getshf). Levels 1..3.
+   key: getmix: "EXP", "IND", "RES", "LEG" or "TEX"; getshf: "GERM",
+         "DANI", "SPAN", "FREN", "ACUT", "GRAV", "CIRC" or "TURK".
+   Returns: the character as a text of one character; " " for an unknown
+         key, or in getshf while national shifts are off.
+   Warnings: 2 for an unknown key. */
 const char *getmix(const char *key);
 const char *getshf(const char *key);
-/* Origin, page size, lower left corner of the axis system, colour range,
-   size of colour cells, symbol number and size, tick lengths. */
+/* Further settings in plot units. Levels 1..3. getor gives the origin of
+   the page coordinates (origin), getpag the page size, getpos the lower
+   left corner of the axis system (axspos; y from the top of the page, from
+   the bottom after pagorg "BOTT"), getran the colour range of colour
+   plots (colran, usually 1..254), getres the size of colour cells
+   (setres, autres), getsym the current symbol and symbol size (marker,
+   hsymbl), gettcl the lengths of major and minor ticks (ticlen).
+   nx, ny: receive the two values (x and y, or width and height).
+   first, last: receive the first and last colour of the range.
+   nsym, nsize: receive the symbol number (-1 none) and its size.
+   nmaj, nmin: receive the lengths of major and minor ticks. */
 void getor(int *nx, int *ny);
 void getpag(int *nx, int *ny);
 void getpos(int *nx, int *ny);
@@ -967,32 +1019,85 @@ void getran(int *first, int *last);
 void getres(int *nx, int *ny);
 void getsym(int *nsym, int *nsize);
 void gettcl(int *nmaj, int *nmin);
-/* The stream that receives messages; null for the console or none. */
+/* The stream that receives the messages of the library (unit, errdev).
+   Levels 1..3.
+   Returns: the stream; null when messages go to the console or are
+         switched off. */
 FILE *getuni(void);
-/* Bits per pixel of the display (level 0) or of the output; the display's
-   size in pixels; the current screen window's place and client size (all
-   0 without one); the identifier of its window ("WIND"), its backing
-   bitmap ("PIXM") or the display ("SCRE", -1). */
+/* The screen and screen windows, in pixels. getbpp gives the bits per
+   pixel: of the display at level 0, of the current output at levels 1..3
+   (for example 8 or 24); getscr the size of the display (any level);
+   getwin the position and client size of the current screen window (0
+   without one, levels 1..3); getxid an identifier of the window system
+   (levels 1..3).
+   nw, nh: receive a width and a height.
+   nx, ny: receive the position of the window's upper left corner on the
+         display.
+   kind: "WIND" the current window, "PIXM" its backing bitmap, "SCRE" the
+         display (which has none: -1).
+   Returns: getbpp the bits per pixel; getxid the identifier, -1 when there
+         is none or for an unknown kind.
+   Warnings: 2 for an unknown kind. */
 int getbpp(void);
 void getscr(int *nw, int *nh);
 void getwin(int *nx, int *ny, int *nw, int *nh);
 int getxid(const char *kind);
-/* Colour that the lighting gives the surface point (x, y, z) with the
-   normal (xn, yn, zn); the current colour while no lighting is in force. */
+/* The colour that the lighting of shaded surfaces (light "ON") gives a
+   surface point with a given normal vector. Levels 1..3.
+   x, y, z: the point, in the coordinates of the 3-D axis box.
+   xn, yn, zn: the normal vector of the surface at the point.
+   Returns: the colour as an explicit colour (intrgb); the current colour
+         while lighting is off. */
 int getlit(double x, double y, double z, double xn, double yn, double zn);
 
 /* ---- Clipping and screen windows ----------------------------------------- */
 
-/* What lines are clipped to: "PAGE", or "AXIS" (the axis system until
-   endgrf). */
+/* Sets what all later lines and fills are cut to. Call inside an axis
+   system (levels 2..3).
+   option: "PAGE" the page (what clpwin set is dropped); "AXIS" the
+         rectangle of the current axis system, also for lines drawn with
+         plot coordinates, until endgrf.
+   Warnings: 2 for an unknown keyword. */
 void clpbor(const char *option);
-/* Clipping of the plotting routines: "AUTO", "NONE", "CIRC" or "RECT". */
+/* Sets how the plotting routines (curve, contours, colour plots, ...) cut
+   their output at the axis system. Call at any level.
+   option: "AUTO" the rectangle of the axis system, the circle of polar
+         systems and of azimuthal map projections (default); "NONE" no
+         clipping (as noclip); "CIRC" always the circle around the axis
+         system's centre; "RECT" the rectangle, also on azimuthal map
+         projections (polar systems keep their circle).
+   Warnings: 2 for an unknown keyword. */
 void clpmod(const char *option);
-/* Clipping window of plot units: upper left corner, width and height. */
+/* Cuts all later lines and fills to a rectangle of the page, until the
+   next clpwin or clpbor. Call after tlvini (levels 1..3).
+   nx, ny: upper left corner in plot units (y from the top of the page,
+         from the bottom after pagorg "BOTT"; >= 0).
+   width, height: size in plot units (>= 1); the rectangle must lie on the
+         page.
+   Warnings: 2 for a negative corner, a size below 1 or a rectangle that
+         leaves the page. */
 void clpwin(int nx, int ny, int width, int height);
-/* Further windows 1..8 of a screen output: open, close, select, hide
-   ("YES") or show ("NO"); the current window's number, title and the
-   windows' icon file; the page of new windows in plot units. */
+/* Further windows of a screen output: besides the output's own window
+   (number 1 by default) up to 8 windows can be open, each with its own
+   picture; drawing goes to the current one. opnwin opens window n (placed
+   and sized by window or winsiz, its page by pagwin) and makes it current;
+   clswin closes it (not the output's own window); selwin makes an open
+   window current; hidwin hides or shows it; winid gives the number of the
+   current window; wintit sets its title; winico sets the icon of the
+   windows from an image file. Call after tlvini (levels 1..3) on a screen
+   output; pagwin at any level.
+   n: window number 1..8.
+   option: "YES" hide the window, "NO" show it again.
+   title: the title text.
+   name: name of the icon's image file.
+   width, height: page size of windows opened later, in plot units (>= 1;
+         default the page of the plot).
+   Returns: winid the current window's number (0 without windows).
+   Warnings: 2 for a number out of 1..8, an unknown keyword or a size
+         below 1; 56 on an output that is not a screen, or when the icon
+         file cannot be loaded; 133 when window n is open already, 134 for
+         the output's own window in clswin, 135 when window n is not
+         open. */
 void opnwin(int n);
 void clswin(int n);
 void selwin(int n);
@@ -1001,13 +1106,36 @@ int winid(void);
 void wintit(const char *title);
 void winico(const char *name);
 void pagwin(int width, int height);
-/* Screen windows: application type ("CONS" or "WIND"), place and size of
-   the window in screen pixels, size only, justification ("RBOT", "RTOP",
-   "LTOP", "LBOT", "CENT"), window type ("STAN" or "POPU"), backing store
-   ("STOR", "NOST", "AUTO", "PIXM"), the end-of-plot mode ("FULL", "NOER",
-   "NONE", "NOHO", "DELA", "NOMB"), the key that ends the wait ("NONE",
-   "RETU", "ESCA"), the delay of DELA (n seconds "DELA" or milliseconds
-   "MDEL"), and a right-button click that ends a wait. */
+/* Settings of screen windows. winapp (level 0): "CONS" a console program
+   (default); "WIND" a program without a console: warnings go to the error
+   file (errfil, default "talvek.err") and the summary of tlvfin to a
+   message box. window: place and size of the window on the display;
+   winsiz: the size only (any level; used by the next window opened).
+   winjus (any level): where the window goes on the display, "RBOT" lower
+   right, "RTOP" upper right, "LTOP" upper left, "LBOT" lower left, "CENT"
+   centred (drops a place of window). wintyp (level 0): "STAN" a standard
+   window with a frame (default), "POPU" a pop-up window without one.
+   x11mod (level 0): how the window keeps its picture, "STOR" backing store
+   by the window system (default), "NOST" none, "AUTO" as the window system
+   likes, "PIXM" a backing bitmap of the library. winmod (any level): what
+   tlvfin does, "FULL" waits until the plot is acknowledged and then
+   removes the windows (default), "NOER" waits and leaves the windows,
+   "NONE" does not wait, "NOHO" removes the windows at once, "DELA" shows
+   the plot for the delay of winopt, "NOMB" as "FULL" but only the key of
+   winkey ends the wait. winkey (any level): which key also ends the wait,
+   "NONE" only the right mouse button (default), "RETU" Return, "ESCA"
+   Escape. winopt (any level): the delay of "DELA", default 10 seconds.
+   sendmb sends the right mouse button click that ends a wait.
+   kind: the keyword of winapp, winjus or wintyp.
+   nx, ny: upper left corner of the window on the display in pixels
+         (>= 0).
+   nw, nh: width and height of the window in pixels (>= 1).
+   mode: the keyword of x11mod or winmod.
+   key: the keyword of winkey.
+   n: the delay in seconds ("DELA") or milliseconds ("MDEL"), >= 0.
+   option: "DELA" or "MDEL".
+   Warnings: 2 for an unknown keyword, a negative position or delay, or a
+         size below 1; 3 for winapp, wintyp and x11mod after tlvini. */
 void winapp(const char *kind);
 void window(int nx, int ny, int nw, int nh);
 void winsiz(int nw, int nh);
