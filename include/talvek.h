@@ -1149,13 +1149,27 @@ void sendmb(void);
 
 /* ---- User files ---------------------------------------------------------- */
 
-/* Files of raw bytes on units 0..99. openfl opens the file for reading
-   (mode 0), writing (1) or appending (2): 0 opened, 1 not opened, 2 the
-   unit is in use, -1 a wrong unit or mode. readfl and writfl move up to n
-   bytes and return how many moved; skipfl moves the position by n bytes,
-   posifl sets it to byte n (0 done, 1 failed); tellfl returns it; closfl
-   closes the unit (0). Every routine returns -1 for a unit that is not
-   open. */
+/* Files of raw bytes for the program's own data, addressed by unit
+   numbers 0..99 that are shared by all threads of the process; a unit is
+   free again after closfl. openfl and closfl can be called at any level
+   (the others need no plot at all). openfl opens a file on a unit; closfl
+   closes it; readfl and writfl read and write bytes at the current
+   position; skipfl moves the position by n bytes; posifl sets it to byte n
+   from the start; tellfl gives it.
+   name: name of the file.
+   unit: unit number 0..99.
+   mode: 0 read, 1 write (a new or emptied file), 2 append.
+   buffer: the bytes to write, or receives the bytes read.
+   n: number of bytes to move (readfl, writfl, skipfl; negative in skipfl
+         moves back) or the position in bytes from the start (posifl).
+   Returns: openfl 0 when opened, 1 when the file cannot be opened (or is
+         a folder), 2 when the unit is in use, -1 for a wrong unit or mode;
+         readfl and writfl the number of bytes moved (fewer at the end of
+         the file or on an error, 0 for n < 1); skipfl and posifl 0 done, 1
+         failed; tellfl the position; closfl 0 closed, 1 when the last
+         bytes could not be written. Every routine returns -1 for a unit
+         that is not open.
+   Warnings: 2 for a unit out of 0..99 or a wrong mode (openfl, closfl). */
 int openfl(const char *name, int unit, int mode);
 int closfl(int unit);
 int readfl(int unit, char *buffer, int n);
@@ -1179,21 +1193,63 @@ typedef void (*TlvPieFunc)(int iseg, double xdat, double xper, int *nrad, int *n
    number, x, y, width and height. */
 typedef void (*TlvWindowFunc)(int id, int nx, int ny, int nw, int nh);
 
-/* Registers the user map projection (key "MYPR"). */
+/* Registers a map projection of the program's own, used by map axis
+   systems after projct("MYPR"). Call at any level.
+   callback: the projection function: it receives a longitude and a
+         latitude in degrees in its x and y and replaces them by the
+         position in plot units from the lower left corner of the axis
+         system (x to the right, y upwards).
+   key: "MYPR", the only kind.
+   Warnings: 2 for another key. */
 void setcbk(TlvProjectionFunc callback, const char *key);
-/* Registers the pie callback. */
+/* Registers a function that piegrf calls before it draws each segment, so
+   that single segments can be changed. Call after tlvini (levels 1..3).
+   callback: the function: it receives the segment number (from 1), its
+         value and percentage, and may change the radius and the offset
+         from the centre (plot units; the radius only on flat pies), the
+         angle of the offset's direction (degrees), the shift of the label
+         in x and y (plot units), and the flags that say whether the
+         segment and its label are drawn (1 yes, 0 no). */
 void piecbk(TlvPieFunc callback);
-/* Registers ("SIZE") or removes ("NOSI") the window callback. */
+/* Registers or removes a function called after a screen window was moved
+   or resized. Call after tlvini (levels 1..3).
+   callback: the function: it receives the window number and the window's
+         new position and size in pixels.
+   key: "SIZE" registers it, "NOSI" removes it.
+   Warnings: 2 for an unknown key. */
 void wincbk(TlvWindowFunc callback, const char *key);
-/* User coordinates to plot coordinates (y in the page-origin convention). */
+/* Converts a point of the current axis system (also polar, Smith and map
+   systems) to plot coordinates of the page. Works at any level; it needs
+   an axis system to give a meaningful answer.
+   x, y: the point in user coordinates.
+   xp, yp: receive the point in plot units (y from the top of the page,
+         from the bottom after pagorg "BOTT"). */
 void pos2pt(double x, double y, double *xp, double *yp);
-/* Smith chart: reflection coefficient of re + i im, and back. */
+/* Smith charts: getrco gives the point of the chart, the reflection
+   coefficient, of the impedance re + i im; getico gives back the
+   impedance of a chart point. Call after tlvini (levels 1..3).
+   re, im: real and imaginary part of the (normalised) impedance.
+   x, y: the reflection coefficient, a point of the unit circle's disc.
+   Returns: getrco writes the point into x and y; getico writes the
+         impedance into re and im. */
 void getrco(double re, double im, double *x, double *y);
 void getico(double x, double y, double *re, double *im);
 
-/* User coordinates to plot coordinates: x2dpos, y2dpos of a point (y in the
-   page-origin convention), xposn, yposn of one axis (unbounded), nxposn,
-   nyposn as integers; xinvrs, yinvrs and pt2pos go back to user values. */
+/* Conversions between user coordinates of the current axis system and
+   plot units, with y from the top of the page (from the bottom after
+   pagorg "BOTT"). Call inside an axis system (levels 2..3). x2dpos and
+   y2dpos convert a point of any axis system (also polar and map systems);
+   xposn and yposn convert a value of one axis of a linear or logarithmic
+   system, also outside the axis range; nxposn and nyposn round these to
+   whole plot units; xinvrs and yinvrs convert plot units back to a value
+   of the X or Y axis; pt2pos converts a plot point back to user
+   coordinates of any axis system (on maps by a search).
+   x, y: a point or an axis value in user coordinates (pt2pos: in plot
+         units).
+   nx, ny: a position in plot units.
+   xu, yu: receive the point in user coordinates.
+   Returns: the converted value; 0 outside levels 2..3.
+   Warnings: 109 for yposn and nyposn in a polar system. */
 double x2dpos(double x, double y);
 double y2dpos(double x, double y);
 double xposn(double x);
@@ -1203,17 +1259,38 @@ int nyposn(double y);
 double xinvrs(int nx);
 double yinvrs(int ny);
 void pt2pos(double x, double y, double *xu, double *yu);
-/* Pixel column and row of a plot point on screen, WMF/EMF and raster
-   outputs. */
+/* The pixel column (nxpixl) and row (nypixl) of a page point on screen,
+   WMF, EMF and raster outputs, for pixel routines such as wpixel. Call
+   after tlvini (levels 1..3).
+   nx, ny: the point in plot units from the upper left corner of the page.
+   Returns: the pixel column or row from the upper left corner of the
+         picture; 0 on other outputs.
+   Warnings: 161 on another output. */
 int nxpixl(int nx, int ny);
 int nypixl(int nx, int ny);
-/* Converts n user points in place to plot points. */
+/* Converts points of the current axis system to plot coordinates in
+   place, as x2dpos and y2dpos. Call inside an axis system (levels 2..3).
+   x, y: the points; receive their plot coordinates.
+   n: number of points. */
 void trfrel(double *x, double *y, int n);
-/* Polyline in absolute plot coordinates. */
+/* Moves the pen to, or draws a line to, a point of the page given in
+   plot units as floating-point numbers, with the current line settings.
+   Call after tlvini (levels 1..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT"). */
 void xmove(double x, double y);
 void xdraw(double x, double y);
-/* 2-D transformation of plot coordinates: off, rotation by an angle in
-   degrees about a page point, scaling about the page origin, shift. */
+/* A transformation of the page applied to every line and fill drawn
+   afterwards; the calls combine, each one after those before. trfres
+   switches it off; trfrot rotates, trfscl scales and trfshf shifts. Call
+   at any level.
+   angle: rotation angle in degrees, anticlockwise.
+   nx, ny: trfrot: the centre of the rotation in plot units, from the
+         origin (y from the top, from the bottom after pagorg "BOTT");
+         trfshf: the shift in plot units (x to the right, y downwards).
+   sx, sy: scaling factors in x and y, about the upper left corner of the
+         page.
+   Warnings: 2 for an angle or factor that is not finite. */
 void trfres(void);
 void trfrot(double angle, int nx, int ny);
 void trfscl(double sx, double sy);
