@@ -1298,46 +1298,138 @@ void trfshf(int nx, int ny);
 
 /* ---- Curves ------------------------------------------------------------- */
 
-/* Plots the n points (x, y) in user coordinates of the current axis system
-   as a line of the mode of polcrv, with symbols by incmrk. */
+/* Plots a curve through the n points (x, y) of the current axis system,
+   as a line in the mode of polcrv, with symbols as set by incmrk and
+   marker, and cut at the axis system (clpmod). Each call takes the next
+   attributes of the curve cycle (chncrv, inccrv) and is remembered for the
+   legend. Points outside the axis scaling are reported one by one unless
+   nochek was called. Call inside an axis system (levels 2..3).
+   x, y: the points in user coordinates (on a polar system radius and
+         angle in radians).
+   n: number of points (at least 2 when a line is drawn).
+   Warnings: 2 for n too small; 27 for a value <= 0 on a logarithmic
+         axis; 160 for a mode other than "LINE", "BARS", "STEM" and "FBAR"
+         on a polar system, and for NaN values with "SPLI" and "PSPL" (see
+         nancrv); 38, 31 or 32 when the spline fails. */
 void curve(const double *x, const double *y, int n);
-/* Interpolation: "LINE", "STEP", "BARS", "SPLI", "PSPL", "STEM", "STAI",
-   "FBAR", "CURV". */
+/* Sets how curve joins its points. Call at any level.
+   mode: "LINE" straight lines (default); "STEP" steps around each point,
+         changing at the half way to the next point; "STAI" stairs that go
+         along x first and then up or down at each point; "BARS" bar
+         outlines from the bottom of the axis system to each point, of the
+         width of barwth; "FBAR" the same bars filled; "STEM" vertical lines
+         from y = 0 to each point; "SPLI" a spline of splmod with y over x;
+         "PSPL" a spline of splmod along the polygon (also for closed
+         curves); "CURV" in Smith charts lines along the chart's own
+         circles, elsewhere as "LINE".
+   Warnings: 2 for an unknown keyword. */
 void polcrv(const char *mode);
-/* Symbols: 0 none, k > 0 line and a symbol at every k-th point, k < 0
-   symbols at every |k|-th point and no line. */
+/* Sets where curve draws symbols. Call at any level.
+   n: 0 no symbols, a line only (default); k > 0 the line and a symbol at
+         every k-th point; k < 0 symbols at every |k|-th point and no
+         line. */
 void incmrk(int n);
-/* Symbol number (-1 none), size in plot units, colour (-1 current). */
+/* Symbol settings of curve and the other routines that draw symbols. Call
+   at any level. marker sets the symbol number, hsymbl the symbol size,
+   mrkclr the symbol colour.
+   n: marker: symbol number 0..23 (or the number of a user symbol of
+         mysymb), -1 none; default 0. hsymbl: the size in plot units
+         1..10000, default 36.
+   colour: colour number of the symbols, -1 the colour of the curve
+         (default).
+   Warnings: 2 for a value out of range. */
 void marker(int n);
 void hsymbl(int n);
 void mrkclr(int colour);
-/* Thickness of curves (1..10000 parallel passes). */
+/* Sets the thickness of curves: each line is drawn n times side by side,
+   one plot unit apart. Call at any level.
+   n: number of parallel lines 1..10000, default 1.
+   Warnings: 2 for a value out of range. */
 void thkcrv(int n);
-/* Attributes changed from curve to curve: "NONE", "COLO", "LINE", "BOTH";
-   inccrv curves share each set of attributes; chnatt advances the cycle. */
+/* The attribute cycle of curves: successive curves can differ in colour
+   (the cycle of clrcyc) and line style (the cycle of lincyc), and, when
+   symbols are drawn, in the symbol number. Call at any level.
+   option: chncrv: what changes, "NONE" nothing (default), "COLO" the
+         colour, "LINE" the line style, "BOTH" colour and line style.
+   n: inccrv: the number of curves that share one set of attributes,
+         1..32000, default 1.
+   chnatt moves to the next set of attributes at once.
+   Warnings: 2 for an unknown keyword or a value out of range. */
 void chncrv(const char *option);
 void inccrv(int n);
 void chnatt(void);
-/* NaN values as missing points: "ON" or "OFF". */
+/* Treats NaN values in the data of curve, errbar and other plotting
+   routines as missing points: the line is broken there and no symbol is
+   drawn. Call after tlvini (levels 1..3).
+   option: "ON" NaN values are missing points; "OFF" they are not looked
+         for (default).
+   Warnings: 2 for an unknown keyword. */
 void nancrv(const char *option);
-/* No check of points against the axis scaling. */
+/* Switches off the check of data points against the axis scaling, so
+   that points outside it are not reported (they are still clipped). Call
+   at any level; in force until tlvini or reset("NOCHEK"). */
 void nochek(void);
 
 /* ---- Bar graphs ---------------------------------------------------------- */
 
-/* Bars at the positions x from y1 to y2 (vertical, or horizontal with
-   bartyp "HORI"); successive calls fill the groups of bargrp. */
+/* Plots bars in the current axis system, in the current colour and
+   shading pattern; after each call the pattern moves on to the next one of
+   the pattern cycle. Bars are vertical, or horizontal after bartyp "HORI"
+   or "3DHO" (then x gives the positions along the Y axis and y1, y2 the
+   values along the X axis). With bargrp, successive calls put their bars
+   side by side in groups. Values can be written on the bars (labels with
+   "BARS"). Call inside an axis system (levels 2..3).
+   x: the positions of the bars in user coordinates.
+   y1, y2: where each bar starts and ends in user coordinates.
+   n: number of bars.
+   Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis; 28
+         when barpos "TICK" finds another number of ticks than bars; 53
+         when memory runs out. */
 void bars(const double *x, const double *y1, const double *y2, int n);
-/* Financial bars of open, high, low and close values (bartyp "TICK" or
-   "CAND"). */
+/* Plots financial bars of prices in the current axis system: candlesticks
+   (bartyp "CAND", default) or open-high-low-close ticks (bartyp "TICK").
+   A candle's box goes from the open to the close value, its line from the
+   low to the high value; a rising candle (close >= open) is an outline, a
+   falling one is filled. The width comes from barwth. Colours from barclr:
+   c1 the lines (the vertical line of both kinds), c2 the rising candles or
+   the left tick of the open value, c3 the falling candles or the right
+   tick of the close value (-1 the current colour; a rising candle of -1 is
+   drawn as an outline). Call inside an axis system (levels 2..3).
+   x: the positions (for example days) in user coordinates.
+   open, high, low, close: the four prices of each position.
+   n: number of positions.
+   Warnings: 2 for n < 1. */
 void fbars(const double *x, const double *open, const double *high, const double *low,
            const double *close, int n);
-/* Width (> 0 fraction of the position distance, < 0 plot units), width
-   mode ("FIXE"/"VARI" with "WIDTH"), groups and gap, positions ("NONE",
-   "TICK", "AXIS", "BOTH"), type ("VERT", "HORI", "3DVE", "3DHO", "TICK",
-   "CAND"), face colours, border colour, depth and angle of 3-D bars, and
-   the cycling of colours and patterns per bar ("NONE", "COLO", "PATT",
-   "BOTH"). */
+/* Settings of bar graphs (bars, fbars and the bar modes of polcrv). Call
+   at any level.
+   width: barwth: bar width; > 0 a fraction of the distance between the
+         first two positions (default 0.75), < 0 the width in plot units.
+   mode: barmod: "FIXE" one width for all bars, from the first two
+         positions (default); "VARI" each bar from the distance to its
+         neighbours.
+   option: barmod: "WIDTH", the only option. barpos: "NONE" bars where x
+         says (default); "TICK" the positions are those of the labelled
+         ticks of the axis, x is not used; "AXIS" the bars start at the
+         axis, y1 is not used; "BOTH" both. bartyp: "VERT" vertical bars
+         (default), "HORI" horizontal bars, "3DVE" and "3DHO" bars with a
+         3-D look, "TICK" and "CAND" the kind of fbars. chnbar: what
+         changes from bar to bar within one call, "NONE" nothing
+         (default), "COLO" the colour (the colour cycle), "PATT" the
+         pattern (the pattern cycle), "BOTH" both.
+   n: bargrp: number of bars in a group 1..30 (default 1); the next n
+         calls of bars fill a group's places from left to right.
+   gap: bargrp: space between the bars of a group; > 0 a fraction of the
+         bar width, <= 0 its magnitude in plot units.
+   c1, c2, c3: barclr: colours of the front, side and top faces of bars
+         (-1 the current colour, default); for fbars see there.
+   colour: barbor: colour of the bar borders (-1 none on flat bars, the
+         foreground colour on 3-D bars; default -1).
+   depth: baropt: depth of 3-D bars in plot units (< 0 the bar width,
+         default).
+   angle: baropt: the angle of the depth in degrees (default 45).
+   Warnings: 2 for an unknown keyword, a value out of range or a number
+         that is not finite. */
 void barwth(double width);
 void barmod(const char *mode, const char *option);
 void bargrp(int n, double gap);
