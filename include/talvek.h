@@ -1442,34 +1442,111 @@ void chnbar(const char *option);
 
 /* ---- Legends ------------------------------------------------------------- */
 
-/* The caller's text buffer of nlin lines of nmaxln characters (at least
-   nlin * nmaxln bytes): legini prepares it, leglin stores line i, legend
-   draws the legend at position 1..10 (or legpos); nxlegn and nylegn give
-   its size in plot units. */
+/* Legends. The program owns the text buffer of the legend; each line of
+   the legend belongs to one curve (in the order of the calls of curve and
+   bars after legini) or is defined by legpat. legini prepares the buffer
+   and resets the legend settings; leglin stores the text of line ilin;
+   legend draws the legend with a sample of each curve's line, symbol or
+   pattern, a title, a frame of the thickness of frame and the background
+   of legbgd; nxlegn and nylegn give its width and height, for placing it
+   with legpos. legini, leglin, nxlegn and nylegn need levels 1..3, legend
+   an axis system (levels 2..3); the others need legini first.
+   cbuf: the buffer: at least nlin * nmaxln bytes.
+   nlin: number of legend lines 1..80.
+   nmaxln: the most characters of a line 1..256.
+   text: the text of a line; with mixleg it may hold line breaks.
+   ilin: the line number 1..nlin.
+   npos: where the legend goes (unless legpos set a place): 1 lower left,
+         2 lower right, 3 upper right, 4 upper left corner of the page; 5
+         lower left, 6 lower right, 7 upper right, 8 upper left corner
+         inside the axis system; 9 at the left, 10 at the right border of
+         the page, beside the middle of the axis system.
+   Returns: nxlegn the width, nylegn the height of the legend in plot
+         units (0 without legini).
+   Warnings: 2 for a number out of range; 15 without legini; 16 for a
+         line longer than nmaxln; 17 for a buffer too small; 42 when there
+         are more legend lines than curves; 149 for a line not defined by
+         legpat or a line of legsel that does not exist. */
 void legini(char *cbuf, int nlin, int nmaxln);
 void leglin(char *cbuf, const char *text, int ilin);
 void legend(const char *cbuf, int npos);
 int nxlegn(const char *cbuf);
 int nylegn(const char *cbuf);
-/* Entry i defined explicitly: line style (-1 none), line width, symbol
-   (-1 none), colour (-1 current), shading pattern (-1 line sample). */
+/* Defines the sample of legend line ilin explicitly, instead of taking it
+   from the curves. Once used, every line of the legend must be defined so.
+   Call after legini.
+   ityp: line style 0..7 of the sample, -1 no line.
+   ithk: line width of the sample in plot units (>= 1).
+   isym: symbol number 0..23, -1 no symbol.
+   iclr: colour of the sample, -1 the current colour.
+   ipat: shading pattern of a filled sample box, -1 a line and symbol
+         sample.
+   ilin: the legend line 1..80.
+   Warnings: 2 for a value out of range; 15 without legini. */
 void legpat(int ityp, int ithk, int isym, int iclr, int ipat, int ilin);
 
+/* Puts the upper left corner of the legend at a page position; legend
+   then ignores its npos. Call after legini.
+   nx, ny: the corner in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT").
+   Warnings: 15 without legini. */
 void legpos(int nx, int ny);
+/* Sets three layout factors of the legend at once (as legval "PATT",
+   "MARG" and "LINE"). Call after legini.
+   patt: length of the line samples, in character heights (default 4;
+         >= 0).
+   marg: margin between the frame and the entries, in character heights
+         times the line spacing (default 0.5; > 0).
+   line: spacing of the sub-lines of an entry with line breaks, in the
+         same unit (default 1; > 0).
+   Warnings: 2 for a value out of range; 15 without legini. */
 void legopt(double patt, double marg, double line);
-/* One layout factor: "PATT", "MARG", "LINE", "SYMB", "HSPA", "DIST". */
+/* Sets one layout factor of the legend. Factors are multiples of the
+   character height; a negative value gives the length in plot units. Call
+   after legini.
+   x: the value.
+   option: "PATT" length of the line samples (default 4); "MARG" margin
+         (default 0.5, times the line spacing); "LINE" spacing of sub-lines
+         (default 1, times the line spacing); "SYMB" symbol size (default
+         0.8); "HSPA" space between the columns of "HORI" and "TABL"
+         legends (default 2); "DIST" space between sample and text
+         (default 1).
+   Warnings: 2 for an unknown keyword or a value that is not finite; 15
+         without legini. */
 void legval(double x, const char *option);
 
+/* Sets the table of a legend of type "TABL" (legtyp). Call after legini.
+   n: number of columns (>= 1).
+   option: "VERT" the entries fill each column from top to bottom first;
+         "HORI" they fill each row from left to right first.
+   Warnings: 2 for an unknown keyword or n < 1; 15 without legini. */
 void legtbl(int n, const char *option);
+/* Sets the title of the legend. Call after legini.
+   title: the title text (up to 80 characters), default "Legende"; a
+         blank text gives no title line.
+   Warnings: 15 without legini. */
 void legtit(const char *title);
-/* "VERT", "HORI" or "TABL" (before legini). */
+/* Sets the layout of the legend. Call before legini, at any level.
+   option: "VERT" the entries one below the other (default); "HORI" all
+         in one row; "TABL" a table of the columns of legtbl.
+   Warnings: 2 for an unknown keyword; 182 after legini. */
 void legtyp(const char *option);
 
+/* Further legend settings, at any level. legsel chooses the lines that
+   legend shows, in the given order; legbgd sets the background colour of
+   the legend's box; legclr writes each text in the colour of its curve;
+   mixleg lets the legend line-break character of setmix ("LEG") split a
+   text into several lines.
+   nray: the legend line numbers to show (>= 1).
+   n: number of line numbers 0..30; -1 all lines again (default).
+   colour: background colour number, -1 none (default).
+   Warnings: 2 for a value out of range. */
 void legsel(const int *nray, int n);
 void legbgd(int colour);
 void legclr(void);
 void mixleg(void);
-/* Titles of the axis system left-justified. */
+/* Writes the titles of the axis system (title) left-justified instead of
+   centred. Call at any level. */
 void lfttit(void);
 
 /* ---- Colour scale and colour bar ---------------------------------------- */
