@@ -1551,25 +1551,65 @@ void lfttit(void);
 
 /* ---- Colour scale and colour bar ---------------------------------------- */
 
-/* Axis system with a colour scale za..ze (first label zor, step zstp;
-   exponents on a logarithmic Z axis) and a colour bar beside it (level
-   1 -> 3). */
+/* Opens a 2-D axis system, as graf, with a third axis Z of colours: the
+   values za..ze are spread over the colour range (colran) and a colour
+   bar with the Z axis is drawn beside the system (posbar, widbar; none
+   after nobar or nograf). Colour plots (crvmat, curve3, conshd, ...) then
+   colour their cells by Z. The bar's length is the Z length of ax3len.
+   Call after tlvini and outside an axis system (level 1); the level is 3
+   afterwards, until endgrf.
+   xa, xe: lower and upper limit of the X axis.
+   xor_, xstp: first label and step between labels of the X axis.
+   ya, ye, yor, ystp: the same for the Y axis.
+   za, ze, zor, zstp: the same for the Z axis (exponents of ten on a
+         logarithmic Z axis, scale "LOG").
+   Warnings: 9 for a step of 0; 10 for equal limits; 11 for an axis
+         shorter than 2; 12 for a first label outside the limits; 50 for
+         a step of the wrong sign; 4, 5 for a system outside the page; 3 at
+         a wrong level. */
 void graf3(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor, double ystp,
            double za, double ze, double zor, double zstp);
-/* A linear (zaxis) or logarithmic (zaxlg) colour bar of the given length
-   with its axis and name; flip puts the axis on the upper or left side,
-   horizontal 1 lays the bar along x; (nx, ny) is its lower left corner. */
+/* Draws a single colour bar with its axis anywhere on the page: a linear
+   (zaxis) or logarithmic (zaxlg) one. The colours follow the colour range
+   (colran), the axis the Z axis settings (labels, ticks, name). Call after
+   tlvini (levels 1..3).
+   a, e: lower and upper limit of the axis (exponents of ten for zaxlg).
+   org, step: first label and step between labels.
+   length: length of the bar in plot units (>= 2).
+   name: the axis name (an empty text for none).
+   flip: 0 the axis below or right of the bar; 1 above or left of it.
+   horizontal: 1 the bar lies along x; 0 it stands upright.
+   nx, ny: lower left corner of the bar in plot units (y from the top of
+         the page, from the bottom after pagorg "BOTT").
+   Warnings: 9 for a step of 0; 10 for equal limits; 11 for a length
+         below 2; 12 for a first label outside the limits; 50 for a step of
+         the wrong sign; 4, 5 for a bar outside the page. */
 void zaxis(double a, double e, double org, double step, int length, const char *name, int flip,
            int horizontal, int nx, int ny);
 void zaxlg(double a, double e, double org, double step, int length, const char *name, int flip,
            int horizontal, int nx, int ny);
-/* Colour cells of colour plots: nx x ny cells over the axis system (2..10000
-   each, negative values for the variants), (0, 0) exact user rectangles. */
+/* Computes the size of the coloured cells of colour plots from the number
+   of data points, so that the cells fill the axis system without gaps
+   (instead of the fixed size of setres). Call after tlvini (levels 1..3).
+   nx, ny: the number of points along X and Y (2..10000 in magnitude). A
+         negative value makes crvmat treat that axis as linear over its
+         scaling. nx = ny = 0 switches the automatic size off.
+   Warnings: 2 for a value out of range. */
 void autres(int nx, int ny);
-/* Width of colour bars (0..10000), their space to the axis system, their
-   shifts in x and y (positive y moves up), justification "STAR", "CENT" or
-   "END", frame thickness (0 none), and on logarithmic bars the axis from
-   whole decades: "NONE", "FIRS" or "BOTH". */
+/* Settings of the colour bar of graf3 (and of zaxis and zaxlg where they
+   apply). Call at any level.
+   n: widbar: width of the bar in plot units 0..10000 (default 85).
+         spcbar: space between the axis system and the bar in plot units
+         (default 85). vkxbar, vkybar: shift of the bar in plot units,
+         positive to the right and upwards (default 0). frmbar: thickness
+         of a frame around the coloured part in plot units (default 0, no
+         frame).
+   option: jusbar: where the bar lies along the axis system when it is
+         shorter, "STAR" at the start (bottom or left, default), "CENT"
+         centred, "END" at the end. expzlb: how logarithmic bars end,
+         "NONE" at the limits (default), "FIRS" the lower end on a whole
+         decade, "BOTH" both ends on whole decades.
+   Warnings: 2 for an unknown keyword or a width out of range. */
 void widbar(int n);
 void spcbar(int n);
 void vkxbar(int n);
@@ -1577,11 +1617,20 @@ void vkybar(int n);
 void jusbar(const char *option);
 void frmbar(int n);
 void expzlb(const char *option);
-/* Colour of z, and of the n values z into ncol, in the colour scale of the
-   axis system in force (level 3). */
+/* The colour that the colour scale of graf3 (or graf3d) gives a value:
+   values below or above the scale get the colours below and above the
+   colour range. Call inside such a system (level 3).
+   z: a value of the Z axis.
+   n: number of values.
+   ncol: receives the colour number of each value of z.
+   Returns: nzposn the colour number (0 at a wrong level). */
 int nzposn(double z);
 void colray(const double *z, int *ncol, int n);
-/* Title shift and colour-bar shifts; colour-bar width. */
+/* The shifts set by vkytit, vkxbar and vkybar (getvk) and the width of
+   colour bars (getwid), in plot units. Call after tlvini (levels 1..3).
+   nytit, nxbar, nybar: receive the shift of the titles and the x and y
+         shifts of the colour bar.
+   Returns: getwid the width of colour bars. */
 void getvk(int *nytit, int *nxbar, int *nybar);
 int getwid(void);
 
