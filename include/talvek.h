@@ -1636,35 +1636,99 @@ int getwid(void);
 
 /* ---- Contours ------------------------------------------------------------ */
 
-/* Contour lines of one level zlev of the n x m matrix z (element (i, j) at
-   i * m + j) on the grid x[n], y[m] (contur), on the curvilinear grid of the
-   n x m matrices x and y (contur2), or on a grid spread evenly over the axis
-   scaling (conmat); concrv draws the polyline (x, y)[n] as a contour line of
-   level zlev. Thick lines by thkcrv, labels by labels(..., "CON"). */
+/* Draws the contour line of one level of a function z(x, y) given on a
+   grid, in the current axis system, with the current colour and line
+   style. contur takes a rectangular grid x[n] by y[m]; contur2 a
+   curvilinear grid whose point (i, j) lies at (x, y) of the n x m
+   matrices x and y; conmat a grid spread evenly over the axis scaling (or
+   over the size of sursze). concrv draws a given polyline as the contour
+   line of level zlev, with labels. Lines are made thick by thkcrv and
+   labelled after labels("FLOAT", "CONTUR") or labels("CONLAB", "CONTUR").
+   Each call counts as one curve for the legend. Call inside an axis
+   system (levels 2..3).
+   x, y: contur: the grid lines, n values along X and m along Y;
+         contur2: n x m matrices of the coordinates of each grid point
+         (element (i, j) at i * m + j); concrv: the n points of the line.
+   n, m: number of grid points along X and along Y (concrv: number of
+         points; conmat: at least 2 each).
+   z: n x m matrix of the function values, element (i, j) at i * m + j;
+         cells with a value that is not finite (NaN for missing data) get
+         no line.
+   zlev: the level of the contour line.
+   Warnings: 2 for a count out of range; 27 for a value <= 0 on a
+         logarithmic axis; 53 when memory runs out. */
 void contur(const double *x, int n, const double *y, int m, const double *z, double zlev);
 void contur2(const double *x, const double *y, const double *z, int n, int m, double zlev);
 void conmat(const double *z, int n, int m, double zlev);
 void concrv(const double *x, const double *y, int n, double zlev);
-/* Label text of labels "CONL" (at most 20 characters), the gap beside the
-   label in text heights, and the spacing factor and the largest ratio of
-   path to chord of a labelled stretch. */
+/* Settings of contour labels. Call at any level. conlab sets the text of
+   labels("CONLAB", "CONTUR"); congap the free space beside each label;
+   conmod where labels go: a label is set on a stretch of the line of
+   (1 + 2 factor) label lengths whose path is at most ratio times its
+   straight length, so that labels sit on fairly straight parts.
+   text: the label text, at most 20 characters (longer texts are cut).
+   gap: the space on each side of a label, in character heights (>= 0,
+         default 0.5).
+   factor: the extra length before and after a label, in label lengths
+         (>= 0, default 0.5).
+   ratio: the largest ratio of path to straight length (> 1, default 1.5).
+   Warnings: 2 for a value out of range. */
 void conlab(const char *text);
 void congap(double gap);
 void conmod(double factor, double ratio);
-/* Filled contours between the nlev levels zlev of the n x m matrix zmat on
-   the grid xray[n], yray[m] (conshd) or on the curvilinear grid of the
-   matrices xmat and ymat (conshd2); the method and band colours by shdmod
-   ("CELL"/"POLY" with "CONT", "BOTH"/"UPPE"/"LOWE"/"NONE" with "CELL",
-   "LOWE"/"MIDD"/"UPPE" with "COLO"). */
+/* Filled contours: fills the bands between the levels zlev of a function
+   on a grid with colours of the colour scale. conshd takes a rectangular
+   grid xray[n] by yray[m], conshd2 a curvilinear grid given by the n x m
+   matrices xmat and ymat. The colour scale runs from the lowest to the
+   highest level (or over the range of zscale); a band gets the colour of
+   its lower level, or as set by shdmod "COLO" and conclr. The method and
+   the bands outside the levels are set by shdmod "CONT" and "CELL". Each
+   band counts as one curve for the legend. Call inside an axis system
+   (levels 2..3).
+   xray, yray: the grid lines, n values along X and m along Y.
+   xmat, ymat: n x m matrices of the coordinates of each grid point.
+   n, m: number of grid points along X and along Y.
+   zmat: n x m matrix of the function values, element (i, j) at i * m + j.
+   zlev: the levels; any order ("POLY" fills them in the given order, so
+         give them ascending there).
+   nlev: number of levels (>= 1).
+   Warnings: 2 for a count out of range or a level that is NaN; 27 for a
+         value <= 0 on a logarithmic axis; 53 when memory runs out; 162
+         when conclr set fewer colours than the bands need. */
 void conshd(const double *xray, int n, const double *yray, int m, const double *zmat, const double *zlev,
             int nlev);
 void conshd2(const double *xmat, const double *ymat, const double *zmat, int n, int m, const double *zlev,
              int nlev);
-/* Colour indices of the levels 1..n (in the caller's order of the levels of
-   the next filled contours); n = 0 switches them off. */
+/* Sets the colours of the bands of the next filled contours explicitly:
+   entry k is the colour of the band above level k of zlev (in the order in
+   which the levels are given). Call at any level.
+   nclr: the colour numbers 0..255.
+   n: number of colours 0..256; 0 switches them off (default).
+   Warnings: 2 for n out of range. */
 void conclr(const int *nclr, int n);
-/* A shading mode: option by key "SURF", "CONT", "CURV", "CELL", "COLO",
-   "CULL", "SYMB" or "ZSCA". */
+/* Sets one shading mode of filled contours, colour plots and shaded
+   surfaces. Call at any level.
+   option: the value, as listed under key.
+   key: which mode to set, with its options:
+         "CONT" the method of conshd: "CELL" cell by cell (default), "POLY"
+         filled polygons of each level.
+         "CELL" which outer bands "CELL" fills: "BOTH" below the lowest and
+         above the highest level (default), "UPPE" only above, "LOWE" only
+         below, "NONE" neither.
+         "COLO" the colour of a band with "CELL": of its "LOWE" level
+         (default), of the "MIDD" value between its levels, or of its
+         "UPPE" level.
+         "SURF" shaded surfaces: "FLAT" one colour per face (default),
+         "SMOO" colours interpolated across faces.
+         "CURV" cells of colour plots (crvmat, curve3): "RECT" rectangles
+         (default), "SYMB" symbols, "PIXE" single pixels on raster
+         outputs; lines of curv3d: "2D" plain lines (default), "3D" tubes.
+         "SYMB" symbols of curv3d: "2D" flat (default), "3D" solid.
+         "CULL" faces of solids and surfaces: "ON" back faces left out
+         (default), "OFF" all drawn, "FRON" front faces left out.
+         "ZSCA" shaded surfaces: "ON" coloured by their z values
+         (default), "OFF" in the current colour.
+   Warnings: 2 for an unknown key or option. */
 void shdmod(const char *option, const char *key);
 
 /* ---- Triangulation, triangle contours and contour points ----------------- */
