@@ -1733,18 +1733,57 @@ void shdmod(const char *option, const char *key);
 
 /* ---- Triangulation, triangle contours and contour points ----------------- */
 
-/* Delaunay triangulation of the n points x[n], y[n]: the corners of each
-   triangle as 1-based point numbers into i1, i2, i3 (nmax >= 2n + 1 entries
-   each); returns the number of triangles. x and y are only read. */
+/* Delaunay triangulation of scattered points: joins the points into
+   triangles, as needed by contri, tripts, confll and other routines for
+   data that lie on no grid. Call at any level.
+   x, y: the points (only read; they must be finite).
+   n: number of points (at least 3 points that are not all on one line).
+   i1, i2, i3: receive the corners of each triangle as point numbers
+         1..n.
+   nmax: number of elements of i1, i2 and i3: at least 2n + 1.
+   Returns: the number of triangles (0 on failure).
+   Warnings: 2 for n < 1, a point that is not finite or nmax too small;
+         53 when memory runs out; 102 when all points lie on one line;
+         121 when the triangle store overflows. */
 int triang(const double *x, const double *y, int n, int *i1, int *i2, int *i3, int nmax);
-/* Contour line of level zlev of the values z[n] at the points x[n], y[n]
-   joined into the ntri triangles (i1, i2, i3) (corners 1..n; others are
-   skipped with warning 2); labels, line style and thickness as contur. */
+/* Draws the contour line of one level of a function given at scattered
+   points that are joined into triangles (by triang), in the current axis
+   system. Labels, line style and thickness as for contur. Call inside an
+   axis system (levels 2..3).
+   x, y: the points in user coordinates.
+   z: the function value at each point.
+   n: number of points.
+   i1, i2, i3: the corners of each triangle as point numbers 1..n;
+         triangles with another corner number are skipped.
+   ntri: number of triangles.
+   zlev: the level of the contour line.
+   Warnings: 2 for n or ntri below 1, and once for triangles with a corner
+         outside 1..n; 53 when memory runs out. */
 void contri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
             const int *i3, int ntri, double zlev);
-/* The lines of contri (tripts) or of contur (conpts) as points: all lines
-   one after the other into xpts, ypts (maxpts each) and the point count of
-   each line into nptray (maxray); returns the number of lines. */
+/* Computes the contour lines of one level without drawing them: tripts
+   those of contri (points joined into triangles), conpts those of contur
+   (a rectangular grid x[n] by y[m], z element (i, j) at i * m + j). All
+   lines are stored one after the other; the count of points of each line
+   tells where one ends. Call at any level.
+   x, y: tripts: the points; conpts: the grid lines, n values along X
+         and m along Y.
+   z: the function values (tripts: one per point; conpts: the n x m
+         matrix).
+   n: number of points (tripts) or of grid lines along X (conpts).
+   m: number of grid lines along Y.
+   i1, i2, i3: the corners of each triangle as point numbers 1..n.
+   ntri: number of triangles.
+   zlev: the level of the contour lines.
+   xpts, ypts, xray, yray: receive the points of all lines.
+   maxpts: number of elements of xpts and ypts (xray and yray).
+   nptray, nray: receive the number of points of each line.
+   maxray: number of elements of nptray (nray).
+   Returns: the number of lines.
+   Warnings: 2 for a count below 1 or a triangle with a corner outside
+         1..n; 53 when memory runs out; 116 when the points do not fit
+         into maxpts (the rest is left out); 117 when the lines do not fit
+         into maxray. */
 int tripts(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
            const int *i3, int ntri, double zlev, double *xpts, double *ypts, int maxpts, int *nptray,
            int maxray);
