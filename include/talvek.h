@@ -1792,57 +1792,176 @@ int conpts(const double *x, int n, const double *y, int m, const double *z, doub
 
 /* ---- Shading between curves, user-coordinate primitives, logos ---------- */
 
-/* Shades the area between the curves (x1, y1)[n1] and (x2, y2)[n2]: the
-   first curve and the second reversed make one polygon; every call takes
-   the next pattern of the cycle for the next. */
+/* Shades the area between two curves of the current axis system: the
+   first curve forwards and the second backwards make one polygon, filled
+   with the current pattern and outlined as set by noarln. After each call
+   the pattern moves on to the next one of the pattern cycle; each call
+   counts as one curve for the legend. Call inside an axis system (levels
+   2..3).
+   x1, y1: the points of the first curve in user coordinates.
+   n1: number of points of the first curve.
+   x2, y2: the points of the second curve.
+   n2: number of points of the second curve.
+   Warnings: 2 for a count below 1; 27 for a value <= 0 on a logarithmic
+         axis; 53 when memory runs out. */
 void shdcrv(const double *x1, const double *y1, int n1, const double *x2, const double *y2, int n2);
-/* Figures at user coordinates of the axis system in force, lengths in its
-   units: arc (half axes a, b, angles alpha..beta, turned by theta), area,
-   circle, pen draw-to and move-to, ellipse, line, text and number (the
-   position 999, 999 continues after the last text), pie sector, filled
-   point of nb x nh plot units, rectangle and rounded rectangle from the
-   upper left corner (x, y) w wide and h high, ring sector, symbol and
-   arrow (style ivec). */
+/* Draws an arc of an ellipse at user coordinates, the counterparts of
+   arcell. Lengths are in user units of the axis (radial units on polar
+   systems and Smith charts). Call inside an axis system (levels 2..3), as
+   all the rl routines below; they are clipped at the axis system.
+   xm, ym: the centre.
+   a, b: the half axes along X and along Y.
+   alpha, beta: start and end angle in degrees, anticlockwise.
+   theta: rotation of the ellipse in degrees.
+   Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlarc(double xm, double ym, double a, double b, double alpha, double beta, double theta);
+/* A polygon at user coordinates, outlined and filled by the area mode
+   (noarln, shdpat), as areaf.
+   x, y: the corners.
+   n: number of corners.
+   Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis. */
 void rlarea(const double *x, const double *y, int n);
+/* A circle at user coordinates, as circle.
+   xm, ym: the centre.
+   r: the radius in user units along X (radial units on polar systems).
+   Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlcirc(double xm, double ym, double r);
+/* Draws a line from the pen position to a point at user coordinates
+   (after rlstrt), as connpt.
+   x, y: the point. */
 void rlconn(double x, double y);
+/* A whole ellipse at user coordinates, as ellips.
+   xm, ym: the centre.
+   a, b: the half axes in user units along X and along Y. */
 void rlell(double xm, double ym, double a, double b);
+/* A line between two points at user coordinates.
+   x1, y1: the start.
+   x2, y2: the end. */
 void rline(double x1, double y1, double x2, double y2);
+/* A text at user coordinates, as messag.
+   text: the text.
+   x, y: the upper left corner of the text (as justified by txtjus);
+         (999, 999) continues after the last text. */
 void rlmess(const char *text, double x, double y);
+/* A number at user coordinates, as number.
+   value: the number.
+   ndig: number of decimals -1..100 (-1 an integer without a point).
+   x, y: the upper left corner of the number; (999, 999) continues after
+         the last text.
+   Warnings: 2 for ndig out of range. */
 void rlnumb(double value, int ndig, double x, double y);
+/* A filled pie sector at user coordinates, as pie.
+   xm, ym: the centre.
+   r: the radius in user units along X.
+   alpha, beta: start and end angle in degrees. */
 void rlpie(double xm, double ym, double r, double alpha, double beta);
+/* A filled rectangle centred at user coordinates, as point; a point
+   outside the axis scaling is reported and not drawn.
+   x, y: the centre.
+   nb, nh: width and height in plot units.
+   ncol: colour number of the fill. */
 void rlpoin(double x, double y, int nb, int nh, int ncol);
+/* A rectangle at user coordinates, outlined and filled by the area mode,
+   as rectan.
+   x, y: the upper left corner.
+   w, h: width and height in user units.
+   Warnings: 2 when the rectangle is less than a plot unit wide or high. */
 void rlrec(double x, double y, double w, double h);
+/* A rectangle with rounded corners at user coordinates, as rndrec.
+   x, y: the upper left corner.
+   w, h: width and height in user units.
+   iopt: the rounding 0..9: corners of radius iopt / 18 of the shorter
+         side (0 square corners).
+   Warnings: 2 for iopt out of range. */
 void rlrnd(double x, double y, double w, double h, int iopt);
+/* A filled ring sector at user coordinates, as sector.
+   xm, ym: the centre.
+   r1, r2: inner and outer radius in user units along X.
+   alpha, beta: start and end angle in degrees.
+   ncol: colour number of the fill. */
 void rlsec(double xm, double ym, double r1, double r2, double alpha, double beta, int ncol);
+/* Moves the pen to a point at user coordinates, as strtpt (then rlconn).
+   x, y: the point. */
 void rlstrt(double x, double y);
+/* A symbol centred at user coordinates, as symbol.
+   nsym: the symbol number 0..23 (or a user symbol of mysymb).
+   x, y: the centre; (999, 999) after the last text.
+   Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlsymb(int nsym, double x, double y);
+/* An arrow between two points at user coordinates, as vector.
+   x1, y1: the start.
+   x2, y2: the end, where the head is by default.
+   ivec: the arrow style of vector: -1 a simple arrow, or 0..9999.
+   Warnings: 2 for ivec out of range. */
 void rlvec(double x1, double y1, double x2, double y2, int ivec);
+/* A wind barb at user coordinates, as windbr.
+   speed: the wind speed in knots.
+   x, y: the station.
+   nw: the staff length in plot units (negative: barbs on the other side).
+   angle: the direction in degrees, as in windbr. */
 void rlwind(double speed, double x, double y, int nw, double angle);
+/* Draws a wind barb of meteorology at a page point: a staff pointing to
+   where the wind comes from, with pennants for 50, barbs for 10 and half
+   barbs for 5 knots at its end (the speed is rounded to 5 knots), or two
+   circles for calm. The barbs are as long as the symbol size (hsymbl).
+   Call after tlvini (levels 1..3).
+   xvel: the wind speed in knots.
+   nx, ny: the station in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT").
+   nw: the staff length in plot units (negative: barbs on the other side).
+   angle: the direction of the staff in degrees, clockwise from up (0 a
+         wind from the north on a map with north up). */
 void windbr(double xvel, int nx, int ny, int nw, double angle);
-/* Rectangle from the page point (nx, ny) with corners rounded by iopt / 18
-   of the shorter side (iopt 0..9); ellipse outline of half axes na, nb;
-   pen move-to and draw-to at floating page points. */
+/* Figures at page points. Call after tlvini (levels 1..3). rndrec draws a
+   rectangle with rounded corners, outlined and filled by the area mode;
+   ellips the outline of an ellipse; strtpt moves the pen to a point given
+   in floating-point plot units, connpt draws a line from the pen to one.
+   nx, ny: rndrec: the upper left corner; ellips: the centre (plot units,
+         y from the top of the page, from the bottom after pagorg "BOTT").
+   nw, nh: width and height in plot units (1..32000).
+   iopt: the rounding 0..9: corners of radius iopt / 18 of the shorter
+         side (0 square corners, 9 round ends).
+   na, nb: the half axes along x and y in plot units.
+   x, y: the point in plot units.
+   Warnings: 2 for a value out of range; 53 when memory runs out. */
 void rndrec(int nx, int ny, int nw, int nh, int iopt);
 void ellips(int nx, int ny, int na, int nb);
 void strtpt(double x, double y);
 void connpt(double x, double y);
-/* The library's logo at page corner nc (1 lower left, 2 lower right, 3
-   upper right, 4 upper left) or at the position of zukpos; background and
-   line colours (0..255), size in plot units (1..10000), rotation in
-   degrees; nofill leaves the inner shapes open. */
+/* The library's logo: oskupl draws it, at a corner of the page or at the
+   position of zukpos, in the colours of zukclr (default green lines on a
+   yellow hatched background), of the size of zuksiz (default 300 plot
+   units), turned by zukang; nofill leaves its inner shapes unfilled. oskupl
+   needs levels 1..3, the others any level.
+   nc: oskupl: the page corner, 1 lower left, 2 lower right, 3 upper
+         right, 4 upper left (ignored after zukpos).
+   nc1, nc2: colours 0..255 of the background (0 none) and of the lines.
+   nx, ny: the upper left corner of the logo in plot units from the
+         origin.
+   n: the size (width and height) in plot units 1..10000.
+   angle: the rotation in degrees.
+   Warnings: 2 for a value out of range. */
 void oskupl(int nc);
 void zukclr(int nc1, int nc2);
 void zukpos(int nx, int ny);
 void zuksiz(int n);
 void zukang(double angle);
 void nofill(void);
-/* A picture logo of the data folder (n = 100, 125, 150, 175, 200 or 300;
-   "NOTE" or "TEXT" with a line of text) with its upper left corner at
-   (nx, ny), on screens, PostScript and PDF pages and raster pictures. */
+/* Puts a picture logo from the library's data folder onto the page, on
+   screen, PostScript, PDF and raster outputs. Call after tlvini (levels
+   1..3).
+   nx, ny: the upper left corner in plot units.
+   n: the size: 100, 125, 150, 175, 200 or 300 (the logo's width in pixels;
+         on PostScript and PDF pages three times as many plot units).
+   copt: "NOTE" the logo alone, "TEXT" the logo with a line of text.
+   Warnings: 40 on another output; 152 for another size; 2 for an unknown
+         keyword; 36 when the picture cannot be read. */
 void orvlogo(int nx, int ny, int n, const char *copt);
-/* Sorts x[n] in place: "A" ascending, "D" descending (first letter). */
+/* Sorts numbers in place. Call at any level.
+   x: the numbers.
+   n: number of values.
+   order: "A" ascending, "D" descending (the first letter counts).
+   Warnings: 2 for another order. */
 void sortr1(double *x, int n, const char *order);
 
 /* ---- Map projections and map axis systems ------------------------------- */
