@@ -920,46 +920,66 @@ void mysymb(const double *x, const double *y, int n, int isym, int iflag);
 
 /* ---- Queries ------------------------------------------------------------- */
 
-/* Current settings, read back. Call between tlvini and tlvfin (levels
-   1..3); getlev works at any level. Outside their levels they give warning
-   3 and return 0.
-   Returns: getang the text angle in degrees (angle); getclr the current
-         colour number (0..255, or an explicit colour of setrgb); gethgt the
-         character height in plot units (height); gethnm the height of axis
-         names in plot units (hname); getlev the level: 0 no plot open, 1
-         after tlvini, 2 inside a 2-D axis system (graf ...), 3 inside a
-         3-D or colour axis system (graf3d, graf3); getlin the line width in
-         plot units (linwid); getpat the shading pattern (shdpat); gettyp
-         the line style 0..7 (lintyp). */
+/* The text angle in degrees (angle). Levels 1..3; like every query that
+   needs a plot, elsewhere it gives warning 3 and returns 0 (or leaves its
+   results unchanged).
+   Returns: the angle. */
 int getang(void);
+/* The current colour. Levels 1..3.
+   Returns: the colour number 0..255, or an explicit colour (setrgb). */
 int getclr(void);
+/* The character height in plot units (height). Levels 1..3.
+   Returns: the height. */
 int gethgt(void);
+/* The height of axis names in plot units (hname). Levels 1..3.
+   Returns: the height. */
 int gethnm(void);
+/* The level of the library. Any level.
+   Returns: 0 no plot open (before tlvini, after tlvfin), 1 a plot open
+         without an axis system, 2 inside a 2-D axis system (graf, grafp,
+         ...), 3 inside a 3-D or colour axis system (graf3d, graf3). */
 int getlev(void);
+/* The line width in plot units (linwid). Levels 1..3.
+   Returns: the width. */
 int getlin(void);
+/* The shading pattern (shdpat). Levels 1..3.
+   Returns: the pattern number. */
 int getpat(void);
+/* The line style (lintyp). Levels 1..3.
+   Returns: the style 0..7. */
 int gettyp(void);
-/* The clipping window in plot units: the rectangle to which lines are cut
-   (the page, or the one set by clpwin). Levels 1..3.
-   nx, ny: receive its upper left corner (y from the top of the page, from
-         the bottom after pagorg "BOTT").
-   nw, nh: receive its width and height. */
+/* The clipping window: the rectangle of the page to which lines are cut
+   (the whole page, or the one of clpwin). Levels 1..3.
+   nx, ny: receive its upper left corner in plot units (y from the top of
+         the page, from the bottom after pagorg "BOTT").
+   nw, nh: receive its width and height in plot units. */
 void getclp(int *nx, int *ny, int *nw, int *nh);
-/* Settings of the X, Y and Z axes, one value per axis. Levels 1..3.
-   getdig the decimals of the labels (digits), getlen the axis lengths in
-   plot units (axslen, axis system of graf3: Z is the colour bar), getscl
-   the scaling (0 linear, 1 logarithmic: scale), getscm 1 where the scaling
-   is computed automatically from data (setscl), else 0, getsp1 the
-   distance from the axis to its labels (labdis), getsp2 the distance from
-   the labels to the axis name (namdis), both in plot units, gettic the
-   number of ticks between labels (ticks).
-   nx, ny, nz: receive the values of the X, Y and Z axes. */
+/* The number of decimals of the labels of the X, Y and Z axes (digits).
+   Levels 1..3.
+   nx, ny, nz: receive the values of X, Y and Z. */
 void getdig(int *nx, int *ny, int *nz);
+/* The lengths of the X, Y and Z axes in plot units (axslen, ax3len).
+   Levels 1..3.
+   nx, ny, nz: receive the lengths of X, Y and Z. */
 void getlen(int *nx, int *ny, int *nz);
+/* The scaling of the X, Y and Z axes (scale). Levels 1..3.
+   nx, ny, nz: receive 0 for a linear, 1 for a logarithmic axis. */
 void getscl(int *nx, int *ny, int *nz);
+/* Whether the X, Y and Z axes are scaled automatically from data
+   (setscl). Levels 1..3.
+   nx, ny, nz: receive 1 for an automatic scaling, else 0. */
 void getscm(int *nx, int *ny, int *nz);
+/* The distances between the X, Y and Z axes and their labels (labdis).
+   Levels 1..3.
+   nx, ny, nz: receive the distances in plot units. */
 void getsp1(int *nx, int *ny, int *nz);
+/* The distances between the labels and the names of the X, Y and Z axes
+   (namdis). Levels 1..3.
+   nx, ny, nz: receive the distances in plot units. */
 void getsp2(int *nx, int *ny, int *nz);
+/* The number of ticks between labels of the X, Y and Z axes (ticks).
+   Levels 1..3.
+   nx, ny, nz: receive the numbers. */
 void gettic(int *nx, int *ny, int *nz);
 /* The label kinds of the X, Y and Z axes (labels): "NONE", "FLOAT", "EXP",
    "LOG", "CLOG", "ELOG", "MAP", "DMAP", "LMAP", "TIME", "HOUR", "SECONDS",
@@ -967,80 +987,96 @@ void gettic(int *nx, int *ny, int *nz);
    cx, cy, cz: receive the kinds of X, Y and Z (text buffers of at least 8
          bytes). */
 void getlab(char *cx, char *cy, char *cz);
-/* Names in force. getdsp gives the kind of display, always "WIND" (any
-   level); getfil the name of the plot file of the current output; getvlt
-   the name of the colour table: "SMALL", "RAIN", "SPEC", "GREY", "RRAIN",
-   "RSPEC", "RGREY", "VGA" or "TEMP", an empty text for a table of the
-   user. getfil and getvlt need levels 1..3.
-   Returns: the name; null outside levels 1..3 (warning 3). */
+/* The kind of display. Any level.
+   Returns: always "WIND". */
 const char *getdsp(void);
+/* The name of the plot file of the current output. Levels 1..3.
+   Returns: the file name; null at a wrong level. */
 const char *getfil(void);
+/* The name of the colour table in force. Levels 1..3.
+   Returns: "SMALL", "RAIN", "SPEC", "GREY", "RRAIN", "RSPEC", "RGREY",
+         "VGA" or "TEMP"; an empty text for a table of the program's own;
+         null at a wrong level. */
 const char *getvlt(void);
 /* The scaling of one axis of the current axis system. Call inside an axis
    system (levels 2..3; "Z" needs level 3: the colour scale of graf3 or the
    Z axis of graf3d; inside graf3d every axis gives its 3-D scaling).
-   a, e: receive the lower and upper limit of the axis.
+   a, e: receive the lower and upper limit of the axis (exponents of ten
+         on a logarithmic axis).
    org: receives the first label.
    step: receives the step between labels.
    axis: "X", "Y" or "Z".
    Warnings: 2 for another axis name; 3 at a wrong level. */
 void getgrf(double *a, double *e, double *org, double *step, const char *axis);
-/* The red, green and blue parts of a colour (getind) or of the current
-   colour (getrgb). Levels 1..3.
+/* The red, green and blue parts of a colour. Levels 1..3.
    colour: a colour number 0..255 or an explicit colour of intrgb.
    r, g, b: receive the parts, each 0..1.
    Warnings: 2 for a colour number out of range. */
 void getind(int colour, double *r, double *g, double *b);
+/* The red, green and blue parts of the current colour. Levels 1..3.
+   r, g, b: receive the parts, each 0..1. */
 void getrgb(double *r, double *g, double *b);
-/* The control character of mixed alphabets set by setmix (getmix) or the
-   national shift character set by eushft (getshf). Levels 1..3.
-   key: getmix: "EXP", "IND", "RES", "LEG" or "TEX"; getshf: "GERM",
-         "DANI", "SPAN", "FREN", "ACUT", "GRAV", "CIRC" or "TURK".
+/* The control character of mixed alphabets set by setmix. Levels 1..3.
+   key: "EXP" exponents, "IND" indices, "RES" back to normal, "LEG" the
+         line break of legends, "TEX" formulas.
    Returns: the character as a text of one character; " " for an unknown
-         key, or in getshf while national shifts are off.
+         key.
    Warnings: 2 for an unknown key. */
 const char *getmix(const char *key);
+/* The shift character of national letters set by eushft. Levels 1..3.
+   key: "GERM", "DANI", "SPAN", "FREN", "ACUT", "GRAV", "CIRC" or "TURK".
+   Returns: the character as a text of one character; " " for an unknown
+         key or while national shifts are off.
+   Warnings: 2 for an unknown key. */
 const char *getshf(const char *key);
-/* Further settings in plot units. Levels 1..3. getor gives the origin of
-   the page coordinates (origin), getpag the page size, getpos the lower
-   left corner of the axis system (axspos; y from the top of the page, from
-   the bottom after pagorg "BOTT"), getran the colour range of colour
-   plots (colran, usually 1..254), getres the size of colour cells
-   (setres, autres), getsym the current symbol and symbol size (marker,
-   hsymbl), gettcl the lengths of major and minor ticks (ticlen).
-   nx, ny: receive the two values (x and y, or width and height).
-   first, last: receive the first and last colour of the range.
-   nsym, nsize: receive the symbol number (-1 none) and its size.
-   nmaj, nmin: receive the lengths of major and minor ticks. */
+/* The origin of page coordinates (origin). Levels 1..3.
+   nx, ny: receive the origin in plot units. */
 void getor(int *nx, int *ny);
+/* The page size (page). Levels 1..3.
+   nx, ny: receive the width and height of the page in plot units. */
 void getpag(int *nx, int *ny);
+/* The lower left corner of the axis system (axspos). Levels 1..3.
+   nx, ny: receive the corner in plot units (y from the top of the page,
+         from the bottom after pagorg "BOTT"). */
 void getpos(int *nx, int *ny);
+/* The colour range of colour plots and colour bars (colran). Levels 1..3.
+   first, last: receive the first and last colour (usually 1 and 254). */
 void getran(int *first, int *last);
+/* The size of the cells of colour plots (setres, autres). Levels 1..3.
+   nx, ny: receive the width and height of a cell in plot units. */
 void getres(int *nx, int *ny);
+/* The current symbol and symbol size (marker, hsymbl). Levels 1..3.
+   nsym: receives the symbol number (-1 none).
+   nsize: receives the symbol size in plot units. */
 void getsym(int *nsym, int *nsize);
+/* The lengths of major and minor ticks (ticlen). Levels 1..3.
+   nmaj, nmin: receive the lengths in plot units. */
 void gettcl(int *nmaj, int *nmin);
 /* The stream that receives the messages of the library (unit, errdev).
    Levels 1..3.
    Returns: the stream; null when messages go to the console or are
          switched off. */
 FILE *getuni(void);
-/* The screen and screen windows, in pixels. getbpp gives the bits per
-   pixel: of the display at level 0, of the current output at levels 1..3
-   (for example 8 or 24); getscr the size of the display (any level);
-   getwin the position and client size of the current screen window (0
-   without one, levels 1..3); getxid an identifier of the window system
-   (levels 1..3).
-   nw, nh: receive a width and a height.
-   nx, ny: receive the position of the window's upper left corner on the
-         display.
-   kind: "WIND" the current window, "PIXM" its backing bitmap, "SCRE" the
-         display (which has none: -1).
-   Returns: getbpp the bits per pixel; getxid the identifier, -1 when there
-         is none or for an unknown kind.
-   Warnings: 2 for an unknown kind. */
+/* The colour depth. Any level.
+   Returns: the bits per pixel of the display at level 0, of the current
+         output at levels 1..3 (for example 8 or 24). */
 int getbpp(void);
+/* The size of the display. Any level.
+   nw, nh: receive the width and height of the display in pixels. */
 void getscr(int *nw, int *nh);
+/* The place and size of the current screen window. Levels 1..3.
+   nx, ny: receive the position of its upper left corner on the display
+         in pixels.
+   nw, nh: receive the width and height of its inside in pixels (all four
+         0 without a screen window). */
 void getwin(int *nx, int *ny, int *nw, int *nh);
+/* An identifier of the window system for the current screen output, for
+   programs that draw into the window themselves. Levels 1..3.
+   kind: "WIND" the current window, "PIXM" its backing bitmap, "SCRE" the
+         display.
+   Returns: the identifier; -1 when there is none (always for "SCRE") or
+         for an unknown kind.
+   Warnings: 2 for an unknown kind. */
 int getxid(const char *kind);
 /* The colour that the lighting of shaded surfaces (light "ON") gives a
    surface point with a given normal vector. Levels 1..3.
@@ -1180,17 +1216,26 @@ int tellfl(int unit);
 
 /* ---- Coordinates, transforms and user callbacks -------------------------- */
 
-/* User map projection: gets longitude and latitude in x and y and replaces
-   them by the position in plot units from the lower left corner of the axis
-   system (x to the right, y upwards). */
+/* User map projection (setcbk): called for each point of a map.
+   x, y: receive the longitude and latitude in degrees; the function
+         replaces them by the position in plot units from the lower left
+         corner of the axis system (x to the right, y upwards). */
 typedef void (*TlvProjectionFunc)(double *x, double *y);
-/* Pie callback for each segment: segment number (from 1), value and
-   percentage, and the segment's radius, offset, angle, label x and y shift,
-   draw-segment and draw-label flags, which it may change. */
+/* Pie callback (piecbk): called for each segment before it is drawn.
+   iseg: the segment number, from 1.
+   xdat, xper: the segment's value and its percentage of the sum.
+   nrad, noff: the radius and the offset from the centre in plot units,
+         which the function may change (the radius only on flat pies).
+   angle: the direction of the offset in degrees, which it may change.
+   nvx, nvy: the shift of the label in plot units, which it may change.
+   idrw, iann: 1 the segment or its label is drawn, 0 it is not. */
 typedef void (*TlvPieFunc)(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle,
                            int *nvx, int *nvy, int *idrw, int *iann);
-/* Window callback after a screen window was moved or resized: window
-   number, x, y, width and height. */
+/* Window callback (wincbk): called after a screen window was moved or
+   resized.
+   id: the window number.
+   nx, ny: the position of the window on the display in pixels.
+   nw, nh: its width and height in pixels. */
 typedef void (*TlvWindowFunc)(int id, int nx, int ny, int nw, int nh);
 
 /* Registers a map projection of the program's own, used by map axis
