@@ -1113,74 +1113,112 @@ void clpmod(const char *option);
    Warnings: 2 for a negative corner, a size below 1 or a rectangle that
          leaves the page. */
 void clpwin(int nx, int ny, int width, int height);
-/* Further windows of a screen output: besides the output's own window
-   (number 1 by default) up to 8 windows can be open, each with its own
-   picture; drawing goes to the current one. opnwin opens window n (placed
-   and sized by window or winsiz, its page by pagwin) and makes it current;
-   clswin closes it (not the output's own window); selwin makes an open
-   window current; hidwin hides or shows it; winid gives the number of the
-   current window; wintit sets its title; winico sets the icon of the
-   windows from an image file. Call after tlvini (levels 1..3) on a screen
-   output; pagwin at any level.
-   n: window number 1..8.
-   option: "YES" hide the window, "NO" show it again.
-   title: the title text.
-   name: name of the icon's image file.
-   width, height: page size of windows opened later, in plot units (>= 1;
-         default the page of the plot).
-   Returns: winid the current window's number (0 without windows).
-   Warnings: 2 for a number out of 1..8, an unknown keyword or a size
-         below 1; 56 on an output that is not a screen, or when the icon
-         file cannot be loaded; 133 when window n is open already, 134 for
-         the output's own window in clswin, 135 when window n is not
-         open. */
+/* Opens a further window on a screen output and makes it current: besides
+   the output's own window up to 8 windows can be open, each with its own
+   picture. It is placed and sized by window or winsiz, its page set by
+   pagwin. Call after tlvini (levels 1..3) on a screen output.
+   n: the window number 1..8.
+   Warnings: 2 for a number out of 1..8; 56 on an output that is not a
+         screen; 133 when window n is open already. */
 void opnwin(int n);
+/* Closes a window opened by opnwin. Call after tlvini (levels 1..3) on a
+   screen output.
+   n: the window number 1..8 (not the output's own window).
+   Warnings: 2 for a number out of 1..8; 56 on an output that is not a
+         screen; 134 for the output's own window; 135 when window n is not
+         open. */
 void clswin(int n);
+/* Makes an open window current: later drawing goes to it. Call after
+   tlvini (levels 1..3) on a screen output.
+   n: the window number 1..8.
+   Warnings: 2 for a number out of 1..8; 56 on an output that is not a
+         screen; 135 when window n is not open. */
 void selwin(int n);
+/* Hides an open window or shows it again. Call after tlvini (levels 1..3)
+   on a screen output.
+   n: the window number 1..8.
+   option: "YES" hides the window, "NO" shows it.
+   Warnings: 2 for a number out of 1..8 or an unknown keyword; 56 on an
+         output that is not a screen; 135 when window n is not open. */
 void hidwin(int n, const char *option);
+/* The number of the current screen window. Levels 1..3.
+   Returns: the number 1..8; 0 without screen windows. */
 int winid(void);
+/* Sets the title of the current screen window. Call after tlvini (levels
+   1..3) on a screen output.
+   title: the title text.
+   Warnings: 56 on an output that is not a screen. */
 void wintit(const char *title);
+/* Sets the icon of the screen windows from an icon file. Call after
+   tlvini (levels 1..3) on a screen output.
+   name: the name of an icon (ICO) file.
+   Warnings: 56 on an output that is not a screen, or when the file cannot
+         be read as an icon. */
 void winico(const char *name);
+/* Sets the page size of windows opened later by opnwin (by default they
+   take the page of the plot). Call at any level.
+   width, height: the page size in plot units (>= 1).
+   Warnings: 2 for a size below 1. */
 void pagwin(int width, int height);
-/* Settings of screen windows. winapp (level 0): "CONS" a console program
-   (default); "WIND" a program without a console: warnings go to the error
-   file (errfil, default "talvek.err") and the summary of tlvfin to a
-   message box. window: place and size of the window on the display;
-   winsiz: the size only (any level; used by the next window opened).
-   winjus (any level): where the window goes on the display, "RBOT" lower
-   right, "RTOP" upper right, "LTOP" upper left, "LBOT" lower left, "CENT"
-   centred (drops a place of window). wintyp (level 0): "STAN" a standard
-   window with a frame (default), "POPU" a pop-up window without one.
-   x11mod (level 0): how the window keeps its picture, "STOR" backing store
-   by the window system (default), "NOST" none, "AUTO" as the window system
-   likes, "PIXM" a backing bitmap of the library. winmod (any level): what
-   tlvfin does, "FULL" waits until the plot is acknowledged and then
-   removes the windows (default), "NOER" waits and leaves the windows,
-   "NONE" does not wait, "NOHO" removes the windows at once, "DELA" shows
-   the plot for the delay of winopt, "NOMB" as "FULL" but only the key of
-   winkey ends the wait. winkey (any level): which key also ends the wait,
-   "NONE" only the right mouse button (default), "RETU" Return, "ESCA"
-   Escape. winopt (any level): the delay of "DELA", default 10 seconds.
-   sendmb sends the right mouse button click that ends a wait.
-   kind: the keyword of winapp, winjus or wintyp.
-   nx, ny: upper left corner of the window on the display in pixels
-         (>= 0).
-   nw, nh: width and height of the window in pixels (>= 1).
-   mode: the keyword of x11mod or winmod.
-   key: the keyword of winkey.
-   n: the delay in seconds ("DELA") or milliseconds ("MDEL"), >= 0.
-   option: "DELA" or "MDEL".
-   Warnings: 2 for an unknown keyword, a negative position or delay, or a
-         size below 1; 3 for winapp, wintyp and x11mod after tlvini. */
+/* Sets the kind of program. Call before tlvini (level 0).
+   kind: "CONS" a console program (default); "WIND" a program without a
+         console: warnings go to the error file (errfil, default
+         "talvek.err") and the summary of tlvfin to a message box.
+   Warnings: 2 for an unknown keyword; 3 after tlvini. */
 void winapp(const char *kind);
+/* Sets the place and size of the next screen window on the display. Call
+   at any level.
+   nx, ny: upper left corner in pixels from the upper left corner of the
+         display (>= 0).
+   nw, nh: width and height in pixels (>= 1).
+   Warnings: 2 for a negative position or a size below 1. */
 void window(int nx, int ny, int nw, int nh);
+/* Sets the size of the next screen window on the display; its place is
+   left to winjus or the window system. Call at any level.
+   nw, nh: width and height in pixels (>= 1).
+   Warnings: 2 for a size below 1. */
 void winsiz(int nw, int nh);
+/* Sets where the next screen window goes on the display; a place given by
+   window is dropped, a size of winsiz kept. Call at any level.
+   kind: "RBOT" lower right, "RTOP" upper right, "LTOP" upper left,
+         "LBOT" lower left corner of the display, "CENT" centred.
+   Warnings: 2 for an unknown keyword. */
 void winjus(const char *kind);
+/* Sets the type of the screen window. Call before tlvini (level 0).
+   kind: "STAN" a standard window with a frame and title (default);
+         "POPU" a pop-up window without them.
+   Warnings: 2 for an unknown keyword; 3 after tlvini. */
 void wintyp(const char *kind);
+/* Sets how the screen window keeps its picture when it is covered and
+   shown again. Call before tlvini (level 0).
+   mode: "STOR" backing store of the window system (default); "NOST" no
+         backing store; "AUTO" as the window system likes; "PIXM" a
+         backing bitmap of the library.
+   Warnings: 2 for an unknown keyword; 3 after tlvini. */
 void x11mod(const char *mode);
+/* Sets what tlvfin does with the screen windows. Call at any level.
+   mode: "FULL" waits until the plot is acknowledged (winkey) and then
+         removes the windows (default); "NOER" waits and leaves the
+         windows; "NONE" does not wait; "NOHO" removes the windows at once;
+         "DELA" shows the plot for the delay of winopt and then removes the
+         windows; "NOMB" as "FULL", but only the key of winkey ends the
+         wait.
+   Warnings: 2 for an unknown keyword. */
 void winmod(const char *mode);
+/* Sets which key, besides the right mouse button, ends the wait at the
+   end of a screen plot. Call at any level.
+   key: "NONE" only the mouse button (default), "RETU" the Return key,
+         "ESCA" the Escape key.
+   Warnings: 2 for an unknown keyword. */
 void winkey(const char *key);
+/* Sets the delay of winmod "DELA". Call at any level.
+   n: the delay (>= 0), default 10 seconds.
+   option: "DELA" n in seconds, "MDEL" n in milliseconds.
+   Warnings: 2 for a negative n or an unknown keyword. */
 void winopt(int n, const char *option);
+/* Sends the right mouse button click that ends the wait of a screen plot,
+   as if the user had clicked (for example from a callback or another
+   thread). Call at any level. */
 void sendmb(void);
 
 /* ---- User files ---------------------------------------------------------- */
