@@ -783,49 +783,77 @@ void grfimg(const char *file);
          cannot be opened; 53 when memory runs out; 56 when the file is no
          TIFF of this library's layout or ends early. */
 void wtiff(const char *file);
-/* FITS files (astronomical images and tables). One file is open at a time
-   per thread; opening another closes the first. All these routines can be
-   called at any level. fitsopn opens a file and reads its primary header;
-   fitscls closes it; fitshdu moves to another header-data unit (HDU). The
-   keyword routines look a keyword card up in the header of the current
-   HDU: fitsval gives its value as an integer (logical T 1, F 0), fitsflt
-   as a floating-point number, fitsstr as a text, and fitstyp tells its
-   type. fitsimg copies the data array of the current HDU as stored in the
-   file (big-endian numbers of the type of BITPIX, first axis fastest,
-   no scaling by BSCALE or BZERO).
+/* Opens a FITS file (astronomical images and tables) and reads its
+   primary header. One FITS file is open at a time per thread: opening
+   another closes the first. Call at any level; then fitshdu, the keyword
+   routines fitsval, fitsflt, fitsstr and fitstyp, fitsimg and fitscls.
    file: name of the FITS file.
-   key: keyword name (up to 8 characters, upper case as in the file, for
-         example "NAXIS1", "OBJECT").
-   buffer: receives the text of the keyword (fitsstr, without the quotes)
-         or the data bytes (fitsimg).
-   size: number of bytes of buffer, the ending zero included.
-   n: fitsimg: number of bytes of buffer, 0 to ask for the size of the
-         data; fitshdu: the number of the HDU, 1 the primary.
-   Returns: fitsopn 0 when opened, -1 when the file cannot be opened, -2
-         when memory runs out, -3 without BITPIX, -4 without NAXIS, -5 when
-         one of NAXIS1, NAXIS2, ... is missing. fitsval and fitsflt the
-         value, -1 when the keyword is missing or of another type. fitstyp:
-         0 integer, 1 floating-point, 2 empty text, 3 text, 4 logical T, 5
-         logical F, 6 complex integer, 7 complex floating-point, 8 no value,
-         9 a card without a value or with an unended text; -1 when the
-         keyword is missing. fitsimg the size of the data in bytes (0 when
-         there is none), -1 when buffer is too small, -2 for a damaged file
-         or a negative n, -3 without an open file. fitshdu the type of the
-         HDU: 0 primary, 1 image, 2 ASCII table, 3 binary table; -1 when
-         there is no HDU n, -2 .. -5 as fitsopn, -6 without an open file.
+   Returns: 0 when opened; -1 when the file cannot be opened; -2 when
+         memory runs out; -3 without BITPIX, -4 without NAXIS, -5 when one
+         of NAXIS1, NAXIS2, ... is missing in the header.
    Warnings: 195 when the file cannot be opened; 196, 197, 198 for a
-         missing BITPIX, NAXIS or NAXISn; 199 without an open file; 200 for
-         a missing keyword; 201 (203 in fitsflt) for a value of another
-         type; 201 for a buffer too small or a missing HDU; 202 for a damaged file; 204 when a text
-         does not fit into buffer (it is cut); 2 for a bad size or n; 53
-         when memory runs out. */
+         missing BITPIX, NAXIS or NAXISn; 53 when memory runs out. */
 int fitsopn(const char *file);
+/* Closes the FITS file opened by fitsopn. Call at any level.
+   Warnings: 199 without an open file. */
 void fitscls(void);
+/* The value of a keyword of the current header-data unit of the FITS file
+   as an integer. Call at any level.
+   key: the keyword (up to 8 characters, as in the file, for example
+         "NAXIS1").
+   Returns: the integer value, 1 for the logical T, 0 for F; -1 when the
+         keyword is missing or holds another type.
+   Warnings: 199 without an open file; 200 for a missing keyword; 201 for
+         a value of another type. */
 int fitsval(const char *key);
+/* The value of a keyword of the current header-data unit of the FITS file
+   as a floating-point number (integers are accepted). Call at any level.
+   key: the keyword (up to 8 characters, for example "BSCALE").
+   Returns: the value; -1 when the keyword is missing or holds another
+         type.
+   Warnings: 199 without an open file; 200 for a missing keyword; 203 for
+         a value of another type. */
 double fitsflt(const char *key);
+/* The type of the value of a keyword of the current header-data unit of
+   the FITS file. Call at any level.
+   key: the keyword (up to 8 characters).
+   Returns: 0 integer, 1 floating-point number, 2 empty text, 3 text, 4
+         logical T, 5 logical F, 6 complex integer, 7 complex
+         floating-point number, 8 no value, 9 a card without a value or
+         with an unended text; -1 when the keyword is missing.
+   Warnings: 199 without an open file; 200 for a missing keyword. */
 int fitstyp(const char *key);
+/* The text value of a keyword of the current header-data unit of the FITS
+   file, without its quotes. Call at any level.
+   key: the keyword (up to 8 characters, for example "OBJECT").
+   buffer: receives the text (empty on failure).
+   size: number of bytes of buffer, the ending zero included (>= 1).
+   Warnings: 2 for size below 1; 199 without an open file; 200 for a
+         missing keyword; 201 for a value that is no text; 204 when the
+         text does not fit into buffer (it is cut). */
 void fitsstr(const char *key, char *buffer, int size);
+/* Copies the data array of the current header-data unit of the FITS file
+   as stored: big-endian numbers of the type of BITPIX (8 unsigned bytes;
+   16, 32 or 64 integers of that many bits; -32 or -64 floating-point
+   numbers), the first axis running fastest, not scaled by BSCALE and
+   BZERO. Call at any level.
+   buffer: receives the data.
+   n: number of bytes of buffer; 0 asks for the size of the data.
+   Returns: the size of the data in bytes (0 when there is none); -1 when
+         buffer is too small; -2 for a damaged file or a negative n; -3
+         without an open file.
+   Warnings: 2 for a negative n; 199 without an open file; 201 when buffer
+         is too small; 202 for a damaged file or data beyond its end. */
 int fitsimg(char *buffer, int n);
+/* Moves to another header-data unit (HDU) of the FITS file: the primary
+   one or an extension. Call at any level.
+   n: the number of the HDU, 1 the primary.
+   Returns: the type of the HDU: 0 primary, 1 image, 2 ASCII table, 3
+         binary table; -1 when there is no HDU n; -2 when memory runs out;
+         -3, -4, -5 as fitsopn for a header without BITPIX, NAXIS or a
+         NAXISn; -6 without an open file.
+   Warnings: 2 for n < 1; 199 without an open file; 201 when there is no
+         HDU n; 196, 197, 198 for a missing BITPIX, NAXIS or NAXISn. */
 int fitshdu(int n);
 
 /* ---- WMF and EMF output ------------------------------------------------ */
@@ -1223,33 +1251,50 @@ void sendmb(void);
 
 /* ---- User files ---------------------------------------------------------- */
 
-/* Files of raw bytes for the program's own data, addressed by unit
-   numbers 0..99 that are shared by all threads of the process; a unit is
-   free again after closfl. openfl and closfl can be called at any level
-   (the others need no plot at all). openfl opens a file on a unit; closfl
-   closes it; readfl and writfl read and write bytes at the current
-   position; skipfl moves the position by n bytes; posifl sets it to byte n
-   from the start; tellfl gives it.
+/* Opens a file of raw bytes for the program's own data on a unit, for
+   readfl, writfl, skipfl, posifl, tellfl and closfl. The units 0..99 are
+   shared by all threads of the process. Call at any level.
    name: name of the file.
-   unit: unit number 0..99.
+   unit: the unit number 0..99.
    mode: 0 read, 1 write (a new or emptied file), 2 append.
-   buffer: the bytes to write, or receives the bytes read.
-   n: number of bytes to move (readfl, writfl, skipfl; negative in skipfl
-         moves back) or the position in bytes from the start (posifl).
-   Returns: openfl 0 when opened, 1 when the file cannot be opened (or is
-         a folder), 2 when the unit is in use, -1 for a wrong unit or mode;
-         readfl and writfl the number of bytes moved (fewer at the end of
-         the file or on an error, 0 for n < 1); skipfl and posifl 0 done, 1
-         failed; tellfl the position; closfl 0 closed, 1 when the last
-         bytes could not be written. Every routine returns -1 for a unit
-         that is not open.
-   Warnings: 2 for a unit out of 0..99 or a wrong mode (openfl, closfl). */
+   Returns: 0 opened; 1 when the file cannot be opened (or is a folder); 2
+         when the unit is in use; -1 for a wrong unit or mode.
+   Warnings: 2 for a unit out of 0..99 or a wrong mode. */
 int openfl(const char *name, int unit, int mode);
+/* Closes a unit of openfl. Call at any level.
+   unit: the unit number 0..99.
+   Returns: 0 closed; 1 when the last bytes could not be written; -1 for a
+         unit that is not open.
+   Warnings: 2 for a unit out of 0..99. */
 int closfl(int unit);
+/* Reads bytes from the current position of a unit of openfl.
+   unit: the unit number.
+   buffer: receives the bytes.
+   n: the number of bytes to read.
+   Returns: the number of bytes read (fewer at the end of the file, 0 for
+         n < 1); -1 for a unit that is not open. */
 int readfl(int unit, char *buffer, int n);
+/* Writes bytes at the current position of a unit of openfl.
+   unit: the unit number.
+   buffer: the bytes to write.
+   n: the number of bytes.
+   Returns: the number of bytes written (0 for n < 1); -1 for a unit that
+         is not open. */
 int writfl(int unit, const char *buffer, int n);
+/* Moves the position of a unit of openfl.
+   unit: the unit number.
+   n: the number of bytes to move; negative moves back.
+   Returns: 0 done, 1 failed; -1 for a unit that is not open. */
 int skipfl(int unit, int n);
+/* Sets the position of a unit of openfl.
+   unit: the unit number.
+   n: the position in bytes from the start of the file.
+   Returns: 0 done, 1 failed; -1 for a unit that is not open. */
 int posifl(int unit, int n);
+/* The position of a unit of openfl.
+   unit: the unit number.
+   Returns: the position in bytes from the start of the file; -1 for a
+         unit that is not open. */
 int tellfl(int unit);
 
 /* ---- Coordinates, transforms and user callbacks -------------------------- */
