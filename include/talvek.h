@@ -1353,75 +1353,122 @@ void wincbk(TlvWindowFunc callback, const char *key);
    xp, yp: receive the point in plot units (y from the top of the page,
          from the bottom after pagorg "BOTT"). */
 void pos2pt(double x, double y, double *xp, double *yp);
-/* Smith charts: getrco gives the point of the chart, the reflection
-   coefficient, of the impedance re + i im; getico gives back the
-   impedance of a chart point. Call after tlvini (levels 1..3).
-   re, im: real and imaginary part of the (normalised) impedance.
-   x, y: the reflection coefficient, a point of the unit circle's disc.
-   Returns: getrco writes the point into x and y; getico writes the
-         impedance into re and im. */
+/* The point of a Smith chart (the reflection coefficient) of an
+   impedance. Call after tlvini (levels 1..3).
+   re, im: real and imaginary part of the normalised impedance.
+   x, y: receive the reflection coefficient, a point of the unit disc. */
 void getrco(double re, double im, double *x, double *y);
+/* The impedance of a point of a Smith chart (a reflection coefficient).
+   Call after tlvini (levels 1..3).
+   x, y: the reflection coefficient, a point of the unit disc.
+   re, im: receive the real and imaginary part of the normalised
+         impedance. */
 void getico(double x, double y, double *re, double *im);
 
-/* Conversions between user coordinates of the current axis system and
-   plot units, with y from the top of the page (from the bottom after
-   pagorg "BOTT"). Call inside an axis system (levels 2..3). x2dpos and
-   y2dpos convert a point of any axis system (also polar and map systems);
-   xposn and yposn convert a value of one axis of a linear or logarithmic
-   system, also outside the axis range; nxposn and nyposn round these to
-   whole plot units; xinvrs and yinvrs convert plot units back to a value
-   of the X or Y axis; pt2pos converts a plot point back to user
-   coordinates of any axis system (on maps by a search).
-   x, y: a point or an axis value in user coordinates (pt2pos: in plot
-         units).
-   nx, ny: a position in plot units.
-   xu, yu: receive the point in user coordinates.
-   Returns: the converted value; 0 outside levels 2..3.
-   Warnings: 109 for yposn and nyposn in a polar system. */
+/* The plot x coordinate of a point of the current axis system (also of
+   polar and map systems). Call inside an axis system (levels 2..3).
+   x, y: the point in user coordinates.
+   Returns: x in plot units; 0 at a wrong level. */
 double x2dpos(double x, double y);
+/* The plot y coordinate of a point of the current axis system (also of
+   polar and map systems). Call inside an axis system (levels 2..3).
+   x, y: the point in user coordinates.
+   Returns: y in plot units from the top of the page (from the bottom after
+         pagorg "BOTT"); 0 at a wrong level. */
 double y2dpos(double x, double y);
+/* The plot x coordinate of a value of the X axis of a linear or
+   logarithmic axis system, also outside the axis limits. Call inside an
+   axis system (levels 2..3).
+   x: the value in user coordinates.
+   Returns: x in plot units. */
 double xposn(double x);
+/* The plot y coordinate of a value of the Y axis of a linear or
+   logarithmic axis system, also outside the axis limits. Call inside an
+   axis system (levels 2..3).
+   y: the value in user coordinates.
+   Returns: y in plot units from the top of the page (from the bottom after
+         pagorg "BOTT"); 0 on a polar system.
+   Warnings: 109 on a polar system. */
 double yposn(double y);
+/* As xposn, rounded to whole plot units.
+   x: the value in user coordinates.
+   Returns: x in plot units. */
 int nxposn(double x);
+/* As yposn, rounded to whole plot units.
+   y: the value in user coordinates.
+   Returns: y in plot units.
+   Warnings: 109 on a polar system. */
 int nyposn(double y);
+/* The value of the X axis at a plot x coordinate, the reverse of nxposn,
+   for linear and logarithmic axis systems. Call inside an axis system
+   (levels 2..3).
+   nx: the x coordinate in plot units.
+   Returns: the value in user coordinates. */
 double xinvrs(int nx);
+/* The value of the Y axis at a plot y coordinate, the reverse of nyposn,
+   for linear and logarithmic axis systems. Call inside an axis system
+   (levels 2..3).
+   ny: the y coordinate in plot units (from the top of the page, from the
+         bottom after pagorg "BOTT").
+   Returns: the value in user coordinates. */
 double yinvrs(int ny);
+/* Converts a plot point back to user coordinates of the current axis
+   system (also of polar systems, and of maps by a search). Call inside an
+   axis system (levels 2..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT").
+   xu, yu: receive the point in user coordinates (0 at a wrong level). */
 void pt2pos(double x, double y, double *xu, double *yu);
-/* The pixel column (nxpixl) and row (nypixl) of a page point on screen,
-   WMF, EMF and raster outputs, for pixel routines such as wpixel. Call
-   after tlvini (levels 1..3).
+/* The pixel column of a page point on screen, WMF, EMF and raster
+   outputs, for pixel routines such as wpixel. Call after tlvini (levels
+   1..3).
    nx, ny: the point in plot units from the upper left corner of the page.
-   Returns: the pixel column or row from the upper left corner of the
-         picture; 0 on other outputs.
+   Returns: the pixel column from the left of the picture; 0 on other
+         outputs.
    Warnings: 161 on another output. */
 int nxpixl(int nx, int ny);
+/* The pixel row of a page point on screen, WMF, EMF and raster outputs.
+   Call after tlvini (levels 1..3).
+   nx, ny: the point in plot units from the upper left corner of the page.
+   Returns: the pixel row from the top of the picture; 0 on other outputs.
+   Warnings: 161 on another output. */
 int nypixl(int nx, int ny);
 /* Converts points of the current axis system to plot coordinates in
    place, as x2dpos and y2dpos. Call inside an axis system (levels 2..3).
-   x, y: the points; receive their plot coordinates.
+   x, y: the points in user coordinates; receive their plot coordinates.
    n: number of points. */
 void trfrel(double *x, double *y, int n);
-/* Moves the pen to, or draws a line to, a point of the page given in
-   plot units as floating-point numbers, with the current line settings.
-   Call after tlvini (levels 1..3).
+/* Moves the pen to a page point given in floating-point plot units, for
+   xdraw. Call after tlvini (levels 1..3).
    x, y: the point in plot units (y from the top of the page, from the
          bottom after pagorg "BOTT"). */
 void xmove(double x, double y);
+/* Draws a line from the pen position to a page point given in
+   floating-point plot units, with the current line settings. Call after
+   tlvini (levels 1..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT"). */
 void xdraw(double x, double y);
-/* A transformation of the page applied to every line and fill drawn
-   afterwards; the calls combine, each one after those before. trfres
-   switches it off; trfrot rotates, trfscl scales and trfshf shifts. Call
-   at any level.
-   angle: rotation angle in degrees, anticlockwise.
-   nx, ny: trfrot: the centre of the rotation in plot units, from the
-         origin (y from the top, from the bottom after pagorg "BOTT");
-         trfshf: the shift in plot units (x to the right, y downwards).
-   sx, sy: scaling factors in x and y, about the upper left corner of the
-         page.
-   Warnings: 2 for an angle or factor that is not finite. */
+/* Switches off the transformation of the page set by trfrot, trfscl and
+   trfshf. Call at any level. */
 void trfres(void);
+/* Rotates every line and fill drawn afterwards about a page point; the
+   transformations combine, each one after those before, until trfres.
+   Call at any level.
+   angle: the rotation angle in degrees, anticlockwise.
+   nx, ny: the centre of the rotation in plot units from the origin (y
+         from the top, from the bottom after pagorg "BOTT").
+   Warnings: 2 for an angle that is not finite. */
 void trfrot(double angle, int nx, int ny);
+/* Scales every line and fill drawn afterwards about the upper left corner
+   of the page; combines with the other transformations until trfres.
+   Call at any level.
+   sx, sy: the scaling factors in x and y.
+   Warnings: 2 for a factor that is not finite. */
 void trfscl(double sx, double sy);
+/* Shifts every line and fill drawn afterwards; combines with the other
+   transformations until trfres. Call at any level.
+   nx, ny: the shift in plot units (x to the right, y downwards). */
 void trfshf(int nx, int ny);
 
 /* ---- Curves ------------------------------------------------------------- */
