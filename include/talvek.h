@@ -1504,34 +1504,39 @@ void polcrv(const char *mode);
          every k-th point; k < 0 symbols at every |k|-th point and no
          line. */
 void incmrk(int n);
-/* Symbol settings of curve and the other routines that draw symbols. Call
-   at any level. marker sets the symbol number, hsymbl the symbol size,
-   mrkclr the symbol colour.
-   n: marker: symbol number 0..23 (or the number of a user symbol of
-         mysymb), -1 none; default 0. hsymbl: the size in plot units
-         1..10000, default 36.
-   colour: colour number of the symbols, -1 the colour of the curve
-         (default).
-   Warnings: 2 for a value out of range. */
+/* Sets the symbol of curve and the other routines that draw symbols
+   (with incmrk). Call at any level.
+   n: the symbol number 0..23 (or the number of a user symbol of mysymb),
+         -1 none; default 0.
+   Warnings: 2 for a number out of range. */
 void marker(int n);
+/* Sets the size of symbols. Call at any level.
+   n: the size in plot units 1..10000, default 36.
+   Warnings: 2 for a size out of range. */
 void hsymbl(int n);
+/* Sets the colour of the symbols of curve. Call at any level.
+   colour: the colour number, -1 the colour of the curve (default). */
 void mrkclr(int colour);
 /* Sets the thickness of curves: each line is drawn n times side by side,
    one plot unit apart. Call at any level.
    n: number of parallel lines 1..10000, default 1.
    Warnings: 2 for a value out of range. */
 void thkcrv(int n);
-/* The attribute cycle of curves: successive curves can differ in colour
-   (the cycle of clrcyc) and line style (the cycle of lincyc), and, when
-   symbols are drawn, in the symbol number. Call at any level.
-   option: chncrv: what changes, "NONE" nothing (default), "COLO" the
-         colour, "LINE" the line style, "BOTH" colour and line style.
-   n: inccrv: the number of curves that share one set of attributes,
-         1..32000, default 1.
-   chnatt moves to the next set of attributes at once.
-   Warnings: 2 for an unknown keyword or a value out of range. */
+/* Sets what changes from one curve to the next: successive calls of curve
+   can differ in colour (the cycle of clrcyc) and line style (the cycle of
+   lincyc); when symbols are drawn the symbol number changes too. Call at
+   any level.
+   option: "NONE" nothing (default), "COLO" the colour, "LINE" the line
+         style, "BOTH" colour and line style.
+   Warnings: 2 for an unknown keyword. */
 void chncrv(const char *option);
+/* Sets how many curves share one set of attributes of the cycle of
+   chncrv. Call at any level.
+   n: the number of curves 1..32000, default 1.
+   Warnings: 2 for a value out of range. */
 void inccrv(int n);
+/* Moves the attribute cycle of chncrv on to the next set at once, as if a
+   curve had been drawn. Call at any level. */
 void chnatt(void);
 /* Treats NaN values in the data of curve, errbar and other plotting
    routines as missing points: the line is broken there and no symbol is
@@ -1576,43 +1581,62 @@ void bars(const double *x, const double *y1, const double *y2, int n);
    Warnings: 2 for n < 1. */
 void fbars(const double *x, const double *open, const double *high, const double *low,
            const double *close, int n);
-/* Settings of bar graphs (bars, fbars and the bar modes of polcrv). Call
+/* Sets the width of bars (bars, fbars and the bar modes of polcrv). Call
    at any level.
-   width: barwth: bar width; > 0 a fraction of the distance between the
-         first two positions (default 0.75), < 0 the width in plot units.
-   mode: barmod: "FIXE" one width for all bars, from the first two
-         positions (default); "VARI" each bar from the distance to its
-         neighbours.
-   option: barmod: "WIDTH", the only option. barpos: "NONE" bars where x
-         says (default); "TICK" the positions are those of the labelled
-         ticks of the axis, x is not used; "AXIS" the bars start at the
-         axis, y1 is not used; "BOTH" both. bartyp: "VERT" vertical bars
-         (default), "HORI" horizontal bars, "3DVE" and "3DHO" bars with a
-         3-D look, "TICK" and "CAND" the kind of fbars. chnbar: what
-         changes from bar to bar within one call, "NONE" nothing
-         (default), "COLO" the colour (the colour cycle), "PATT" the
-         pattern (the pattern cycle), "BOTH" both.
-   n: bargrp: number of bars in a group 1..30 (default 1); the next n
-         calls of bars fill a group's places from left to right.
-   gap: bargrp: space between the bars of a group; > 0 a fraction of the
-         bar width, <= 0 its magnitude in plot units.
-   c1, c2, c3: barclr: colours of the front, side and top faces of bars
-         (-1 the current colour, default); for fbars see there.
-   colour: barbor: colour of the bar borders (-1 none on flat bars, the
-         foreground colour on 3-D bars; default -1).
-   depth: baropt: depth of 3-D bars in plot units (< 0 the bar width,
-         default).
-   angle: baropt: the angle of the depth in degrees (default 45).
-   Warnings: 2 for an unknown keyword, a value out of range or a number
-         that is not finite. */
+   width: > 0 a fraction of the distance between the first two positions
+         (default 0.75); < 0 the width in plot units.
+   Warnings: 2 for a width that is not finite. */
 void barwth(double width);
+/* Sets how the width of bars is found. Call at any level.
+   mode: "FIXE" one width for all bars, from the first two positions
+         (default); "VARI" each bar from the distance to its neighbours.
+   option: "WIDTH", the only option.
+   Warnings: 2 for an unknown keyword. */
 void barmod(const char *mode, const char *option);
+/* Puts the bars of successive calls of bars side by side in groups: the
+   next n calls fill a group's places from left to right. Call at any
+   level.
+   n: the number of bars in a group 1..30 (default 1).
+   gap: the space between the bars of a group; > 0 a fraction of the bar
+         width, <= 0 its magnitude in plot units.
+   Warnings: 2 for n out of range or a gap that is not finite. */
 void bargrp(int n, double gap);
+/* Sets where bars stand. Call at any level.
+   option: "NONE" at the positions x from y1 to y2 (default); "TICK" at
+         the labelled ticks of the axis, x is not used; "AXIS" from the
+         axis, y1 is not used; "BOTH" both.
+   Warnings: 2 for an unknown keyword. */
 void barpos(const char *option);
+/* Sets the kind of bars (bars) and of financial bars (fbars). Call at any
+   level.
+   option: "VERT" vertical bars (default); "HORI" horizontal bars; "3DVE"
+         and "3DHO" vertical and horizontal bars with a 3-D look; "TICK"
+         fbars as open-high-low-close ticks; "CAND" fbars as candlesticks
+         (default).
+   Warnings: 2 for an unknown keyword. */
 void bartyp(const char *option);
+/* Sets the colours of the faces of bars (for fbars see there). Call at
+   any level.
+   c1, c2, c3: the colours of the front, side and top faces (-1 the
+         current colour, default).
+   Warnings: 2 for a value below -1. */
 void barclr(int c1, int c2, int c3);
+/* Sets the colour of the borders of bars. Call at any level.
+   colour: the colour number; -1 no borders on flat bars and the
+         foreground colour on 3-D bars (default).
+   Warnings: 2 for a value below -1. */
 void barbor(int colour);
+/* Sets the depth of bars with a 3-D look. Call at any level.
+   depth: the depth in plot units (< 0 the bar width, default).
+   angle: the angle of the depth in degrees (default 45).
+   Warnings: 2 for a value that is not finite. */
 void baropt(double depth, double angle);
+/* Sets what changes from one bar to the next within one call of bars.
+   Call at any level.
+   option: "NONE" nothing (default), "COLO" the colour (the colour cycle
+         of clrcyc), "PATT" the pattern (the pattern cycle of patcyc),
+         "BOTH" both.
+   Warnings: 2 for an unknown keyword. */
 void chnbar(const char *option);
 
 /* ---- Legends ------------------------------------------------------------- */
