@@ -1641,35 +1641,50 @@ void chnbar(const char *option);
 
 /* ---- Legends ------------------------------------------------------------- */
 
-/* Legends. The program owns the text buffer of the legend; each line of
-   the legend belongs to one curve (in the order of the calls of curve and
-   bars after legini) or is defined by legpat. legini prepares the buffer
-   and resets the legend settings; leglin stores the text of line ilin;
-   legend draws the legend with a sample of each curve's line, symbol or
-   pattern, a title, a frame of the thickness of frame and the background
-   of legbgd; nxlegn and nylegn give its width and height, for placing it
-   with legpos. legini, leglin, nxlegn and nylegn need levels 1..3, legend
-   an axis system (levels 2..3); the others need legini first.
+/* Prepares a legend: the program owns the text buffer of the legend, and
+   each line of the legend belongs to one curve (in the order of the calls
+   of curve, bars, shdcrv, ... after legini) or is defined by legpat.
+   legini clears the buffer and resets the legend settings; then leglin
+   stores the lines and legend draws the legend. Call after tlvini (levels
+   1..3).
    cbuf: the buffer: at least nlin * nmaxln bytes.
    nlin: number of legend lines 1..80.
    nmaxln: the most characters of a line 1..256.
-   text: the text of a line; with mixleg it may hold line breaks.
+   Warnings: 2 for a number out of range; 17 for a buffer too small. */
+void legini(char *cbuf, int nlin, int nmaxln);
+/* Stores the text of one legend line in the buffer of legini. Call after
+   legini (levels 1..3).
+   cbuf: the buffer of legini.
+   text: the text of the line; after mixleg it may hold line breaks.
    ilin: the line number 1..nlin.
-   npos: where the legend goes (unless legpos set a place): 1 lower left,
+   Warnings: 2 for ilin out of range; 15 without legini; 16 for a text
+         longer than nmaxln of legini (it is not stored). */
+void leglin(char *cbuf, const char *text, int ilin);
+/* Draws the legend: a sample of each curve's line, symbol or shading
+   pattern with its text, a title (legtit), a frame of the thickness of
+   frame and the background of legbgd. Call inside an axis system (levels
+   2..3), after legini and leglin.
+   cbuf: the buffer of legini.
+   npos: where the legend goes, unless legpos set a place: 1 lower left,
          2 lower right, 3 upper right, 4 upper left corner of the page; 5
          lower left, 6 lower right, 7 upper right, 8 upper left corner
          inside the axis system; 9 at the left, 10 at the right border of
          the page, beside the middle of the axis system.
-   Returns: nxlegn the width, nylegn the height of the legend in plot
-         units (0 without legini).
-   Warnings: 2 for a number out of range; 15 without legini; 16 for a
-         line longer than nmaxln; 17 for a buffer too small; 42 when there
-         are more legend lines than curves; 149 for a line not defined by
+   Warnings: 2 for npos out of range; 15 without legini; 42 when there are
+         more legend lines than curves; 149 for a line not defined by
          legpat or a line of legsel that does not exist. */
-void legini(char *cbuf, int nlin, int nmaxln);
-void leglin(char *cbuf, const char *text, int ilin);
 void legend(const char *cbuf, int npos);
+/* The width of the legend in plot units, for placing it with legpos.
+   Call after legini (levels 1..3).
+   cbuf: the buffer of legini.
+   Returns: the width; 0 without legini.
+   Warnings: 15 without legini. */
 int nxlegn(const char *cbuf);
+/* The height of the legend in plot units, for placing it with legpos.
+   Call after legini (levels 1..3).
+   cbuf: the buffer of legini.
+   Returns: the height; 0 without legini.
+   Warnings: 15 without legini. */
 int nylegn(const char *cbuf);
 /* Defines the sample of legend line ilin explicitly, instead of taking it
    from the curves. Once used, every line of the legend must be defined so.
@@ -1731,18 +1746,21 @@ void legtit(const char *title);
    Warnings: 2 for an unknown keyword; 182 after legini. */
 void legtyp(const char *option);
 
-/* Further legend settings, at any level. legsel chooses the lines that
-   legend shows, in the given order; legbgd sets the background colour of
-   the legend's box; legclr writes each text in the colour of its curve;
-   mixleg lets the legend line-break character of setmix ("LEG") split a
-   text into several lines.
+/* Chooses the legend lines that legend shows, in the given order. Call at
+   any level.
    nray: the legend line numbers to show (>= 1).
    n: number of line numbers 0..30; -1 all lines again (default).
-   colour: background colour number, -1 none (default).
    Warnings: 2 for a value out of range. */
 void legsel(const int *nray, int n);
+/* Sets the background colour of the legend's box. Call at any level.
+   colour: the colour number, -1 none (default). */
 void legbgd(int colour);
+/* Writes each legend text in the colour of its curve. Call at any level;
+   in force until tlvini or reset("LEGCLR"). */
 void legclr(void);
+/* Lets the legend line-break character of setmix ("LEG") split a legend
+   text into several lines. Call at any level; in force until tlvini or
+   reset("MIXLEG"). */
 void mixleg(void);
 /* Writes the titles of the axis system (title) left-justified instead of
    centred. Call at any level. */
@@ -1795,42 +1813,54 @@ void zaxlg(double a, double e, double org, double step, int length, const char *
          scaling. nx = ny = 0 switches the automatic size off.
    Warnings: 2 for a value out of range. */
 void autres(int nx, int ny);
-/* Settings of the colour bar of graf3 (and of zaxis and zaxlg where they
-   apply). Call at any level.
-   n: widbar: width of the bar in plot units 0..10000 (default 85).
-         spcbar: space between the axis system and the bar in plot units
-         (default 85). vkxbar, vkybar: shift of the bar in plot units,
-         positive to the right and upwards (default 0). frmbar: thickness
-         of a frame around the coloured part in plot units (default 0, no
-         frame).
-   option: jusbar: where the bar lies along the axis system when it is
-         shorter, "STAR" at the start (bottom or left, default), "CENT"
-         centred, "END" at the end. expzlb: how logarithmic bars end,
-         "NONE" at the limits (default), "FIRS" the lower end on a whole
-         decade, "BOTH" both ends on whole decades.
-   Warnings: 2 for an unknown keyword or a width out of range. */
+/* Sets the width of colour bars. Call at any level.
+   n: the width in plot units 0..10000 (default 85).
+   Warnings: 2 for a width out of range. */
 void widbar(int n);
+/* Sets the space between the axis system and the colour bar of graf3.
+   Call at any level.
+   n: the space in plot units (default 85). */
 void spcbar(int n);
+/* Shifts the colour bar of graf3 in x. Call at any level.
+   n: the shift in plot units, positive to the right (default 0). */
 void vkxbar(int n);
+/* Shifts the colour bar of graf3 in y. Call at any level.
+   n: the shift in plot units, positive upwards (default 0). */
 void vkybar(int n);
+/* Sets where the colour bar of graf3 lies along the axis system when it is
+   shorter (its length is the Z length of ax3len). Call at any level.
+   option: "STAR" at the start, bottom or left (default); "CENT" centred;
+         "END" at the end.
+   Warnings: 2 for an unknown keyword. */
 void jusbar(const char *option);
+/* Draws a frame around the coloured part of colour bars. Call at any
+   level.
+   n: the thickness of the frame in plot units (default 0, no frame). */
 void frmbar(int n);
+/* Sets how logarithmic colour bars end. Call at any level.
+   option: "NONE" at the limits of the scale (default); "FIRS" the lower
+         end on a whole decade; "BOTH" both ends on whole decades.
+   Warnings: 2 for an unknown keyword. */
 void expzlb(const char *option);
-/* The colour that the colour scale of graf3 (or graf3d) gives a value:
+/* The colour that the colour scale of graf3 (or graf3d) gives a value;
    values below or above the scale get the colours below and above the
    colour range. Call inside such a system (level 3).
    z: a value of the Z axis.
-   n: number of values.
-   ncol: receives the colour number of each value of z.
-   Returns: nzposn the colour number (0 at a wrong level). */
+   Returns: the colour number; 0 at a wrong level. */
 int nzposn(double z);
+/* The colours that the colour scale of graf3 (or graf3d) gives an array of
+   values, as nzposn. Call inside such a system (level 3).
+   z: the values.
+   ncol: receives the colour number of each value.
+   n: number of values. */
 void colray(const double *z, int *ncol, int n);
-/* The shifts set by vkytit, vkxbar and vkybar (getvk) and the width of
-   colour bars (getwid), in plot units. Call after tlvini (levels 1..3).
-   nytit, nxbar, nybar: receive the shift of the titles and the x and y
-         shifts of the colour bar.
-   Returns: getwid the width of colour bars. */
+/* The shifts of the titles and of the colour bar (vkytit, vkxbar,
+   vkybar). Call after tlvini (levels 1..3).
+   nytit: receives the shift of the titles in plot units.
+   nxbar, nybar: receive the x and y shifts of the colour bar. */
 void getvk(int *nytit, int *nxbar, int *nybar);
+/* The width of colour bars (widbar). Call after tlvini (levels 1..3).
+   Returns: the width in plot units. */
 int getwid(void);
 
 /* ---- Contours ------------------------------------------------------------ */
