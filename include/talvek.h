@@ -1866,44 +1866,64 @@ int getwid(void);
 /* ---- Contours ------------------------------------------------------------ */
 
 /* Draws the contour line of one level of a function z(x, y) given on a
-   grid, in the current axis system, with the current colour and line
-   style. contur takes a rectangular grid x[n] by y[m]; contur2 a
-   curvilinear grid whose point (i, j) lies at (x, y) of the n x m
-   matrices x and y; conmat a grid spread evenly over the axis scaling (or
-   over the size of sursze). concrv draws a given polyline as the contour
-   line of level zlev, with labels. Lines are made thick by thkcrv and
-   labelled after labels("FLOAT", "CONTUR") or labels("CONLAB", "CONTUR").
-   Each call counts as one curve for the legend. Call inside an axis
-   system (levels 2..3).
-   x, y: contur: the grid lines, n values along X and m along Y;
-         contur2: n x m matrices of the coordinates of each grid point
-         (element (i, j) at i * m + j); concrv: the n points of the line.
-   n, m: number of grid points along X and along Y (concrv: number of
-         points; conmat: at least 2 each).
+   rectangular grid, in the current axis system, with the current colour
+   and line style. Lines are made thick by thkcrv and labelled after
+   labels("FLOAT", "CONTUR") or labels("CONLAB", "CONTUR") (conlab, congap,
+   conmod). Each call counts as one curve for the legend. Call inside an
+   axis system (levels 2..3).
+   x: the n grid lines along X in user coordinates.
+   n: number of grid lines along X.
+   y: the m grid lines along Y.
+   m: number of grid lines along Y.
    z: n x m matrix of the function values, element (i, j) at i * m + j;
          cells with a value that is not finite (NaN for missing data) get
          no line.
    zlev: the level of the contour line.
-   Warnings: 2 for a count out of range; 27 for a value <= 0 on a
-         logarithmic axis; 53 when memory runs out. */
+   Warnings: 2 for a count below 1; 27 for a value <= 0 on a logarithmic
+         axis. */
 void contur(const double *x, int n, const double *y, int m, const double *z, double zlev);
+/* Draws the contour line of one level of a function given on a
+   curvilinear grid, as contur.
+   x, y: n x m matrices of the user coordinates of each grid point,
+         element (i, j) at i * m + j.
+   z: n x m matrix of the function values.
+   n, m: the dimensions of the grid.
+   zlev: the level of the contour line.
+   Warnings: 2 for a count below 1; 27 for a value <= 0 on a logarithmic
+         axis. */
 void contur2(const double *x, const double *y, const double *z, int n, int m, double zlev);
+/* Draws the contour line of one level of a function given on a grid that
+   is spread evenly over the axis scaling (or over the size set by sursze),
+   as contur.
+   z: n x m matrix of the function values, element (i, j) at i * m + j.
+   n, m: the dimensions of the grid (at least 2 each).
+   zlev: the level of the contour line.
+   Warnings: 2 for a dimension below 2; 53 when memory runs out. */
 void conmat(const double *z, int n, int m, double zlev);
+/* Draws a given polyline as the contour line of a level, with labels as
+   contur. Call inside an axis system (levels 2..3).
+   x, y: the points of the line in user coordinates.
+   n: number of points.
+   zlev: the level, written in number labels.
+   Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis. */
 void concrv(const double *x, const double *y, int n, double zlev);
-/* Settings of contour labels. Call at any level. conlab sets the text of
-   labels("CONLAB", "CONTUR"); congap the free space beside each label;
-   conmod where labels go: a label is set on a stretch of the line of
-   (1 + 2 factor) label lengths whose path is at most ratio times its
-   straight length, so that labels sit on fairly straight parts.
-   text: the label text, at most 20 characters (longer texts are cut).
+/* Sets the text of contour labels of labels("CONLAB", "CONTUR"). Call at
+   any level.
+   text: the label text, at most 20 characters (longer texts are cut). */
+void conlab(const char *text);
+/* Sets the free space beside each contour label. Call at any level.
    gap: the space on each side of a label, in character heights (>= 0,
          default 0.5).
+   Warnings: 2 for a value out of range. */
+void congap(double gap);
+/* Sets where contour labels go: a label is set on a stretch of the line of
+   (1 + 2 factor) label lengths whose path is at most ratio times its
+   straight length, so that labels sit on fairly straight parts. Call at
+   any level.
    factor: the extra length before and after a label, in label lengths
          (>= 0, default 0.5).
    ratio: the largest ratio of path to straight length (> 1, default 1.5).
    Warnings: 2 for a value out of range. */
-void conlab(const char *text);
-void congap(double gap);
 void conmod(double factor, double ratio);
 /* Filled contours: fills the bands between the levels zlev of a function
    on a grid with colours of the colour scale. conshd takes a rectangular
@@ -1990,32 +2010,46 @@ int triang(const double *x, const double *y, int n, int *i1, int *i2, int *i3, i
          outside 1..n; 53 when memory runs out. */
 void contri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
             const int *i3, int ntri, double zlev);
-/* Computes the contour lines of one level without drawing them: tripts
-   those of contri (points joined into triangles), conpts those of contur
-   (a rectangular grid x[n] by y[m], z element (i, j) at i * m + j). All
-   lines are stored one after the other; the count of points of each line
-   tells where one ends. Call at any level.
-   x, y: tripts: the points; conpts: the grid lines, n values along X
-         and m along Y.
-   z: the function values (tripts: one per point; conpts: the n x m
-         matrix).
-   n: number of points (tripts) or of grid lines along X (conpts).
-   m: number of grid lines along Y.
+/* Computes the contour lines of one level of a function given at points
+   joined into triangles (as contri) without drawing them. All lines are
+   stored one after the other; the count of points of each line tells
+   where one ends. Call at any level.
+   x, y: the points.
+   z: the function value at each point.
+   n: number of points.
    i1, i2, i3: the corners of each triangle as point numbers 1..n.
    ntri: number of triangles.
    zlev: the level of the contour lines.
-   xpts, ypts, xray, yray: receive the points of all lines.
-   maxpts: number of elements of xpts and ypts (xray and yray).
-   nptray, nray: receive the number of points of each line.
-   maxray: number of elements of nptray (nray).
+   xpts, ypts: receive the points of all lines.
+   maxpts: number of elements of xpts and ypts.
+   nptray: receives the number of points of each line.
+   maxray: number of elements of nptray.
    Returns: the number of lines.
    Warnings: 2 for a count below 1 or a triangle with a corner outside
-         1..n; 53 when memory runs out; 116 when the points do not fit
-         into maxpts (the rest is left out); 117 when the lines do not fit
-         into maxray. */
+         1..n; 53 when memory runs out; 116 when the points do not fit into
+         maxpts (the rest is left out); 117 when the lines do not fit into
+         maxray. */
 int tripts(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
            const int *i3, int ntri, double zlev, double *xpts, double *ypts, int maxpts, int *nptray,
            int maxray);
+/* Computes the contour lines of one level of a function on a rectangular
+   grid (as contur) without drawing them. All lines are stored one after
+   the other; the count of points of each line tells where one ends. Call
+   at any level.
+   x: the n grid lines along X.
+   n: number of grid lines along X.
+   y: the m grid lines along Y.
+   m: number of grid lines along Y.
+   z: n x m matrix of the function values, element (i, j) at i * m + j.
+   zlev: the level of the contour lines.
+   xray, yray: receive the points of all lines.
+   maxpts: number of elements of xray and yray.
+   nray: receives the number of points of each line.
+   maxray: number of elements of nray.
+   Returns: the number of lines.
+   Warnings: 2 for a count below 1; 116 when the points do not fit into
+         maxpts (the rest is left out); 117 when the lines do not fit into
+         maxray. */
 int conpts(const double *x, int n, const double *y, int m, const double *z, double zlev, double *xray,
            double *yray, int maxpts, int *nray, int maxray);
 
