@@ -2175,40 +2175,60 @@ void rlwind(double speed, double x, double y, int nw, double angle);
    angle: the direction of the staff in degrees, clockwise from up (0 a
          wind from the north on a map with north up). */
 void windbr(double xvel, int nx, int ny, int nw, double angle);
-/* Figures at page points. Call after tlvini (levels 1..3). rndrec draws a
-   rectangle with rounded corners, outlined and filled by the area mode;
-   ellips the outline of an ellipse; strtpt moves the pen to a point given
-   in floating-point plot units, connpt draws a line from the pen to one.
-   nx, ny: rndrec: the upper left corner; ellips: the centre (plot units,
-         y from the top of the page, from the bottom after pagorg "BOTT").
+/* Draws a rectangle with rounded corners at a page point, outlined and
+   filled by the area mode (noarln, shdpat). Call after tlvini (levels
+   1..3).
+   nx, ny: the upper left corner in plot units (y from the top of the
+         page, from the bottom after pagorg "BOTT").
    nw, nh: width and height in plot units (1..32000).
-   iopt: the rounding 0..9: corners of radius iopt / 18 of the shorter
-         side (0 square corners, 9 round ends).
-   na, nb: the half axes along x and y in plot units.
-   x, y: the point in plot units.
+   iopt: the rounding 0..9: corners of radius iopt / 18 of the shorter side
+         (0 square corners, 9 round ends).
    Warnings: 2 for a value out of range; 53 when memory runs out. */
 void rndrec(int nx, int ny, int nw, int nh, int iopt);
+/* Draws the outline of an ellipse at a page point. Call after tlvini
+   (levels 1..3).
+   nx, ny: the centre in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT").
+   na, nb: the half axes along x and y in plot units. */
 void ellips(int nx, int ny, int na, int nb);
+/* Moves the pen to a page point given in floating-point plot units, for
+   connpt. Call after tlvini (levels 1..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT"). */
 void strtpt(double x, double y);
+/* Draws a line from the pen position to a page point given in
+   floating-point plot units. Call after tlvini (levels 1..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT"). */
 void connpt(double x, double y);
-/* The library's logo: oskupl draws it, at a corner of the page or at the
-   position of zukpos, in the colours of zukclr (default green lines on a
-   yellow hatched background), of the size of zuksiz (default 300 plot
-   units), turned by zukang; nofill leaves its inner shapes unfilled. oskupl
-   needs levels 1..3, the others any level.
-   nc: oskupl: the page corner, 1 lower left, 2 lower right, 3 upper
-         right, 4 upper left (ignored after zukpos).
-   nc1, nc2: colours 0..255 of the background (0 none) and of the lines.
-   nx, ny: the upper left corner of the logo in plot units from the
-         origin.
-   n: the size (width and height) in plot units 1..10000.
-   angle: the rotation in degrees.
-   Warnings: 2 for a value out of range. */
+/* Draws the library's logo at a corner of the page, or at the position of
+   zukpos, in the colours of zukclr (default green lines on a yellow
+   hatched background), of the size of zuksiz (default 300 plot units),
+   turned by zukang. Call after tlvini (levels 1..3).
+   nc: the page corner: 1 lower left, 2 lower right, 3 upper right, 4
+         upper left (not used after zukpos).
+   Warnings: 2 for a corner out of 1..4. */
 void oskupl(int nc);
+/* Sets the colours of the logo of oskupl. Call at any level.
+   nc1: the background colour 0..255 (0 no background).
+   nc2: the line colour 0..255.
+   Warnings: 2 for a colour out of range. */
 void zukclr(int nc1, int nc2);
+/* Sets the position of the logo of oskupl instead of a page corner. Call
+   at any level.
+   nx, ny: the upper left corner of the logo in plot units from the
+         origin. */
 void zukpos(int nx, int ny);
+/* Sets the size of the logo of oskupl. Call at any level.
+   n: the width and height in plot units 1..10000 (default 300).
+   Warnings: 2 for a size out of range. */
 void zuksiz(int n);
+/* Sets the rotation of the logo of oskupl. Call at any level.
+   angle: the rotation in degrees (default 0).
+   Warnings: 2 for an angle that is not finite. */
 void zukang(double angle);
+/* Leaves the inner shapes of the logo of oskupl unfilled. Call at any
+   level; in force until tlvini or reset("NOFILL"). */
 void nofill(void);
 /* Puts a picture logo from the library's data folder onto the page, on
    screen, PostScript, PDF and raster outputs. Call after tlvini (levels
