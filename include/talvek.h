@@ -1473,9 +1473,9 @@ void trfshf(int nx, int ny);
 
 /* ---- Curves ------------------------------------------------------------- */
 
-/* Plots a curve through the n points (x, y) of the current axis system,
-   as a line in the mode of polcrv, with symbols as set by incmrk and
-   marker, and cut at the axis system (clpmod). Each call takes the next
+/* Plots the n points (x, y) of the current axis system as a curve: a line
+   in the mode of polcrv, with symbols as set by incmrk and marker, cut at
+   the axis system (clpmod). Each call takes the next
    attributes of the curve cycle (chncrv, inccrv) and is remembered for the
    legend. Points outside the axis scaling are reported one by one unless
    nochek was called. Call inside an axis system (levels 2..3).
@@ -1716,8 +1716,8 @@ void legpos(int nx, int ny);
    Warnings: 2 for a value out of range; 15 without legini. */
 void legopt(double patt, double marg, double line);
 /* Sets one layout factor of the legend. Factors are multiples of the
-   character height; a negative value gives the length in plot units. Call
-   after legini.
+   character height; for all but "SYMB" a negative value gives the length
+   in plot units. Call after legini.
    x: the value.
    option: "PATT" length of the line samples (default 4); "MARG" margin
          (default 0.5, times the line spacing); "LINE" spacing of sub-lines
