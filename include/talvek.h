@@ -1846,479 +1846,1549 @@ void pdfmrk(const char *text, const char *level);
 
 /* ---- Raster pictures --------------------------------------------------- */
 
-/* Writes the current raster picture as a PNG image into buffer (n bytes)
-   and returns its length; n = 0 asks for the length. Returns 0 (warning
-   125) when the buffer is too small. Levels 1..3, raster and screen
-   outputs only (else warning 40). */
+/* Writes the picture drawn so far as a PNG image into memory, so that a
+   program can use it without a file. Call between tlvini and tlvfin
+   (levels 1..3) on a raster or screen output. The image has the format,
+   colour depth and transparency of the raster output's settings.
+   buffer: receives the PNG bytes.
+   n: size of buffer in bytes; 0 asks for the length only (buffer unused).
+   Returns: the length of the PNG image in bytes, or 0 on any failure.
+   Warnings: 2 for a negative n; 40 on an output that is not a raster or
+         screen output; 125 when buffer is too small; 36, 53 or 126 when
+         the image cannot be made (file, memory or compression error). */
 int rbfpng(char *buffer, int n);
 
 /* ---- Image files, metafile inclusion and FITS files --------------------- */
 
-/* Pixels of a BMP, GIF, PNG or TIFF file into a 16-bit array of size
-   elements: option -1 the R, G, B bytes of all rows two to an element, 0
-   three planes (five for five-sample TIFF), 1..3 one component (1..5 for
-   five-sample TIFF). Returns the number of values; size 0 asks for it. */
+/* Reads the pixels of a BMP, GIF, PNG or TIFF file into an array of 16-bit
+   numbers (each 0..255, one per colour component). Call at any level.
+   file: name of the image file.
+   buffer: receives the values.
+   size: number of elements of buffer; 0 asks for the number of values
+         only (the image is still read and checked).
+   option: -1 the R, G, B bytes of all pixels row by row, packed two bytes
+         to an element; 0 three planes, all red values, then all green,
+         then all blue (five planes for a TIFF of five samples per pixel);
+         1, 2 or 3 the red, green or blue plane alone (1..5 for a
+         five-sample TIFF).
+   Returns: the number of values written (or needed when size is 0), 0 on
+         failure.
+   Warnings: 2 for a negative size or an option out of range; 36 when the
+         file cannot be opened; 56 when it is no image of these formats; 53
+         when memory runs out; 123 when buffer is too small, for a file that
+         ends early (the values read are still given) or that cannot be
+         decoded. */
 int ldimg(const char *file, unsigned short *buffer, int size, int option);
-/* Includes an image, a VAZAZO metafile or a binary CGM file into the box
-   of filbox (or the whole page). */
+/* Includes a file into the current page: a BMP, GIF, PNG or TIFF image, a
+   VAZAZO metafile of this library or a binary CGM file. It fills the box
+   set by filbox (the whole page by default), using for images the window
+   of filwin and the scaling of filopt, and draws a frame around the box
+   when the frame thickness (frame) is not 0. Call between tlvini and
+   tlvfin (levels 1..3).
+   file: name of the file to include.
+   Warnings: 36 when the file cannot be opened; 56 for another file type or
+         an empty metafile; 40 for an image on an output that can show no
+         pictures; 122 when the metafile is incomplete; 123 when an image
+         cannot be decoded. */
 void incfil(const char *file);
-/* An image laid onto the current map: pixel column j and row i lie at
-   x = p1 j + p3 i + p5, y = p2 j + p4 i + p6 (the terms of a world file). */
+/* Lays a geo-referenced image (for example a satellite picture) onto the
+   current map or axis system: every pixel becomes a filled cell of its
+   colour, put through the map projection. The six numbers are those of
+   a world file. Call after an axis system (levels 2..3); the image is
+   clipped to the axis system.
+   file: name of a BMP, GIF, PNG or TIFF file.
+   p1, p2, p3, p4, p5, p6: pixel column j and row i (from 0, rows from the
+         top of the file) lie at x = p1 j + p3 i + p5, y = p2 j + p4 i + p6
+         in user coordinates (longitude and latitude on a map): p1 and p4
+         are the pixel size in x and y (p4 usually negative), p2 and p3
+         rotation terms (usually 0), (p5, p6) the centre of the upper left
+         pixel.
+   Warnings: 2 for a value that is not finite; 36 when the file cannot be
+         opened; 56 when it is no image; 53 or 123 when it cannot be
+         decoded. */
 void mapimg(const char *file, double p1, double p2, double p3, double p4, double p5, double p6);
-/* An image painted onto the plane of grfini (screen and raster outputs). */
+/* Paints an image onto the plane of the 3-D axis box opened by grfini,
+   pixel by pixel, stretched over the whole plane (the first row along the
+   plane's first edge). Works on raster and screen outputs only. Call
+   between grfini and grffin.
+   file: name of a BMP, GIF, PNG or TIFF file.
+   Warnings: 34 without a plane of grfini; 40 on another output; 36 when
+         the file cannot be opened; 56 when it is no image; 53 or 123 when
+         it cannot be decoded. */
 void grfimg(const char *file);
-/* A TIFF file of this library's writer shown at the origin of tiforg. */
+/* Shows a TIFF file written by this library (a picture of the raster
+   output or of a screen dump) on the current picture, its upper left
+   corner at the pixel position of tiforg (default 0, 0), cut to the window
+   of tifwin when one is set. A TIFF with a colour table loads that table
+   as the current colour table (as myvlt). Call between tlvini and tlvfin
+   (levels 1..3) on an output that can show pictures.
+   file: name of the TIFF file.
+   Warnings: 40 on an output that can show no pictures; 36 when the file
+         cannot be opened; 53 when memory runs out; 56 when the file is no
+         TIFF of this library's layout or ends early. */
 void wtiff(const char *file);
-/* FITS files: one open file per thread. fitsopn returns 0 or -1 (open
-   error), -2 (memory), -3, -4, -5 (BITPIX, NAXIS, a NAXISn missing);
-   fitshdu moves to HDU n (1 = primary) and returns its type 0..3; the
-   keyword routines look a card up in the current HDU; fitsimg copies the
-   data array as stored (n = 0 asks for its size). */
+/* Opens a FITS file (astronomical images and tables) and reads its
+   primary header. One FITS file is open at a time per thread: opening
+   another closes the first. Call at any level; then fitshdu, the keyword
+   routines fitsval, fitsflt, fitsstr and fitstyp, fitsimg and fitscls.
+   file: name of the FITS file.
+   Returns: 0 when opened; -1 when the file cannot be opened; -2 when
+         memory runs out; -3 without BITPIX, -4 without NAXIS, -5 when one
+         of NAXIS1, NAXIS2, ... is missing in the header.
+   Warnings: 195 when the file cannot be opened; 196, 197, 198 for a
+         missing BITPIX, NAXIS or NAXISn; 53 when memory runs out. */
 int fitsopn(const char *file);
+/* Closes the FITS file opened by fitsopn. Call at any level.
+   Warnings: 199 without an open file. */
 void fitscls(void);
+/* The value of a keyword of the current header-data unit of the FITS file
+   as an integer. Call at any level.
+   key: the keyword (up to 8 characters, as in the file, for example
+         "NAXIS1").
+   Returns: the integer value, 1 for the logical T, 0 for F; -1 when the
+         keyword is missing or holds another type.
+   Warnings: 199 without an open file; 200 for a missing keyword; 201 for
+         a value of another type. */
 int fitsval(const char *key);
+/* The value of a keyword of the current header-data unit of the FITS file
+   as a floating-point number (integers are accepted). Call at any level.
+   key: the keyword (up to 8 characters, for example "BSCALE").
+   Returns: the value; -1 when the keyword is missing or holds another
+         type.
+   Warnings: 199 without an open file; 200 for a missing keyword; 203 for
+         a value of another type. */
 double fitsflt(const char *key);
+/* The type of the value of a keyword of the current header-data unit of
+   the FITS file. Call at any level.
+   key: the keyword (up to 8 characters).
+   Returns: 0 integer, 1 floating-point number, 2 empty text, 3 text, 4
+         logical T, 5 logical F, 6 complex integer, 7 complex
+         floating-point number, 8 no value, 9 a card without a value or
+         with an unended text; -1 when the keyword is missing.
+   Warnings: 199 without an open file; 200 for a missing keyword. */
 int fitstyp(const char *key);
+/* The text value of a keyword of the current header-data unit of the FITS
+   file, without its quotes. Call at any level.
+   key: the keyword (up to 8 characters, for example "OBJECT").
+   buffer: receives the text (empty on failure).
+   size: number of bytes of buffer, the ending zero included (>= 1).
+   Warnings: 2 for size below 1; 199 without an open file; 200 for a
+         missing keyword; 201 for a value that is no text; 204 when the
+         text does not fit into buffer (it is cut). */
 void fitsstr(const char *key, char *buffer, int size);
+/* Copies the data array of the current header-data unit of the FITS file
+   as stored: big-endian numbers of the type of BITPIX (8 unsigned bytes;
+   16, 32 or 64 integers of that many bits; -32 or -64 floating-point
+   numbers), the first axis running fastest, not scaled by BSCALE and
+   BZERO. Call at any level.
+   buffer: receives the data.
+   n: number of bytes of buffer; 0 asks for the size of the data.
+   Returns: the size of the data in bytes (0 when there is none); -1 when
+         buffer is too small; -2 for a damaged file or a negative n; -3
+         without an open file.
+   Warnings: 2 for a negative n; 199 without an open file; 201 when buffer
+         is too small; 202 for a damaged file or data beyond its end. */
 int fitsimg(char *buffer, int n);
+/* Moves to another header-data unit (HDU) of the FITS file: the primary
+   one or an extension. Call at any level.
+   n: the number of the HDU, 1 the primary.
+   Returns: the type of the HDU: 0 primary, 1 image, 2 ASCII table, 3
+         binary table; -1 when there is no HDU n; -2 when memory runs out;
+         -3, -4, -5 as fitsopn for a header without BITPIX, NAXIS or a
+         NAXISn; -6 without an open file.
+   Warnings: 2 for n < 1; 199 without an open file; 201 when there is no
+         HDU n; 196, 197, 198 for a missing BITPIX, NAXIS or NAXISn. */
 int fitshdu(int n);
 
 /* ---- WMF and EMF output ------------------------------------------------ */
 
-/* WMF options: value "STAN" (the metafile alone, the default) or "PLAC"
-   (the placeable head before it) for key "FORM". */
+/* Sets the form of WMF files. Call before tlvini (level 0).
+   value: "STAN" the metafile alone (default); "PLAC" a placeable
+         metafile, with the 22-byte placeable head in front that gives the
+         picture's size to programs that insert it.
+   key: the option to set: "FORM", the only one.
+   Warnings: 2 for an unknown key or value. */
 void wmfmod(const char *value, const char *key);
 
 /* ---- Splines ----------------------------------------------------------- */
 
-/* Spline order m (2..10, the polynomial degree) and number of steps npts
-   (5..30000) of spline interpolation; an interpolation gives npts + 1
-   points. Both are stored only when both are in range. */
+/* Sets the spline used by spline and by curves in the modes "SPLI" and
+   "PSPL" of polcrv. Call at any level.
+   m: order of the spline, the degree of its polynomial pieces: 2..10,
+         default 3 (cubic).
+   npts: number of steps between the first and the last point: 5..30000,
+         default 200; an interpolation gives npts + 1 points.
+   Warnings: 2 when m or npts is out of range (then neither is changed). */
 void splmod(int m, int npts);
-/* Interpolating spline through (x, y)[n]: y over strictly increasing x, or,
-   in the curve mode "PSPL", x and y over the chord length. Writes npts + 1
-   points (splmod) into xs and ys and their number into *nspl; on failure
-   nothing is written. */
+/* Computes an interpolating spline through the points (x, y) without
+   drawing it. By default y is a function of x, and x must increase
+   strictly; the points are evenly spaced in x (in log10 x on a
+   logarithmic X axis). In the curve mode "PSPL" of polcrv, x and y are
+   both functions of the length along the polygon, so any closed or
+   crossing curve is possible. Order and step count come from splmod.
+   Call between tlvini and tlvfin (levels 1..3).
+   x, y: the points to interpolate.
+   n: number of points: more than the order m of splmod, at most 200 and at
+         most 1000 / (2m + 3) (142 for cubic splines).
+   xs, ys: receive the npts + 1 points of the spline (arrays of at least
+         npts + 1 elements); the first and last points are those given.
+   nspl: receives npts + 1; left unchanged on failure.
+   Warnings: 31 for a number of points out of range; 32 when x does not
+         increase strictly; 38 when the spline's system is singular; 53 when
+         memory runs out. */
 void spline(const double *x, const double *y, int n, double *xs, double *ys, int *nspl);
 
-/* Polar systems: zero direction "RIGH", "TOP", "LEFT", "BOTT" and sense
-   "ANTI" or "CLOC". */
+/* Sets where angle 0 of polar axis systems (grafp, ypolar, polar curves)
+   lies and in which sense angles grow. Call at any level.
+   pos: the direction of angle 0 from the centre: "RIGH" (default), "TOP",
+         "LEFT" or "BOTT".
+   dir: "ANTI" anticlockwise (default) or "CLOC" clockwise.
+   Warnings: 2 for an unknown keyword. */
 void polmod(const char *pos, const char *dir);
-/* Size of coloured cells in plot units (each >= 0). */
+/* Sets the size of the coloured rectangles that colour plots (crvmat,
+   curve3, ...) draw for each value, and switches off the automatic size of
+   autres. Call at any level.
+   nx, ny: width and height of a cell in plot units (each >= 0, default
+         1).
+   Warnings: 1 for a negative value (that value is not changed). */
 void setres(int nx, int ny);
-/* Colour-bar labels: "FIXE", "LEFT", "RIGH", "BOTT" or "TOP". */
+/* Sets where graf3 puts its colour bar. Call at any level.
+   option: "FIXE" right of the axis system at a fixed distance (default);
+         "RIGH" right of the axis system beyond its right labels; "LEFT" left
+         of the axis system, beyond its labels, with the bar's labels on its
+         left; "BOTT" a horizontal bar below the axis system; "TOP" a
+         horizontal bar above it, with its labels on top.
+   Warnings: 2 for an unknown keyword. */
 void posbar(const char *option);
-/* Colour plots leave out cells of the background colour. */
+/* Colour plots leave out the cells of the colour of values below the
+   colour range (colour 0, the background, unless the colour table is
+   reversed), so what lies below shows through. Call at any level; in force
+   until tlvini or reset("NOBGD"). */
 void nobgd(void);
-/* No clipping at the axis system. */
+/* Switches off the clipping of curves and other plotting routines at the
+   borders of the axis system (as clpmod "NONE"). Call at any level. */
 void noclip(void);
-/* Bar graphs draw their labels only. */
+/* Bar graphs (bars) draw only their labels, and graf3 draws no colour bar.
+   Call at any level; in force until tlvini or reset("NOBAR"). */
 void nobar(void);
-/* Changed between pie segments: "NONE", "COLO", "PATT" or "BOTH". */
+/* Sets what changes from one pie segment to the next in piegrf. Call at
+   any level.
+   option: "NONE" nothing; "COLO" the colour; "PATT" the shading pattern
+         (default); "BOTH" the colour and the pattern.
+   Warnings: 2 for an unknown keyword. */
 void chnpie(const char *option);
-/* User symbol isym from the n points (x, y) in -1..1 (y upwards), filled
-   when iflag is 1. */
+/* Defines a user symbol drawn in place of symbol number isym by symbol,
+   marker, curve and the other routines that draw symbols. Call between
+   tlvini and tlvfin (levels 1..3); a new call replaces the user symbol.
+   x, y: the polygon of the symbol, in units of half the symbol size
+         (hsymbl): -1..1 in both directions, the centre at 0, y upwards.
+   n: number of points (>= 1).
+   isym: the symbol number it replaces (>= 0).
+   iflag: 0 the polygon as a line; 1 the polygon filled.
+   Warnings: 2 for n < 1, a negative isym or iflag not 0 or 1; 108 for a
+         point outside -1..1 (the symbol is still stored); 53 when memory
+         runs out. */
 void mysymb(const double *x, const double *y, int n, int isym, int iflag);
 
 /* ---- Queries ------------------------------------------------------------- */
 
-/* Text angle, current colour, character height, height of axis names,
-   level, line width, shading pattern and line style. */
+/* The text angle in degrees (angle). Levels 1..3; like every query that
+   needs a plot, elsewhere it gives warning 3 and returns 0 (or leaves its
+   results unchanged).
+   Returns: the angle. */
 int getang(void);
+/* The current colour. Levels 1..3.
+   Returns: the colour number 0..255, or an explicit colour (setrgb). */
 int getclr(void);
+/* The character height in plot units (height). Levels 1..3.
+   Returns: the height. */
 int gethgt(void);
+/* The height of axis names in plot units (hname). Levels 1..3.
+   Returns: the height. */
 int gethnm(void);
+/* The level of the library. Any level.
+   Returns: 0 no plot open (before tlvini, after tlvfin), 1 a plot open
+         without an axis system, 2 inside a 2-D axis system (graf, grafp,
+         ...), 3 inside a 3-D or colour axis system (graf3d, graf3). */
 int getlev(void);
+/* The line width in plot units (linwid). Levels 1..3.
+   Returns: the width. */
 int getlin(void);
+/* The shading pattern (shdpat). Levels 1..3.
+   Returns: the pattern number. */
 int getpat(void);
+/* The line style (lintyp). Levels 1..3.
+   Returns: the style 0..7. */
 int gettyp(void);
-/* Clipping window: corner, width and height. */
+/* The clipping window: the rectangle of the page to which lines are cut
+   (the whole page, or the one of clpwin). Levels 1..3.
+   nx, ny: receive its upper left corner in plot units (y from the top of
+         the page, from the bottom after pagorg "BOTT").
+   nw, nh: receive its width and height in plot units. */
 void getclp(int *nx, int *ny, int *nw, int *nh);
-/* Per axis X, Y, Z: label decimals, lengths, scaling (0 linear, 1 log),
-   automatic scaling, axis-label distances, label-name distances, ticks. */
+/* The number of decimals of the labels of the X, Y and Z axes (digits).
+   Levels 1..3.
+   nx, ny, nz: receive the values of X, Y and Z. */
 void getdig(int *nx, int *ny, int *nz);
+/* The lengths of the X, Y and Z axes in plot units (axslen, ax3len).
+   Levels 1..3.
+   nx, ny, nz: receive the lengths of X, Y and Z. */
 void getlen(int *nx, int *ny, int *nz);
+/* The scaling of the X, Y and Z axes (scale). Levels 1..3.
+   nx, ny, nz: receive 0 for a linear, 1 for a logarithmic axis. */
 void getscl(int *nx, int *ny, int *nz);
+/* Whether the X, Y and Z axes are scaled automatically from data
+   (setscl). Levels 1..3.
+   nx, ny, nz: receive 1 for an automatic scaling, else 0. */
 void getscm(int *nx, int *ny, int *nz);
+/* The distances between the X, Y and Z axes and their labels (labdis).
+   Levels 1..3.
+   nx, ny, nz: receive the distances in plot units. */
 void getsp1(int *nx, int *ny, int *nz);
+/* The distances between the labels and the names of the X, Y and Z axes
+   (namdis). Levels 1..3.
+   nx, ny, nz: receive the distances in plot units. */
 void getsp2(int *nx, int *ny, int *nz);
+/* The number of ticks between labels of the X, Y and Z axes (ticks).
+   Levels 1..3.
+   nx, ny, nz: receive the numbers. */
 void gettic(int *nx, int *ny, int *nz);
-/* Label kinds of X, Y and Z ("FLOAT", "SECONDS", ...; buffers of at least
-   8 bytes). */
+/* The label kinds of the X, Y and Z axes (labels): "NONE", "FLOAT", "EXP",
+   "LOG", "CLOG", "ELOG", "MAP", "DMAP", "LMAP", "TIME", "HOUR", "SECONDS",
+   "MYLAB", "FEXP", "DATE", "MAPN" or "XEXP". Levels 1..3.
+   cx, cy, cz: receive the kinds of X, Y and Z (text buffers of at least 8
+         bytes). */
 void getlab(char *cx, char *cy, char *cz);
-/* Display kind ("WIND"), plot file name, colour-table name. */
+/* The kind of display. Any level.
+   Returns: always "WIND". */
 const char *getdsp(void);
+/* The name of the plot file of the current output. Levels 1..3.
+   Returns: the file name; null at a wrong level. */
 const char *getfil(void);
+/* The name of the colour table in force. Levels 1..3.
+   Returns: "SMALL", "RAIN", "SPEC", "GREY", "RRAIN", "RSPEC", "RGREY",
+         "VGA" or "TEMP"; an empty text for a table of the program's own;
+         null at a wrong level. */
 const char *getvlt(void);
-/* Scaling of the axis "X", "Y" or "Z" (the colour scale of graf3, level 3
-   only): lower and upper limit, first label, step. */
+/* The scaling of one axis of the current axis system. Call inside an axis
+   system (levels 2..3; "Z" needs level 3: the colour scale of graf3 or the
+   Z axis of graf3d; inside graf3d every axis gives its 3-D scaling).
+   a, e: receive the lower and upper limit of the axis (exponents of ten
+         on a logarithmic axis).
+   org: receives the first label.
+   step: receives the step between labels.
+   axis: "X", "Y" or "Z".
+   Warnings: 2 for another axis name; 3 at a wrong level. */
 void getgrf(double *a, double *e, double *org, double *step, const char *axis);
-/* Components 0..1 of a colour value, and of the current colour. */
+/* The red, green and blue parts of a colour. Levels 1..3.
+   colour: a colour number 0..255 or an explicit colour of intrgb.
+   r, g, b: receive the parts, each 0..1.
+   Warnings: 2 for a colour number out of range. */
 void getind(int colour, double *r, double *g, double *b);
+/* The red, green and blue parts of the current colour. Levels 1..3.
+   r, g, b: receive the parts, each 0..1. */
 void getrgb(double *r, double *g, double *b);
-/* Control character of mixed alphabets ("EXP", ...) and national shift
-   character ("GERM", ...) as one-character texts. */
+/* The control character of mixed alphabets set by setmix. Levels 1..3.
+   key: "EXP" exponents, "IND" indices, "RES" back to normal, "LEG" the
+         line break of legends, "TEX" formulas.
+   Returns: the character as a text of one character; " " for an unknown
+         key.
+   Warnings: 2 for an unknown key. */
 const char *getmix(const char *key);
+/* The shift character of national letters set by eushft. Levels 1..3.
+   key: "GERM", "DANI", "SPAN", "FREN", "ACUT", "GRAV", "CIRC" or "TURK".
+   Returns: the character as a text of one character; " " for an unknown
+         key or while national shifts are off.
+   Warnings: 2 for an unknown key. */
 const char *getshf(const char *key);
-/* Origin, page size, lower left corner of the axis system, colour range,
-   size of colour cells, symbol number and size, tick lengths. */
+/* The origin of page coordinates (origin). Levels 1..3.
+   nx, ny: receive the origin in plot units. */
 void getor(int *nx, int *ny);
+/* The page size (page). Levels 1..3.
+   nx, ny: receive the width and height of the page in plot units. */
 void getpag(int *nx, int *ny);
+/* The lower left corner of the axis system (axspos). Levels 1..3.
+   nx, ny: receive the corner in plot units (y from the top of the page,
+         from the bottom after pagorg "BOTT"). */
 void getpos(int *nx, int *ny);
+/* The colour range of colour plots and colour bars (colran). Levels 1..3.
+   first, last: receive the first and last colour (usually 1 and 254). */
 void getran(int *first, int *last);
+/* The size of the cells of colour plots (setres, autres). Levels 1..3.
+   nx, ny: receive the width and height of a cell in plot units. */
 void getres(int *nx, int *ny);
+/* The current symbol and symbol size (marker, hsymbl). Levels 1..3.
+   nsym: receives the symbol number (-1 none).
+   nsize: receives the symbol size in plot units. */
 void getsym(int *nsym, int *nsize);
+/* The lengths of major and minor ticks (ticlen). Levels 1..3.
+   nmaj, nmin: receive the lengths in plot units. */
 void gettcl(int *nmaj, int *nmin);
-/* The stream that receives messages; null for the console or none. */
+/* The stream that receives the messages of the library (unit, errdev).
+   Levels 1..3.
+   Returns: the stream; null when messages go to the console or are
+         switched off. */
 FILE *getuni(void);
-/* Bits per pixel of the display (level 0) or of the output; the display's
-   size in pixels; the current screen window's place and client size (all
-   0 without one); the identifier of its window ("WIND"), its backing
-   bitmap ("PIXM") or the display ("SCRE", -1). */
+/* The colour depth. Any level.
+   Returns: the bits per pixel of the display at level 0, of the current
+         output at levels 1..3 (for example 8 or 24). */
 int getbpp(void);
+/* The size of the display. Any level.
+   nw, nh: receive the width and height of the display in pixels. */
 void getscr(int *nw, int *nh);
+/* The place and size of the current screen window. Levels 1..3.
+   nx, ny: receive the position of its upper left corner on the display
+         in pixels.
+   nw, nh: receive the width and height of its inside in pixels (all four
+         0 without a screen window). */
 void getwin(int *nx, int *ny, int *nw, int *nh);
+/* An identifier of the window system for the current screen output, for
+   programs that draw into the window themselves. Levels 1..3.
+   kind: "WIND" the current window, "PIXM" its backing bitmap, "SCRE" the
+         display.
+   Returns: the identifier; -1 when there is none (always for "SCRE") or
+         for an unknown kind.
+   Warnings: 2 for an unknown kind. */
 int getxid(const char *kind);
-/* Colour that the lighting gives the surface point (x, y, z) with the
-   normal (xn, yn, zn); the current colour while no lighting is in force. */
+/* The colour that the lighting of shaded surfaces (light "ON") gives a
+   surface point with a given normal vector. Levels 1..3.
+   x, y, z: the point, in the coordinates of the 3-D axis box.
+   xn, yn, zn: the normal vector of the surface at the point.
+   Returns: the colour as an explicit colour (intrgb); the current colour
+         while lighting is off. */
 int getlit(double x, double y, double z, double xn, double yn, double zn);
 
 /* ---- Clipping and screen windows ----------------------------------------- */
 
-/* What lines are clipped to: "PAGE", or "AXIS" (the axis system until
-   endgrf). */
+/* Sets what all later lines and fills are cut to. Call inside an axis
+   system (levels 2..3).
+   option: "PAGE" the page (what clpwin set is dropped); "AXIS" the
+         rectangle of the current axis system, also for lines drawn with
+         plot coordinates, until endgrf.
+   Warnings: 2 for an unknown keyword. */
 void clpbor(const char *option);
-/* Clipping of the plotting routines: "AUTO", "NONE", "CIRC" or "RECT". */
+/* Sets how the plotting routines (curve, contours, colour plots, ...) cut
+   their output at the axis system. Call at any level.
+   option: "AUTO" the rectangle of the axis system, the circle of polar
+         systems and of azimuthal map projections (default); "NONE" no
+         clipping (as noclip); "CIRC" always the circle around the axis
+         system's centre; "RECT" the rectangle, also on azimuthal map
+         projections (polar systems keep their circle).
+   Warnings: 2 for an unknown keyword. */
 void clpmod(const char *option);
-/* Clipping window of plot units: upper left corner, width and height. */
+/* Cuts all later lines and fills to a rectangle of the page, until the
+   next clpwin or clpbor. Call after tlvini (levels 1..3).
+   nx, ny: upper left corner in plot units (y from the top of the page,
+         from the bottom after pagorg "BOTT"; >= 0).
+   width, height: size in plot units (>= 1); the rectangle must lie on the
+         page.
+   Warnings: 2 for a negative corner, a size below 1 or a rectangle that
+         leaves the page. */
 void clpwin(int nx, int ny, int width, int height);
-/* Further windows 1..8 of a screen output: open, close, select, hide
-   ("YES") or show ("NO"); the current window's number, title and the
-   windows' icon file; the page of new windows in plot units. */
+/* Opens a further window on a screen output and makes it current: besides
+   the output's own window up to 8 windows can be open, each with its own
+   picture. It is placed and sized by window or winsiz, its page set by
+   pagwin. Call after tlvini (levels 1..3) on a screen output.
+   n: the window number 1..8.
+   Warnings: 2 for a number out of 1..8; 56 on an output that is not a
+         screen; 133 when window n is open already. */
 void opnwin(int n);
+/* Closes a window opened by opnwin. Call after tlvini (levels 1..3) on a
+   screen output.
+   n: the window number 1..8 (not the output's own window).
+   Warnings: 2 for a number out of 1..8; 56 on an output that is not a
+         screen; 134 for the output's own window; 135 when window n is not
+         open. */
 void clswin(int n);
+/* Makes an open window current: later drawing goes to it. Call after
+   tlvini (levels 1..3) on a screen output.
+   n: the window number 1..8.
+   Warnings: 2 for a number out of 1..8; 56 on an output that is not a
+         screen; 135 when window n is not open. */
 void selwin(int n);
+/* Hides an open window or shows it again. Call after tlvini (levels 1..3)
+   on a screen output.
+   n: the window number 1..8.
+   option: "YES" hides the window, "NO" shows it.
+   Warnings: 2 for a number out of 1..8 or an unknown keyword; 56 on an
+         output that is not a screen; 135 when window n is not open. */
 void hidwin(int n, const char *option);
+/* The number of the current screen window. Levels 1..3.
+   Returns: the number 1..8; 0 without screen windows. */
 int winid(void);
+/* Sets the title of the current screen window. Call after tlvini (levels
+   1..3) on a screen output.
+   title: the title text.
+   Warnings: 56 on an output that is not a screen. */
 void wintit(const char *title);
+/* Sets the icon of the screen windows from an icon file. Call after
+   tlvini (levels 1..3) on a screen output.
+   name: the name of an icon (ICO) file.
+   Warnings: 56 on an output that is not a screen, or when the file cannot
+         be read as an icon. */
 void winico(const char *name);
+/* Sets the page size of windows opened later by opnwin (by default they
+   take the page of the plot). Call at any level.
+   width, height: the page size in plot units (>= 1).
+   Warnings: 2 for a size below 1. */
 void pagwin(int width, int height);
-/* Screen windows: application type ("CONS" or "WIND"), place and size of
-   the window in screen pixels, size only, justification ("RBOT", "RTOP",
-   "LTOP", "LBOT", "CENT"), window type ("STAN" or "POPU"), backing store
-   ("STOR", "NOST", "AUTO", "PIXM"), the end-of-plot mode ("FULL", "NOER",
-   "NONE", "NOHO", "DELA", "NOMB"), the key that ends the wait ("NONE",
-   "RETU", "ESCA"), the delay of DELA (n seconds "DELA" or milliseconds
-   "MDEL"), and a right-button click that ends a wait. */
+/* Sets the kind of program. Call before tlvini (level 0).
+   kind: "CONS" a console program (default); "WIND" a program without a
+         console: warnings go to the error file (errfil, default
+         "talvek.err") and the summary of tlvfin to a message box.
+   Warnings: 2 for an unknown keyword; 3 after tlvini. */
 void winapp(const char *kind);
+/* Sets the place and size of the next screen window on the display. Call
+   at any level.
+   nx, ny: upper left corner in pixels from the upper left corner of the
+         display (>= 0).
+   nw, nh: width and height in pixels (>= 1).
+   Warnings: 2 for a negative position or a size below 1. */
 void window(int nx, int ny, int nw, int nh);
+/* Sets the size of the next screen window on the display; its place is
+   left to winjus or the window system. Call at any level.
+   nw, nh: width and height in pixels (>= 1).
+   Warnings: 2 for a size below 1. */
 void winsiz(int nw, int nh);
+/* Sets where the next screen window goes on the display; a place given by
+   window is dropped, a size of winsiz kept. Call at any level.
+   kind: "RBOT" lower right, "RTOP" upper right, "LTOP" upper left,
+         "LBOT" lower left corner of the display, "CENT" centred.
+   Warnings: 2 for an unknown keyword. */
 void winjus(const char *kind);
+/* Sets the type of the screen window. Call before tlvini (level 0).
+   kind: "STAN" a standard window with a frame and title (default);
+         "POPU" a pop-up window without them.
+   Warnings: 2 for an unknown keyword; 3 after tlvini. */
 void wintyp(const char *kind);
+/* Sets how the screen window keeps its picture when it is covered and
+   shown again. Call before tlvini (level 0).
+   mode: "STOR" backing store of the window system (default); "NOST" no
+         backing store; "AUTO" as the window system likes; "PIXM" a
+         backing bitmap of the library.
+   Warnings: 2 for an unknown keyword; 3 after tlvini. */
 void x11mod(const char *mode);
+/* Sets what tlvfin does with the screen windows. Call at any level.
+   mode: "FULL" waits until the plot is acknowledged (winkey) and then
+         removes the windows (default); "NOER" waits and leaves the
+         windows; "NONE" does not wait; "NOHO" removes the windows at once;
+         "DELA" shows the plot for the delay of winopt and then removes the
+         windows; "NOMB" as "FULL", but only the key of winkey ends the
+         wait.
+   Warnings: 2 for an unknown keyword. */
 void winmod(const char *mode);
+/* Sets which key, besides the right mouse button, ends the wait at the
+   end of a screen plot. Call at any level.
+   key: "NONE" only the mouse button (default), "RETU" the Return key,
+         "ESCA" the Escape key.
+   Warnings: 2 for an unknown keyword. */
 void winkey(const char *key);
+/* Sets the delay of winmod "DELA". Call at any level.
+   n: the delay (>= 0), default 10 seconds.
+   option: "DELA" n in seconds, "MDEL" n in milliseconds.
+   Warnings: 2 for a negative n or an unknown keyword. */
 void winopt(int n, const char *option);
+/* Sends the right mouse button click that ends the wait of a screen plot,
+   as if the user had clicked (for example from a callback or another
+   thread). Call at any level. */
 void sendmb(void);
 
 /* ---- User files ---------------------------------------------------------- */
 
-/* Files of raw bytes on units 0..99. openfl opens the file for reading
-   (mode 0), writing (1) or appending (2): 0 opened, 1 not opened, 2 the
-   unit is in use, -1 a wrong unit or mode. readfl and writfl move up to n
-   bytes and return how many moved; skipfl moves the position by n bytes,
-   posifl sets it to byte n (0 done, 1 failed); tellfl returns it; closfl
-   closes the unit (0). Every routine returns -1 for a unit that is not
-   open. */
+/* Opens a file of raw bytes for the program's own data on a unit, for
+   readfl, writfl, skipfl, posifl, tellfl and closfl. The units 0..99 are
+   shared by all threads of the process. Call at any level.
+   name: name of the file.
+   unit: the unit number 0..99.
+   mode: 0 read, 1 write (a new or emptied file), 2 append.
+   Returns: 0 opened; 1 when the file cannot be opened (or is a folder); 2
+         when the unit is in use; -1 for a wrong unit or mode.
+   Warnings: 2 for a unit out of 0..99 or a wrong mode. */
 int openfl(const char *name, int unit, int mode);
+/* Closes a unit of openfl. Call at any level.
+   unit: the unit number 0..99.
+   Returns: 0 closed; 1 when the last bytes could not be written; -1 for a
+         unit that is not open.
+   Warnings: 2 for a unit out of 0..99. */
 int closfl(int unit);
+/* Reads bytes from the current position of a unit of openfl.
+   unit: the unit number.
+   buffer: receives the bytes.
+   n: the number of bytes to read.
+   Returns: the number of bytes read (fewer at the end of the file, 0 for
+         n < 1); -1 for a unit that is not open. */
 int readfl(int unit, char *buffer, int n);
+/* Writes bytes at the current position of a unit of openfl.
+   unit: the unit number.
+   buffer: the bytes to write.
+   n: the number of bytes.
+   Returns: the number of bytes written (0 for n < 1); -1 for a unit that
+         is not open. */
 int writfl(int unit, const char *buffer, int n);
+/* Moves the position of a unit of openfl.
+   unit: the unit number.
+   n: the number of bytes to move; negative moves back.
+   Returns: 0 done, 1 failed; -1 for a unit that is not open. */
 int skipfl(int unit, int n);
+/* Sets the position of a unit of openfl.
+   unit: the unit number.
+   n: the position in bytes from the start of the file.
+   Returns: 0 done, 1 failed; -1 for a unit that is not open. */
 int posifl(int unit, int n);
+/* The position of a unit of openfl.
+   unit: the unit number.
+   Returns: the position in bytes from the start of the file; -1 for a
+         unit that is not open. */
 int tellfl(int unit);
 
 /* ---- Coordinates, transforms and user callbacks -------------------------- */
 
-/* User map projection: gets longitude and latitude in x and y and replaces
-   them by the position in plot units from the lower left corner of the axis
-   system (x to the right, y upwards). */
+/* User map projection (setcbk): called for each point of a map.
+   x, y: receive the longitude and latitude in degrees; the function
+         replaces them by the position in plot units from the lower left
+         corner of the axis system (x to the right, y upwards). */
 typedef void (*TlvProjectionFunc)(double *x, double *y);
-/* Pie callback for each segment: segment number (from 1), value and
-   percentage, and the segment's radius, offset, angle, label x and y shift,
-   draw-segment and draw-label flags, which it may change. */
+/* Pie callback (piecbk): called for each segment before it is drawn.
+   iseg: the segment number, from 1.
+   xdat, xper: the segment's value and its percentage of the sum.
+   nrad, noff: the radius and the offset from the centre in plot units,
+         which the function may change (the radius only on flat pies).
+   angle: the direction of the offset in degrees, which it may change.
+   nvx, nvy: the shift of the label in plot units, which it may change.
+   idrw, iann: 1 the segment or its label is drawn, 0 it is not. */
 typedef void (*TlvPieFunc)(int iseg, double xdat, double xper, int *nrad, int *noff, double *angle,
                            int *nvx, int *nvy, int *idrw, int *iann);
-/* Window callback after a screen window was moved or resized: window
-   number, x, y, width and height. */
+/* Window callback (wincbk): called after a screen window was moved or
+   resized.
+   id: the window number.
+   nx, ny: the position of the window on the display in pixels.
+   nw, nh: its width and height in pixels. */
 typedef void (*TlvWindowFunc)(int id, int nx, int ny, int nw, int nh);
 
-/* Registers the user map projection (key "MYPR"). */
+/* Registers a map projection of the program's own, used by map axis
+   systems after projct("MYPR"). Call at any level.
+   callback: the projection function: it receives a longitude and a
+         latitude in degrees in its x and y and replaces them by the
+         position in plot units from the lower left corner of the axis
+         system (x to the right, y upwards).
+   key: "MYPR", the only kind.
+   Warnings: 2 for another key. */
 void setcbk(TlvProjectionFunc callback, const char *key);
-/* Registers the pie callback. */
+/* Registers a function that piegrf calls before it draws each segment, so
+   that single segments can be changed. Call after tlvini (levels 1..3).
+   callback: the function: it receives the segment number (from 1), its
+         value and percentage, and may change the radius and the offset
+         from the centre (plot units; the radius only on flat pies), the
+         angle of the offset's direction (degrees), the shift of the label
+         in x and y (plot units), and the flags that say whether the
+         segment and its label are drawn (1 yes, 0 no). */
 void piecbk(TlvPieFunc callback);
-/* Registers ("SIZE") or removes ("NOSI") the window callback. */
+/* Registers or removes a function called after a screen window was moved
+   or resized. Call after tlvini (levels 1..3).
+   callback: the function: it receives the window number and the window's
+         new position and size in pixels.
+   key: "SIZE" registers it, "NOSI" removes it.
+   Warnings: 2 for an unknown key. */
 void wincbk(TlvWindowFunc callback, const char *key);
-/* User coordinates to plot coordinates (y in the page-origin convention). */
+/* Converts a point of the current axis system (also polar, Smith and map
+   systems) to plot coordinates of the page. Works at any level; it needs
+   an axis system to give a meaningful answer.
+   x, y: the point in user coordinates.
+   xp, yp: receive the point in plot units (y from the top of the page,
+         from the bottom after pagorg "BOTT"). */
 void pos2pt(double x, double y, double *xp, double *yp);
-/* Smith chart: reflection coefficient of re + i im, and back. */
+/* The point of a Smith chart (the reflection coefficient) of an
+   impedance. Call after tlvini (levels 1..3).
+   re, im: real and imaginary part of the normalised impedance.
+   x, y: receive the reflection coefficient, a point of the unit disc. */
 void getrco(double re, double im, double *x, double *y);
+/* The impedance of a point of a Smith chart (a reflection coefficient).
+   Call after tlvini (levels 1..3).
+   x, y: the reflection coefficient, a point of the unit disc.
+   re, im: receive the real and imaginary part of the normalised
+         impedance. */
 void getico(double x, double y, double *re, double *im);
 
-/* User coordinates to plot coordinates: x2dpos, y2dpos of a point (y in the
-   page-origin convention), xposn, yposn of one axis (unbounded), nxposn,
-   nyposn as integers; xinvrs, yinvrs and pt2pos go back to user values. */
+/* The plot x coordinate of a point of the current axis system (also of
+   polar and map systems). Call inside an axis system (levels 2..3).
+   x, y: the point in user coordinates.
+   Returns: x in plot units; 0 at a wrong level. */
 double x2dpos(double x, double y);
+/* The plot y coordinate of a point of the current axis system (also of
+   polar and map systems). Call inside an axis system (levels 2..3).
+   x, y: the point in user coordinates.
+   Returns: y in plot units from the top of the page (from the bottom after
+         pagorg "BOTT"); 0 at a wrong level. */
 double y2dpos(double x, double y);
+/* The plot x coordinate of a value of the X axis of a linear or
+   logarithmic axis system, also outside the axis limits. Call inside an
+   axis system (levels 2..3).
+   x: the value in user coordinates.
+   Returns: x in plot units. */
 double xposn(double x);
+/* The plot y coordinate of a value of the Y axis of a linear or
+   logarithmic axis system, also outside the axis limits. Call inside an
+   axis system (levels 2..3).
+   y: the value in user coordinates.
+   Returns: y in plot units from the top of the page (from the bottom after
+         pagorg "BOTT"); 0 on a polar system.
+   Warnings: 109 on a polar system. */
 double yposn(double y);
+/* As xposn, rounded to whole plot units.
+   x: the value in user coordinates.
+   Returns: x in plot units. */
 int nxposn(double x);
+/* As yposn, rounded to whole plot units.
+   y: the value in user coordinates.
+   Returns: y in plot units.
+   Warnings: 109 on a polar system. */
 int nyposn(double y);
+/* The value of the X axis at a plot x coordinate, the reverse of nxposn,
+   for linear and logarithmic axis systems. Call inside an axis system
+   (levels 2..3).
+   nx: the x coordinate in plot units.
+   Returns: the value in user coordinates. */
 double xinvrs(int nx);
+/* The value of the Y axis at a plot y coordinate, the reverse of nyposn,
+   for linear and logarithmic axis systems. Call inside an axis system
+   (levels 2..3).
+   ny: the y coordinate in plot units (from the top of the page, from the
+         bottom after pagorg "BOTT").
+   Returns: the value in user coordinates. */
 double yinvrs(int ny);
+/* Converts a plot point back to user coordinates of the current axis
+   system (also of polar systems, and of maps by a search). Call inside an
+   axis system (levels 2..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT").
+   xu, yu: receive the point in user coordinates (0 at a wrong level). */
 void pt2pos(double x, double y, double *xu, double *yu);
-/* Pixel column and row of a plot point on screen, WMF/EMF and raster
-   outputs. */
+/* The pixel column of a page point on screen, WMF, EMF and raster
+   outputs, for pixel routines such as wpixel. Call after tlvini (levels
+   1..3).
+   nx, ny: the point in plot units from the upper left corner of the page.
+   Returns: the pixel column from the left of the picture; 0 on other
+         outputs.
+   Warnings: 161 on another output. */
 int nxpixl(int nx, int ny);
+/* The pixel row of a page point on screen, WMF, EMF and raster outputs.
+   Call after tlvini (levels 1..3).
+   nx, ny: the point in plot units from the upper left corner of the page.
+   Returns: the pixel row from the top of the picture; 0 on other outputs.
+   Warnings: 161 on another output. */
 int nypixl(int nx, int ny);
-/* Converts n user points in place to plot points. */
+/* Converts points of the current axis system to plot coordinates in
+   place, as x2dpos and y2dpos. Call inside an axis system (levels 2..3).
+   x, y: the points in user coordinates; receive their plot coordinates.
+   n: number of points. */
 void trfrel(double *x, double *y, int n);
-/* Polyline in absolute plot coordinates. */
+/* Moves the pen to a page point given in floating-point plot units, for
+   xdraw. Call after tlvini (levels 1..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT"). */
 void xmove(double x, double y);
+/* Draws a line from the pen position to a page point given in
+   floating-point plot units, with the current line settings. Call after
+   tlvini (levels 1..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT"). */
 void xdraw(double x, double y);
-/* 2-D transformation of plot coordinates: off, rotation by an angle in
-   degrees about a page point, scaling about the page origin, shift. */
+/* Switches off the transformation of the page set by trfrot, trfscl and
+   trfshf. Call at any level. */
 void trfres(void);
+/* Rotates every line and fill drawn afterwards about a page point; the
+   transformations combine, each one after those before, until trfres.
+   Call at any level.
+   angle: the rotation angle in degrees, anticlockwise.
+   nx, ny: the centre of the rotation in plot units from the origin (y
+         from the top, from the bottom after pagorg "BOTT").
+   Warnings: 2 for an angle that is not finite. */
 void trfrot(double angle, int nx, int ny);
+/* Scales every line and fill drawn afterwards about the upper left corner
+   of the page; combines with the other transformations until trfres.
+   Call at any level.
+   sx, sy: the scaling factors in x and y.
+   Warnings: 2 for a factor that is not finite. */
 void trfscl(double sx, double sy);
+/* Shifts every line and fill drawn afterwards; combines with the other
+   transformations until trfres. Call at any level.
+   nx, ny: the shift in plot units (x to the right, y downwards). */
 void trfshf(int nx, int ny);
 
 /* ---- Curves ------------------------------------------------------------- */
 
-/* Plots the n points (x, y) in user coordinates of the current axis system
-   as a line of the mode of polcrv, with symbols by incmrk. */
+/* Plots the n points (x, y) of the current axis system as a curve: a line
+   in the mode of polcrv, with symbols as set by incmrk and marker, cut at
+   the axis system (clpmod). Each call takes the next
+   attributes of the curve cycle (chncrv, inccrv) and is remembered for the
+   legend. Points outside the axis scaling are reported one by one unless
+   nochek was called. Call inside an axis system (levels 2..3).
+   x, y: the points in user coordinates (on a polar system radius and
+         angle in radians).
+   n: number of points (at least 2 when a line is drawn).
+   Warnings: 2 for n too small; 27 for a value <= 0 on a logarithmic
+         axis; 160 for a mode other than "LINE", "BARS", "STEM" and "FBAR"
+         on a polar system, and for NaN values with "SPLI" and "PSPL" (see
+         nancrv); 38, 31 or 32 when the spline fails. */
 void curve(const double *x, const double *y, int n);
-/* Interpolation: "LINE", "STEP", "BARS", "SPLI", "PSPL", "STEM", "STAI",
-   "FBAR", "CURV". */
+/* Sets how curve joins its points. Call at any level.
+   mode: "LINE" straight lines (default); "STEP" steps around each point,
+         changing at the half way to the next point; "STAI" stairs that go
+         along x first and then up or down at each point; "BARS" bar
+         outlines from the bottom of the axis system to each point, of the
+         width of barwth; "FBAR" the same bars filled; "STEM" vertical lines
+         from y = 0 to each point; "SPLI" a spline of splmod with y over x;
+         "PSPL" a spline of splmod along the polygon (also for closed
+         curves); "CURV" in Smith charts lines along the chart's own
+         circles, elsewhere as "LINE".
+   Warnings: 2 for an unknown keyword. */
 void polcrv(const char *mode);
-/* Symbols: 0 none, k > 0 line and a symbol at every k-th point, k < 0
-   symbols at every |k|-th point and no line. */
+/* Sets where curve draws symbols. Call at any level.
+   n: 0 no symbols, a line only (default); k > 0 the line and a symbol at
+         every k-th point; k < 0 symbols at every |k|-th point and no
+         line. */
 void incmrk(int n);
-/* Symbol number (-1 none), size in plot units, colour (-1 current). */
+/* Sets the symbol of curve and the other routines that draw symbols
+   (with incmrk). Call at any level.
+   n: the symbol number 0..23 (or the number of a user symbol of mysymb),
+         -1 none; default 0.
+   Warnings: 2 for a number out of range. */
 void marker(int n);
+/* Sets the size of symbols. Call at any level.
+   n: the size in plot units 1..10000, default 36.
+   Warnings: 2 for a size out of range. */
 void hsymbl(int n);
+/* Sets the colour of the symbols of curve. Call at any level.
+   colour: the colour number, -1 the colour of the curve (default). */
 void mrkclr(int colour);
-/* Thickness of curves (1..10000 parallel passes). */
+/* Sets the thickness of curves: each line is drawn n times side by side,
+   one plot unit apart. Call at any level.
+   n: number of parallel lines 1..10000, default 1.
+   Warnings: 2 for a value out of range. */
 void thkcrv(int n);
-/* Attributes changed from curve to curve: "NONE", "COLO", "LINE", "BOTH";
-   inccrv curves share each set of attributes; chnatt advances the cycle. */
+/* Sets what changes from one curve to the next: successive calls of curve
+   can differ in colour (the cycle of clrcyc) and line style (the cycle of
+   lincyc); when symbols are drawn the symbol number changes too. Call at
+   any level.
+   option: "NONE" nothing (default), "COLO" the colour, "LINE" the line
+         style, "BOTH" colour and line style.
+   Warnings: 2 for an unknown keyword. */
 void chncrv(const char *option);
+/* Sets how many curves share one set of attributes of the cycle of
+   chncrv. Call at any level.
+   n: the number of curves 1..32000, default 1.
+   Warnings: 2 for a value out of range. */
 void inccrv(int n);
+/* Moves the attribute cycle of chncrv on to the next set at once, as if a
+   curve had been drawn. Call at any level. */
 void chnatt(void);
-/* NaN values as missing points: "ON" or "OFF". */
+/* Treats NaN values in the data of curve, errbar and other plotting
+   routines as missing points: the line is broken there and no symbol is
+   drawn. Call after tlvini (levels 1..3).
+   option: "ON" NaN values are missing points; "OFF" they are not looked
+         for (default).
+   Warnings: 2 for an unknown keyword. */
 void nancrv(const char *option);
-/* No check of points against the axis scaling. */
+/* Switches off the check of data points against the axis scaling, so
+   that points outside it are not reported (they are still clipped). Call
+   at any level; in force until tlvini or reset("NOCHEK"). */
 void nochek(void);
 
 /* ---- Bar graphs ---------------------------------------------------------- */
 
-/* Bars at the positions x from y1 to y2 (vertical, or horizontal with
-   bartyp "HORI"); successive calls fill the groups of bargrp. */
+/* Plots bars in the current axis system, in the current colour and
+   shading pattern; after each call the pattern moves on to the next one of
+   the pattern cycle. Bars are vertical, or horizontal after bartyp "HORI"
+   or "3DHO" (then x gives the positions along the Y axis and y1, y2 the
+   values along the X axis). With bargrp, successive calls put their bars
+   side by side in groups. Values can be written on the bars (labels with
+   "BARS"). Call inside an axis system (levels 2..3).
+   x: the positions of the bars in user coordinates.
+   y1, y2: where each bar starts and ends in user coordinates.
+   n: number of bars.
+   Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis; 28
+         when barpos "TICK" finds another number of ticks than bars; 53
+         when memory runs out. */
 void bars(const double *x, const double *y1, const double *y2, int n);
-/* Financial bars of open, high, low and close values (bartyp "TICK" or
-   "CAND"). */
+/* Plots financial bars of prices in the current axis system: candlesticks
+   (bartyp "CAND", default) or open-high-low-close ticks (bartyp "TICK").
+   A candle's box goes from the open to the close value, its line from the
+   low to the high value; a rising candle (close >= open) is an outline, a
+   falling one is filled. The width comes from barwth. Colours from barclr:
+   c1 the lines (the vertical line of both kinds), c2 the rising candles or
+   the left tick of the open value, c3 the falling candles or the right
+   tick of the close value (-1 the current colour; a rising candle of -1 is
+   drawn as an outline). Call inside an axis system (levels 2..3).
+   x: the positions (for example days) in user coordinates.
+   open, high, low, close: the four prices of each position.
+   n: number of positions.
+   Warnings: 2 for n < 1. */
 void fbars(const double *x, const double *open, const double *high, const double *low,
            const double *close, int n);
-/* Width (> 0 fraction of the position distance, < 0 plot units), width
-   mode ("FIXE"/"VARI" with "WIDTH"), groups and gap, positions ("NONE",
-   "TICK", "AXIS", "BOTH"), type ("VERT", "HORI", "3DVE", "3DHO", "TICK",
-   "CAND"), face colours, border colour, depth and angle of 3-D bars, and
-   the cycling of colours and patterns per bar ("NONE", "COLO", "PATT",
-   "BOTH"). */
+/* Sets the width of bars (bars, fbars and the bar modes of polcrv). Call
+   at any level.
+   width: > 0 a fraction of the distance between the first two positions
+         (default 0.75); < 0 the width in plot units.
+   Warnings: 2 for a width that is not finite. */
 void barwth(double width);
+/* Sets how the width of bars is found. Call at any level.
+   mode: "FIXE" one width for all bars, from the first two positions
+         (default); "VARI" each bar from the distance to its neighbours.
+   option: "WIDTH", the only option.
+   Warnings: 2 for an unknown keyword. */
 void barmod(const char *mode, const char *option);
+/* Puts the bars of successive calls of bars side by side in groups: the
+   next n calls fill a group's places from left to right. Call at any
+   level.
+   n: the number of bars in a group 1..30 (default 1).
+   gap: the space between the bars of a group; > 0 a fraction of the bar
+         width, <= 0 its magnitude in plot units.
+   Warnings: 2 for n out of range or a gap that is not finite. */
 void bargrp(int n, double gap);
+/* Sets where bars stand. Call at any level.
+   option: "NONE" at the positions x from y1 to y2 (default); "TICK" at
+         the labelled ticks of the axis, x is not used; "AXIS" from the
+         axis, y1 is not used; "BOTH" both.
+   Warnings: 2 for an unknown keyword. */
 void barpos(const char *option);
+/* Sets the kind of bars (bars) and of financial bars (fbars). Call at any
+   level.
+   option: "VERT" vertical bars (default); "HORI" horizontal bars; "3DVE"
+         and "3DHO" vertical and horizontal bars with a 3-D look; "TICK"
+         fbars as open-high-low-close ticks; "CAND" fbars as candlesticks
+         (default).
+   Warnings: 2 for an unknown keyword. */
 void bartyp(const char *option);
+/* Sets the colours of the faces of bars (for fbars see there). Call at
+   any level.
+   c1, c2, c3: the colours of the front, side and top faces (-1 the
+         current colour, default).
+   Warnings: 2 for a value below -1. */
 void barclr(int c1, int c2, int c3);
+/* Sets the colour of the borders of bars. Call at any level.
+   colour: the colour number; -1 no borders on flat bars and the
+         foreground colour on 3-D bars (default).
+   Warnings: 2 for a value below -1. */
 void barbor(int colour);
+/* Sets the depth of bars with a 3-D look. Call at any level.
+   depth: the depth in plot units (< 0 the bar width, default).
+   angle: the angle of the depth in degrees (default 45).
+   Warnings: 2 for a value that is not finite. */
 void baropt(double depth, double angle);
+/* Sets what changes from one bar to the next within one call of bars.
+   Call at any level.
+   option: "NONE" nothing (default), "COLO" the colour (the colour cycle
+         of clrcyc), "PATT" the pattern (the pattern cycle of patcyc),
+         "BOTH" both.
+   Warnings: 2 for an unknown keyword. */
 void chnbar(const char *option);
 
 /* ---- Legends ------------------------------------------------------------- */
 
-/* The caller's text buffer of nlin lines of nmaxln characters (at least
-   nlin * nmaxln bytes): legini prepares it, leglin stores line i, legend
-   draws the legend at position 1..10 (or legpos); nxlegn and nylegn give
-   its size in plot units. */
+/* Prepares a legend: the program owns the text buffer of the legend, and
+   each line of the legend belongs to one curve (in the order of the calls
+   of curve, bars, shdcrv, ... after legini) or is defined by legpat.
+   legini clears the buffer and resets the legend settings; then leglin
+   stores the lines and legend draws the legend. Call after tlvini (levels
+   1..3).
+   cbuf: the buffer: at least nlin * nmaxln bytes.
+   nlin: number of legend lines 1..80.
+   nmaxln: the most characters of a line 1..256.
+   Warnings: 2 for a number out of range; 17 for a buffer too small. */
 void legini(char *cbuf, int nlin, int nmaxln);
+/* Stores the text of one legend line in the buffer of legini. Call after
+   legini (levels 1..3).
+   cbuf: the buffer of legini.
+   text: the text of the line; after mixleg it may hold line breaks.
+   ilin: the line number 1..nlin.
+   Warnings: 2 for ilin out of range; 15 without legini; 16 for a text
+         longer than nmaxln of legini (it is not stored). */
 void leglin(char *cbuf, const char *text, int ilin);
+/* Draws the legend: a sample of each curve's line, symbol or shading
+   pattern with its text, a title (legtit), a frame of the thickness of
+   frame and the background of legbgd. Call inside an axis system (levels
+   2..3), after legini and leglin.
+   cbuf: the buffer of legini.
+   npos: where the legend goes, unless legpos set a place: 1 lower left,
+         2 lower right, 3 upper right, 4 upper left corner of the page; 5
+         lower left, 6 lower right, 7 upper right, 8 upper left corner
+         inside the axis system; 9 at the left, 10 at the right border of
+         the page, beside the middle of the axis system.
+   Warnings: 2 for npos out of range; 15 without legini; 42 when there are
+         more legend lines than curves; 149 for a line not defined by
+         legpat or a line of legsel that does not exist. */
 void legend(const char *cbuf, int npos);
+/* The width of the legend in plot units, for placing it with legpos.
+   Call after legini (levels 1..3).
+   cbuf: the buffer of legini.
+   Returns: the width; 0 without legini.
+   Warnings: 15 without legini. */
 int nxlegn(const char *cbuf);
+/* The height of the legend in plot units, for placing it with legpos.
+   Call after legini (levels 1..3).
+   cbuf: the buffer of legini.
+   Returns: the height; 0 without legini.
+   Warnings: 15 without legini. */
 int nylegn(const char *cbuf);
-/* Entry i defined explicitly: line style (-1 none), line width, symbol
-   (-1 none), colour (-1 current), shading pattern (-1 line sample). */
+/* Defines the sample of legend line ilin explicitly, instead of taking it
+   from the curves. Once used, every line of the legend must be defined so.
+   Call after legini.
+   ityp: line style 0..7 of the sample, -1 no line.
+   ithk: line width of the sample in plot units (>= 1).
+   isym: symbol number 0..23, -1 no symbol.
+   iclr: colour of the sample, -1 the current colour.
+   ipat: shading pattern of a filled sample box, -1 a line and symbol
+         sample.
+   ilin: the legend line 1..80.
+   Warnings: 2 for a value out of range; 15 without legini. */
 void legpat(int ityp, int ithk, int isym, int iclr, int ipat, int ilin);
 
+/* Puts the upper left corner of the legend at a page position; legend
+   then ignores its npos. Call after legini.
+   nx, ny: the corner in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT").
+   Warnings: 15 without legini. */
 void legpos(int nx, int ny);
+/* Sets three layout factors of the legend at once (as legval "PATT",
+   "MARG" and "LINE"). Call after legini.
+   patt: length of the line samples, in character heights (default 4;
+         >= 0).
+   marg: margin between the frame and the entries, in character heights
+         times the line spacing (default 0.5; > 0).
+   line: spacing of the sub-lines of an entry with line breaks, in the
+         same unit (default 1; > 0).
+   Warnings: 2 for a value out of range; 15 without legini. */
 void legopt(double patt, double marg, double line);
-/* One layout factor: "PATT", "MARG", "LINE", "SYMB", "HSPA", "DIST". */
+/* Sets one layout factor of the legend. Factors are multiples of the
+   character height; for all but "SYMB" a negative value gives the length
+   in plot units. Call after legini.
+   x: the value.
+   option: "PATT" length of the line samples (default 4); "MARG" margin
+         (default 0.5, times the line spacing); "LINE" spacing of sub-lines
+         (default 1, times the line spacing); "SYMB" symbol size (default
+         0.8); "HSPA" space between the columns of "HORI" and "TABL"
+         legends (default 2); "DIST" space between sample and text
+         (default 1).
+   Warnings: 2 for an unknown keyword or a value that is not finite; 15
+         without legini. */
 void legval(double x, const char *option);
 
+/* Sets the table of a legend of type "TABL" (legtyp). Call after legini.
+   n: number of columns (>= 1).
+   option: "VERT" the entries fill each column from top to bottom first;
+         "HORI" they fill each row from left to right first.
+   Warnings: 2 for an unknown keyword or n < 1; 15 without legini. */
 void legtbl(int n, const char *option);
+/* Sets the title of the legend. Call after legini.
+   title: the title text (up to 80 characters), default "Legende"; a
+         blank text gives no title line.
+   Warnings: 15 without legini. */
 void legtit(const char *title);
-/* "VERT", "HORI" or "TABL" (before legini). */
+/* Sets the layout of the legend. Call before legini, at any level.
+   option: "VERT" the entries one below the other (default); "HORI" all
+         in one row; "TABL" a table of the columns of legtbl.
+   Warnings: 2 for an unknown keyword; 182 after legini. */
 void legtyp(const char *option);
 
+/* Chooses the legend lines that legend shows, in the given order. Call at
+   any level.
+   nray: the legend line numbers to show (>= 1).
+   n: number of line numbers 0..30; -1 all lines again (default).
+   Warnings: 2 for a value out of range. */
 void legsel(const int *nray, int n);
+/* Sets the background colour of the legend's box. Call at any level.
+   colour: the colour number, -1 none (default). */
 void legbgd(int colour);
+/* Writes each legend text in the colour of its curve. Call at any level;
+   in force until tlvini or reset("LEGCLR"). */
 void legclr(void);
+/* Lets the legend line-break character of setmix ("LEG") split a legend
+   text into several lines. Call at any level; in force until tlvini or
+   reset("MIXLEG"). */
 void mixleg(void);
-/* Titles of the axis system left-justified. */
+/* Writes the titles of the axis system (title) left-justified instead of
+   centred. Call at any level. */
 void lfttit(void);
 
 /* ---- Colour scale and colour bar ---------------------------------------- */
 
-/* Axis system with a colour scale za..ze (first label zor, step zstp;
-   exponents on a logarithmic Z axis) and a colour bar beside it (level
-   1 -> 3). */
+/* Opens a 2-D axis system, as graf, with a third axis Z of colours: the
+   values za..ze are spread over the colour range (colran) and a colour
+   bar with the Z axis is drawn beside the system (posbar, widbar; none
+   after nobar or nograf). Colour plots (crvmat, curve3, conshd, ...) then
+   colour their cells by Z. The bar's length is the Z length of ax3len.
+   Call after tlvini and outside an axis system (level 1); the level is 3
+   afterwards, until endgrf.
+   xa, xe: lower and upper limit of the X axis.
+   xor_, xstp: first label and step between labels of the X axis.
+   ya, ye, yor, ystp: the same for the Y axis.
+   za, ze, zor, zstp: the same for the Z axis (exponents of ten on a
+         logarithmic Z axis, scale "LOG").
+   Warnings: 9 for a step of 0; 10 for equal limits; 11 for an axis
+         shorter than 2; 12 for a first label outside the limits; 50 for
+         a step of the wrong sign; 4, 5 for a system outside the page; 3 at
+         a wrong level. */
 void graf3(double xa, double xe, double xor_, double xstp, double ya, double ye, double yor, double ystp,
            double za, double ze, double zor, double zstp);
-/* A linear (zaxis) or logarithmic (zaxlg) colour bar of the given length
-   with its axis and name; flip puts the axis on the upper or left side,
-   horizontal 1 lays the bar along x; (nx, ny) is its lower left corner. */
+/* Draws a single colour bar with its axis anywhere on the page: a linear
+   (zaxis) or logarithmic (zaxlg) one. The colours follow the colour range
+   (colran), the axis the Z axis settings (labels, ticks, name). Call after
+   tlvini (levels 1..3).
+   a, e: lower and upper limit of the axis (exponents of ten for zaxlg).
+   org, step: first label and step between labels.
+   length: length of the bar in plot units (>= 2).
+   name: the axis name (an empty text for none).
+   flip: 0 the axis below or right of the bar; 1 above or left of it.
+   horizontal: 1 the bar lies along x; 0 it stands upright.
+   nx, ny: lower left corner of the bar in plot units (y from the top of
+         the page, from the bottom after pagorg "BOTT").
+   Warnings: 9 for a step of 0; 10 for equal limits; 11 for a length
+         below 2; 12 for a first label outside the limits; 50 for a step of
+         the wrong sign; 4, 5 for a bar outside the page. */
 void zaxis(double a, double e, double org, double step, int length, const char *name, int flip,
            int horizontal, int nx, int ny);
 void zaxlg(double a, double e, double org, double step, int length, const char *name, int flip,
            int horizontal, int nx, int ny);
-/* Colour cells of colour plots: nx x ny cells over the axis system (2..10000
-   each, negative values for the variants), (0, 0) exact user rectangles. */
+/* Computes the size of the coloured cells of colour plots from the number
+   of data points, so that the cells fill the axis system without gaps
+   (instead of the fixed size of setres). Call after tlvini (levels 1..3).
+   nx, ny: the number of points along X and Y (2..10000 in magnitude). A
+         negative value makes crvmat treat that axis as linear over its
+         scaling. nx = ny = 0 switches the automatic size off.
+   Warnings: 2 for a value out of range. */
 void autres(int nx, int ny);
-/* Width of colour bars (0..10000), their space to the axis system, their
-   shifts in x and y (positive y moves up), justification "STAR", "CENT" or
-   "END", frame thickness (0 none), and on logarithmic bars the axis from
-   whole decades: "NONE", "FIRS" or "BOTH". */
+/* Sets the width of colour bars. Call at any level.
+   n: the width in plot units 0..10000 (default 85).
+   Warnings: 2 for a width out of range. */
 void widbar(int n);
+/* Sets the space between the axis system and the colour bar of graf3.
+   Call at any level.
+   n: the space in plot units (default 85). */
 void spcbar(int n);
+/* Shifts the colour bar of graf3 in x. Call at any level.
+   n: the shift in plot units, positive to the right (default 0). */
 void vkxbar(int n);
+/* Shifts the colour bar of graf3 in y. Call at any level.
+   n: the shift in plot units, positive upwards (default 0). */
 void vkybar(int n);
+/* Sets where the colour bar of graf3 lies along the axis system when it is
+   shorter (its length is the Z length of ax3len). Call at any level.
+   option: "STAR" at the start, bottom or left (default); "CENT" centred;
+         "END" at the end.
+   Warnings: 2 for an unknown keyword. */
 void jusbar(const char *option);
+/* Draws a frame around the coloured part of colour bars. Call at any
+   level.
+   n: the thickness of the frame in plot units (default 0, no frame). */
 void frmbar(int n);
+/* Sets how logarithmic colour bars end. Call at any level.
+   option: "NONE" at the limits of the scale (default); "FIRS" the lower
+         end on a whole decade; "BOTH" both ends on whole decades.
+   Warnings: 2 for an unknown keyword. */
 void expzlb(const char *option);
-/* Colour of z, and of the n values z into ncol, in the colour scale of the
-   axis system in force (level 3). */
+/* The colour that the colour scale of graf3 (or graf3d) gives a value;
+   values below or above the scale get the colours below and above the
+   colour range. Call inside such a system (level 3).
+   z: a value of the Z axis.
+   Returns: the colour number; 0 at a wrong level. */
 int nzposn(double z);
+/* The colours that the colour scale of graf3 (or graf3d) gives an array of
+   values, as nzposn. Call inside such a system (level 3).
+   z: the values.
+   ncol: receives the colour number of each value.
+   n: number of values. */
 void colray(const double *z, int *ncol, int n);
-/* Title shift and colour-bar shifts; colour-bar width. */
+/* The shifts of the titles and of the colour bar (vkytit, vkxbar,
+   vkybar). Call after tlvini (levels 1..3).
+   nytit: receives the shift of the titles in plot units.
+   nxbar, nybar: receive the x and y shifts of the colour bar. */
 void getvk(int *nytit, int *nxbar, int *nybar);
+/* The width of colour bars (widbar). Call after tlvini (levels 1..3).
+   Returns: the width in plot units. */
 int getwid(void);
 
 /* ---- Contours ------------------------------------------------------------ */
 
-/* Contour lines of one level zlev of the n x m matrix z (element (i, j) at
-   i * m + j) on the grid x[n], y[m] (contur), on the curvilinear grid of the
-   n x m matrices x and y (contur2), or on a grid spread evenly over the axis
-   scaling (conmat); concrv draws the polyline (x, y)[n] as a contour line of
-   level zlev. Thick lines by thkcrv, labels by labels(..., "CON"). */
+/* Draws the contour line of one level of a function z(x, y) given on a
+   rectangular grid, in the current axis system, with the current colour
+   and line style. Lines are made thick by thkcrv and labelled after
+   labels("FLOAT", "CONTUR") or labels("CONLAB", "CONTUR") (conlab, congap,
+   conmod). Each call counts as one curve for the legend. Call inside an
+   axis system (levels 2..3).
+   x: the n grid lines along X in user coordinates.
+   n: number of grid lines along X.
+   y: the m grid lines along Y.
+   m: number of grid lines along Y.
+   z: n x m matrix of the function values, element (i, j) at i * m + j;
+         cells with a value that is not finite (NaN for missing data) get
+         no line.
+   zlev: the level of the contour line.
+   Warnings: 2 for a count below 1; 27 for a value <= 0 on a logarithmic
+         axis. */
 void contur(const double *x, int n, const double *y, int m, const double *z, double zlev);
+/* Draws the contour line of one level of a function given on a
+   curvilinear grid, as contur.
+   x, y: n x m matrices of the user coordinates of each grid point,
+         element (i, j) at i * m + j.
+   z: n x m matrix of the function values.
+   n, m: the dimensions of the grid.
+   zlev: the level of the contour line.
+   Warnings: 2 for a count below 1; 27 for a value <= 0 on a logarithmic
+         axis. */
 void contur2(const double *x, const double *y, const double *z, int n, int m, double zlev);
+/* Draws the contour line of one level of a function given on a grid that
+   is spread evenly over the axis scaling (or over the size set by sursze),
+   as contur.
+   z: n x m matrix of the function values, element (i, j) at i * m + j.
+   n, m: the dimensions of the grid (at least 2 each).
+   zlev: the level of the contour line.
+   Warnings: 2 for a dimension below 2; 53 when memory runs out. */
 void conmat(const double *z, int n, int m, double zlev);
+/* Draws a given polyline as the contour line of a level, with labels as
+   contur. Call inside an axis system (levels 2..3).
+   x, y: the points of the line in user coordinates.
+   n: number of points.
+   zlev: the level, written in number labels.
+   Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis. */
 void concrv(const double *x, const double *y, int n, double zlev);
-/* Label text of labels "CONL" (at most 20 characters), the gap beside the
-   label in text heights, and the spacing factor and the largest ratio of
-   path to chord of a labelled stretch. */
+/* Sets the text of contour labels of labels("CONLAB", "CONTUR"). Call at
+   any level.
+   text: the label text, at most 20 characters (longer texts are cut). */
 void conlab(const char *text);
+/* Sets the free space beside each contour label. Call at any level.
+   gap: the space on each side of a label, in character heights (>= 0,
+         default 0.5).
+   Warnings: 2 for a value out of range. */
 void congap(double gap);
+/* Sets where contour labels go: a label is set on a stretch of the line of
+   (1 + 2 factor) label lengths whose path is at most ratio times its
+   straight length, so that labels sit on fairly straight parts. Call at
+   any level.
+   factor: the extra length before and after a label, in label lengths
+         (>= 0, default 0.5).
+   ratio: the largest ratio of path to straight length (> 1, default 1.5).
+   Warnings: 2 for a value out of range. */
 void conmod(double factor, double ratio);
-/* Filled contours between the nlev levels zlev of the n x m matrix zmat on
-   the grid xray[n], yray[m] (conshd) or on the curvilinear grid of the
-   matrices xmat and ymat (conshd2); the method and band colours by shdmod
-   ("CELL"/"POLY" with "CONT", "BOTH"/"UPPE"/"LOWE"/"NONE" with "CELL",
-   "LOWE"/"MIDD"/"UPPE" with "COLO"). */
+/* Filled contours: fills the bands between the levels zlev of a function
+   on a grid with colours of the colour scale. conshd takes a rectangular
+   grid xray[n] by yray[m], conshd2 a curvilinear grid given by the n x m
+   matrices xmat and ymat. The colour scale runs from the lowest to the
+   highest level (or over the range of zscale); a band gets the colour of
+   its lower level, or as set by shdmod "COLO" and conclr. The method and
+   the bands outside the levels are set by shdmod "CONT" and "CELL". Each
+   band counts as one curve for the legend. Call inside an axis system
+   (levels 2..3).
+   xray, yray: the grid lines, n values along X and m along Y.
+   xmat, ymat: n x m matrices of the coordinates of each grid point.
+   n, m: number of grid points along X and along Y.
+   zmat: n x m matrix of the function values, element (i, j) at i * m + j.
+   zlev: the levels; any order ("POLY" fills them in the given order, so
+         give them ascending there).
+   nlev: number of levels (>= 1).
+   Warnings: 2 for a count out of range or a level that is NaN; 27 for a
+         value <= 0 on a logarithmic axis; 53 when memory runs out; 162
+         when conclr set fewer colours than the bands need. */
 void conshd(const double *xray, int n, const double *yray, int m, const double *zmat, const double *zlev,
             int nlev);
 void conshd2(const double *xmat, const double *ymat, const double *zmat, int n, int m, const double *zlev,
              int nlev);
-/* Colour indices of the levels 1..n (in the caller's order of the levels of
-   the next filled contours); n = 0 switches them off. */
+/* Sets the colours of the bands of the next filled contours explicitly:
+   entry k is the colour of the band above level k of zlev (in the order in
+   which the levels are given). Call at any level.
+   nclr: the colour numbers 0..255.
+   n: number of colours 0..256; 0 switches them off (default).
+   Warnings: 2 for n out of range. */
 void conclr(const int *nclr, int n);
-/* A shading mode: option by key "SURF", "CONT", "CURV", "CELL", "COLO",
-   "CULL", "SYMB" or "ZSCA". */
+/* Sets one shading mode of filled contours, colour plots and shaded
+   surfaces. Call at any level.
+   option: the value, as listed under key.
+   key: which mode to set, with its options:
+         "CONT" the method of conshd: "CELL" cell by cell (default), "POLY"
+         filled polygons of each level.
+         "CELL" which outer bands "CELL" fills: "BOTH" below the lowest and
+         above the highest level (default), "UPPE" only above, "LOWE" only
+         below, "NONE" neither.
+         "COLO" the colour of a band with "CELL": of its "LOWE" level
+         (default), of the "MIDD" value between its levels, or of its
+         "UPPE" level.
+         "SURF" shaded surfaces: "FLAT" one colour per face (default),
+         "SMOO" colours interpolated across faces.
+         "CURV" cells of colour plots (crvmat, curve3): "RECT" rectangles
+         (default), "SYMB" symbols, "PIXE" single pixels on raster
+         outputs; lines of curv3d: "2D" plain lines (default), "3D" tubes.
+         "SYMB" symbols of curv3d: "2D" flat (default), "3D" solid.
+         "CULL" faces of solids and surfaces: "ON" back faces left out
+         (default), "OFF" all drawn, "FRON" front faces left out.
+         "ZSCA" shaded surfaces: "ON" coloured by their z values
+         (default), "OFF" in the current colour.
+   Warnings: 2 for an unknown key or option. */
 void shdmod(const char *option, const char *key);
 
 /* ---- Triangulation, triangle contours and contour points ----------------- */
 
-/* Delaunay triangulation of the n points x[n], y[n]: the corners of each
-   triangle as 1-based point numbers into i1, i2, i3 (nmax >= 2n + 1 entries
-   each); returns the number of triangles. x and y are only read. */
+/* Delaunay triangulation of scattered points: joins the points into
+   triangles, as needed by contri, tripts, confll and other routines for
+   data that lie on no grid. Call at any level.
+   x, y: the points (only read; they must be finite).
+   n: number of points (at least 3 points that are not all on one line).
+   i1, i2, i3: receive the corners of each triangle as point numbers
+         1..n.
+   nmax: number of elements of i1, i2 and i3: at least 2n + 1.
+   Returns: the number of triangles (0 on failure).
+   Warnings: 2 for n < 1, a point that is not finite or nmax too small;
+         53 when memory runs out; 102 when all points lie on one line;
+         121 when the triangle store overflows. */
 int triang(const double *x, const double *y, int n, int *i1, int *i2, int *i3, int nmax);
-/* Contour line of level zlev of the values z[n] at the points x[n], y[n]
-   joined into the ntri triangles (i1, i2, i3) (corners 1..n; others are
-   skipped with warning 2); labels, line style and thickness as contur. */
+/* Draws the contour line of one level of a function given at scattered
+   points that are joined into triangles (by triang), in the current axis
+   system. Labels, line style and thickness as for contur. Call inside an
+   axis system (levels 2..3).
+   x, y: the points in user coordinates.
+   z: the function value at each point.
+   n: number of points.
+   i1, i2, i3: the corners of each triangle as point numbers 1..n;
+         triangles with another corner number are skipped.
+   ntri: number of triangles.
+   zlev: the level of the contour line.
+   Warnings: 2 for n or ntri below 1, and once for triangles with a corner
+         outside 1..n; 53 when memory runs out. */
 void contri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
             const int *i3, int ntri, double zlev);
-/* The lines of contri (tripts) or of contur (conpts) as points: all lines
-   one after the other into xpts, ypts (maxpts each) and the point count of
-   each line into nptray (maxray); returns the number of lines. */
+/* Computes the contour lines of one level of a function given at points
+   joined into triangles (as contri) without drawing them. All lines are
+   stored one after the other; the count of points of each line tells
+   where one ends. Call at any level.
+   x, y: the points.
+   z: the function value at each point.
+   n: number of points.
+   i1, i2, i3: the corners of each triangle as point numbers 1..n.
+   ntri: number of triangles.
+   zlev: the level of the contour lines.
+   xpts, ypts: receive the points of all lines.
+   maxpts: number of elements of xpts and ypts.
+   nptray: receives the number of points of each line.
+   maxray: number of elements of nptray.
+   Returns: the number of lines.
+   Warnings: 2 for a count below 1 or a triangle with a corner outside
+         1..n; 53 when memory runs out; 116 when the points do not fit into
+         maxpts (the rest is left out); 117 when the lines do not fit into
+         maxray. */
 int tripts(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
            const int *i3, int ntri, double zlev, double *xpts, double *ypts, int maxpts, int *nptray,
            int maxray);
+/* Computes the contour lines of one level of a function on a rectangular
+   grid (as contur) without drawing them. All lines are stored one after
+   the other; the count of points of each line tells where one ends. Call
+   at any level.
+   x: the n grid lines along X.
+   n: number of grid lines along X.
+   y: the m grid lines along Y.
+   m: number of grid lines along Y.
+   z: n x m matrix of the function values, element (i, j) at i * m + j.
+   zlev: the level of the contour lines.
+   xray, yray: receive the points of all lines.
+   maxpts: number of elements of xray and yray.
+   nray: receives the number of points of each line.
+   maxray: number of elements of nray.
+   Returns: the number of lines.
+   Warnings: 2 for a count below 1; 116 when the points do not fit into
+         maxpts (the rest is left out); 117 when the lines do not fit into
+         maxray. */
 int conpts(const double *x, int n, const double *y, int m, const double *z, double zlev, double *xray,
            double *yray, int maxpts, int *nray, int maxray);
 
 /* ---- Shading between curves, user-coordinate primitives, logos ---------- */
 
-/* Shades the area between the curves (x1, y1)[n1] and (x2, y2)[n2]: the
-   first curve and the second reversed make one polygon; every call takes
-   the next pattern of the cycle for the next. */
+/* Shades the area between two curves of the current axis system: the
+   first curve forwards and the second backwards make one polygon, filled
+   with the current pattern and outlined as set by noarln. After each call
+   the pattern moves on to the next one of the pattern cycle; each call
+   counts as one curve for the legend. Call inside an axis system (levels
+   2..3).
+   x1, y1: the points of the first curve in user coordinates.
+   n1: number of points of the first curve.
+   x2, y2: the points of the second curve.
+   n2: number of points of the second curve.
+   Warnings: 2 for a count below 1; 27 for a value <= 0 on a logarithmic
+         axis; 53 when memory runs out. */
 void shdcrv(const double *x1, const double *y1, int n1, const double *x2, const double *y2, int n2);
-/* Figures at user coordinates of the axis system in force, lengths in its
-   units: arc (half axes a, b, angles alpha..beta, turned by theta), area,
-   circle, pen draw-to and move-to, ellipse, line, text and number (the
-   position 999, 999 continues after the last text), pie sector, filled
-   point of nb x nh plot units, rectangle and rounded rectangle from the
-   upper left corner (x, y) w wide and h high, ring sector, symbol and
-   arrow (style ivec). */
+/* Draws an arc of an ellipse at user coordinates, the counterparts of
+   arcell. Lengths are in user units of the axis (radial units on polar
+   systems and Smith charts). Call inside an axis system (levels 2..3), as
+   all the rl routines below; they are clipped at the axis system.
+   xm, ym: the centre.
+   a, b: the half axes along X and along Y.
+   alpha, beta: start and end angle in degrees, anticlockwise.
+   theta: rotation of the ellipse in degrees.
+   Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlarc(double xm, double ym, double a, double b, double alpha, double beta, double theta);
+/* A polygon at user coordinates, outlined and filled by the area mode
+   (noarln, shdpat), as areaf.
+   x, y: the corners.
+   n: number of corners.
+   Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis. */
 void rlarea(const double *x, const double *y, int n);
+/* A circle at user coordinates, as circle.
+   xm, ym: the centre.
+   r: the radius in user units along X (radial units on polar systems).
+   Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlcirc(double xm, double ym, double r);
+/* Draws a line from the pen position to a point at user coordinates
+   (after rlstrt), as connpt.
+   x, y: the point. */
 void rlconn(double x, double y);
+/* A whole ellipse at user coordinates, as ellips.
+   xm, ym: the centre.
+   a, b: the half axes in user units along X and along Y. */
 void rlell(double xm, double ym, double a, double b);
+/* A line between two points at user coordinates.
+   x1, y1: the start.
+   x2, y2: the end. */
 void rline(double x1, double y1, double x2, double y2);
+/* A text at user coordinates, as messag.
+   text: the text.
+   x, y: the upper left corner of the text (as justified by txtjus);
+         (999, 999) continues after the last text. */
 void rlmess(const char *text, double x, double y);
+/* A number at user coordinates, as number.
+   value: the number.
+   ndig: number of decimals -1..100 (-1 an integer without a point).
+   x, y: the upper left corner of the number; (999, 999) continues after
+         the last text.
+   Warnings: 2 for ndig out of range. */
 void rlnumb(double value, int ndig, double x, double y);
+/* A filled pie sector at user coordinates, as pie.
+   xm, ym: the centre.
+   r: the radius in user units along X.
+   alpha, beta: start and end angle in degrees. */
 void rlpie(double xm, double ym, double r, double alpha, double beta);
+/* A filled rectangle centred at user coordinates, as point; a point
+   outside the axis scaling is reported and not drawn.
+   x, y: the centre.
+   nb, nh: width and height in plot units.
+   ncol: colour number of the fill. */
 void rlpoin(double x, double y, int nb, int nh, int ncol);
+/* A rectangle at user coordinates, outlined and filled by the area mode,
+   as rectan.
+   x, y: the upper left corner.
+   w, h: width and height in user units.
+   Warnings: 2 when the rectangle is less than a plot unit wide or high. */
 void rlrec(double x, double y, double w, double h);
+/* A rectangle with rounded corners at user coordinates, as rndrec.
+   x, y: the upper left corner.
+   w, h: width and height in user units.
+   iopt: the rounding 0..9: corners of radius iopt / 18 of the shorter
+         side (0 square corners).
+   Warnings: 2 for iopt out of range. */
 void rlrnd(double x, double y, double w, double h, int iopt);
+/* A filled ring sector at user coordinates, as sector.
+   xm, ym: the centre.
+   r1, r2: inner and outer radius in user units along X.
+   alpha, beta: start and end angle in degrees.
+   ncol: colour number of the fill. */
 void rlsec(double xm, double ym, double r1, double r2, double alpha, double beta, int ncol);
+/* Moves the pen to a point at user coordinates, as strtpt (then rlconn).
+   x, y: the point. */
 void rlstrt(double x, double y);
+/* A symbol centred at user coordinates, as symbol.
+   nsym: the symbol number 0..23 (or a user symbol of mysymb).
+   x, y: the centre; (999, 999) after the last text.
+   Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlsymb(int nsym, double x, double y);
+/* An arrow between two points at user coordinates, as vector.
+   x1, y1: the start.
+   x2, y2: the end, where the head is by default.
+   ivec: the arrow style of vector: -1 a simple arrow, or 0..9999.
+   Warnings: 2 for ivec out of range. */
 void rlvec(double x1, double y1, double x2, double y2, int ivec);
+/* A wind barb at user coordinates, as windbr.
+   speed: the wind speed in knots.
+   x, y: the station.
+   nw: the staff length in plot units (negative: barbs on the other side).
+   angle: the direction in degrees, as in windbr. */
 void rlwind(double speed, double x, double y, int nw, double angle);
+/* Draws a wind barb of meteorology at a page point: a staff pointing to
+   where the wind comes from, with pennants for 50, barbs for 10 and half
+   barbs for 5 knots at its end (the speed is rounded to 5 knots), or two
+   circles for calm. The barbs are as long as the symbol size (hsymbl).
+   Call after tlvini (levels 1..3).
+   xvel: the wind speed in knots.
+   nx, ny: the station in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT").
+   nw: the staff length in plot units (negative: barbs on the other side).
+   angle: the direction of the staff in degrees, clockwise from up (0 a
+         wind from the north on a map with north up). */
 void windbr(double xvel, int nx, int ny, int nw, double angle);
-/* Rectangle from the page point (nx, ny) with corners rounded by iopt / 18
-   of the shorter side (iopt 0..9); ellipse outline of half axes na, nb;
-   pen move-to and draw-to at floating page points. */
+/* Draws a rectangle with rounded corners at a page point, outlined and
+   filled by the area mode (noarln, shdpat). Call after tlvini (levels
+   1..3).
+   nx, ny: the upper left corner in plot units (y from the top of the
+         page, from the bottom after pagorg "BOTT").
+   nw, nh: width and height in plot units (1..32000).
+   iopt: the rounding 0..9: corners of radius iopt / 18 of the shorter side
+         (0 square corners, 9 round ends).
+   Warnings: 2 for a value out of range; 53 when memory runs out. */
 void rndrec(int nx, int ny, int nw, int nh, int iopt);
+/* Draws the outline of an ellipse at a page point. Call after tlvini
+   (levels 1..3).
+   nx, ny: the centre in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT").
+   na, nb: the half axes along x and y in plot units. */
 void ellips(int nx, int ny, int na, int nb);
+/* Moves the pen to a page point given in floating-point plot units, for
+   connpt. Call after tlvini (levels 1..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT"). */
 void strtpt(double x, double y);
+/* Draws a line from the pen position to a page point given in
+   floating-point plot units. Call after tlvini (levels 1..3).
+   x, y: the point in plot units (y from the top of the page, from the
+         bottom after pagorg "BOTT"). */
 void connpt(double x, double y);
-/* The library's logo at page corner nc (1 lower left, 2 lower right, 3
-   upper right, 4 upper left) or at the position of zukpos; background and
-   line colours (0..255), size in plot units (1..10000), rotation in
-   degrees; nofill leaves the inner shapes open. */
+/* Draws the library's logo at a corner of the page, or at the position of
+   zukpos, in the colours of zukclr (default green lines on a yellow
+   hatched background), of the size of zuksiz (default 300 plot units),
+   turned by zukang. Call after tlvini (levels 1..3).
+   nc: the page corner: 1 lower left, 2 lower right, 3 upper right, 4
+         upper left (not used after zukpos).
+   Warnings: 2 for a corner out of 1..4. */
 void oskupl(int nc);
+/* Sets the colours of the logo of oskupl. Call at any level.
+   nc1: the background colour 0..255 (0 no background).
+   nc2: the line colour 0..255.
+   Warnings: 2 for a colour out of range. */
 void zukclr(int nc1, int nc2);
+/* Sets the position of the logo of oskupl instead of a page corner. Call
+   at any level.
+   nx, ny: the upper left corner of the logo in plot units from the
+         origin. */
 void zukpos(int nx, int ny);
+/* Sets the size of the logo of oskupl. Call at any level.
+   n: the width and height in plot units 1..10000 (default 300).
+   Warnings: 2 for a size out of range. */
 void zuksiz(int n);
+/* Sets the rotation of the logo of oskupl. Call at any level.
+   angle: the rotation in degrees (default 0).
+   Warnings: 2 for an angle that is not finite. */
 void zukang(double angle);
+/* Leaves the inner shapes of the logo of oskupl unfilled. Call at any
+   level; in force until tlvini or reset("NOFILL"). */
 void nofill(void);
-/* A picture logo of the data folder (n = 100, 125, 150, 175, 200 or 300;
-   "NOTE" or "TEXT" with a line of text) with its upper left corner at
-   (nx, ny), on screens, PostScript and PDF pages and raster pictures. */
+/* Puts a picture logo from the library's data folder onto the page, on
+   screen, PostScript, PDF and raster outputs. Call after tlvini (levels
+   1..3).
+   nx, ny: the upper left corner in plot units.
+   n: the size: 100, 125, 150, 175, 200 or 300 (the logo's width in pixels;
+         on PostScript and PDF pages three times as many plot units).
+   copt: "NOTE" the logo alone, "TEXT" the logo with a line of text.
+   Warnings: 40 on another output; 152 for another size; 2 for an unknown
+         keyword; 36 when the picture cannot be read. */
 void orvlogo(int nx, int ny, int n, const char *copt);
-/* Sorts x[n] in place: "A" ascending, "D" descending (first letter). */
+/* Sorts numbers in place. Call at any level.
+   x: the numbers.
+   n: number of values.
+   order: "A" ascending, "D" descending (the first letter counts).
+   Warnings: 2 for another order. */
 void sortr1(double *x, int n, const char *order);
 
 /* ---- Map projections and map axis systems ------------------------------- */
