@@ -32,7 +32,11 @@ foreach(_lib ${TALVEK_CXX_RUNTIME} ${CMAKE_DL_LIBS})
   string(APPEND TALVEK_PC_LIBS_PRIVATE " -l${_lib}")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/talvek.pc.in ${PROJECT_BINARY_DIR}/talvek.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/talvek.pc DESTINATION ${TALVEK_PKGCONFIG_INSTALL_DIR})
+# talvek-static.pc names the archive itself: "-ltalvek" of talvek.pc takes
+# the shared library wherever both are installed, even with --static.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/talvek-static.pc.in ${PROJECT_BINARY_DIR}/talvek-static.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/talvek.pc ${PROJECT_BINARY_DIR}/talvek-static.pc
+  DESTINATION ${TALVEK_PKGCONFIG_INSTALL_DIR})
 
 # The CMake package: the targets talvek::talvek_shared and
 # talvek::talvek_static, and talvek::talvek for the one of them chosen.

@@ -33,6 +33,43 @@ class InstallTest(unittest.TestCase):
             self.assertIn("(2.0, 1.0)", run.stdout)
 
 
+    def test_type_checkers_find_the_installed_stubs(self):
+        # Installed as the stub-only package talvek-stubs beside the module,
+        # the stubs are found by mypy and stubtest through the module's own
+        # folder on the search path, without MYPYPATH.
+        support.need_module(self, "mypy")
+        with tempfile.TemporaryDirectory() as prefix:
+            done = subprocess.run([os.environ["TALVEK_CMAKE"], "--install",
+                                   os.environ["TALVEK_BUILD_DIR"], "--prefix", prefix,
+                                   "--component", "python"], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            found = glob.glob(os.path.join(prefix, "lib", "python3*", "dist-packages", "talvek*.so"))
+            self.assertEqual(len(found), 1)
+            site = os.path.dirname(found[0])
+            self.assertTrue(os.path.isfile(os.path.join(site, "talvek-stubs", "__init__.pyi")))
+            env = {k: v for k, v in os.environ.items() if k not in ("MYPYPATH", "PYTHONPATH")}
+            env["PYTHONPATH"] = site
+            script = os.path.join(prefix, "script.py")
+            with open(script, "w") as f:
+                f.write('import talvek\n'
+                        'talvek.metafl("PDF")\n'
+                        'level: str = talvek.getlev()\n')
+            r = subprocess.run([support.PYTHON, "-m", "mypy", "--no-incremental", "--cache-dir",
+                                os.path.join(prefix, "cache"), "--config-file", os.devnull, script],
+                               capture_output=True, text=True, env=env, cwd=prefix, timeout=300)
+            # The one error is the wrong type of getlev's result: the
+            # module and its stubs were found.
+            self.assertNotIn("Cannot find implementation or library stub", r.stdout)
+            self.assertNotIn("import-untyped", r.stdout)
+            self.assertRegex(r.stdout, r"script\.py:3: error: Incompatible types in assignment")
+            self.assertEqual(r.stdout.count("error:"), 1, r.stdout)
+            r = subprocess.run([support.PYTHON, "-m", "mypy.stubtest", "--mypy-config-file", os.devnull,
+                                "talvek"], capture_output=True, text=True, env=env, cwd=prefix,
+                               timeout=300)
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertIn("Success", r.stdout)
+
+
 # Run by the installed module in a child whose view of the file system has
 # the source and build trees replaced by empty folders: a world map from
 # the map data and a text in a bitmap font, each with the warnings printed.

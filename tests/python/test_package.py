@@ -61,6 +61,23 @@ endforeach()
 """
 
 
+# A world map from the installed map data.
+WORLD_C = r"""
+#include "talvek.h"
+int main(void) {
+  metafl("SVG");
+  setfil("world.svg");
+  tlvini();
+  errmod("PROT", "OFF");
+  grafmp(-180., 180., -180., 90., -90., 90., -90., 30.);
+  world();
+  endgrf();
+  tlvfin();
+  return 0;
+}
+"""
+
+
 def run(argv, cwd=None, env=None, timeout=300):
     return subprocess.run(argv, cwd=cwd, env=env, capture_output=True, text=True, timeout=timeout)
 
@@ -139,7 +156,9 @@ class InstalledPackage(unittest.TestCase):
                      rel + "/libtalvek.so", rel + "/libtalvek.so." + VERSION.split(".")[0],
                      rel + "/libtalvek.so." + VERSION, rel + "/libtalvek.a", rel + "/pkgconfig/talvek.pc",
                      rel + "/cmake/talvek/talvekConfig.cmake", rel + "/cmake/talvek/talvekConfigVersion.cmake",
-                     rel + "/cmake/talvek/talvekTargets.cmake"]:
+                     rel + "/cmake/talvek/talvekTargets.cmake", rel + "/pkgconfig/talvek-static.pc",
+                     "share/talvek/NOTICE", "share/talvek/OFL-1.1.txt", "share/talvek/DejaVu-LICENSE.txt",
+                     "share/talvek/LGPL-3.txt", "share/talvek/GPL-3.txt"]:
             with self.subTest(path=path):
                 self.assertTrue(os.path.exists(os.path.join(self.prefix, path)))
         # Relocatable: nothing names the prefix of the build's configuration.
@@ -183,6 +202,33 @@ class InstalledPackage(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertFalse([n for n in needed_libraries(self, program) if "talvek" in n])
         self.check_same_as_reference(program, self.env(pcdir))
+
+    def test_world_map_with_talvek_static_pc_beside_the_shared_library(self):
+        # Both libraries are installed: talvek-static.pc links the archive,
+        # so the program needs no libtalvek at run time. Installed into the
+        # prefix's bin folder, it finds the installed data folder from there.
+        bindir = os.path.join(self.prefix, "bin")
+        os.makedirs(bindir, exist_ok=True)
+        source = os.path.join(self.work, "world.c")
+        with open(source, "w") as f:
+            f.write(WORLD_C)
+        program = os.path.join(bindir, "talvek-world-test")
+        self.addCleanup(lambda: os.path.exists(program) and os.remove(program))
+        r = run(["pkg-config", "--cflags", "--libs", "talvek-static"], env=self.env())
+        self.assertEqual(r.returncode, 0, r.stderr)
+        flags = r.stdout.split()
+        self.assertIn(os.path.join(self.libdir, "libtalvek.a"), [os.path.normpath(f) for f in flags])
+        r = run(["gcc", "-o", program, source] + flags)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertFalse([n for n in needed_libraries(self, program) if "talvek" in n])
+        cwd = tempfile.mkdtemp(dir=self.work)
+        env = {k: v for k, v in self.env().items() if k not in ("TALVEK", "LD_LIBRARY_PATH")}
+        env["TALVEK_CONFIG"] = os.path.join(cwd, "no-settings")
+        r = run([program], cwd=cwd, env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertNotIn("Warning", r.stdout)
+        with open(os.path.join(cwd, "world.svg"), encoding="iso-8859-1") as f:
+            self.assertGreater(sum(len(points) for points in support.svg_points(f.read())), 1000)
 
     def consumer(self, static):
         """Configures and builds the CMake project of first_steps.c with

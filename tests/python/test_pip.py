@@ -115,6 +115,10 @@ class PipTest(unittest.TestCase):
         self.assertEqual([n for n in names if not n.startswith("talvek")], [])
         self.assertTrue(os.path.isdir(os.path.join(target, DATA, "map")))
         self.assertTrue(os.path.isdir(os.path.join(target, DATA, "fonts")))
+        # The notices and licence texts of the bundled data go with it.
+        for name in ("NOTICE", "OFL-1.1.txt", "DejaVu-LICENSE.txt", "LGPL-3.txt", "GPL-3.txt"):
+            self.assertTrue(os.path.isfile(os.path.join(target, DATA, name)), name)
+        self.assertTrue(os.path.isfile(os.path.join(target, "talvek-stubs", "__init__.pyi")))
         work = os.path.join(tmp, "work")
         os.mkdir(work)
         run_env = {k: v for k, v in os.environ.items() if k not in ("TALVEK", "PYTHONPATH")}
@@ -130,6 +134,20 @@ class PipTest(unittest.TestCase):
             self.assertGreater(sum(len(l) for l in support.svg_points(f.read())), 1000)
         self.assertGreater(os.path.getsize(os.path.join(work, "text.png")), 0)
 
+        # Type checkers find the stubs of the pip install on the search path.
+        if importlib.util.find_spec("mypy") is None:
+            support.missing_reader(self, "the Python module mypy", support.debian_package("module", "mypy"))
+        with open(os.path.join(work, "script.py"), "w") as f:
+            f.write('import talvek\nlevel: str = talvek.getlev()\n')
+        r = subprocess.run([support.PYTHON, "-m", "mypy", "--no-incremental", "--config-file", os.devnull,
+                            "--cache-dir", os.path.join(work, "cache"), "script.py"],
+                           cwd=work, env=run_env, capture_output=True, text=True, timeout=300)
+        self.assertNotIn("Cannot find implementation or library stub", r.stdout)
+        self.assertIn("script.py:2: error: Incompatible types in assignment", r.stdout)
+        r = subprocess.run([support.PYTHON, "-m", "mypy.stubtest", "--mypy-config-file", os.devnull,
+                            "talvek"], cwd=work, env=run_env, capture_output=True, text=True, timeout=300)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
         # The wheel: one file for this interpreter and platform.
         wheels = glob.glob(os.path.join(dist, "*.whl"))
         self.assertEqual(len(wheels), 1, os.listdir(dist))
@@ -143,6 +161,10 @@ class PipTest(unittest.TestCase):
             metadata = email.parser.Parser().parsestr(whl.read(info + "METADATA").decode())
             self.assertEqual(metadata["Name"], "talvek")
             self.assertEqual(metadata["Version"], VERSION)
+            # The licence: the notices of the bundled data, with their texts.
+            self.assertIn("SIL Open Font License", metadata["License"])
+            for name in ("NOTICE", "OFL-1.1.txt", "LGPL-3.txt"):
+                self.assertTrue([m for m in whl.namelist() if m.startswith(info) and m.endswith(name)], name)
             wheel = email.parser.Parser().parsestr(whl.read(info + "WHEEL").decode())
             self.assertEqual(wheel["Root-Is-Purelib"], "false")
             self.assertIn(MODULE_FILE, members)
