@@ -71,6 +71,9 @@ APT_PACKAGES += xvfb x11-utils xdotool imagemagick
 APT_PACKAGES += util-linux mount
 # The type stubs of the Python module are checked by mypy and its stubtest.
 APT_PACKAGES += python3-mypy
+# Array arguments given as pandas Series are checked against numpy's
+# reading of them.
+APT_PACKAGES += python3-pandas
 
 # The installed packages: pkg-config reads talvek.pc, nm and readelf
 # (binutils) list exports and sonames, and pip builds the module with
