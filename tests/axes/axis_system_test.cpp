@@ -357,6 +357,37 @@ TEST_F(AxisSystemTest, NumberLength) {
   }
 }
 
+TEST_F(AxisSystemTest, AxisNamesWithSpacingsBeyondThePage) {
+  // Character spacings at the int limits make names far longer than any
+  // page: their places are held to the geometry limit (the sanitizer build
+  // finds any overflow on the way), on every side and for every
+  // justification of the name.
+  const struct {
+    void (*set)(double);
+    double value;
+  } spacings[] = {{chaspc, 2147483647.0}, {chaspc, -2147483648.0}, {chaspc, 1e19},
+                  {fixspc, 2147483647.0}, {fixspc, 1e19}};
+  for (const auto& sp : spacings) {
+    for (const char* just : {"CENT", "LEFT", "RIGH"}) {
+      for (int reversed = 0; reversed < 2; ++reversed) {
+        chaspc(0.0);
+        sp.set(sp.value);
+        name("Name of X", "X");
+        name("Name of Y", "Y");
+        namjus(just, "XY");
+        if (reversed) rvynam();
+        setgrf("NAME", "NAME", "NAME", "NAME");
+        graf(0, 10, 0, 2, 0, 10, 0, 2);
+        ASSERT_EQ(ctx->core.nlevel, 2) << sp.value << " " << just;
+        endgrf();
+      }
+    }
+  }
+  const int warnings = static_cast<int>(ctx->core.nwarn);
+  chaspc(0.0);
+  EXPECT_EQ(static_cast<int>(ctx->core.nwarn), warnings);
+}
+
 TEST_F(AxisSystemTest, AxisPartsInTheirColours) {
   axclrs(3, "LINE", "X");
   axclrs(5, "TICK", "X");
