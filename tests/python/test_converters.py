@@ -498,6 +498,8 @@ class WrittenInPlaceTest(unittest.TestCase):
              lambda x, y: talvek.sortr2(x, y, 5, "D")),
             ("trfco2", [np.array([1.0, 0.0, -2.0, 3.0]), np.array([1.0, 2.0, 0.5, -4.0])],
              lambda x, y: talvek.trfco2(x, y, 4, "RECT", "POLA")),
+            ("trfco3", [np.array([1.0, 0.0, -2.0]), np.array([1.0, 2.0, 0.5]), np.array([0.5, -1.0, 2.0])],
+             lambda x, y, z: talvek.trfco3(x, y, z, 3, "RECT", "SPHE")),
             # Written as far as the routine reports: copied, never lent
             # (histog leaves sorted values beyond the count in xh).
             ("histog", [np.full(6, -1.0), np.full(6, -1.0)],
@@ -521,6 +523,10 @@ class WrittenInPlaceTest(unittest.TestCase):
                 ("Fortran order", lambda a: np.asfortranarray(a.copy()), lambda a: a),
                 ("float64 and int32 in a larger buffer", lambda a: np.concatenate([a.ravel(), a.ravel()])[:a.size],
                  lambda a: a),
+                # Buffers whose exporter points the view's shape and strides
+                # into the view record itself: lent, and read while lent.
+                ("array.array", module_array, lambda a: a),
+                ("memoryview of array.array", lambda a: memoryview(module_array(a)), lambda a: a),
             ]
             for kind, make, expect in kinds:
                 with self.subTest(routine=name, arrays=kind):
@@ -620,6 +626,11 @@ class WrittenInPlaceTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual([line for line in r.stdout.splitlines() if line.startswith("RESULT ")],
                          ["RESULT raised 'projection'", "RESULT [10.0, 20.0, 30.0] [5.0, 6.0, 7.0]", "RESULT True"])
+
+
+def module_array(a):
+    """The values of a numpy array in an array.array of float64 or int32."""
+    return array.array("d" if a.dtype == np.float64 else "i", a.ravel().tolist())
 
 
 class XLike:
