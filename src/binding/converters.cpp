@@ -355,7 +355,7 @@ bool has_array_protocol(PyObject* obj) {
 PyObject* call_method_of(PyObject* module, const char* name, PyObject* arg) {
   PyObject* fn = PyObject_GetAttrString(module, name);
   if (!fn) return nullptr;
-  PyObject* r = PyObject_CallOneArg(fn, arg);
+  PyObject* r = PyObject_CallFunctionObjArgs(fn, arg, nullptr);
   Py_DECREF(fn);
   return r;
 }
