@@ -74,6 +74,9 @@ APT_PACKAGES += python3-mypy
 # EPS pages are included with clip and trim by latex (texlive-latex-base)
 # and dvips (texlive-binaries), then rendered by Ghostscript.
 APT_PACKAGES += texlive-binaries
+# Array arguments given as pandas Series are checked against numpy's
+# reading of them.
+APT_PACKAGES += python3-pandas
 
 # The installed packages: pkg-config reads talvek.pc, nm and readelf
 # (binutils) list exports and sonames, and pip builds the module with

@@ -28,32 +28,40 @@ void qqaxnm(PlotContext* ctx, const char* name, int length, int flip, int nx, in
   qqtxex(ctx, name, &hh, &depth, &len);
   if (t.nheigh != old_height) qqshgt(ctx, old_height);
 
-  int offset = 0;
-  if (x.axis[ai].lent.nnamju == 0) offset = (length - len) / 2;
-  if (x.axis[ai].lent.nnamju == 2) offset = length - len;
+  // A name's length grows with the character spacing without bound (a
+  // spacing of 1e19 heights saturates it at the int range), so the place
+  // is worked out in 64 bits and then held to the geometry limit.
+  const long long L = length, D = d, E = extent, H = hh, P = depth, X = nx, Y = ny;
+  long long offset = 0;
+  if (x.axis[ai].lent.nnamju == 0) offset = (L - len) / 2;
+  if (x.axis[ai].lent.nnamju == 2) offset = L - len;
 
-  int px = 0, py = 0, angle = 0;
+  long long px = 0, py = 0;
+  int angle = 0;
   if (axis != 1) {
     if (!flip) {
       if (x.nrvynm == 0) {
         angle = 270;
-        px = nx + d + extent + hh;
-        py = ny - length + 1 + offset;
+        px = X + D + E + H;
+        py = Y - L + 1 + offset;
       } else {
         angle = 90;
-        px = nx + d + extent + depth;
-        py = ny - offset;
+        px = X + D + E + P;
+        py = Y - offset;
       }
     } else {
       angle = 90;
-      px = nx + d - extent - hh;
-      py = ny - offset;
+      px = X + D - E - H;
+      py = Y - offset;
     }
   } else {
-    px = nx + offset;
-    py = flip ? ny + d - extent - depth - x.nhname : ny + d + extent + hh - x.nhname;
+    px = X + offset;
+    py = flip ? Y + D - E - P - x.nhname : Y + D + E + H - x.nhname;
   }
-  qqtxta(ctx, name, px, py, angle, x.nhname);
+  auto held = [](long long v) {
+    return static_cast<int>(v > kGeomLimit ? kGeomLimit : (v < -kGeomLimit ? -kGeomLimit : v));
+  };
+  qqtxta(ctx, name, held(px), held(py), angle, x.nhname);
 }
 
 int qqlbsp(PlotContext* ctx, int side) {

@@ -211,25 +211,9 @@ extern "C" void gapsiz(double size, const char* axes) {
 }
 
 extern "C" int flen(double x, int ndig) {
-  const int s = x < 0 ? 1 : 0;
-  const double a = std::fabs(x);
-  double v = 0.0;
-  if (ndig < 1) {
-    v = std::floor(a + 0.5);
-  } else {
-    const double p = std::pow(10.0, ndig);
-    v = std::floor((p * a + 0.5) / p);
-  }
-  // The count is made in 64 bits and saturates at the int range (a count
-  // of decimals near INT_MAX has no length that an int holds).
-  long long count = static_cast<long long>(ndig) + s + 1;
-  double t = 10.0;
-  for (int k = 1; k <= 100; ++k, t *= 10.0)
-    if (t - 0.5 > v) {
-      count += k;
-      break;
-    }
-  return static_cast<int>(std::min<long long>(count, INT32_MAX));
+  // The length of the text that fcha gives for the same arguments.
+  char text[80];
+  return qqfchn(x, ndig, text, sizeof text);
 }
 
 extern "C" void axis3d(double x, double y, double z) {

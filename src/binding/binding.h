@@ -296,6 +296,14 @@ struct ArgWhere {
   const char* arg = nullptr;
 };
 
+// The object to read an array argument from, as a new reference: a
+// masked array (numpy.ma) becomes an array of float64 with NaN at its
+// masked places (missing data; an int array with masked places raises
+// ValueError), an object that numpy reads through an array protocol
+// (`__array__`, `__array_interface__`, `__array_struct__`: pandas, xarray)
+// becomes numpy.asarray of it, anything else is itself. Null with an
+// exception when the conversion fails.
+PyObject* array_source(PyObject* obj, bool doubles, const ArgWhere* where);
 Py_ssize_t seq_length(PyObject* obj);
 double* seq_to_doubles(PyObject* obj, int n, const ArgWhere* where = nullptr);
 int* seq_to_ints(PyObject* obj, int n, const ArgWhere* where = nullptr);
@@ -362,6 +370,11 @@ PyObject* py_fire_callback(PyObject* self, PyObject* args);
 // Before a dialog ends the process (its Quit paths): flushes the script's
 // sys.stdout and sys.stderr, with the interpreter lock taken.
 void flush_script_output();
+// The library's console writer while it runs inside the interpreter: the
+// text goes to the script's sys.stdout (and is flushed), with the
+// interpreter lock taken for it. False when there is no sys.stdout to
+// take it (the library then writes to the process's standard output).
+bool write_script_output(const char* text);
 
 // ---- Quick-plot variables (setvar) --------------------------------------------
 

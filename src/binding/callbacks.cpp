@@ -358,6 +358,38 @@ void flush_script_output() {
   PyErr_Restore(type, value, trace);
   PyGILState_Release(lock);
 }
+bool write_script_output(const char* text) {
+#if PY_VERSION_HEX >= 0x030D0000
+  if (!Py_IsInitialized() || Py_IsFinalizing()) return false;
+#else
+  if (!Py_IsInitialized() || _Py_IsFinalizing()) return false;
+#endif
+  const PyGILState_STATE lock = PyGILState_Ensure();
+  PyObject *type, *value, *trace;
+  PyErr_Fetch(&type, &value, &trace);
+  bool taken = false;
+  PyObject* stream = PySys_GetObject("stdout");  // borrowed
+  if (stream && stream != Py_None) {
+    Py_INCREF(stream);  // the write may replace sys.stdout
+    // Messages hold file names and texts of the script's own code page;
+    // bytes that are no UTF-8 are shown, not refused.
+    PyObject* line = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "replace");
+    PyObject* r = line ? PyObject_CallMethod(stream, "write", "O", line) : nullptr;
+    if (r) {
+      taken = true;
+      // Each message is seen at once, as on the console.
+      PyObject* f = PyObject_CallMethod(stream, "flush", nullptr);
+      Py_XDECREF(f);
+    }
+    Py_XDECREF(r);
+    Py_XDECREF(line);
+    Py_DECREF(stream);
+  }
+  PyErr_Clear();
+  PyErr_Restore(type, value, trace);
+  PyGILState_Release(lock);
+  return taken;
+}
 extern const CallbackDesc callback_TlvSurfaceFunc = {untyped(&cb_surfun), nullptr, &keep_surface_function};
 extern const CallbackDesc callback_TlvParamFunc = {untyped(&cb_surfcp), nullptr, &keep_param_function};
 

@@ -304,6 +304,62 @@ int put_scalar_buffer(PyObject* item, Elem kind, void* array, long long pos) {
   return put_buffer_element(static_cast<const char*>(b.view.buf), t, kind, array, pos) < 0 ? -1 : 1;
 }
 
+// ---- Array-likes and masked values (numpy.ma, pandas, xarray) -------------------
+
+// numpy.ma.MaskedArray and the masked constant numpy.ma.masked, found once
+// the script has loaded numpy.ma (no masked value exists before it is);
+// the module keeps them alive for the life of the interpreter.
+struct MaskedTypes {
+  PyObject* array_type = nullptr;
+  PyObject* constant = nullptr;
+};
+
+const MaskedTypes& masked_types() {
+  static MaskedTypes types;
+  if (types.array_type) return types;
+  PyObject* modules = PyImport_GetModuleDict();  // borrowed
+  PyObject* ma = modules ? PyDict_GetItemString(modules, "numpy.ma") : nullptr;  // borrowed
+  if (!ma) return types;
+  PyObject* type = PyObject_GetAttrString(ma, "MaskedArray");
+  PyObject* constant = PyObject_GetAttrString(ma, "masked");
+  if (type && constant && PyType_Check(type)) {
+    types.array_type = type;  // the references are kept
+    types.constant = constant;
+    return types;
+  }
+  PyErr_Clear();
+  Py_XDECREF(type);
+  Py_XDECREF(constant);
+  return types;
+}
+
+// The masked constant (an item of a masked array read by the sequence
+// protocol, or numpy.ma.masked put in a list).
+bool is_masked_constant(PyObject* item) {
+  const MaskedTypes& t = masked_types();
+  return t.constant && item == t.constant;
+}
+
+// True for the objects that numpy turns into an array through one of its
+// array protocols rather than element by element.
+bool has_array_protocol(PyObject* obj) {
+  static const char* const kNames[] = {"__array__", "__array_interface__", "__array_struct__"};
+  for (const char* name : kNames) {
+    const int has = PyObject_HasAttrString(obj, name);
+    if (has > 0) return true;
+  }
+  return false;
+}
+
+// obj.name(args...) with a new reference, or null with an exception.
+PyObject* call_method_of(PyObject* module, const char* name, PyObject* arg) {
+  PyObject* fn = PyObject_GetAttrString(module, name);
+  if (!fn) return nullptr;
+  PyObject* r = PyObject_CallFunctionObjArgs(fn, arg, nullptr);
+  Py_DECREF(fn);
+  return r;
+}
+
 // Converts one element into position pos of the array.
 int put_element(PyObject* item, Elem kind, void* array, long long pos) {
   if (kind == Elem::kDouble) {
@@ -314,6 +370,8 @@ int put_element(PyObject* item, Elem kind, void* array, long long pos) {
       int iv;
       if (as_int32(item, &iv) < 0) return -1;
       v = iv;
+    } else if (is_masked_constant(item)) {
+      v = std::nan("");  // a masked value is missing data
     } else {
       const int rc = put_scalar_buffer(item, kind, array, pos);
       if (rc != 0) return rc < 0 ? -1 : 0;
@@ -325,6 +383,10 @@ int put_element(PyObject* item, Elem kind, void* array, long long pos) {
   }
   int iv;
   if (!is_integer(item)) {
+    if (is_masked_constant(item)) {
+      PyErr_SetString(PyExc_ValueError, "masked element in an integer sequence (an int array has no missing value)");
+      return -1;
+    }
     const int rc = put_scalar_buffer(item, kind, array, pos);
     if (rc != 0) return rc < 0 ? -1 : 0;
     PyErr_SetString(PyExc_ValueError, "no integer element in sequence");
@@ -450,7 +512,78 @@ int from_buffer(PyObject* obj, Elem kind, int ndim, const int* dims, bool all, c
   return 1;
 }
 
-void* seq_to_array(PyObject* obj, int n, Elem kind, const ArgWhere* where) {
+// A new reference that releases itself.
+struct Owned {
+  PyObject* p = nullptr;
+  explicit Owned(PyObject* o) : p(o) {}
+  ~Owned() { Py_XDECREF(p); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+};
+
+}  // namespace
+
+PyObject* array_source(PyObject* obj, bool doubles, const ArgWhere* where) {
+  if (PyFloat_Check(obj) || PyLong_Check(obj) || PyList_Check(obj) || PyTuple_Check(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj)) {
+    Py_INCREF(obj);
+    return obj;
+  }
+  if (PyObject_CheckBuffer(obj)) {
+    // A masked array exposes its data with the masked places as they
+    // happen to be stored: its values are read with NaN there instead.
+    const MaskedTypes& t = masked_types();
+    if (!t.array_type || !PyObject_TypeCheck(obj, reinterpret_cast<PyTypeObject*>(t.array_type))) {
+      Py_INCREF(obj);
+      return obj;
+    }
+    PyObject* modules = PyImport_GetModuleDict();
+    PyObject* ma = modules ? PyDict_GetItemString(modules, "numpy.ma") : nullptr;  // borrowed
+    if (!ma) {
+      Py_INCREF(obj);
+      return obj;
+    }
+    Owned any(call_method_of(ma, "is_masked", obj));
+    if (!any.p) return nullptr;
+    const int masked = PyObject_IsTrue(any.p);
+    if (masked < 0) return nullptr;
+    if (!masked) return call_method_of(ma, "getdata", obj);
+    if (!doubles) {
+      const std::string text = where_text(where) + " has masked elements; an int array has no missing value";
+      PyErr_SetString(PyExc_ValueError, text.c_str());
+      return nullptr;
+    }
+    // obj.astype(float64).filled(nan): the mask stays with astype.
+    Owned as_float(PyObject_CallMethod(obj, "astype", "s", "f8"));
+    if (!as_float.p) return nullptr;
+    return PyObject_CallMethod(as_float.p, "filled", "d", std::nan(""));
+  }
+  // Objects that numpy reads through an array protocol (pandas Series and
+  // frames, xarray arrays, other array-likes) are read as numpy.asarray
+  // reads them: by position, whatever their index. Without numpy they are
+  // read as sequences.
+  if (!has_array_protocol(obj)) {
+    PyErr_Clear();
+    Py_INCREF(obj);
+    return obj;
+  }
+  Owned numpy(PyImport_ImportModule("numpy"));
+  if (!numpy.p) {
+    PyErr_Clear();
+    Py_INCREF(obj);
+    return obj;
+  }
+  Owned array(call_method_of(numpy.p, "asarray", obj));
+  if (!array.p) return nullptr;
+  // A protocol may give a masked array: its masked values become NaN too.
+  return array_source(array.p, doubles, where);
+}
+
+namespace {
+
+void* seq_to_array(PyObject* obj_given, int n, Elem kind, const ArgWhere* where) {
+  Owned source(array_source(obj_given, kind == Elem::kDouble, where));
+  if (!source.p) return nullptr;
+  PyObject* obj = source.p;
   const Py_ssize_t len = seq_length(obj);
   if (len < 0) return nullptr;
   if (len < n) return out_of_range(where, len, &n, 1);
@@ -536,7 +669,11 @@ template <typename Inner>
 int walk_outer(PyObject* obj, Py_ssize_t count, Py_ssize_t size, Elem kind, void* array,
                long long* pos, long long total, Inner inner) {
   for (Py_ssize_t i = 0; i < count; ++i) {
-    PyObject* item = item_or(obj, i, PyExc_ValueError);
+    PyObject* got = item_or(obj, i, PyExc_ValueError);
+    if (!got) return -1;
+    // A row (plane) that is an array-like is read by position too.
+    PyObject* item = array_source(got, kind == Elem::kDouble, nullptr);
+    Py_DECREF(got);
     if (!item) return -1;
     int rc;
     if (is_nested(item)) {
@@ -556,7 +693,10 @@ int walk_outer(PyObject* obj, Py_ssize_t count, Py_ssize_t size, Elem kind, void
   return 0;
 }
 
-void* matrix_to_array(PyObject* obj, int n, int m, Elem kind, const ArgWhere* where) {
+void* matrix_to_array(PyObject* obj_given, int n, int m, Elem kind, const ArgWhere* where) {
+  Owned source(array_source(obj_given, kind == Elem::kDouble, where));
+  if (!source.p) return nullptr;
+  PyObject* obj = source.p;
   if (!PySequence_Check(obj)) return fail(PyExc_ValueError, "parameter is not a sequence");
   const Py_ssize_t rows = sized(obj);
   if (rows < 0) return nullptr;
@@ -688,7 +828,10 @@ int* matrix_to_ints(PyObject* obj, int n, int m, const ArgWhere* where) {
   return static_cast<int*>(matrix_to_array(obj, n, m, Elem::kInt, where));
 }
 
-double* cube_to_doubles(PyObject* obj, int n, int m, int k, const ArgWhere* where) {
+double* cube_to_doubles(PyObject* obj_given, int n, int m, int k, const ArgWhere* where) {
+  Owned source(array_source(obj_given, true, where));
+  if (!source.p) return nullptr;
+  PyObject* obj = source.p;
   if (!PySequence_Check(obj)) return fail(PyExc_ValueError, "parameter is not a sequence");
   const Py_ssize_t planes = sized(obj);
   if (planes < 0) return nullptr;

@@ -4,6 +4,7 @@
 // created once per process and cannot be re-initialised.
 #include "binding/binding.h"
 #include "core/context.h"
+#include "core/core.h"
 #include "talvek.h"
 #include "widgets/widget_system.h"
 
@@ -42,6 +43,7 @@ PyObject* py_methods(PyObject*, PyObject* args) {
 PyMODINIT_FUNC PyInit_talvek(void) {
   using namespace talvek::binding;
   talvek::qqxwxh(flush_script_output);
+  talvek::qqconh(write_script_output);
   LibraryHooks hooks;
   hooks.thread_mode = talvek::qqthmd;
   hooks.thread_end = talvek::qqthrx;

@@ -338,9 +338,13 @@ bool lend_buffer(Frame& f, int k) {
   if (!PyObject_CheckBuffer(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj) || !PySequence_Check(obj))
     return false;
   if (writes && !seq_writable(obj)) return false;
-  Py_buffer view;
+  // The view is taken where it is kept: an exporter may point the view's
+  // shape or strides into the view itself (array.array does), so a copy
+  // of the record would point into a record that is gone.
+  Py_buffer& view = f.view[k];
   if (PyObject_GetBuffer(obj, &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT | (writes ? PyBUF_WRITABLE : 0)) < 0) {
     PyErr_Clear();
+    view = Py_buffer{};
     return false;
   }
   const bool doubles = p.code == 'E' || p.code == 'D';
@@ -357,9 +361,9 @@ bool lend_buffer(Frame& f, int k) {
   }
   if (!fits) {
     PyBuffer_Release(&view);
+    view = Py_buffer{};
     return false;
   }
-  f.view[k] = view;
   f.has_view[k] = true;
   f.slot[k].w = view.buf;
   return true;
@@ -501,7 +505,23 @@ int convert_arrays(Frame& f) {
   for (int k = 0; k < f.m.nparams; ++k) {
     const ParamDesc& p = f.m.params[k];
     bool ok = true;
-    if (is_array(p) && lend_buffer(f, k)) {
+    if (p.role == kArrayIn && f.obj[k]) {
+      // Masked arrays and array-likes are read as numpy reads them (their
+      // values by position, masked places as NaN); the object read is kept
+      // for the call.
+      const ArgWhere where{f.m.name, p.name};
+      PyObject* source = array_source(f.obj[k], !(p.code == 'I' || p.code == 'J'), &where);
+      if (!source) {
+        ok = false;
+      } else {
+        Py_XDECREF(f.keep[k]);
+        f.keep[k] = source;
+        f.obj[k] = source;
+      }
+    }
+    if (!ok) {
+      // its exception is put aside below
+    } else if (is_array(p) && lend_buffer(f, k)) {
       // lent without a copy
     } else if (is_array(p)) {
       void* array = convert_array(f, p, f.obj[k]);

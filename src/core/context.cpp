@@ -145,14 +145,24 @@ PlotContext* qqnosl() {
   return s.ctx;
 }
 
+// How often the calling thread holds the library-wide lock.
+thread_local int lock_depth = 0;
+
 void qqlock(int flag) {
   Registry& r = registry();
   if (!r.nthrmd.load()) return;
-  if (flag == 0)
+  if (flag == 0) {
     r.lock.lock();
-  else
-    r.lock.unlock();
+    ++lock_depth;
+    return;
+  }
+  if (lock_depth > 0) --lock_depth;
+  r.lock.unlock();
+  // Console text kept under the lock goes out now.
+  if (lock_depth == 0) qqconf();
 }
+
+bool qqlkhd() { return lock_depth > 0; }
 
 PlotContext* qqgctx() {
   Registry& r = registry();

@@ -73,6 +73,8 @@ PlotContext* qqgctx();
 // flag 0 enters, any other value leaves the library-wide lock; nothing
 // happens while thread mode is not in force.
 void qqlock(int flag);
+// True while the calling thread holds the library-wide lock.
+bool qqlkhd();
 // Stores the first-use constants into a new context.
 void qqctxi(PlotContext* ctx);
 // Frees the sub-records that delglb and thrfin free with a context. Each

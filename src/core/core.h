@@ -35,12 +35,28 @@ void qqwarn(PlotContext* ctx, int number);
 void qqwmsg(PlotContext* ctx, int number, const char* text);
 void qqwint(PlotContext* ctx, int number, int value);
 void qqwstr(PlotContext* ctx, int number, const char* value);
+// Warning `number` for a file that could not be opened, with the file's
+// name and the system's reason for errno value err as its text value
+// ("out/x.pdf: No such file or directory"; the name alone when err is 0).
+void qqwfil(PlotContext* ctx, int number, const char* name, int err);
 // Text of the next warning numbered above 100.
 void qqcmsg(PlotContext* ctx, const char* text);
 // Opens the error file when messages are redirected and it is not open.
 void qqerrf(PlotContext* ctx);
-// Writes a line to the console (the process's standard output).
+// Writes a line to the console: the process's standard output, or the
+// writer that the embedding program installed with qqconh. While the
+// calling thread holds the library lock (qqlock) the text is kept and
+// handed to that writer when the lock is given back, so that the writer
+// may wait for locks of its own (an interpreter lock) without holding ours.
 void qqcons(const char* text);
+// Installs the console writer (none: the process's standard output). The
+// writer takes a complete text, one or more lines, and returns false when
+// it could not take it; the text then goes to standard output.
+using ConsoleWriter = bool (*)(const char* text);
+void qqconh(ConsoleWriter writer);
+// Hands the console text kept while the library lock was held to the
+// writer; qqlock calls it when the calling thread gives the lock back.
+void qqconf();
 // Sends message text to the message stream (the error file, or a stream of
 // `unit`), or to the console when none is set. Text that the stream does
 // not take (a full disk) goes to standard error: messages are never lost
@@ -75,6 +91,11 @@ int qqwrdi(const char* line, int n);
 // ---- Numbers to text ------------------------------------------------------
 
 int qqfcha(double value, int decimals, char* buf, int size, int width);
+// The text of fcha and flen: qqfcha's fixed-point text when it has at most
+// size - 1 characters, else the exponent form "1.50E120" (as the labels of
+// the FEXP format write it) with as many of the decimals as fit. Returns
+// the length.
+int qqfchn(double value, int decimals, char* buf, int size);
 // Fixed-point text of the integer v read with d decimals, with a minus sign
 // when asked: "12.34" for 1234 and 2, "0.05" for 5 and 2, "7." for 7 and 0.
 // out has room for 24 + d bytes; returns the length (not terminated).

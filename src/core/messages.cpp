@@ -1,7 +1,10 @@
 // The entry protocol of public routines (level checks), numbered warnings
 // and where message lines go (console, a stream of `unit`, the error file).
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/core.h"
 #include "core/files.h"
@@ -100,9 +103,37 @@ bool count_warning(PlotContext* ctx) {
 
 }  // namespace
 
-void qqcons(const char* text) {
+namespace {
+
+std::atomic<ConsoleWriter> console_writer{nullptr};
+// Console text of this thread waiting for the library lock to be given back.
+thread_local std::string console_pending;
+
+void console_write(const char* text) {
+  const ConsoleWriter writer = console_writer.load();
+  if (writer && writer(text)) return;
   std::fputs(text, stdout);
   std::fflush(stdout);
+}
+
+}  // namespace
+
+void qqconh(ConsoleWriter writer) { console_writer.store(writer); }
+
+void qqcons(const char* text) {
+  if (console_writer.load() && qqlkhd()) {
+    console_pending += text;
+    return;
+  }
+  qqconf();  // what was kept comes first
+  console_write(text);
+}
+
+void qqconf() {
+  if (console_pending.empty()) return;
+  const std::string text = std::move(console_pending);
+  console_pending.clear();
+  console_write(text.c_str());
 }
 
 void qqmout(PlotContext* ctx, const char* text) {
@@ -178,6 +209,19 @@ int qqchdt(PlotContext* ctx, int day, int month, int year) {
   if (!wrong) return 0;
   qqwint(ctx, 2, bad);
   return 1;
+}
+
+void qqwfil(PlotContext* ctx, int number, const char* name, int err) {
+  char value[kLineMax + 1] = "";
+  qqscpy(value, name ? name : "", kLineMax);
+  if (err != 0) {
+    char reason[128];
+    // The GNU form: returns the text, in reason or a static one.
+    const char* why = strerror_r(err, reason, sizeof reason);
+    qqscat(value, ": ", kLineMax);
+    qqscat(value, why ? why : "unknown error", kLineMax);
+  }
+  qqwstr(ctx, number, value);
 }
 
 void qqcmsg(PlotContext* ctx, const char* text) { qqscpy(ctx->core.cmsgtx, text ? text : "", 80); }

@@ -1,6 +1,8 @@
 // Keyword options, bounded text routines and numbers turned into text.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -359,9 +361,43 @@ extern "C" int trmlen(const char* text) {
   return len;
 }
 
+int talvek::qqfchn(double x, int d, char* buf, int size) {
+  if (size < 1) return 0;
+  // Every fixed-point text fits here: 100 digits, 309 decimals, the sign
+  // and the point.
+  char fixed[512];
+  const int len = qqfcha(x, d, fixed, sizeof fixed, 0);
+  if (len <= size - 1 || !std::isfinite(x)) return qqscpy(buf, fixed, size - 1);
+  // The exponent that the mantissa takes with no decimals tells the room
+  // left for decimals; the mantissa's own rounding may still carry it one
+  // up ("9.99E9" to "1.00E10"), so the text is made again when it grew.
+  const bool neg = std::signbit(x) && x != 0.0;
+  int decimals = d < 0 ? 0 : (d > 300 ? 300 : d);
+  for (;;) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*e", decimals, x);
+    char* e = std::strchr(text, 'e');
+    if (!e) return qqscpy(buf, text, size - 1);
+    const int exponent = std::atoi(e + 1);
+    *e = '\0';
+    char out[600];
+    int pos = 0;
+    const char* m = text[0] == '-' ? text + 1 : text;
+    if (neg) out[pos++] = '-';
+    for (const char* p = m; *p; ++p) out[pos++] = *p;
+    // qqfcha's forms: a point after the integer with 0 decimals, none
+    // with a negative count.
+    if (d == 0) out[pos++] = '.';
+    pos += std::snprintf(out + pos, sizeof out - static_cast<size_t>(pos), "E%d", exponent);
+    if (pos <= size - 1 || decimals == 0) return qqscpy(buf, out, size - 1);
+    decimals -= pos - (size - 1);
+    if (decimals < 0) decimals = 0;
+  }
+}
+
 extern "C" int fcha(double x, int ndig, char* buffer) {
   char text[80];
-  const int len = qqfcha(x, ndig, text, sizeof text, 0);
+  const int len = qqfchn(x, ndig, text, sizeof text);
   if (buffer) std::memcpy(buffer, text, static_cast<size_t>(len) + 1);
   return len;
 }

@@ -4,6 +4,7 @@
 // operations of the format, and the bookmarks with their outline objects.
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -690,7 +691,7 @@ int pdf_open(PlotContext* ctx) {
     status = qqpdfo(ctx, c.cplfil, width, height, options, upright ? 0 : 1);
   }
   if (status == -1) {
-    qqwarn(ctx, 36);
+    qqwfil(ctx, 36, c.cplfil, errno);
     return 36;
   }
   if (status != 0) {

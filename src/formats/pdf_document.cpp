@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -645,7 +646,9 @@ int qqpdfo(PlotContext* ctx, const char* name, int width, int height, int option
     qqscpy(w->cfilnm, name ? name : "", 256);
     w->pfile = qqfopw(name, "wb", &w->pfilbf);
     if (!w->pfile) {
+      const int reason = errno;  // for the caller's message
       qqpdfn(w, -2, 0);
+      errno = reason;
       return -1;
     }
   }

@@ -2,6 +2,7 @@
 // write the picture of a raster output (or a screen window) through the
 // picture-file dispatch qqwimg; the TIFF settings of the writer and of the
 // TIFF display.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -32,17 +33,19 @@ FILE* open_picture_file(PlotContext* ctx, const char* file, const char* mode, ch
   qqscpy(name, file, static_cast<int>(kNameMax));
   FILE* fp = nullptr;
   int refused = 0;
+  int opened = 0;  // errno of a failed open
   {
     // Two threads cannot claim the same name between check and open.
     LibraryLock guard;
     refused = qqfvrs(ctx, name);
     if (!refused) fp = std::fopen(name, mode);
+    if (!refused && !fp) opened = errno;
   }
   if (refused) {
     qqwarn(ctx, refused);
     return nullptr;
   }
-  if (!fp) qqwarn(ctx, 36);
+  if (!fp) qqwfil(ctx, 36, name, opened);
   return fp;
 }
 

@@ -1,6 +1,7 @@
 // Plot files: naming and opening the plot file at tlvini, the file
 // settings, and the kind and size of a file. The box, window and colours of
 // an included file (filbox, filwin, filclr) are raster/image_load.cpp's.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,7 @@ void qqopfl(PlotContext* ctx) {
     }
   }
   const bool binary = ops && ops->binary;
+  int opened = 0;  // errno of a failed open
   {
     LibraryLock guard;
     const int refused = qqfvrs(ctx, c.cplfil);
@@ -50,9 +52,10 @@ void qqopfl(PlotContext* ctx) {
       return;
     }
     c.pplfil = qqfopw(c.cplfil, binary ? "wb" : "w", &c.pplbuf);
+    if (!c.pplfil) opened = errno;
   }
   if (!c.pplfil) {
-    qqwarn(ctx, 36);
+    qqwfil(ctx, 36, c.cplfil, opened);
     c.nlevel = 0;
   }
 }

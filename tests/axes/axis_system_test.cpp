@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -335,15 +336,56 @@ TEST_F(AxisSystemTest, GeometrySettersAndTheirRanges) {
 }
 
 TEST_F(AxisSystemTest, NumberLength) {
+  // flen is the length of the text that fcha writes: fixed-point while it
+  // has at most 79 characters, else the exponent form (1e150 with one
+  // decimal is "1.0E150"); counts of decimals at the int limits give at
+  // most 79 characters.
   const struct {
     double x;
     int ndig, n;
   } cases[] = {{12.345, 2, 5}, {-12.345, 2, 6}, {9.996, 2, 5}, {0.4, -1, 1}, {999.5, -1, 4},
-               {-7, 0, 3},     {0, 3, 5},       {1e150, 1, 2},  {kNaN, 1, 2},
-               // Counts at the int limits saturate instead of wrapping.
-               {1.0, INT_MAX, INT_MAX}, {-2.5, INT_MAX - 1, INT_MAX}, {2.5, 2147483600, 2147483601},
-               {-1.0, INT_MIN, INT_MIN + 3}, {1e308, INT_MAX, INT_MAX}};
-  for (const auto& c : cases) EXPECT_EQ(flen(c.x, c.ndig), c.n) << c.x << " " << c.ndig;
+               {-7, 0, 3},     {0, 3, 5},       {-0.001, 2, 4}, {1e150, 1, 7},  {kNaN, 1, 3},
+               {1e120, 0, 6},  {-1e120, -1, 6}, {1e77, 0, 78},  {1e78, 0, 5},
+               {1.0, INT_MAX, 79}, {-2.5, INT_MAX - 1, 79}, {2.5, 2147483600, 79},
+               {-1.0, INT_MIN, 2}, {1e308, INT_MAX, 79}};
+  for (const auto& c : cases) {
+    char text[80];
+    const int len = fcha(c.x, c.ndig, text);
+    EXPECT_EQ(flen(c.x, c.ndig), c.n) << c.x << " " << c.ndig;
+    EXPECT_EQ(len, c.n) << text;
+    EXPECT_EQ(static_cast<int>(std::strlen(text)), len) << text;
+  }
+}
+
+TEST_F(AxisSystemTest, AxisNamesWithSpacingsBeyondThePage) {
+  // Character spacings at the int limits make names far longer than any
+  // page: their places are held to the geometry limit (the sanitizer build
+  // finds any overflow on the way), on every side and for every
+  // justification of the name.
+  const struct {
+    void (*set)(double);
+    double value;
+  } spacings[] = {{chaspc, 2147483647.0}, {chaspc, -2147483648.0}, {chaspc, 1e19},
+                  {fixspc, 2147483647.0}, {fixspc, 1e19}};
+  for (const auto& sp : spacings) {
+    for (const char* just : {"CENT", "LEFT", "RIGH"}) {
+      for (int reversed = 0; reversed < 2; ++reversed) {
+        chaspc(0.0);
+        sp.set(sp.value);
+        name("Name of X", "X");
+        name("Name of Y", "Y");
+        namjus(just, "XY");
+        if (reversed) rvynam();
+        setgrf("NAME", "NAME", "NAME", "NAME");
+        graf(0, 10, 0, 2, 0, 10, 0, 2);
+        ASSERT_EQ(ctx->core.nlevel, 2) << sp.value << " " << just;
+        endgrf();
+      }
+    }
+  }
+  const int warnings = static_cast<int>(ctx->core.nwarn);
+  chaspc(0.0);
+  EXPECT_EQ(static_cast<int>(ctx->core.nwarn), warnings);
 }
 
 TEST_F(AxisSystemTest, AxisPartsInTheirColours) {

@@ -19,6 +19,7 @@ parent (test_bad_arguments.py) can tell which call a crash, a sanitizer
 report or a hang belongs to. Plot files go to the working directory, which
 the parent makes a temporary folder."""
 
+import array
 import glob
 import importlib.util
 import math
@@ -290,12 +291,73 @@ ARRAY_VALUES = [
 ]
 
 
+def element_count(sizes):
+    n = 1
+    for s in sizes:
+        n *= s
+    return n
+
+
+def module_array(code, sizes, step=1):
+    """An array.array of the type code with the elements 1, 2, ... (one in
+    `step` of them read through a strided view)."""
+    n = element_count(sizes) * step
+    if code == "u":
+        return array.array(code, "a" * n)
+    if code in "fd":
+        return array.array(code, [float(i + 1) for i in range(n)])
+    return array.array(code, [i % 100 + 1 for i in range(n)])
+
+
+def read_only_view(a):
+    return memoryview(a).toreadonly()
+
+
+# Objects of the standard library that expose a buffer, given for read and
+# for written arrays alike: array.array of every type code, memoryviews
+# (strided, read-only, of another element type), byte buffers. The routine
+# reads and writes them in place when they fit (lend_buffer), through the
+# converters when not.
+ARRAY_VALUES += [("array.array " + code, lambda q, s, code=code: module_array(code, s))
+                 for code in "bBhHiIlLqQfdu"]
+ARRAY_VALUES += [
+    ("memoryview d", lambda q, s: memoryview(module_array("d", s))),
+    ("memoryview i", lambda q, s: memoryview(module_array("i", s))),
+    ("memoryview strided", lambda q, s: memoryview(module_array("i" if q.ints else "d", s, 2))[::2]),
+    ("memoryview read-only", lambda q, s: read_only_view(module_array("i" if q.ints else "d", s))),
+    ("memoryview short", lambda q, s: memoryview(module_array("i" if q.ints else "d", [1]))),
+    ("bytearray", lambda q, s: bytearray(element_count(s))),
+    ("bytes", lambda q, s: bytes(element_count(s))),
+]
+
+
 def numpy_array(q, sizes, fill, dtype=None):
     n = 1
     for s in sizes:
         n *= s
     a = numpy.array([fill(i) for i in range(n)], dtype=dtype or (numpy.int32 if q.ints else numpy.float64))
     return a.reshape(sizes)
+
+
+def masked(a):
+    """A masked array with every other element masked."""
+    return numpy.ma.masked_array(a, mask=numpy.arange(a.size).reshape(a.shape) % 2 == 1)
+
+
+class ArrayLike:
+    """An object that numpy reads through its __array__ only."""
+
+    def __init__(self, a):
+        self.a = a
+
+    def __array__(self, dtype=None, copy=None):
+        return self.a if dtype is None else self.a.astype(dtype)
+
+    def __len__(self):
+        return len(self.a)
+
+    def __getitem__(self, i):
+        raise KeyError(i)
 
 
 def read_only(a):
@@ -320,6 +382,8 @@ if numpy is not None:
         ("numpy 2-D", lambda q, s: numpy_array(q, s + [2], lambda i: i + 1)),
         ("numpy bytes", lambda q, s: numpy_array(q, s, lambda i: 1, numpy.uint8)),
         ("numpy read-only", lambda q, s: read_only(numpy_array(q, s, lambda i: i + 1))),
+        ("numpy masked", lambda q, s: masked(numpy_array(q, s, lambda i: i + 1))),
+        ("array-like", lambda q, s: ArrayLike(numpy_array(q, s, lambda i: i + 1))),
     ]
 
 

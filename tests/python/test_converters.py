@@ -498,6 +498,8 @@ class WrittenInPlaceTest(unittest.TestCase):
              lambda x, y: talvek.sortr2(x, y, 5, "D")),
             ("trfco2", [np.array([1.0, 0.0, -2.0, 3.0]), np.array([1.0, 2.0, 0.5, -4.0])],
              lambda x, y: talvek.trfco2(x, y, 4, "RECT", "POLA")),
+            ("trfco3", [np.array([1.0, 0.0, -2.0]), np.array([1.0, 2.0, 0.5]), np.array([0.5, -1.0, 2.0])],
+             lambda x, y, z: talvek.trfco3(x, y, z, 3, "RECT", "SPHE")),
             # Written as far as the routine reports: copied, never lent
             # (histog leaves sorted values beyond the count in xh).
             ("histog", [np.full(6, -1.0), np.full(6, -1.0)],
@@ -521,6 +523,10 @@ class WrittenInPlaceTest(unittest.TestCase):
                 ("Fortran order", lambda a: np.asfortranarray(a.copy()), lambda a: a),
                 ("float64 and int32 in a larger buffer", lambda a: np.concatenate([a.ravel(), a.ravel()])[:a.size],
                  lambda a: a),
+                # Buffers whose exporter points the view's shape and strides
+                # into the view record itself: lent, and read while lent.
+                ("array.array", module_array, lambda a: a),
+                ("memoryview of array.array", lambda a: memoryview(module_array(a)), lambda a: a),
             ]
             for kind, make, expect in kinds:
                 with self.subTest(routine=name, arrays=kind):
@@ -620,6 +626,96 @@ class WrittenInPlaceTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual([line for line in r.stdout.splitlines() if line.startswith("RESULT ")],
                          ["RESULT raised 'projection'", "RESULT [10.0, 20.0, 30.0] [5.0, 6.0, 7.0]", "RESULT True"])
+
+
+def module_array(a):
+    """The values of a numpy array in an array.array of float64 or int32."""
+    return array.array("d" if a.dtype == np.float64 else "i", a.ravel().tolist())
+
+
+class XLike:
+    """An array-like in the way of xarray's DataArray: numpy reads it through
+    __array__, while its own items (by label) are not its values in order."""
+
+    def __init__(self, values):
+        self.values = values
+
+    def __array__(self, dtype=None, copy=None):
+        return np.asarray(self.values, dtype=dtype)
+
+    def __len__(self):
+        return len(self.values)
+
+    def __getitem__(self, label):
+        raise KeyError(label)
+
+
+def as_numpy_reads(obj):
+    """What numpy makes of an array argument: its values by position, with
+    NaN where a masked array has masked values."""
+    if isinstance(obj, np.ma.MaskedArray):
+        return list(obj.astype(np.float64).filled(np.nan))
+    return list(np.asarray(obj, dtype=np.float64))
+
+
+def same_values(a, b):
+    return len(a) == len(b) and all(x == y or (x != x and y != y) for x, y in zip(a, b))
+
+
+class ArrayLikeTest(unittest.TestCase):
+    """Arrays are read as numpy.asarray reads them: a pandas Series by
+    position whatever its index, an object with __array__ through it, and
+    the masked values of a masked array as NaN (missing data)."""
+
+    def setUp(self):
+        if not support.need_module(self, "numpy"):
+            return
+        self.pd = support.need_module(self, "pandas")
+
+    def cases(self):
+        pd = self.pd
+        return [
+            ("descending Series", pd.Series([10.0, 20.0, 40.0]).sort_values(ascending=False)),
+            ("filtered Series", pd.Series([float(i * i) for i in range(10)])[5:]),
+            ("masked array", np.ma.masked_array([10.0, 20.0, 40.0, 80.0], mask=[0, 1, 0, 0])),
+            ("xarray-like", XLike([3.0, -1.0, 2.5])),
+        ]
+
+    def test_values_as_numpy_reads_them(self):
+        for label, obj in self.cases():
+            with self.subTest(label):
+                want = as_numpy_reads(obj)
+                got = probe.conv("doubles", obj, len(want))
+                self.assertTrue(same_values(got, want), (got, want))
+                # The same through a routine of the module: the fit of the
+                # values against 0, 1, 2, ... is that of the plain list.
+                x = [float(i) for i in range(len(want))]
+                fit = talvek.linfit(x, obj, len(want), "NONE")
+                self.assertTrue(same_values(list(fit), list(talvek.linfit(x, want, len(want), "NONE"))),
+                                (fit, want))
+
+    def test_descending_series_gives_the_slope_numpy_gives(self):
+        y = self.pd.Series([10.0, 20.0, 40.0]).sort_values(ascending=False)
+        b, a, r = talvek.linfit([0.0, 1.0, 2.0], y, 3, "NONE")  # slope, intercept, r
+        self.assertAlmostEqual(b, np.polyfit([0.0, 1.0, 2.0], np.asarray(y), 1)[0])
+        self.assertAlmostEqual(b, -15.0)
+
+    def test_ints_matrices_and_masked_ints(self):
+        pd = self.pd
+        frame = pd.DataFrame([[1.0, 2.0, 3.0], [4.0, 5.0, 6.0]], index=[7, 3])
+        self.assertEqual(probe.conv("matrix", frame, 2, 3), [1.0, 2.0, 3.0, 4.0, 5.0, 6.0])
+        self.assertEqual(probe.conv("ints", pd.Series([5, 6, 7], index=[2, 1, 0]), 3), [5, 6, 7])
+        # Rows of a nested list are read by position too.
+        rows = [pd.Series([1.0, 2.0], index=[9, 8]), np.ma.masked_array([3.0, 4.0], mask=[1, 0])]
+        self.assertTrue(same_values(probe.conv("matrix", rows, 2, 2), [1.0, 2.0, float("nan"), 4.0]))
+        # numpy.ma.masked as a list item is missing data too.
+        self.assertTrue(same_values(probe.conv("doubles", [1.0, np.ma.masked], 2), [1.0, float("nan")]))
+        # An int array has no missing value: masked places raise, an
+        # unmasked masked array gives its data.
+        kind, text = outcome(probe.conv, "ints", np.ma.masked_array([1, 2], mask=[0, 1]), 2)
+        self.assertIs(kind, ValueError)
+        self.assertIn("masked", text)
+        self.assertEqual(probe.conv("ints", np.ma.masked_array([1, 2], mask=[0, 0]), 2), [1, 2])
 
 
 class MessagesTest(unittest.TestCase):

@@ -2,7 +2,8 @@
 methods, kept around all others.
 
 A routine that prints blocks inside the C library when the process's
-standard output is a full pipe. The child process below fills its own
+standard output is a full pipe (the script's sys.stdout is None, so the
+library writes its lines there itself instead of through sys.stdout). The child process below fills its own
 standard output pipe, calls the method in a second thread and then, from the
 main thread, reports whether that call is still blocked (the main thread
 waits until the second thread is about to call, then gives it 0.3 s to get
@@ -37,6 +38,9 @@ try:
 except BlockingIOError:
     pass
 fcntl.fcntl(fd, fcntl.F_SETFL, flags)
+# Without sys.stdout the library writes its lines to the process's standard
+# output itself, in the thread that calls it.
+sys.stdout = None
 entered = []
 call = threading.Thread(target=lambda: (entered.append(1), %s))
 call.start()

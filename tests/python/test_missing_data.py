@@ -312,6 +312,65 @@ class MissingDataPages(unittest.TestCase):
                     step = np.abs(holed[band].astype(int) - whole[band].astype(int)).max(axis=1)
                     self.assertLess(int(step.max()), 24)
 
+    # ---- masked arrays ---------------------------------------------------------
+
+    def test_masked_values_are_missing_data_as_nan_is(self):
+        # The same plots with the missing points given as NaN in lists and
+        # as masked values of a numpy.ma array (the data under the mask are
+        # ordinary numbers): the pages are the same, pixel for pixel, and
+        # differ from the page of the field without missing data.
+        np = self.np
+        missing = CASES["block"]
+        mask = [[(i, j) in missing for j in range(NY)] for i in range(NX)]
+        as_nan = repr(field(missing))
+        as_masked = "numpy.ma.masked_array(%r, mask=%r)" % (field(), mask)
+        curve_y = [0.5 + 0.05 * i for i in range(NX)]
+        curve_mask = [8 <= i < 12 for i in range(NX)]
+        plots = {
+            "filled contours": 'talvek.graf(0.0, 4.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0)\n'
+                               'talvek.conshd(%r, %d, %r, %d, Z, [-1.0, -0.5, 0.0, 0.5, 1.0], 5)\n'
+                               % (XS, NX, YS, NY),
+            "contour lines": 'talvek.graf(0.0, 4.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0)\n'
+                             'for level in (-0.6, -0.3, 0.0, 0.3, 0.6, 0.9):\n'
+                             '    talvek.contur(%r, %d, %r, %d, Z, level)\n' % (XS, NX, YS, NY),
+            "colour cells": 'talvek.autres(%d, %d)\n'
+                            'talvek.graf3(0.0, 4.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0, -1.0, 2.0, -1.0, 1.0)\n'
+                            'talvek.crvmat(Z, %d, %d, 1, 1)\n' % (NX, NY, NX, NY),
+            "curve": 'talvek.graf(0.0, 4.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0)\n'
+                     'talvek.curve(%r, C, %d)\n' % (XS, NX),
+        }
+        curve_nan = repr([NAN if m else v for v, m in zip(curve_y, curve_mask)])
+        curve_masked = "numpy.ma.masked_array(%r, mask=%r)" % (curve_y, curve_mask)
+        for name, body in plots.items():
+            with self.subTest(name):
+                head = "import numpy\nnan = float('nan')\n"
+                whole, _ = self.pdf_page(name + " whole", head + "Z = %r\nC = %r\n" % (field(), curve_y) + body)
+                holed, _ = self.pdf_page(name + " nan", head + "Z = %s\nC = %s\n" % (as_nan, curve_nan) + body)
+                masked, _ = self.pdf_page(name + " masked",
+                                          head + "Z = %s\nC = %s\n" % (as_masked, curve_masked) + body)
+                self.assertTrue((whole != holed).any(axis=2).sum() > 50)
+                self.assertEqual(int((masked != holed).any(axis=2).sum()), 0)
+        # A shaded surface (a picture of its own) and a vector field.
+        body = 'talvek.shdmod("FLAT", "SURF")\ntalvek.surshd(%r, %d, %r, %d, Z)\n' % (XS, NX, YS, NY)
+        surface = [[5.0 + v for v in row] for row in field()]
+        holed_surface = [[NAN if mask[i][j] else v for j, v in enumerate(row)] for i, row in enumerate(surface)]
+        pictures = [self.png_picture(kind, "import numpy\nZ = %s\n" % z + body)
+                    for kind, z in (("surface whole", repr(surface)), ("surface nan", repr(holed_surface)),
+                                    ("surface masked", "numpy.ma.masked_array(%r, mask=%r)" % (surface, mask)))]
+        self.assertTrue((pictures[0] != pictures[1]).any(axis=2).sum() > 50)
+        self.assertEqual(int((pictures[2] != pictures[1]).any(axis=2).sum()), 0)
+        np.testing.assert_array_equal(pictures[2], pictures[1])
+        field_body = ('talvek.graf(0.0, 4.0, 0.0, 1.0, 0.0, 2.0, 0.0, 1.0)\n'
+                      'talvek.vecfld(U, V, %r, %r, 6, 1301)\n' % ([0.5, 1.0, 1.5, 2.0, 2.5, 3.0], [1.0] * 6))
+        u = [0.3, 0.3, 0.3, 0.3, 0.3, 0.3]
+        u_mask = [False, False, True, True, False, False]
+        pages = [self.pdf_page("field " + kind, "import numpy\nnan = float('nan')\nU = %s\nV = %r\n" % (us, u)
+                               + field_body)[0]
+                 for kind, us in (("whole", repr(u)), ("nan", repr([NAN if m else v for v, m in zip(u, u_mask)])),
+                                  ("masked", "numpy.ma.masked_array(%r, mask=%r)" % (u, u_mask)))]
+        self.assertTrue((pages[0] != pages[1]).any(axis=2).sum() > 10)
+        self.assertEqual(int((pages[2] != pages[1]).any(axis=2).sum()), 0)
+
     # ---- quick plots ---------------------------------------------------------
 
     def quick_page(self, name, call):

@@ -72,7 +72,9 @@ class NumericRoutines(unittest.TestCase):
 def number_text(x, d):
     """fcha's text for x with d decimals, made with Python's exact integers:
     the value scaled and rounded half up in doubles as the library does,
-    then its exact digits, cut to 79 characters."""
+    then its exact digits; a text longer than 79 characters is written in
+    exponent form instead (exponent_text)."""
+    given = d
     a = abs(x)
     while d > 0 and math.isinf(a * 10.0 ** d):
         d -= 1
@@ -86,7 +88,51 @@ def number_text(x, d):
     text = ("-" if x < 0 else "") + digits
     if text.startswith("-") and set(text[1:]) <= {"0", "."}:
         text = text[1:]
-    return text[:79]
+    return text if len(text) <= 79 else exponent_text(x, given)
+
+
+def exponent_text(x, d):
+    """The exponent form of fcha: the correctly rounded mantissa with d
+    decimals (as many as fit in 79 characters), "E" and the exponent."""
+    decimals = min(max(d, 0), 300)
+    while True:
+        mantissa, exponent = ("%.*e" % (decimals, abs(x))).split("e")
+        text = ("-" if x < 0 else "") + mantissa + ("." if d == 0 else "") + "E%d" % int(exponent)
+        if len(text) <= 79 or decimals == 0:
+            return text
+        decimals = max(decimals - (len(text) - 79), 0)
+
+
+class NumbersThatDoNotFit(unittest.TestCase):
+    """fcha writes a number whose fixed-point text is longer than 79
+    characters in exponent form, and flen counts what fcha writes."""
+
+    def test_huge_and_tiny_values_read_back(self):
+        cases = [(1e120, 0), (-1e120, 0), (1e79, 2), (9.99999e100, 2), (-2e150, -1),
+                 (-1.7e308, 3), (2.5e80, 40), (1.5e-90, 95), (-3e-5, 90),
+                 (6.02214076e23, 60), (1.0, 2**31 - 1), (-2.5, 100), (4.9e-324, 400)]
+        for x, d in cases:
+            with self.subTest(x=x, d=d):
+                text = talvek.fcha(x, d)
+                self.assertLessEqual(len(text), 79)
+                self.assertIn("E", text)
+                back = float(text)
+                self.assertLessEqual(abs(back - x), 0.01 * abs(x), text)
+                self.assertEqual(text, exponent_text(x, d))
+                self.assertEqual(talvek.flen(x, d), len(text))
+
+    def test_lengths_of_numbers_that_fit(self):
+        # flen is the length of fcha's text, also where the text has no
+        # sign (-0.001 with 2 decimals is 0.00) or is no number (NaN).
+        cases = [(12.345, 2), (-12.345, 2), (9.996, 2), (0.4, -1), (999.5, -1), (-7.0, 0), (0.0, 3),
+                 (-0.001, 2), (float("nan"), 1), (float("-inf"), 0), (1e77, 0), (-1e76, 0), (1e30, 40)]
+        for x, d in cases:
+            with self.subTest(x=x, d=d):
+                text = talvek.fcha(x, d)
+                self.assertNotIn("E", text)
+                self.assertEqual(talvek.flen(x, d), len(text))
+                if math.isfinite(x):
+                    self.assertAlmostEqual(float(text), x, delta=0.5 * 10.0 ** -max(d, 0))
 
 
 class NumberText(unittest.TestCase):
@@ -108,7 +154,7 @@ class NumberText(unittest.TestCase):
             with self.subTest(x=x):
                 self.assertEqual(talvek.fcha(x, 2**31 - 1), talvek.fcha(x, 309))
                 self.assertEqual(talvek.fcha(x, -2**31), number_text(x, -1))
-        self.assertEqual(talvek.fcha(0.0, 2**31 - 1), "0." + "0" * 77)
+        self.assertEqual(talvek.fcha(0.0, 2**31 - 1), "0." + "0" * 75 + "E0")
 
 
 if __name__ == "__main__":

@@ -126,7 +126,9 @@ TEST_F(PlotTest, UnopenableFileGivesFileError) {
   setfil("no/such/folder/plot.met");
   capture();
   tlvini();
-  EXPECT_EQ(captured(), " <<<< Warning 36: File error in tlvini!\n");
+  // The warning names the file and the system's reason.
+  EXPECT_EQ(captured(),
+            " <<<< Warning 36: File error in tlvini!   (no/such/folder/plot.met: No such file or directory)\n");
   EXPECT_EQ(qqgctx()->core.nlevel, 0);
 }
 
