@@ -129,6 +129,18 @@ int qqmwin(const double* x, const double* y, int n, double xmin, double xmax, do
 // and adds points every 0.2 degrees along edges longer than 2 degrees. 1 when
 // fewer than 3 points remain, else 0 with the new polygon and count.
 int qqmclp(PlotContext* ctx, double* lon, double* lat, double* wlon, double* wlat, int* n, int cap);
+// 1 when nothing of the box of longitudes w..e and latitudes s..n can show
+// on the map in force, so that a polygon within it is passed over before it
+// is projected: beyond the limits of an unprojected or pseudo-cylindrical
+// map, or projected beyond the clip window of a cylindrical one. 0 when it
+// may show (and for the other projections, whose polygons are cut after
+// projection).
+int qqmbox(PlotContext* ctx, double w, double e, double s, double n);
+// The same for the bounds of a shoreline polygon as its header gives them
+// (longitudes may run beyond 180, which the reader turns into west
+// longitudes), repeated by the longitude shift and the latitude offset and
+// factor of qqmrep.
+int qqmgbx(PlotContext* ctx, double w, double e, double s, double n, double shift, double offset, double factor);
 // Message 114 "Internal error: Overflow of map coordinates".
 void qqmovf(PlotContext* ctx);
 

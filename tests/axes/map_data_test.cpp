@@ -114,7 +114,7 @@ class MapReaderTest : public test::LibraryTest {
     std::vector<Polygon> out;
     FILE* fp = memory(bytes);
     GshhsFile g;
-    qqgsop(&g, fp);
+    qqgsop(ctx, &g, fp);
     Polygon p;
     while ((*status = qqgshd(ctx, &g, &p.h)) == 1) {
       p.pts.clear();
