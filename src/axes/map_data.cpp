@@ -60,6 +60,7 @@ struct SeamPen {
   bool limits = false;       // cut to the limits too
   double xa = 0, xe = 0, ya = 0, ye = 0;
   double px = 0, py = 0;     // last point, longitude continuous
+  long long pk = 0;          // the frame the last point was placed in
   bool lift = false;         // the next piece begins with a move
 
   // The frame number of lon: the multiple of 360 that takes it into the
@@ -128,12 +129,15 @@ struct SeamPen {
   void begin(double lon, double lat) {
     px = lon;
     py = lat;
-    const bool framed = lon >= lo && lon < lo + 360.0;
+    pk = static_cast<long long>(std::floor((lon - lo) / 360.0));
     const bool inside = !limits || (lon >= xa && lon <= xe && lat >= ya && lat <= ye);
-    lift = !framed || !inside;
+    lift = pk != 0 || !inside;
   }
   void to(double lon, double lat) {
     const long long kp = frame(px, lon), kq = frame(lon, px);
+    // A point on an edge was placed at the other edge when the line reached
+    // it from there.
+    if (kp != pk) lift = true;
     double x = px, y = py;
     long long k = kp;
     while (k != kq) {
@@ -152,6 +156,7 @@ struct SeamPen {
     piece(x - shift, y, lon - shift, lat);
     px = lon;
     py = lat;
+    pk = kq;
   }
 };
 
