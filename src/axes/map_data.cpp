@@ -335,7 +335,7 @@ struct MapWalker {
 };
 
 // Coastlines, lakes or rivers of a shoreline file for one repetition.
-void world_gshhs(PlotContext* ctx, FILE* fp, double shift, double offset, double factor) {
+void world_gshhs(PlotContext* ctx, const MapView& view, FILE* fp, double shift, double offset, double factor) {
   const int level = ctx->axes.nmaplv;
   GshhsFile g;
   qqgsop(ctx, &g, fp);
@@ -346,7 +346,7 @@ void world_gshhs(PlotContext* ctx, FILE* fp, double shift, double offset, double
     if ((level == 1 || level == 2) && h.level != level) continue;
     // Lines whose bounds lie beyond what the map shows are passed over
     // unread.
-    if (qqmgbx(ctx, h.west, h.east, h.south, h.north, shift, offset, factor)) continue;
+    if (qqmgbx(view, h.west, h.east, h.south, h.north, shift, offset, factor)) continue;
     w.restart();
     double prev = 0.0;
     bool first = true;
@@ -447,13 +447,15 @@ extern "C" void world(void) {
       if (!fp) return;
       const bool clip = !qqppsd(a.nproj);
       if (clip) qqclpa(ctx, 0);
+      MapView view;
+      qqmvie(ctx, &view);
       bool damaged = false;
       qqmeach(ctx, [&](double shift, double offset, double factor) {
         std::rewind(fp);
         if (text)
           damaged |= world_text(ctx, fp, shift, offset, factor);
         else
-          world_gshhs(ctx, fp, shift, offset, factor);
+          world_gshhs(ctx, view, fp, shift, offset, factor);
         return true;
       });
       // What could be read is drawn; the damage is told once.

@@ -279,12 +279,12 @@ void fill_collected(PlotContext* ctx, PointBuffer& all, const int* counts, int n
 // The visibility tests of a finished polygon: true when it is drawn. A
 // polygon that pseudo-cylindrical limits cut is clipped in place (clipping
 // on, clip buffer of the same capacity).
-bool keep_polygon(PlotContext* ctx, PointBuffer& b, PointBuffer* clip) {
+bool keep_polygon(PlotContext* ctx, const MapView& view, PointBuffer& b, PointBuffer* clip) {
   const AxisArea& a = ctx->axes;
   const int code = a.nproj;
   if (hemispheric(ctx)) return qqmvis(ctx, b.lon, b.lat, b.n) != 1;
   double w = 0, e = 0, s = 0, n = 0;
-  if (qqpcyl(code) && point_bounds(b.lon, b.lat, b.n, &w, &e, &s, &n) && qqmbox(ctx, w, e, s, n)) return false;
+  if (qqpcyl(code) && point_bounds(b.lon, b.lat, b.n, &w, &e, &s, &n) && qqmbox(view, w, e, s, n)) return false;
   if (code == 0 || qqppsd(code)) {
     const int w = qqmwin(b.lon, b.lat, b.n, a.xaxscx[0], a.xaxscx[1], a.xaxscy[0], a.xaxscy[1]);
     if (w == 1) return false;
@@ -407,27 +407,68 @@ int qqmclp(PlotContext* ctx, double* lon, double* lat, double* wlon, double* wla
   return out < 3 ? 1 : 0;
 }
 
-int qqmbox(PlotContext* ctx, double w, double e, double s, double n) {
+void qqmvie(PlotContext* ctx, MapView* v) {
   const AxisArea& a = ctx->axes;
   const int code = a.nproj;
-  if (!(w <= e && s <= n)) return 0;
-  if (code == 0 || qqppsd(code))
-    return e < a.xaxscx[0] || w > a.xaxscx[1] || n < a.xaxscy[0] || s > a.xaxscy[1] ? 1 : 0;
-  if (!qqpcyl(code)) return 0;
+  *v = MapView{};
+  if (code == 0 || qqppsd(code)) {
+    v->known = true;
+    v->w = a.xaxscx[0];
+    v->e = a.xaxscx[1];
+    v->s = a.xaxscy[0];
+    v->n = a.xaxscy[1];
+    return;
+  }
+  if (!qqpcyl(code)) return;
   // Cylindrical maps place longitude and latitude each on its own axis and
-  // in order: the box projects to the rectangle of its corners.
+  // in order: the longitude is linear in x, the latitude runs up the page
+  // (the largest latitude seen is found by halving).
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (!view_window(ctx, kViewMargin, &x1, &y1, &x2, &y2)) return 0;
-  double xa = 0, ya = 0, xb = 0, yb = 0;
-  qqpos2(ctx, w, s, &xa, &ya);
-  qqpos2(ctx, e, n, &xb, &yb);
-  if (!std::isfinite(xa) || !std::isfinite(ya) || !std::isfinite(xb) || !std::isfinite(yb)) return 0;
-  const double lo_x = xa < xb ? xa : xb, hi_x = xa < xb ? xb : xa;
-  const double lo_y = ya < yb ? ya : yb, hi_y = ya < yb ? yb : ya;
-  return hi_x < x1 || lo_x > x2 || hi_y < y1 || lo_y > y2 ? 1 : 0;
+  if (!view_window(ctx, kViewMargin, &x1, &y1, &x2, &y2)) return;
+  const double xc = (a.xaxscx[0] + a.xaxscx[1]) / 2.0;
+  double xa = 0, xb = 0, ya = 0, yb = 0, unused = 0;
+  qqpos2(ctx, xc, 0.0, &xa, &unused);
+  qqpos2(ctx, xc + 1.0, 0.0, &xb, &unused);
+  const double slope = xb - xa;
+  if (!std::isfinite(slope) || !(std::fabs(slope) > 0.0)) return;
+  double w = xc + (x1 - xa) / slope, e = xc + (x2 - xa) / slope;
+  if (w > e) std::swap(w, e);
+  auto y_of = [&](double lat) {
+    double x = 0, y = 0;
+    qqpos2(ctx, xc, lat, &x, &y);
+    return y;
+  };
+  // y falls as the latitude grows.
+  ya = y_of(-90.0);
+  yb = y_of(90.0);
+  if (!std::isfinite(ya) || !std::isfinite(yb) || !(ya > yb)) return;
+  auto lat_at = [&](double y) {
+    double lo = -90.0, hi = 90.0;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (lo + hi) / 2.0;
+      if (y_of(mid) > y)
+        lo = mid;
+      else
+        hi = mid;
+    }
+    return (lo + hi) / 2.0;
+  };
+  const double s = ya <= y2 ? -90.0 : lat_at(y2);
+  const double n = yb >= y1 ? 90.0 : lat_at(y1);
+  v->known = true;
+  v->w = w;
+  v->e = e;
+  v->s = s;
+  v->n = n;
 }
 
-int qqmgbx(PlotContext* ctx, double w, double e, double s, double n, double shift, double offset, double factor) {
+int qqmbox(const MapView& v, double w, double e, double s, double n) {
+  if (!v.known || !(w <= e && s <= n)) return 0;
+  return e < v.w || w > v.e || n < v.s || s > v.n ? 1 : 0;
+}
+
+int qqmgbx(const MapView& v, double w, double e, double s, double n, double shift, double offset, double factor) {
+  if (!v.known) return 0;
   // The reader turns a longitude above 180 into one 360 lower: the points
   // of the box w..e lie in w..min(e, 180) and max(w, 180) - 360..e - 360.
   // A little slack covers bounds rounded in the file.
@@ -437,8 +478,8 @@ int qqmgbx(PlotContext* ctx, double w, double e, double s, double n, double shif
   y1 -= kSlack;
   y2 += kSlack;
   const bool low = w <= 180.0, high = e > 180.0;
-  if (low && !qqmbox(ctx, w - kSlack + shift, (e < 180.0 ? e : 180.0) + kSlack + shift, y1, y2)) return 0;
-  if (high && !qqmbox(ctx, (w > 180.0 ? w : 180.0) - 360.0 - kSlack + shift, e - 360.0 + kSlack + shift, y1, y2))
+  if (low && !qqmbox(v, w - kSlack + shift, (e < 180.0 ? e : 180.0) + kSlack + shift, y1, y2)) return 0;
+  if (high && !qqmbox(v, (w > 180.0 ? w : 180.0) - 360.0 - kSlack + shift, e - 360.0 + kSlack + shift, y1, y2))
     return 0;
   return low || high ? 1 : 0;
 }
@@ -470,11 +511,13 @@ void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* co
   }
   const bool clip_on = !qqppsd(ctx->axes.nproj);
   if (clip_on) qqclpa(ctx, 0);
+  MapView view;
+  qqmvie(ctx, &view);
   bool overflow = false;
   auto handle = [&](int entry) {
     if (entry < 0 || poly.n < 1) return;
     overflow |= poly.overflow;
-    if (!keep_polygon(ctx, poly, &clip)) return;
+    if (!keep_polygon(ctx, view, poly, &clip)) return;
     if (!xy.fit(poly.n)) {
       overflow = true;
       return;
@@ -609,6 +652,9 @@ void qqmshd(PlotContext* ctx, int kind) {
   }
   int npoly = 0;
   bool overflow = false;
+  // What the map shows, with the clip window that shdmap has set.
+  MapView view;
+  qqmvie(ctx, &view);
   const bool conic_north = qqpcon(a.nproj) && a.xaxscy[0] > -0.1;
   // The shading reads the shorelines whatever map level is set.
   const int level = a.nmaplv;
@@ -627,7 +673,7 @@ void qqmshd(PlotContext* ctx, int kind) {
       const bool antarctic = h.north < -60.0;
       // A polygon whose bounds lie beyond what the map shows is passed
       // over unread (Antarctica's reach the pole, where its edge is closed).
-      if (qqmgbx(ctx, h.west, h.east, antarctic ? -90.0 : h.south, h.north, shift, offset, factor)) continue;
+      if (qqmgbx(view, h.west, h.east, antarctic ? -90.0 : h.south, h.north, shift, offset, factor)) continue;
       poly.n = 0;
       poly.overflow = false;
       // The header gives the count: the buffer takes the whole polygon.
@@ -772,13 +818,15 @@ void qqshmp(PlotContext* ctx, int key) {
   const int colour = d.nclr;
   const bool clip_on = !qqppsd(a.nproj);
   if (clip_on) qqclpa(ctx, 0);
+  MapView view;
+  qqmvie(ctx, &view);
   bool overflow = false;
   int npoly = 0;
   const bool conic_north = qqpcon(a.nproj) && a.xaxscy[0] > -0.1;
   auto handle = [&](int code) {
     if (poly.n < 1) return;
     overflow |= poly.overflow;
-    if (!keep_polygon(ctx, poly, &clip)) return;
+    if (!keep_polygon(ctx, view, poly, &clip)) return;
     if (collect) {
       if (npoly >= kPolygons) {
         overflow = true;
