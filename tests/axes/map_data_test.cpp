@@ -562,6 +562,68 @@ TEST_F(MapDrawTest, ShorelineBuffersTakeThePolygonsOfTheData) {
   EXPECT_EQ(captured(), "");
 }
 
+TEST_F(MapDrawTest, ShorelinesBeyondTheMapArePassedOverAndFillsCutToIt) {
+  // A land square larger than a small Mercator map, an island far east of
+  // it, and an island inside the map whose header puts its bounds far west
+  // (the header decides: it is passed over unread).
+  // Squares with a point every degree (a step of more than 15 degrees
+  // would lift the pen).
+  const auto square = [](double x1, double x2, double y1, double y2) {
+    std::vector<std::pair<double, double>> p;
+    for (double x = x1; x < x2; x += 1) p.push_back({x, y1});
+    for (double y = y1; y < y2; y += 1) p.push_back({x2, y});
+    for (double x = x2; x > x1; x -= 1) p.push_back({x, y2});
+    for (double y = y2; y > y1; y -= 1) p.push_back({x1, y});
+    return p;
+  };
+  std::string lying = gshhs(3, 1, 12, square(1, 2, 1, 2));
+  const std::string west = big({-100000000, -90000000, 1000000, 2000000});
+  lying.replace(12, 16, west);
+  const std::string file = gshhs(1, 1, 12, square(-40, 40, -30, 30)) + gshhs(2, 1, 12, square(100, 102, 0, 2)) +
+                           lying + gshhs(5, 2, 12, square(-4, -2, -4, -2));
+  data_folder({{"gshhs_l.b", file}});
+  test::install_filling_recorder(ctx, 1);
+  map("MERC", -10, 10, -10, 10);
+  shdpat(16);
+  // The clip window of the axis area, which shdmap clips to.
+  const int* w = ctx->axes.naxclp;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);  // the second pass reads the file from the plot's cache
+    test::recorded_fills().clear();
+    capture();
+    shdmap("GSHL");
+    qqflsh(ctx);
+    EXPECT_EQ(captured(), "");
+    // The square and the lake inside the map.
+    ASSERT_EQ(test::recorded_fills().size(), 2u);
+    const auto& pts = test::recorded_fills()[0].points;
+    double x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
+    for (const auto& [x, y] : pts) {
+      x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+    }
+    // Cut to the clip window widened by 10 units, and covering it.
+    EXPECT_NEAR(x1, w[0] - 10, 0.5);
+    EXPECT_NEAR(x2, w[2] + 10, 0.5);
+    EXPECT_NEAR(y1, w[1] - 10, 0.5);
+    EXPECT_NEAR(y2, w[3] + 10, 0.5);
+  }
+  // The coastlines: the lake's only (the square's lie beyond the window).
+  mapbas("GSHL");
+  auto lines = lines_of([&] { world(); });
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [](const auto& l) { return l.size() < 2; }), lines.end());
+  EXPECT_EQ(lines.size(), 1u);
+  // A changed file is read anew, not taken from the cache.
+  data_folder({{"gshhs_l.b", gshhs(4, 1, 12, square(-5, 5, -5, 5))}});
+  test::recorded_fills().clear();
+  shdmap("GSHL");
+  qqflsh(ctx);
+  ASSERT_EQ(test::recorded_fills().size(), 1u);
+  const auto inner = at(5, 5);
+  double x2 = -1e9;
+  for (const auto& p : test::recorded_fills()[0].points) x2 = std::max(x2, p.first);
+  EXPECT_NEAR(x2, inner.first + ctx->core.nxorg, 1.0);
+}
+
 TEST_F(MapDrawTest, WorldWithoutMapFileOrData) {
   map("CYLI", -180, 180, -90, 90);
   mapbas("MAPF");
