@@ -866,7 +866,8 @@ def report(results, sides_missing, load, repeats):
     print("is faster) with the range of the round-by-round ratios; size x: the side's bytes /")
     print("talvek's bytes. Targets: matplotlib at least 10x in process on PDF, SVG and PNG; PLplot")
     print("slower than talvek on PDF as whole processes; colour cells at least 5x (PDF at most 1 MB);")
-    print("symbols at least 1.5x with a file no larger than matplotlib's.")
+    print("symbols at least 1.5x with a file no larger than matplotlib's; GSHH world map at least 10x")
+    print("(PDF and PNG); GSHH 4 x 1.5 degree region at least 5x on PDF and 3x on PNG.")
     print()
     print("What each side does:")
     for job in JOBS:
