@@ -493,6 +493,117 @@ def mpl_symbols(ext, data, out):
     plt.close(fig)
 
 
+# ---- Shaded maps from the high-resolution shorelines -----------------------------------
+
+# The world on a CYLI map, and a region of 4 x 1.5 degrees on a Mercator map
+# (the Lofoten islands): land filled from the shoreline file gshhs_h.b of
+# the data folder (about 153,000 polygons, 22 MB).
+SHORE_REGION = (12.0, 16.0, 67.5, 69.0)
+
+
+def shoreline_file():
+    """gshhs_h.b of the data folder the talvek module uses: $TALVEK, else the
+    build tree's data folder beside the module."""
+    import talvek
+
+    folder = os.environ.get("TALVEK") or os.path.join(os.path.dirname(os.path.dirname(talvek.__file__)), "data")
+    return os.path.join(folder, "map", "gshhs_h.b")
+
+
+def read_shorelines(path, window=None):
+    """Land and lake polygons (levels 1 and 2) of a shoreline file as arrays
+    of longitudes and latitudes, read with numpy; with a window (west, east,
+    south, north) only those whose bounds meet it."""
+    data = open(path, "rb").read()
+    out = []
+    pos = 0
+    while pos + 32 <= len(data):
+        _, n, flag, w, e, s, nn, _ = np.frombuffer(data, ">i4", 8, pos)
+        version = (int(flag) >> 8) & 255
+        pos += 32 + (4 if version == 0 else (12 if version >= 7 else 0))
+        level = int(flag) & 255
+        keep = level in (1, 2)
+        if keep and window is not None:
+            west, east, south, north = window
+            keep = w * 1e-6 <= east and e * 1e-6 >= west and s * 1e-6 <= north and nn * 1e-6 >= south
+        if keep:
+            pts = np.frombuffer(data, ">i4", 2 * int(n), pos).reshape(-1, 2) * 1e-6
+            lon = pts[:, 0].copy()
+            lon[lon > 180.0] -= 360.0
+            out.append(np.column_stack([lon, pts[:, 1]]))
+        pos += 8 * int(n)
+    return out
+
+
+def shore_world_data():
+    """For matplotlib: every land polygon, read beforehand (outside the
+    timing). talvek reads its file itself."""
+    return read_shorelines(shoreline_file()),
+
+
+def shore_region_data():
+    """For matplotlib: the polygons whose bounds meet the region, already
+    picked and projected to Mercator beforehand (outside the timing)."""
+    west, east, south, north = SHORE_REGION
+    polys = read_shorelines(shoreline_file(), (west - 1, east + 1, south - 1, north + 1))
+    merc = [np.column_stack([p[:, 0], np.degrees(np.log(np.tan(np.radians(45.0 + p[:, 1] / 2.0))))])
+            for p in polys]
+    return merc,
+
+
+def talvek_shore_world(ext, data, out):
+    talvek = talvek_start(ext, out, smooth=True)
+    talvek.axspos(300, 1850)
+    talvek.axslen(2400, 1200)
+    talvek.projct("CYLI")
+    talvek.grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0)
+    talvek.shdpat(16)
+    talvek.color("green")
+    talvek.shdmap("GSHH")
+    talvek.color("fore")
+    talvek.endgrf()
+    talvek.tlvfin()
+
+
+def talvek_shore_region(ext, data, out):
+    west, east, south, north = SHORE_REGION
+    talvek = talvek_start(ext, out, smooth=True)
+    talvek.axspos(300, 1850)
+    talvek.axslen(2400, 1600)
+    talvek.projct("MERC")
+    talvek.grafmp(west, east, west, 1.0, south, north, south, 0.5)
+    talvek.shdpat(16)
+    talvek.color("green")
+    talvek.shdmap("GSHH")
+    talvek.color("fore")
+    talvek.endgrf()
+    talvek.tlvfin()
+
+
+def mpl_shore(ext, polys, out, xlim, ylim):
+    import matplotlib.pyplot as plt
+    from matplotlib.collections import PolyCollection
+
+    fig = plt.figure(figsize=(11.69, 8.27))
+    ax = fig.add_subplot()
+    ax.add_collection(PolyCollection(polys, facecolors="green", edgecolors="none", antialiaseds=True))
+    ax.set_xlim(*xlim)
+    ax.set_ylim(*ylim)
+    ax.set_aspect("equal")
+    fig.savefig(out, format=ext, dpi=PNG_DPI if ext in RASTER_EXTS else None)
+    plt.close(fig)
+
+
+def mpl_shore_world(ext, data, out):
+    mpl_shore(ext, data[0], out, (-180.0, 180.0), (-90.0, 90.0))
+
+
+def mpl_shore_region(ext, data, out):
+    west, east, south, north = SHORE_REGION
+    merc = lambda lat: np.degrees(np.log(np.tan(np.radians(45.0 + lat / 2.0))))
+    mpl_shore(ext, data[0], out, (west, east), (merc(south), merc(north)))
+
+
 # ---- The jobs -------------------------------------------------------------------------
 
 JOBS = [
@@ -593,6 +704,24 @@ JOBS = [
     }, formats=("pdf",), notes={
         "talvek": "10^6 filled circles (marker 21, incmrk -1) in a graf axis system",
         "matplotlib": "scatter of the same 10^6 points as filled circles without edges",
+    }),
+    Job("world map, GSHH shorelines filled", shore_world_data, {
+        "talvek": talvek_shore_world,
+        "matplotlib": mpl_shore_world,
+    }, formats=("pdf", "png"), notes={
+        "talvek": "CYLI map of the world with its axes, shdmap GSHH: reads the 22 MB shoreline file and fills "
+                  "every land and lake polygon in solid green (PNG: 853 x 603 pixels, anti-aliased)",
+        "matplotlib": "the same polygons (levels 1 and 2) read beforehand, outside the timing, filled by one "
+                      "PolyCollection without edges on plain axes of equal aspect (PNG at 853 x 603 pixels)",
+    }),
+    Job("4 x 1.5 degree region, GSHH filled", shore_region_data, {
+        "talvek": talvek_shore_region,
+        "matplotlib": mpl_shore_region,
+    }, formats=("pdf", "png"), notes={
+        "talvek": "Mercator map of 12..16 E, 67.5..69 N with its axes, shdmap GSHH: reads the shoreline file, "
+                  "passes over the polygons beyond the map by their bounds and fills the rest cut to the map",
+        "matplotlib": "handed the polygons already picked (bounds within a degree of the region) and "
+                      "projected, outside the timing; one PolyCollection, axes limited to the region",
     }),
 ]
 
@@ -737,7 +866,8 @@ def report(results, sides_missing, load, repeats):
     print("is faster) with the range of the round-by-round ratios; size x: the side's bytes /")
     print("talvek's bytes. Targets: matplotlib at least 10x in process on PDF, SVG and PNG; PLplot")
     print("slower than talvek on PDF as whole processes; colour cells at least 5x (PDF at most 1 MB);")
-    print("symbols at least 1.5x with a file no larger than matplotlib's.")
+    print("symbols at least 1.5x with a file no larger than matplotlib's; GSHH world map at least 10x")
+    print("(PDF and PNG); GSHH 4 x 1.5 degree region at least 5x on PDF and 3x on PNG.")
     print()
     print("What each side does:")
     for job in JOBS:

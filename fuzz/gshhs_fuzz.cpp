@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* fp = fuzz::memory_file(data, size);
   if (!fp) return 0;
   GshhsFile g;
-  qqgsop(&g, fp);
+  qqgsop(ctx, &g, fp);
   GshhsHeader h;
   double lon[64], lat[64], sum = 0.0;
   int polygons = 0;

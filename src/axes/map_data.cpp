@@ -43,6 +43,147 @@ void draw_stored(PlotContext* ctx, double lon, double lat) {
   ctx->axes.xmapcr[1] = lat;
 }
 
+// The seam of a map: where a line in longitude and latitude leaves one
+// edge of the map and comes back at the other. On maps of the whole globe
+// it is the meridian of the longitude limits, on narrower maps the meridian
+// opposite the centre. A line is drawn with its longitudes running on
+// continuously; every point is placed in the frame lo..lo + 360 of the map,
+// and a segment that passes a multiple of 360 from lo is cut there and goes
+// on from the other edge. On pseudo-cylindrical maps, which have no clip
+// window, the pieces are cut to the limits as well, so nothing is drawn
+// beyond the map's outline. Azimuthal maps have no seam (their horizon cuts
+// lines), and neither have maps wider than the globe (the data repeats on
+// them) nor the script's own projection.
+struct SeamPen {
+  PlotContext* ctx;
+  double lo = 0.0;           // west edge of the frame
+  bool limits = false;       // cut to the limits too
+  double xa = 0, xe = 0, ya = 0, ye = 0;
+  double px = 0, py = 0;     // last point, longitude continuous
+  long long pk = 0;          // the frame the last point was placed in
+  bool lift = false;         // the next piece begins with a move
+
+  // The frame number of lon: the multiple of 360 that takes it into the
+  // frame. A point on an edge belongs to the frame on the side of `toward`.
+  long long frame(double lon, double toward) const {
+    const double r = (lon - lo) / 360.0;
+    long long k = static_cast<long long>(std::floor(r));
+    if (static_cast<double>(k) == r && toward < lon) --k;
+    return k;
+  }
+  void plot(double lon, double lat, bool move) {
+    double xp = 0.0, yp = 0.0;
+    qqpos2(ctx, lon, lat, &xp, &yp);
+    if (move)
+      qqmove(ctx, xp, yp);
+    else
+      qqdraw(ctx, xp, yp);
+  }
+  // A piece within one frame, from (x1, y1) to (x2, y2); the pen stands at
+  // the start unless `lift` is set.
+  void piece(double x1, double y1, double x2, double y2) {
+    bool cut_start = false, cut_end = false;
+    if (limits) {
+      // Liang-Barsky against the limits.
+      double t0 = 0.0, t1 = 1.0;
+      const double dx = x2 - x1, dy = y2 - y1;
+      const double p[4] = {-dx, dx, -dy, dy};
+      const double q[4] = {x1 - xa, xe - x1, y1 - ya, ye - y1};
+      for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+          if (q[i] < 0.0) {
+            lift = true;
+            return;
+          }
+          continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+          if (t > t1) {
+            lift = true;
+            return;
+          }
+          if (t > t0) t0 = t;
+        } else {
+          if (t < t0) {
+            lift = true;
+            return;
+          }
+          if (t < t1) t1 = t;
+        }
+      }
+      cut_start = t0 > 0.0;
+      cut_end = t1 < 1.0;
+      const double sx = x1 + t0 * dx, sy = y1 + t0 * dy;
+      x2 = x1 + t1 * dx;
+      y2 = y1 + t1 * dy;
+      x1 = sx;
+      y1 = sy;
+    }
+    if (lift || cut_start) plot(x1, y1, true);
+    plot(x2, y2, false);
+    lift = cut_end;
+  }
+  // Starts a line at (lon, lat), where the map pen stands unless the point
+  // lies beyond the frame or the limits.
+  void begin(double lon, double lat) {
+    px = lon;
+    py = lat;
+    pk = static_cast<long long>(std::floor((lon - lo) / 360.0));
+    const bool inside = !limits || (lon >= xa && lon <= xe && lat >= ya && lat <= ye);
+    lift = pk != 0 || !inside;
+  }
+  void to(double lon, double lat) {
+    const long long kp = frame(px, lon), kq = frame(lon, px);
+    // A point on an edge was placed at the other edge when the line reached
+    // it from there.
+    if (kp != pk) lift = true;
+    double x = px, y = py;
+    long long k = kp;
+    while (k != kq) {
+      const bool east = kq > k;
+      const double edge = lo + 360.0 * static_cast<double>(east ? k + 1 : k);
+      const double t = (edge - px) / (lon - px);
+      const double ey = py + t * (lat - py);
+      const double shift = 360.0 * static_cast<double>(k);
+      piece(x - shift, y, edge - shift, ey);
+      lift = true;
+      x = edge;
+      y = ey;
+      k += east ? 1 : -1;
+    }
+    const double shift = 360.0 * static_cast<double>(kq);
+    piece(x - shift, y, lon - shift, lat);
+    px = lon;
+    py = lat;
+    pk = kq;
+  }
+};
+
+// Sets up the seam pen of the map in force; false when the map has none.
+bool seam_pen(PlotContext* ctx, SeamPen* s) {
+  const AxisArea& a = ctx->axes;
+  if (qqpazi(a.nproj) || a.nproj == kProjUser) return false;
+  const double xa = a.xaxscx[0], xe = a.xaxscx[1];
+  const double width = xe - xa;
+  if (!(width > 0.0) || width > 360.1) return false;
+  s->lo = width >= 359.9 ? xa : (xa + xe) / 2.0 - 180.0;
+  s->limits = qqppsd(a.nproj);
+  s->xa = xa;
+  s->xe = xe;
+  s->ya = a.xaxscy[0];
+  s->ye = a.xaxscy[1];
+  return true;
+}
+
+// A line whose longitudes run on continuously through more than ten turns
+// of the globe, or reach a value that is not a finite number, lies off any
+// map: it is drawn straight, without the seam.
+bool seam_fits(double lon0, double lat0, double lon1, double lat1) {
+  return std::isfinite(lon0) && std::isfinite(lat0) && std::isfinite(lon1) && std::isfinite(lat1) &&
+         std::fabs(lon1 - lon0) <= kMaxInterpolated;
+}
+
 // Great-circle segment from the map pen position to (lon, lat).
 void great_circle(PlotContext* ctx, double lon, double lat) {
   AxisArea& a = ctx->axes;
@@ -55,6 +196,11 @@ void great_circle(PlotContext* ctx, double lon, double lat) {
   // At most pi / 0.01 steps; an end that is not a finite number gets none.
   const bool finite = std::isfinite(p1) && std::isfinite(l1) && std::isfinite(p2) && std::isfinite(l2);
   const long long k = finite ? static_cast<long long>(d / 0.01) : 0;
+  SeamPen seam{ctx};
+  const bool cut = finite && std::fabs(lon0) <= kMaxInterpolated && std::fabs(lon) <= kMaxInterpolated &&
+                   seam_pen(ctx, &seam);
+  if (cut) seam.begin(lon0, a.xmapcr[1]);
+  double last = lon0;
   if (k > 2) {
     const double step = static_cast<float>(1.0 / static_cast<double>(k - 1));
     const double sd = std::sin(d);
@@ -71,8 +217,22 @@ void great_circle(PlotContext* ctx, double lon, double lat) {
         lo += 360.0;
       else if (lo > lon0 + 180.0)
         lo -= 360.0;
-      qqmdrw(ctx, lo, la);
+      if (cut)
+        seam.to(lo, la);
+      else
+        qqmdrw(ctx, lo, la);
+      last = lo;
     }
+  }
+  if (cut) {
+    // The end, taken to the turn of the globe next to the last step.
+    double end = lon;
+    while (end < last - 180.0) end += 360.0;
+    while (end > last + 180.0) end -= 360.0;
+    seam.to(end, lat);
+    a.xmapcr[0] = lon;
+    a.xmapcr[1] = lat;
+    return;
   }
   draw_stored(ctx, lon, lat);
 }
@@ -98,14 +258,26 @@ void qqmlin(PlotContext* ctx, double lon, double lat) {
     // globe (or with an end that is not a finite number) lies off any map
     // and is drawn straight instead of through millions of points.
     const long long k = len <= kMaxInterpolated ? static_cast<long long>(len) : 0;
+    SeamPen seam{ctx};
+    const bool cut = seam_fits(a.xmapcr[0], a.xmapcr[1], lon, lat) && seam_pen(ctx, &seam);
+    if (cut) seam.begin(a.xmapcr[0], a.xmapcr[1]);
     if (k > 0) {
       const double sx = dx / static_cast<double>(k), sy = dy / static_cast<double>(k);
       double x = a.xmapcr[0], y = a.xmapcr[1];
       for (long long j = 1; j <= k; ++j) {
         x += sx;
         y += sy;
-        qqmdrw(ctx, x, y);
+        if (cut)
+          seam.to(x, y);
+        else
+          qqmdrw(ctx, x, y);
       }
+    }
+    if (cut) {
+      seam.to(lon, lat);
+      a.xmapcr[0] = lon;
+      a.xmapcr[1] = lat;
+      return;
     }
     draw_stored(ctx, lon, lat);
   } else {
@@ -163,15 +335,18 @@ struct MapWalker {
 };
 
 // Coastlines, lakes or rivers of a shoreline file for one repetition.
-void world_gshhs(PlotContext* ctx, FILE* fp, double shift, double offset, double factor) {
+void world_gshhs(PlotContext* ctx, const MapView& view, FILE* fp, double shift, double offset, double factor) {
   const int level = ctx->axes.nmaplv;
   GshhsFile g;
-  qqgsop(&g, fp);
+  qqgsop(ctx, &g, fp);
   GshhsHeader h;
   MapWalker w{ctx, qqppsd(ctx->axes.nproj)};
   double lon[256], lat[256];
   while (qqgshd(ctx, &g, &h) == 1) {
     if ((level == 1 || level == 2) && h.level != level) continue;
+    // Lines whose bounds lie beyond what the map shows are passed over
+    // unread.
+    if (qqmgbx(view, h.west, h.east, h.south, h.north, shift, offset, factor)) continue;
     w.restart();
     double prev = 0.0;
     bool first = true;
@@ -272,13 +447,15 @@ extern "C" void world(void) {
       if (!fp) return;
       const bool clip = !qqppsd(a.nproj);
       if (clip) qqclpa(ctx, 0);
+      MapView view;
+      qqmvie(ctx, &view);
       bool damaged = false;
       qqmeach(ctx, [&](double shift, double offset, double factor) {
         std::rewind(fp);
         if (text)
           damaged |= world_text(ctx, fp, shift, offset, factor);
         else
-          world_gshhs(ctx, fp, shift, offset, factor);
+          world_gshhs(ctx, view, fp, shift, offset, factor);
         return true;
       });
       // What could be read is drawn; the damage is told once.

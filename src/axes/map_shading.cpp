@@ -126,6 +126,114 @@ void outline_piece(PlotContext* ctx, const double* x, const double* y, int from,
   if (close) qqdraw(ctx, x[from], y[from]);
 }
 
+// The window that clipping leaves visible, in plot coordinates, widened by
+// `margin`; false while drawing goes to a plane of the 3-D box (no window
+// in plot coordinates).
+bool view_window(const PlotContext* ctx, double margin, double* x1, double* y1, double* x2, double* y2) {
+  if (ctx->g3d.ngrfin != 0) return false;
+  const DrawArea& d = ctx->draw;
+  const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  if (d.nclpcr == 1) {
+    const double* c = ctx->axes.xmapsc;
+    *x1 = c[0] - c[2] - ox;
+    *x2 = c[0] + c[2] - ox;
+    *y1 = c[1] - c[2] - oy;
+    *y2 = c[1] + c[2] - oy;
+  } else {
+    *x1 = d.nclpwn[0] - ox;
+    *y1 = d.nclpwn[1] - oy;
+    *x2 = d.nclpwn[2] - ox;
+    *y2 = d.nclpwn[3] - oy;
+  }
+  *x1 -= margin;
+  *y1 -= margin;
+  *x2 += margin;
+  *y2 += margin;
+  return true;
+}
+
+// Plot units beyond the clip window that a polygon may reach and still be
+// left whole: wide enough that no pixel of the window changes.
+constexpr double kViewMargin = 10.0;
+
+// Fills the projected polygon (x, y)[n] (work space, as qqfpol takes it).
+// A solid fill is first cut to the clip window widened by a margin: what
+// lies beyond it would be clipped by the output anyway, and a coastline of
+// a continent on a small map would otherwise go out whole. The cut keeps
+// the winding of every point inside the window, so the page is the same.
+void fill_in_view(PlotContext* ctx, double* x, double* y, int n) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  // Only a fill that goes to the output as one polygon is cut: the scan
+  // lines of the kernel's fill (patterns, shielding, azimuthal maps) start
+  // at the polygon's own bounds.
+  const DrawArea& d = ctx->draw;
+  const bool device = ctx->core.nhwshd == 1 && d.npat == kSolidPattern && d.nshlnr == 0 && ctx->axes.nproj < 30;
+  if (n < 3 || !device || !view_window(ctx, kViewMargin, &x1, &y1, &x2, &y2)) {
+    qqfpol(ctx, x, y, n);
+    return;
+  }
+  double lo_x = x[0], hi_x = x[0], lo_y = y[0], hi_y = y[0];
+  for (int i = 1; i < n; ++i) {
+    lo_x = x[i] < lo_x ? x[i] : lo_x;
+    hi_x = x[i] > hi_x ? x[i] : hi_x;
+    lo_y = y[i] < lo_y ? y[i] : lo_y;
+    hi_y = y[i] > hi_y ? y[i] : hi_y;
+  }
+  // Not a number somewhere: qqfpol refuses the polygon itself.
+  if (!(lo_x == lo_x && lo_y == lo_y && hi_x == hi_x && hi_y == hi_y)) {
+    qqfpol(ctx, x, y, n);
+    return;
+  }
+  if (hi_x < x1 || lo_x > x2 || hi_y < y1 || lo_y > y2) return;
+  if (lo_x >= x1 && hi_x <= x2 && lo_y >= y1 && hi_y <= y2) {
+    qqfpol(ctx, x, y, n);
+    return;
+  }
+  // Four passes of the one-edge clipper, each into a buffer of twice the
+  // points it is given (every point gives at most itself and a crossing).
+  const size_t cap = 2 * static_cast<size_t>(n) + 8;
+  double* w = static_cast<double*>(qqmall(4 * cap * sizeof(double)));
+  if (!w) {
+    qqfpol(ctx, x, y, n);
+    return;
+  }
+  double* bx[2] = {w, w + 2 * cap};
+  double* by[2] = {w + cap, w + 3 * cap};
+  // Edges of the clipper: 2 LEFT (x >= v), 4 RIGH (x <= v), 3 BOTT (y >= v),
+  // 1 TOP (y <= v).
+  static const int kEdges[4] = {2, 4, 3, 1};
+  const double at[4] = {x1, x2, y1, y2};
+  const double* cx = x;
+  const double* cy = y;
+  int m = n, k = 0;
+  for (int e = 0; e < 4 && m >= 3; ++e) {
+    m = qqpcls(cx, cy, m, bx[k], by[k], static_cast<int>(cap), at[e], kEdges[e]);
+    if (m < 0) break;
+    cx = bx[k];
+    cy = by[k];
+    k = 1 - k;
+  }
+  if (m < 0)
+    qqfpol(ctx, x, y, n);
+  else if (m >= 3)
+    qqfpol(ctx, const_cast<double*>(cx), const_cast<double*>(cy), m);
+  qqfree(w);
+}
+
+// Bounds of the points of a polygon; false for none.
+bool point_bounds(const double* lon, const double* lat, int n, double* w, double* e, double* s, double* nn) {
+  if (n < 1) return false;
+  *w = *e = lon[0];
+  *s = *nn = lat[0];
+  for (int i = 1; i < n; ++i) {
+    *w = lon[i] < *w ? lon[i] : *w;
+    *e = lon[i] > *e ? lon[i] : *e;
+    *s = lat[i] < *s ? lat[i] : *s;
+    *nn = lat[i] > *nn ? lat[i] : *nn;
+  }
+  return true;
+}
+
 // Fills the collected polygons together, even-odd, with the map outline
 // added for the sea; the points are projected here.
 void fill_collected(PlotContext* ctx, PointBuffer& all, const int* counts, int npoly, bool sea) {
@@ -171,10 +279,12 @@ void fill_collected(PlotContext* ctx, PointBuffer& all, const int* counts, int n
 // The visibility tests of a finished polygon: true when it is drawn. A
 // polygon that pseudo-cylindrical limits cut is clipped in place (clipping
 // on, clip buffer of the same capacity).
-bool keep_polygon(PlotContext* ctx, PointBuffer& b, PointBuffer* clip) {
+bool keep_polygon(PlotContext* ctx, const MapView& view, PointBuffer& b, PointBuffer* clip) {
   const AxisArea& a = ctx->axes;
   const int code = a.nproj;
   if (hemispheric(ctx)) return qqmvis(ctx, b.lon, b.lat, b.n) != 1;
+  double w = 0, e = 0, s = 0, n = 0;
+  if (qqpcyl(code) && point_bounds(b.lon, b.lat, b.n, &w, &e, &s, &n) && qqmbox(view, w, e, s, n)) return false;
   if (code == 0 || qqppsd(code)) {
     const int w = qqmwin(b.lon, b.lat, b.n, a.xaxscx[0], a.xaxscx[1], a.xaxscy[0], a.xaxscy[1]);
     if (w == 1) return false;
@@ -297,6 +407,83 @@ int qqmclp(PlotContext* ctx, double* lon, double* lat, double* wlon, double* wla
   return out < 3 ? 1 : 0;
 }
 
+void qqmvie(PlotContext* ctx, MapView* v) {
+  const AxisArea& a = ctx->axes;
+  const int code = a.nproj;
+  *v = MapView{};
+  if (code == 0 || qqppsd(code)) {
+    v->known = true;
+    v->w = a.xaxscx[0];
+    v->e = a.xaxscx[1];
+    v->s = a.xaxscy[0];
+    v->n = a.xaxscy[1];
+    return;
+  }
+  if (!qqpcyl(code)) return;
+  // Cylindrical maps place longitude and latitude each on its own axis and
+  // in order: the longitude is linear in x, the latitude runs up the page
+  // (the largest latitude seen is found by halving).
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!view_window(ctx, kViewMargin, &x1, &y1, &x2, &y2)) return;
+  const double xc = (a.xaxscx[0] + a.xaxscx[1]) / 2.0;
+  double xa = 0, xb = 0, ya = 0, yb = 0, unused = 0;
+  qqpos2(ctx, xc, 0.0, &xa, &unused);
+  qqpos2(ctx, xc + 1.0, 0.0, &xb, &unused);
+  const double slope = xb - xa;
+  if (!std::isfinite(slope) || !(std::fabs(slope) > 0.0)) return;
+  double w = xc + (x1 - xa) / slope, e = xc + (x2 - xa) / slope;
+  if (w > e) std::swap(w, e);
+  auto y_of = [&](double lat) {
+    double x = 0, y = 0;
+    qqpos2(ctx, xc, lat, &x, &y);
+    return y;
+  };
+  // y falls as the latitude grows.
+  ya = y_of(-90.0);
+  yb = y_of(90.0);
+  if (!std::isfinite(ya) || !std::isfinite(yb) || !(ya > yb)) return;
+  auto lat_at = [&](double y) {
+    double lo = -90.0, hi = 90.0;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (lo + hi) / 2.0;
+      if (y_of(mid) > y)
+        lo = mid;
+      else
+        hi = mid;
+    }
+    return (lo + hi) / 2.0;
+  };
+  const double s = ya <= y2 ? -90.0 : lat_at(y2);
+  const double n = yb >= y1 ? 90.0 : lat_at(y1);
+  v->known = true;
+  v->w = w;
+  v->e = e;
+  v->s = s;
+  v->n = n;
+}
+
+int qqmbox(const MapView& v, double w, double e, double s, double n) {
+  if (!v.known || !(w <= e && s <= n)) return 0;
+  return e < v.w || w > v.e || n < v.s || s > v.n ? 1 : 0;
+}
+
+int qqmgbx(const MapView& v, double w, double e, double s, double n, double shift, double offset, double factor) {
+  if (!v.known) return 0;
+  // The reader turns a longitude above 180 into one 360 lower: the points
+  // of the box w..e lie in w..min(e, 180) and max(w, 180) - 360..e - 360.
+  // A little slack covers bounds rounded in the file.
+  constexpr double kSlack = 1e-3;
+  double y1 = s * factor + offset, y2 = n * factor + offset;
+  if (y1 > y2) std::swap(y1, y2);
+  y1 -= kSlack;
+  y2 += kSlack;
+  const bool low = w <= 180.0, high = e > 180.0;
+  if (low && !qqmbox(v, w - kSlack + shift, (e < 180.0 ? e : 180.0) + kSlack + shift, y1, y2)) return 0;
+  if (high && !qqmbox(v, (w > 180.0 ? w : 180.0) - 360.0 - kSlack + shift, e - 360.0 + kSlack + shift, y1, y2))
+    return 0;
+  return low || high ? 1 : 0;
+}
+
 void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* colours, int n, int set, int highest,
             int file) {
   if (n < 1 || n > highest) qqwint(ctx, 2, n);
@@ -324,11 +511,13 @@ void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* co
   }
   const bool clip_on = !qqppsd(ctx->axes.nproj);
   if (clip_on) qqclpa(ctx, 0);
+  MapView view;
+  qqmvie(ctx, &view);
   bool overflow = false;
   auto handle = [&](int entry) {
     if (entry < 0 || poly.n < 1) return;
     overflow |= poly.overflow;
-    if (!keep_polygon(ctx, poly, &clip)) return;
+    if (!keep_polygon(ctx, view, poly, &clip)) return;
     if (!xy.fit(poly.n)) {
       overflow = true;
       return;
@@ -336,7 +525,7 @@ void qqshdc(PlotContext* ctx, const int* ids, const int* patterns, const int* co
     project(ctx, poly.lon, poly.lat, xy.x, xy.y, poly.n);
     select(entry);
     if (d.narlin == 1) qqpoly(ctx, xy.x, xy.y, poly.n);
-    if (d.narfil != 0) qqfpol(ctx, xy.x, xy.y, poly.n);
+    if (d.narfil != 0) fill_in_view(ctx, xy.x, xy.y, poly.n);
   };
   qqmeach(ctx, [&](double shift, double offset, double factor) {
     FILE* fp = qqopmf(ctx, file);
@@ -407,7 +596,7 @@ void land_polygon(PlotContext* ctx, double* x, double* y, int n, int split1, int
   }
   if (d.narfil == 0) return;
   if (nsplit < 2) {
-    qqfpol(ctx, x, y, n);
+    fill_in_view(ctx, x, y, n);
     return;
   }
   const int piece = split2 - split1;
@@ -421,7 +610,7 @@ void land_polygon(PlotContext* ctx, double* x, double* y, int n, int split1, int
   if (piece >= 3) {
     std::memcpy(w, x + split1, sizeof(double) * static_cast<size_t>(piece));
     std::memcpy(wy, y + split1, sizeof(double) * static_cast<size_t>(piece));
-    qqfpol(ctx, w, wy, piece);
+    fill_in_view(ctx, w, wy, piece);
   }
   int m = 0;
   for (int i = 0; i < split1; ++i, ++m) {
@@ -435,7 +624,7 @@ void land_polygon(PlotContext* ctx, double* x, double* y, int n, int split1, int
     w[m] = x[i];
     wy[m] = y[i];
   }
-  if (m >= 3) qqfpol(ctx, w, wy, m);
+  if (m >= 3) fill_in_view(ctx, w, wy, m);
   qqfree(w);
 }
 
@@ -463,6 +652,9 @@ void qqmshd(PlotContext* ctx, int kind) {
   }
   int npoly = 0;
   bool overflow = false;
+  // What the map shows, with the clip window that shdmap has set.
+  MapView view;
+  qqmvie(ctx, &view);
   const bool conic_north = qqpcon(a.nproj) && a.xaxscy[0] > -0.1;
   // The shading reads the shorelines whatever map level is set.
   const int level = a.nmaplv;
@@ -473,12 +665,15 @@ void qqmshd(PlotContext* ctx, int kind) {
     a.nmaplv = level;
     if (!fp) return opened = false;
     GshhsFile g;
-    qqgsop(&g, fp);
+    qqgsop(ctx, &g, fp);
     GshhsHeader h;
     while (qqgshd(ctx, &g, &h) == 1) {
       if (h.level != 1 && h.level != 2) continue;
       if (conic_north && h.north < -60.0) continue;
       const bool antarctic = h.north < -60.0;
+      // A polygon whose bounds lie beyond what the map shows is passed
+      // over unread (Antarctica's reach the pole, where its edge is closed).
+      if (qqmgbx(view, h.west, h.east, antarctic ? -90.0 : h.south, h.north, shift, offset, factor)) continue;
       poly.n = 0;
       poly.overflow = false;
       // The header gives the count: the buffer takes the whole polygon.
@@ -623,13 +818,15 @@ void qqshmp(PlotContext* ctx, int key) {
   const int colour = d.nclr;
   const bool clip_on = !qqppsd(a.nproj);
   if (clip_on) qqclpa(ctx, 0);
+  MapView view;
+  qqmvie(ctx, &view);
   bool overflow = false;
   int npoly = 0;
   const bool conic_north = qqpcon(a.nproj) && a.xaxscy[0] > -0.1;
   auto handle = [&](int code) {
     if (poly.n < 1) return;
     overflow |= poly.overflow;
-    if (!keep_polygon(ctx, poly, &clip)) return;
+    if (!keep_polygon(ctx, view, poly, &clip)) return;
     if (collect) {
       if (npoly >= kPolygons) {
         overflow = true;
@@ -650,7 +847,7 @@ void qqshmp(PlotContext* ctx, int key) {
       outline_piece(ctx, x, y, 0, pole ? poly.n - 2 : poly.n, !pole);
       qqflsh(ctx);
     }
-    if (d.narfil != 0) qqfpol(ctx, x, y, poly.n);
+    if (d.narfil != 0) fill_in_view(ctx, x, y, poly.n);
   };
   bool opened = true;
   qqmeach(ctx, [&](double shift, double offset, double factor) {

@@ -129,6 +129,24 @@ int qqmwin(const double* x, const double* y, int n, double xmin, double xmax, do
 // and adds points every 0.2 degrees along edges longer than 2 degrees. 1 when
 // fewer than 3 points remain, else 0 with the new polygon and count.
 int qqmclp(PlotContext* ctx, double* lon, double* lat, double* wlon, double* wlat, int* n, int cap);
+// The box of longitudes and latitudes beyond which nothing of the map in
+// force shows (with the clip window in force): the limits of unprojected
+// and pseudo-cylindrical maps, the clip window of cylindrical maps turned
+// back into degrees. Not known for the other projections, whose polygons
+// are cut after projection.
+struct MapView {
+  bool known = false;
+  double w = 0, e = 0, s = 0, n = 0;
+};
+void qqmvie(PlotContext* ctx, MapView* v);
+// 1 when the box of longitudes w..e and latitudes s..n lies beyond the
+// view, so that a polygon within it is passed over before it is projected.
+int qqmbox(const MapView& v, double w, double e, double s, double n);
+// The same for the bounds of a shoreline polygon as its header gives them
+// (longitudes may run beyond 180, which the reader turns into west
+// longitudes), repeated by the longitude shift and the latitude offset and
+// factor of qqmrep.
+int qqmgbx(const MapView& v, double w, double e, double s, double n, double shift, double offset, double factor);
 // Message 114 "Internal error: Overflow of map coordinates".
 void qqmovf(PlotContext* ctx);
 

@@ -114,6 +114,10 @@ struct DrawArea {
   int32_t nhorz;         // 1 = the pen flush traces its segments through the horizon
   int32_t nhorzk;        // 0 test and draw, 1 test, draw and raise, 2 raise only
 
+  // The shoreline file read last in the plot (MapFileCache of
+  // draw/mapfile.h), freed at the end of the plot.
+  void* pmapfc;
+
   // Screen windows 1..8 (window_routines.cpp): what the context takes
   // when a window becomes current.
   double xwnscl[8];      // scale plot units -> pixels

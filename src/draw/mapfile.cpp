@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "core/infile.h"
+#include "core/memory.h"
 #include "platform/data_folder.h"
 
 namespace talvek {
@@ -128,24 +129,107 @@ int qqmsnx(PlotContext* ctx, MapStream* s, double* lon, double* lat, int* id) {
   return kMapItemEnd;
 }
 
-void qqgsop(GshhsFile* g, FILE* fp) {
+namespace {
+
+// Largest map file read whole (a full-resolution shoreline file is about
+// 150 MB).
+constexpr long long kMapFileLimit = 1LL << 30;
+
+MapFileCache* cache_of(PlotContext* ctx) {
+  auto* m = static_cast<MapFileCache*>(ctx->draw.pmapfc);
+  if (!m) {
+    m = static_cast<MapFileCache*>(qqcall(1, sizeof(MapFileCache)));
+    if (m) *m = MapFileCache{};
+    ctx->draw.pmapfc = m;
+  }
+  return m;
+}
+
+// Reads fp from where it stands to its end into the cache; false when
+// memory runs out or the file is beyond the limit.
+bool read_whole(MapFileCache* m, FILE* fp, long long expect) {
+  qqfree(m->data);
+  m->data = nullptr;
+  m->len = 0;
+  long long cap = expect > 0 ? expect + 1 : 1 << 16;
+  if (cap > kMapFileLimit) return false;
+  auto* buf = static_cast<unsigned char*>(qqmall(static_cast<size_t>(cap)));
+  if (!buf) return false;
+  long long len = 0;
+  for (;;) {
+    if (len == cap) {
+      if (cap >= kMapFileLimit) {
+        qqfree(buf);
+        return false;
+      }
+      const long long want = cap * 2 < kMapFileLimit ? cap * 2 : kMapFileLimit;
+      auto* grown = static_cast<unsigned char*>(qqmall(static_cast<size_t>(want)));
+      if (!grown) {
+        qqfree(buf);
+        return false;
+      }
+      std::memcpy(grown, buf, static_cast<size_t>(len));
+      qqfree(buf);
+      buf = grown;
+      cap = want;
+    }
+    const size_t got = std::fread(buf + len, 1, static_cast<size_t>(cap - len), fp);
+    len += static_cast<long long>(got);
+    if (got == 0) break;
+  }
+  m->data = buf;
+  m->len = len;
+  return true;
+}
+
+}  // namespace
+
+void qqmfcx(PlotContext* ctx) {
+  auto* m = static_cast<MapFileCache*>(ctx->draw.pmapfc);
+  if (!m) return;
+  qqfree(m->data);
+  qqfree(m);
+  ctx->draw.pmapfc = nullptr;
+}
+
+void qqgsop(PlotContext* ctx, GshhsFile* g, FILE* fp) {
   *g = GshhsFile{};
   g->fp = fp;
-  const long at = std::ftell(fp);
-  if (at >= 0 && std::fseek(fp, 0, SEEK_END) == 0) {
-    const long end = std::ftell(fp);
-    if (end >= at) g->left = end - at;
-    std::fseek(fp, at, SEEK_SET);
+  MapFileCache* m = cache_of(ctx);
+  if (!m) return;
+  // A plain file read from its start is known again by its identity, size
+  // and time of change; anything else is read anew.
+  struct stat st;
+  const int fd = fileno(fp);
+  const bool keyed = fd >= 0 && std::ftell(fp) == 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (keyed && m->keyed && m->data && m->dev == static_cast<unsigned long long>(st.st_dev) &&
+      m->ino == static_cast<unsigned long long>(st.st_ino) && m->size == static_cast<long long>(st.st_size) &&
+      m->mtime_s == static_cast<long long>(st.st_mtim.tv_sec) &&
+      m->mtime_ns == static_cast<long long>(st.st_mtim.tv_nsec) && m->len == m->size) {
+    g->data = m->data;
+    g->left = m->len;
+    return;
   }
+  m->keyed = false;
+  if (!read_whole(m, fp, keyed ? static_cast<long long>(st.st_size) : 0)) return;
+  if (keyed && m->len == static_cast<long long>(st.st_size)) {
+    m->keyed = true;
+    m->dev = static_cast<unsigned long long>(st.st_dev);
+    m->ino = static_cast<unsigned long long>(st.st_ino);
+    m->size = static_cast<long long>(st.st_size);
+    m->mtime_s = static_cast<long long>(st.st_mtim.tv_sec);
+    m->mtime_ns = static_cast<long long>(st.st_mtim.tv_nsec);
+  }
+  g->data = m->data;
+  g->left = m->len;
 }
 
 int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h) {
   if (g->points > 0) {
+    // The unread points of the polygon before: always within the bytes
+    // left, which its header was checked against.
     const long long skip = 8LL * g->points;
-    if (std::fseek(g->fp, static_cast<long>(skip), SEEK_CUR) != 0) {
-      qqmrer(ctx);
-      return -1;
-    }
+    g->pos += skip;
     g->left -= skip;
     g->points = 0;
   }
@@ -157,12 +241,13 @@ int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h) {
     }
     return 0;
   }
-  unsigned char raw[32];
-  if (g->left < 32 || std::fread(raw, 1, 32, g->fp) != 32) {
+  if (g->left < 32) {
     qqmrer(ctx);
     g->left = 0;
     return -1;
   }
+  const unsigned char* raw = g->data + g->pos;
+  g->pos += 32;
   g->left -= 32;
   int32_t w[8];
   for (int i = 0; i < 8; ++i) w[i] = big32(raw + 4 * i);
@@ -181,12 +266,12 @@ int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h) {
   // wrong point count of the polygon before it: the file is given up.
   const bool sane = h->level >= 1 && h->level <= kGshhsLevels && w[5] >= -kGshhsLat && w[5] <= w[6] &&
                     w[6] <= kGshhsLat && w[3] >= -kGshhsLon && w[3] <= w[4] && w[4] <= 2 * kGshhsLon;
-  if (!sane || h->n < 0 || extra > g->left || 8LL * h->n > g->left - extra ||
-      std::fseek(g->fp, static_cast<long>(extra), SEEK_CUR) != 0) {
+  if (!sane || h->n < 0 || extra > g->left || 8LL * h->n > g->left - extra) {
     qqmrer(ctx);
     g->left = 0;
     return -1;
   }
+  g->pos += extra;
   g->left -= extra;
   g->points = h->n;
   ++g->polygons;
@@ -195,34 +280,30 @@ int qqgshd(PlotContext* ctx, GshhsFile* g, GshhsHeader* h) {
 
 int qqgspt(GshhsFile* g, double* lon, double* lat, int n) {
   if (n > g->points) n = g->points;
-  int done = 0;
-  unsigned char raw[8 * 256];
-  while (done < n) {
-    const int k = n - done < 256 ? n - done : 256;
-    size_t got = std::fread(raw, 8, static_cast<size_t>(k), g->fp);
-    for (size_t i = 0; i < got; ++i) {
-      const int32_t xi = big32(raw + 8 * i), yi = big32(raw + 8 * i + 4);
-      // A point beyond the globe ends the polygon as a short read does.
-      if (xi < -kGshhsLon || xi > 2 * kGshhsLon || yi < -kGshhsLat || yi > kGshhsLat) {
-        got = i;
-        g->bad = true;
-        break;
-      }
-      double x = xi * 1e-6;
-      if (x > 180.0) x -= 360.0;
-      lon[done + i] = x;
-      lat[done + i] = yi * 1e-6;
-    }
-    done += static_cast<int>(got);
-    g->points -= static_cast<int>(got);
-    g->left -= 8LL * static_cast<long long>(got);
-    if (got < static_cast<size_t>(k)) {
-      g->points = 0;
-      g->left = 0;
+  if (n <= 0) return 0;
+  const unsigned char* raw = g->data + g->pos;
+  int got = n;
+  for (int i = 0; i < n; ++i) {
+    const int32_t xi = big32(raw + 8 * i), yi = big32(raw + 8 * i + 4);
+    // A point beyond the globe ends the polygon as a short read does.
+    if (xi < -kGshhsLon || xi > 2 * kGshhsLon || yi < -kGshhsLat || yi > kGshhsLat) {
+      got = i;
+      g->bad = true;
       break;
     }
+    double x = xi * 1e-6;
+    if (x > 180.0) x -= 360.0;
+    lon[i] = x;
+    lat[i] = yi * 1e-6;
   }
-  return done;
+  g->pos += 8LL * got;
+  g->points -= got;
+  g->left -= 8LL * got;
+  if (got < n) {
+    g->points = 0;
+    g->left = 0;
+  }
+  return got;
 }
 
 int qqmgnx(FILE* fp, double* lon, double* lat, int* damage) {

@@ -57,11 +57,27 @@ int qqmsnx(PlotContext* ctx, MapStream* s, double* lon, double* lat, int* id);
 
 struct GshhsFile {
   FILE* fp = nullptr;
+  const unsigned char* data = nullptr;  // the file's bytes from where reading began
+  long long pos = 0;   // next byte of data
   long long left = 0;  // bytes not yet read
   int points = 0;      // points of the current polygon not yet read
   int polygons = 0;    // headers read
   bool bad = false;    // a point beyond the globe ended the reading
 };
+
+// The bytes of the shoreline file read last in a plot: a second pass over
+// the same file (the fill, then the coastlines, or a repetition) takes them
+// from here instead of reading the file again. Kept in DrawArea::pmapfc,
+// freed at the end of the plot (qqmfcx).
+struct MapFileCache {
+  unsigned long long dev = 0, ino = 0;
+  long long size = 0, mtime_s = 0, mtime_ns = 0;
+  bool keyed = false;  // false: the bytes of a stream that cannot be told again
+  unsigned char* data = nullptr;
+  long long len = 0;
+};
+// Frees the cached map file bytes of the context.
+void qqmfcx(PlotContext* ctx);
 
 // Levels a polygon header may give (1 land .. 4 pond; river and border
 // files use more classes), and the bounds of coordinates in millionths of a
@@ -75,8 +91,11 @@ struct GshhsHeader {
   double west = 0, east = 0, south = 0, north = 0;  // degrees
 };
 
-// Starts reading an open file (its size is taken from the file).
-void qqgsop(GshhsFile* g, FILE* fp);
+// Starts reading an open file from where it stands: its bytes are read
+// whole into the context's map file cache (or taken from there when the
+// same unchanged file was read last), so that skipping a polygon costs no
+// file access. An empty g (no bytes) when they cannot be read.
+void qqgsop(PlotContext* ctx, GshhsFile* g, FILE* fp);
 // Next polygon header; skips the unread points of the previous one. 1 with
 // the header, 0 at the end of the file, -1 after message 119 when the file
 // holds no polygon, or the header is cut short, gives an impossible level or

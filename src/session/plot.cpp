@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/memory.h"
 #include "draw/device_ops.h"
+#include "draw/mapfile.h"
 #include "draw/pen.h"
 #include "graph3d/graph3d.h"
 #include "pixels/pixel_device.h"
@@ -176,6 +177,7 @@ void talvek::qqplfn(PlotContext* ctx) {
   ctx->draw.pdops = nullptr;
   qqfmtf(ctx);
   qqttfx(ctx);
+  qqmfcx(ctx);
   c.nlevel = 0;
   c.nplend = 1;
   // A window resized during the wait hears of it once the plot is over.

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "draw/device_ops.h"
 #include "draw/horizon.h"
+#include "draw/mapfile.h"
 #include "formats/pdf_writer.h"
 #include "formats/wmf_emf.h"
 #include "graph3d/graph3d.h"
@@ -22,6 +23,7 @@ void qqsubx(PlotContext* ctx) {
   qqplgv(ctx);
   qqmysf(ctx);
   qqfmtf(ctx);
+  qqmfcx(ctx);
   qqpdfx(ctx);
   qqwmfx(ctx);
   qqwfre(ctx);

@@ -4,6 +4,7 @@
 // beyond +-180 and +-90 degrees; the polygon tests and the clipping to the
 // limits of pseudo-cylindrical maps; region shading with identifiers and
 // group identifiers; borders and world from a data folder of fixtures.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "axes/axes.h"
 #include "axes/maps.h"
 #include "core/core.h"
+#include "core/memory.h"
 #include "draw/mapfile.h"
 #include "support/recording_test.h"
 #include "talvek.h"
@@ -114,7 +116,7 @@ class MapReaderTest : public test::LibraryTest {
     std::vector<Polygon> out;
     FILE* fp = memory(bytes);
     GshhsFile g;
-    qqgsop(&g, fp);
+    qqgsop(ctx, &g, fp);
     Polygon p;
     while ((*status = qqgshd(ctx, &g, &p.h)) == 1) {
       p.pts.clear();
@@ -560,6 +562,68 @@ TEST_F(MapDrawTest, ShorelineBuffersTakeThePolygonsOfTheData) {
   EXPECT_EQ(captured(), "");
 }
 
+TEST_F(MapDrawTest, ShorelinesBeyondTheMapArePassedOverAndFillsCutToIt) {
+  // A land square larger than a small Mercator map, an island far east of
+  // it, and an island inside the map whose header puts its bounds far west
+  // (the header decides: it is passed over unread).
+  // Squares with a point every degree (a step of more than 15 degrees
+  // would lift the pen).
+  const auto square = [](double x1, double x2, double y1, double y2) {
+    std::vector<std::pair<double, double>> p;
+    for (double x = x1; x < x2; x += 1) p.push_back({x, y1});
+    for (double y = y1; y < y2; y += 1) p.push_back({x2, y});
+    for (double x = x2; x > x1; x -= 1) p.push_back({x, y2});
+    for (double y = y2; y > y1; y -= 1) p.push_back({x1, y});
+    return p;
+  };
+  std::string lying = gshhs(3, 1, 12, square(1, 2, 1, 2));
+  const std::string west = big({-100000000, -90000000, 1000000, 2000000});
+  lying.replace(12, 16, west);
+  const std::string file = gshhs(1, 1, 12, square(-40, 40, -30, 30)) + gshhs(2, 1, 12, square(100, 102, 0, 2)) +
+                           lying + gshhs(5, 2, 12, square(-4, -2, -4, -2));
+  data_folder({{"gshhs_l.b", file}});
+  test::install_filling_recorder(ctx, 1);
+  map("MERC", -10, 10, -10, 10);
+  shdpat(16);
+  // The clip window of the axis area, which shdmap clips to.
+  const int* w = ctx->axes.naxclp;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);  // the second pass reads the file from the plot's cache
+    test::recorded_fills().clear();
+    capture();
+    shdmap("GSHL");
+    qqflsh(ctx);
+    EXPECT_EQ(captured(), "");
+    // The square and the lake inside the map.
+    ASSERT_EQ(test::recorded_fills().size(), 2u);
+    const auto& pts = test::recorded_fills()[0].points;
+    double x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
+    for (const auto& [x, y] : pts) {
+      x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+    }
+    // Cut to the clip window widened by 10 units, and covering it.
+    EXPECT_NEAR(x1, w[0] - 10, 0.5);
+    EXPECT_NEAR(x2, w[2] + 10, 0.5);
+    EXPECT_NEAR(y1, w[1] - 10, 0.5);
+    EXPECT_NEAR(y2, w[3] + 10, 0.5);
+  }
+  // The coastlines: the lake's only (the square's lie beyond the window).
+  mapbas("GSHL");
+  auto lines = lines_of([&] { world(); });
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [](const auto& l) { return l.size() < 2; }), lines.end());
+  EXPECT_EQ(lines.size(), 1u);
+  // A changed file is read anew, not taken from the cache.
+  data_folder({{"gshhs_l.b", gshhs(4, 1, 12, square(-5, 5, -5, 5))}});
+  test::recorded_fills().clear();
+  shdmap("GSHL");
+  qqflsh(ctx);
+  ASSERT_EQ(test::recorded_fills().size(), 1u);
+  const auto inner = at(5, 5);
+  double x2 = -1e9;
+  for (const auto& p : test::recorded_fills()[0].points) x2 = std::max(x2, p.first);
+  EXPECT_NEAR(x2, inner.first + ctx->core.nxorg, 1.0);
+}
+
 TEST_F(MapDrawTest, WorldWithoutMapFileOrData) {
   map("CYLI", -180, 180, -90, 90);
   mapbas("MAPF");
@@ -641,6 +705,121 @@ TEST_F(MapDrawTest, SegmentsOffEveryMapAreNotInterpolated) {
     EXPECT_GE(g_projected - 1, c.least) << c.mode << " " << c.lon << " " << c.lat;
     EXPECT_LE(g_projected - 1, c.most) << c.mode << " " << c.lon << " " << c.lat;
   }
+}
+
+// Distance of (x, y) from the closed polygon (px, py)[n], negative inside
+// (even-odd).
+double signed_distance(const double* px, const double* py, int n, double x, double y) {
+  bool inside = false;
+  double best = 1e300;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) inside = !inside;
+    const double ex = px[i] - px[j], ey = py[i] - py[j];
+    const double len2 = ex * ex + ey * ey;
+    double t = len2 > 0 ? ((x - px[j]) * ex + (y - py[j]) * ey) / len2 : 0.0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    best = std::min(best, std::hypot(x - (px[j] + t * ex), y - (py[j] + t * ey)));
+  }
+  return inside ? -best : best;
+}
+
+TEST_F(MapDrawTest, CurvesAcrossTheSeamAreCutAndStayOnTheMap) {
+  // Great circles and interpolated curves that pass the map's seam: each
+  // piece ends at one edge and the curve goes on from the other; every
+  // drawn point lies within the map's outline and no segment jumps across
+  // the map.
+  struct Case {
+    const char* proj;
+    const char* mode;
+    double xa, xe, ya, ye;
+    double lon0, lat0, lon1, lat1;
+    size_t pieces;  // polylines drawn
+  } cases[] = {
+      // Sydney to Santiago across the Pacific, and back.
+      {"MOLL", "GREA", -180, 180, -90, 90, 151.2, -33.87, -70.67, -33.45, 2},
+      {"HAMM", "GREA", -180, 180, -90, 90, 151.2, -33.87, -70.67, -33.45, 2},
+      {"CYLI", "GREA", -180, 180, -90, 90, 151.2, -33.87, -70.67, -33.45, 2},
+      {"AITO", "GREA", -180, 180, -90, 90, -70.67, -33.45, 151.2, -33.87, 2},
+      {"WINK", "GREA", -180, 180, -90, 90, -70.67, -33.45, 151.2, -33.87, 2},
+      {"SANS", "GREA", -180, 180, -90, 90, 151.2, -33.87, -70.67, -33.45, 2},
+      {"ELLI", "GREA", -180, 180, -90, 90, 151.2, -33.87, -70.67, -33.45, 2},
+      // Tokyo to San Francisco on cylindrical and conic maps.
+      {"MERC", "GREA", -180, 180, -80, 80, 139.7, 35.7, -122.4, 37.8, 2},
+      {"CORR", "GREA", -180, 180, -90, 90, 139.7, 35.7, -122.4, 37.8, 2},
+      // Conic maps of the North Pacific: the end is given west of the
+      // date line, the seam stands opposite the centre (180).
+      {"CONF", "GREA", 100, 260, 20, 70, 139.7, 35.7, -122.4, 37.8, 1},
+      {"ALBE", "INTE", 100, 260, 20, 70, 150, 40, 220, 50, 1},
+      {"ALBE", "INTE", 100, 260, 20, 70, 150, 40, -140, 50, 2},
+      // A conic map of Europe: a track across its seam (160 W).
+      {"CONI", "INTE", -20, 340, 30, 70, 150, 50, 170, 55, 1},
+      // A map centred on the Pacific: its seam is the meridian 0.
+      {"MOLL", "GREA", 0, 360, -90, 90, -10.0, 51.5, 20.0, 52.0, 2},
+      // Interpolated tracks whose longitudes run on past the limit, east
+      // and west.
+      {"MOLL", "INTE", -180, 180, -90, 90, 150, 50, 210, 62, 2},
+      {"HAMM", "INTE", -180, 180, -90, 90, -150, 10, -200, 20, 2},
+      {"MERC", "INTE", -180, 180, -80, 80, 170, 0, 190, 10, 2},
+      // Narrower maps: the seam stands opposite the centre, and a curve
+      // that leaves a pseudo-cylindrical map at its limits ends there.
+      {"MOLL", "GREA", -60, 60, -70, 70, 0.0, 51.5, 139.7, 35.7, 1},
+      {"HAMM", "GREA", -30, 90, -70, 70, 151.2, -33.87, -70.67, -33.45, 0},
+      // A great circle that does not pass the seam is drawn whole.
+      {"MOLL", "GREA", -180, 180, -90, 90, 0.0, 51.5, -74.0, 40.7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.proj) + " " + c.mode + " " + std::to_string(c.lon0) + " -> " + std::to_string(c.lon1));
+    tlvfin();
+    start_plot();
+    map(c.proj, c.xa, c.xe, c.ya, c.ye);
+    mapmod(c.mode);
+    int nout = 0;
+    double* out = qqmout(ctx, &nout);
+    ASSERT_NE(out, nullptr);
+    const double* ox = out;
+    const double* oy = out + nout;
+    const double width = *std::max_element(ox, ox + nout) - *std::min_element(ox, ox + nout);
+    const double x[] = {c.lon0, c.lon1}, y[] = {c.lat0, c.lat1};
+    auto lines = lines_of([&] { curvmp(x, y, 2); });
+    // A lone move (the first point of a curve that starts beyond the map)
+    // draws nothing.
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const auto& l) { return l.size() < 2; }), lines.end());
+    EXPECT_EQ(lines.size(), c.pieces);
+    size_t points = 0;
+    for (const auto& line : lines) {
+      for (size_t i = 0; i < line.size(); ++i) {
+        const auto [px, py] = line[i];
+        EXPECT_LE(signed_distance(ox, oy, nout, px, py), 1.5) << px << " " << py;
+        if (i > 0) EXPECT_LE(std::hypot(px - line[i - 1].first, py - line[i - 1].second), width / 4);
+        ++points;
+      }
+    }
+    if (c.pieces > 0) EXPECT_GT(points, 10u);
+    qqfree(out);
+  }
+}
+
+// The cut pieces of a curve meet the map's edges where the curve crosses
+// the seam: the end of one piece and the start of the next lie on the
+// meridians of the limits at the same latitude.
+TEST_F(MapDrawTest, SeamPiecesMeetAtTheEdges) {
+  map("CYLI", -180, 180, -90, 90);
+  mapmod("GREA");
+  const double x[] = {151.2, -70.67}, y[] = {-33.87, -33.45};
+  const auto lines = lines_of([&] { curvmp(x, y, 2); });
+  ASSERT_EQ(lines.size(), 2u);
+  const auto east = at(180, 0), west = at(-180, 0);
+  // The axis area clips one unit inside the axis lines.
+  EXPECT_NEAR(lines[0].back().first, east.first, 1.5);
+  EXPECT_NEAR(lines[1].front().first, west.first, 1.5);
+  EXPECT_NEAR(lines[0].back().second, lines[1].front().second, 2.0);
+  EXPECT_NEAR(lines[0].front().first, at(151.2, -33.87).first, 0.5);
+  EXPECT_NEAR(lines[1].back().first, at(-70.67, -33.45).first, 0.5);
+  // The southernmost point of the route, near 60 S in the Pacific.
+  double lowest = 0;
+  for (const auto& line : lines)
+    for (const auto& p : line) lowest = std::max(lowest, p.second);
+  EXPECT_NEAR(lowest, at(0, -60).second, std::fabs(at(0, -55).second - at(0, -60).second));
 }
 
 TEST_F(MapDrawTest, AzimuthalSegmentBeyondTheHorizonLeavesThePen) {

@@ -389,3 +389,138 @@ class DateLine(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def shoreline_polygons(path, west, east, south, north):
+    """Land polygons (level 1) of a shoreline file whose bounds meet the
+    window, read here with numpy: (bounds, points in degrees)."""
+    import numpy as np
+    data = open(path, "rb").read()
+    out = []
+    pos = 0
+    while pos + 32 <= len(data):
+        ident, n, flag, w, e, s, nn, area = struct.unpack_from(">8i", data, pos)
+        version = (flag >> 8) & 255
+        pos += 32 + (4 if version == 0 else (12 if version >= 7 else 0))
+        if (flag & 255) == 1 and w * 1e-6 <= east and e * 1e-6 >= west and s * 1e-6 <= north and nn * 1e-6 >= south:
+            pts = np.frombuffer(data, ">i4", 2 * n, pos).reshape(-1, 2) * 1e-6
+            # Continuous longitudes: Eurasia crosses the date line.
+            pts[:, 0] = np.degrees(np.unwrap(np.radians(pts[:, 0])))
+            out.append(pts)
+        pos += 8 * n
+    return out
+
+
+class SmallWindows(unittest.TestCase):
+    """A map of a small region writes the land of that region only, on
+    every output: the Lofoten islands on a Mercator map of 4.5 by 1.3
+    degrees with the high-resolution shorelines (once every polygon of the
+    world, 12 MB of PDF and 32 MB of PostScript). The fill is read back from
+    the rendered PDF and PostScript pages and compared with the land of the
+    shoreline file itself."""
+
+    LIMITS = (12.0, 16.5, 67.5, 68.8)
+
+    def test_lofoten_writes_its_own_land_only(self):
+        path = os.path.join(DATA, "map", "gshhs_h.b")
+        if not os.path.exists(path):
+            support.missing_reader(self, path, "gmt-gshhg-high")
+        support.need_programs(self, "pdftoppm", "qpdf", "gs")
+        np = support.need_module(self, "numpy")
+        pil = support.need_module(self, "PIL.Image")
+        path_cls = support.need_module(self, "matplotlib.path").Path
+        body = textwrap.dedent("""
+            for ext, name in (("PDF", "map.pdf"), ("PS", "map.ps"), ("SVG", "map.svg")):
+                talvek.metafl(ext)
+                talvek.setfil(name)
+                talvek.setpag("DA4L")
+                talvek.tlvini()
+                talvek.errmod("PROT", "OFF")
+                talvek.axspos(300, 1850)
+                talvek.axslen(2400, 1600)
+                talvek.projct("MERC")
+                talvek.nograf()
+                talvek.grafmp(12., 16.5, 12., .5, 67.5, 68.8, 67.5, .25)
+                print("CORNERS", *talvek.pos2pt(12.0, 67.5), *talvek.pos2pt(16.5, 68.8))
+                talvek.shdpat(16)
+                talvek.color("green")
+                talvek.shdmap("GSHH")
+                talvek.endgrf()
+                talvek.tlvfin()
+        """)
+        with tempfile.TemporaryDirectory() as tmp:
+            env = "os.environ['TALVEK'] = %r\n" % DATA
+            r = run_python(script(body, env), cwd=tmp, timeout=240)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertNotIn("Warning", r.stdout)
+            for name in ("map.pdf", "map.ps", "map.svg"):
+                size = os.path.getsize(os.path.join(tmp, name))
+                self.assertLess(size, 1_500_000, name)
+                self.assertGreater(size, 20_000, name)
+            q = subprocess.run(["qpdf", "--check", "map.pdf"], capture_output=True, text=True, cwd=tmp)
+            self.assertEqual(q.returncode, 0, q.stdout + q.stderr)
+            pages = {}
+            p = subprocess.run(["pdftoppm", "-r", "100", "-png", "-singlefile", "map.pdf", "pdf"],
+                               capture_output=True, text=True, cwd=tmp, timeout=240)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            p = subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r100",
+                                "-sOutputFile=ps.png", "map.ps"], capture_output=True, text=True, cwd=tmp,
+                               timeout=240)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            for name in ("pdf", "ps"):
+                with pil.open(os.path.join(tmp, name + ".png")) as im:
+                    pages[name] = np.asarray(im.convert("RGB")).astype(int)
+        # The PostScript page (portrait, the map turned) holds as much land
+        # as the PDF page; the land itself is checked on the PDF page.
+        ps = pages.pop("ps")
+        land = [int(((p[:, :, 1] > 100) & (p[:, :, 0] < 100) & (p[:, :, 2] < 100)).sum()) for p in (pages["pdf"], ps)]
+        self.assertGreater(land[0], 50_000)
+        self.assertLess(abs(land[1] - land[0]), 0.03 * land[0], land)
+        x0, y0, x1, y1 = [float(v) for v in r.stdout.split("CORNERS")[1].split()[:4]]
+        west, east, south, north = self.LIMITS
+
+        def merc(lat):
+            return np.log(np.tan(np.radians(45.0 + lat / 2.0)))
+
+        polygons = shoreline_polygons(path, west - 1, east + 1, south - 1, north + 1)
+        self.assertGreater(len(polygons), 50)
+        paths = [path_cls(p) for p in polygons]
+        for name, px in pages.items():
+            with self.subTest(page=name):
+                h, w = px.shape[:2]
+                sx, sy = w / 2970.0, h / 2100.0
+                # Pixels inside the limits, every 6 pixels; a point counts
+                # where it and its neighbours 3 pixels away agree (not at a
+                # coast).
+                cols = np.arange(int(x0 * sx) + 4, int(x1 * sx) - 4, 6)
+                rows = np.arange(int(y1 * sy) + 4, int(y0 * sy) - 4, 6)
+                gx, gy = np.meshgrid(cols, rows)
+                gx, gy = gx.ravel(), gy.ravel()
+
+                def land(cx, cy):
+                    lon = west + ((cx + 0.5) / sx - x0) / (x1 - x0) * (east - west)
+                    m = merc(south) + ((cy + 0.5) / sy - y0) / (y1 - y0) * (merc(north) - merc(south))
+                    lat = np.degrees(2.0 * np.arctan(np.exp(m))) - 90.0
+                    pts = np.column_stack([lon, lat])
+                    inside = np.zeros(len(pts), bool)
+                    # The continuous longitudes of a polygon may run a turn
+                    # of the globe below or above the window's.
+                    for turn in (-360.0, 0.0, 360.0):
+                        moved = pts + np.array([turn, 0.0])
+                        for pa in paths:
+                            inside |= pa.contains_points(moved)
+                    return inside
+
+                want = land(gx, gy)
+                sure = np.ones(len(gx), bool)
+                for dx, dy in ((3, 0), (-3, 0), (0, 3), (0, -3)):
+                    sure &= land(gx + dx, gy + dy) == want
+                pix = px[gy, gx]
+                green = (pix[:, 1] > 100) & (pix[:, 0] < 100) & (pix[:, 2] < 100)
+                white = (pix > 200).all(axis=1)
+                self.assertGreater(int((want & sure).sum()), 500)
+                self.assertGreater(int((~want & sure).sum()), 500)
+                wrong = int(((want & ~green) | (~want & ~white))[sure].sum())
+                # Single pixels of the raster at the half-pixel offset of
+                # the two renderers.
+                self.assertLessEqual(wrong, 0.01 * int(sure.sum()), (wrong, int(sure.sum())))
