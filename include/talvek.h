@@ -2070,8 +2070,8 @@ int conpts(const double *x, int n, const double *y, int m, const double *z, doub
 void shdcrv(const double *x1, const double *y1, int n1, const double *x2, const double *y2, int n2);
 /* Draws an arc of an ellipse at user coordinates, the counterparts of
    arcell. Lengths are in user units of the axis (radial units on polar
-   systems and Smith charts). Call inside an axis system (levels 2..3), as
-   all the rl routines below; they are clipped at the axis system.
+   systems and Smith charts). Call inside an axis system (levels 2..3); the
+   arc is clipped at the axis system.
    xm, ym: the centre.
    a, b: the half axes along X and along Y.
    alpha, beta: start and end angle in degrees, anticlockwise.
@@ -2079,85 +2079,87 @@ void shdcrv(const double *x1, const double *y1, int n1, const double *x2, const 
    Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlarc(double xm, double ym, double a, double b, double alpha, double beta, double theta);
 /* A polygon at user coordinates, outlined and filled by the area mode
-   (noarln, shdpat), as areaf.
+   (noarln, shdpat), as areaf. Levels 2..3.
    x, y: the corners.
    n: number of corners.
    Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis. */
 void rlarea(const double *x, const double *y, int n);
-/* A circle at user coordinates, as circle.
+/* A circle at user coordinates, as circle. Levels 2..3.
    xm, ym: the centre.
    r: the radius in user units along X (radial units on polar systems).
    Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlcirc(double xm, double ym, double r);
 /* Draws a line from the pen position to a point at user coordinates
-   (after rlstrt), as connpt.
+   (after rlstrt), as connpt. Levels 2..3.
    x, y: the point. */
 void rlconn(double x, double y);
-/* A whole ellipse at user coordinates, as ellips.
+/* A whole ellipse at user coordinates, as ellips. Levels 2..3.
    xm, ym: the centre.
    a, b: the half axes in user units along X and along Y. */
 void rlell(double xm, double ym, double a, double b);
-/* A line between two points at user coordinates.
+/* A line between two points at user coordinates. Levels 2..3.
    x1, y1: the start.
    x2, y2: the end. */
 void rline(double x1, double y1, double x2, double y2);
-/* A text at user coordinates, as messag.
+/* A text at user coordinates, as messag. Levels 2..3.
    text: the text.
    x, y: the upper left corner of the text (as justified by txtjus);
          (999, 999) continues after the last text. */
 void rlmess(const char *text, double x, double y);
-/* A number at user coordinates, as number.
+/* A number at user coordinates, as number. Levels 2..3.
    value: the number.
    ndig: number of decimals -1..100 (-1 an integer without a point).
    x, y: the upper left corner of the number; (999, 999) continues after
          the last text.
    Warnings: 2 for ndig out of range. */
 void rlnumb(double value, int ndig, double x, double y);
-/* A filled pie sector at user coordinates, as pie.
+/* A filled pie sector at user coordinates, as pie. Levels 2..3.
    xm, ym: the centre.
    r: the radius in user units along X.
    alpha, beta: start and end angle in degrees. */
 void rlpie(double xm, double ym, double r, double alpha, double beta);
 /* A filled rectangle centred at user coordinates, as point; a point
-   outside the axis scaling is reported and not drawn.
+   outside the axis scaling is reported and not drawn. Levels 2..3.
    x, y: the centre.
    nb, nh: width and height in plot units.
    ncol: colour number of the fill. */
 void rlpoin(double x, double y, int nb, int nh, int ncol);
 /* A rectangle at user coordinates, outlined and filled by the area mode,
-   as rectan.
+   as rectan. Levels 2..3.
    x, y: the upper left corner.
    w, h: width and height in user units.
    Warnings: 2 when the rectangle is less than a plot unit wide or high. */
 void rlrec(double x, double y, double w, double h);
 /* A rectangle with rounded corners at user coordinates, as rndrec.
+   Call inside an axis system (levels 2..3).
    x, y: the upper left corner.
    w, h: width and height in user units.
    iopt: the rounding 0..9: corners of radius iopt / 18 of the shorter
          side (0 square corners).
    Warnings: 2 for iopt out of range. */
 void rlrnd(double x, double y, double w, double h, int iopt);
-/* A filled ring sector at user coordinates, as sector.
+/* A filled ring sector at user coordinates, as sector. Levels 2..3.
    xm, ym: the centre.
    r1, r2: inner and outer radius in user units along X.
    alpha, beta: start and end angle in degrees.
    ncol: colour number of the fill. */
 void rlsec(double xm, double ym, double r1, double r2, double alpha, double beta, int ncol);
 /* Moves the pen to a point at user coordinates, as strtpt (then rlconn).
+   Call inside an axis system (levels 2..3).
    x, y: the point. */
 void rlstrt(double x, double y);
-/* A symbol centred at user coordinates, as symbol.
+/* A symbol centred at user coordinates, as symbol. Levels 2..3.
    nsym: the symbol number 0..23 (or a user symbol of mysymb).
    x, y: the centre; (999, 999) after the last text.
    Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlsymb(int nsym, double x, double y);
-/* An arrow between two points at user coordinates, as vector.
+/* An arrow between two points at user coordinates, as vector. Levels 2..3.
    x1, y1: the start.
    x2, y2: the end, where the head is by default.
    ivec: the arrow style of vector: -1 a simple arrow, or 0..9999.
    Warnings: 2 for ivec out of range. */
 void rlvec(double x1, double y1, double x2, double y2, int ivec);
-/* A wind barb at user coordinates, as windbr.
+/* A wind barb at user coordinates, as windbr. Levels 2..3.
    speed: the wind speed in knots.
    x, y: the station.
    nw: the staff length in plot units (negative: barbs on the other side).
