@@ -2013,7 +2013,7 @@ void wmfmod(const char *value, const char *key);
 /* ---- Splines ----------------------------------------------------------- */
 
 /* Sets the spline used by spline and by curves in the modes "SPLI" and
-   "PSPL" of polcrv. Call at any level.
+   "PSPL" of polcrv. Call after tlvini (levels 1..3).
    m: order of the spline, the degree of its polynomial pieces: 2..10,
          default 3 (cubic).
    npts: number of steps between the first and the last point: 5..30000,
@@ -2039,7 +2039,7 @@ void splmod(int m, int npts);
 void spline(const double *x, const double *y, int n, double *xs, double *ys, int *nspl);
 
 /* Sets where angle 0 of polar axis systems (grafp, ypolar, polar curves)
-   lies and in which sense angles grow. Call at any level.
+   lies and in which sense angles grow. Call after tlvini (levels 1..3).
    pos: the direction of angle 0 from the centre: "RIGH" (default), "TOP",
          "LEFT" or "BOTT".
    dir: "ANTI" anticlockwise (default) or "CLOC" clockwise.
@@ -2047,12 +2047,12 @@ void spline(const double *x, const double *y, int n, double *xs, double *ys, int
 void polmod(const char *pos, const char *dir);
 /* Sets the size of the coloured rectangles that colour plots (crvmat,
    curve3, ...) draw for each value, and switches off the automatic size of
-   autres. Call at any level.
+   autres. Call after tlvini (levels 1..3).
    nx, ny: width and height of a cell in plot units (each >= 0, default
          1).
    Warnings: 1 for a negative value (that value is not changed). */
 void setres(int nx, int ny);
-/* Sets where graf3 puts its colour bar. Call at any level.
+/* Sets where graf3 puts its colour bar. Call after tlvini (levels 1..3).
    option: "FIXE" right of the axis system at a fixed distance (default);
          "RIGH" right of the axis system beyond its right labels; "LEFT" left
          of the axis system, beyond its labels, with the bar's labels on its
@@ -2060,19 +2060,21 @@ void setres(int nx, int ny);
          horizontal bar above it, with its labels on top.
    Warnings: 2 for an unknown keyword. */
 void posbar(const char *option);
-/* Colour plots leave out the cells of the colour of values below the
-   colour range (colour 0, the background, unless the colour table is
-   reversed), so what lies below shows through. Call at any level; in force
-   until tlvini or reset("NOBGD"). */
+/* Colour plots leave out the cells of the colour of values below the colour
+   range (colour 0, the background, unless the colour table is reversed), so
+   what lies below shows through. Call after tlvini (levels 1..3); in force
+   until the next tlvini or reset("NOBGD"). */
 void nobgd(void);
 /* Switches off the clipping of curves and other plotting routines at the
-   borders of the axis system (as clpmod "NONE"). Call at any level. */
+   borders of the axis system (as clpmod "NONE"). Call after tlvini (levels
+   1..3). */
 void noclip(void);
 /* Bar graphs (bars) draw only their labels, and graf3 draws no colour bar.
-   Call at any level; in force until tlvini or reset("NOBAR"). */
+   Call after tlvini (levels 1..3); in force until the next tlvini or
+   reset("NOBAR"). */
 void nobar(void);
-/* Sets what changes from one pie segment to the next in piegrf. Call at
-   any level.
+/* Sets what changes from one pie segment to the next in piegrf. Call after
+   tlvini (levels 1..3).
    option: "NONE" nothing; "COLO" the colour; "PATT" the shading pattern
          (default); "BOTH" the colour and the pattern.
    Warnings: 2 for an unknown keyword. */
@@ -2268,7 +2270,7 @@ int getlit(double x, double y, double z, double xn, double yn, double zn);
    Warnings: 2 for an unknown keyword. */
 void clpbor(const char *option);
 /* Sets how the plotting routines (curve, contours, colour plots, ...) cut
-   their output at the axis system. Call at any level.
+   their output at the axis system. Call after tlvini (levels 1..3).
    option: "AUTO" the rectangle of the axis system, the circle of polar
          systems and of azimuthal map projections (default); "NONE" no
          clipping (as noclip); "CIRC" always the circle around the axis
@@ -2328,7 +2330,7 @@ void wintit(const char *title);
          be read as an icon. */
 void winico(const char *name);
 /* Sets the page size of windows opened later by opnwin (by default they
-   take the page of the plot). Call at any level.
+   take the page of the plot). Call after tlvini (levels 1..3).
    width, height: the page size in plot units (>= 1).
    Warnings: 2 for a size below 1. */
 void pagwin(int width, int height);
@@ -2368,7 +2370,8 @@ void wintyp(const char *kind);
          backing bitmap of the library.
    Warnings: 2 for an unknown keyword; 3 after tlvini. */
 void x11mod(const char *mode);
-/* Sets what tlvfin does with the screen windows. Call at any level.
+/* Sets what tlvfin does with the screen windows. Call after tlvini (levels
+   1..3).
    mode: "FULL" waits until the plot is acknowledged (winkey) and then
          removes the windows (default); "NOER" waits and leaves the
          windows; "NONE" does not wait; "NOHO" removes the windows at once;
@@ -2378,12 +2381,12 @@ void x11mod(const char *mode);
    Warnings: 2 for an unknown keyword. */
 void winmod(const char *mode);
 /* Sets which key, besides the right mouse button, ends the wait at the
-   end of a screen plot. Call at any level.
+   end of a screen plot. Call after tlvini (levels 1..3).
    key: "NONE" only the mouse button (default), "RETU" the Return key,
          "ESCA" the Escape key.
    Warnings: 2 for an unknown keyword. */
 void winkey(const char *key);
-/* Sets the delay of winmod "DELA". Call at any level.
+/* Sets the delay of winmod "DELA". Call after tlvini (levels 1..3).
    n: the delay (>= 0), default 10 seconds.
    option: "DELA" n in seconds, "MDEL" n in milliseconds.
    Warnings: 2 for a negative n or an unknown keyword. */
@@ -2594,11 +2597,11 @@ void xmove(double x, double y);
          bottom after pagorg "BOTT"). */
 void xdraw(double x, double y);
 /* Switches off the transformation of the page set by trfrot, trfscl and
-   trfshf. Call at any level. */
+   trfshf. Call after tlvini (levels 1..3). */
 void trfres(void);
 /* Rotates every line and fill drawn afterwards about a page point; the
    transformations combine, each one after those before, until trfres.
-   Call at any level.
+   Call after tlvini (levels 1..3).
    angle: the rotation angle in degrees, anticlockwise.
    nx, ny: the centre of the rotation in plot units from the origin (y
          from the top, from the bottom after pagorg "BOTT").
@@ -2606,12 +2609,12 @@ void trfres(void);
 void trfrot(double angle, int nx, int ny);
 /* Scales every line and fill drawn afterwards about the upper left corner
    of the page; combines with the other transformations until trfres.
-   Call at any level.
+   Call after tlvini (levels 1..3).
    sx, sy: the scaling factors in x and y.
    Warnings: 2 for a factor that is not finite. */
 void trfscl(double sx, double sy);
 /* Shifts every line and fill drawn afterwards; combines with the other
-   transformations until trfres. Call at any level.
+   transformations until trfres. Call after tlvini (levels 1..3).
    nx, ny: the shift in plot units (x to the right, y downwards). */
 void trfshf(int nx, int ny);
 
@@ -2631,7 +2634,7 @@ void trfshf(int nx, int ny);
          on a polar system, and for NaN values with "SPLI" and "PSPL" (see
          nancrv); 38, 31 or 32 when the spline fails. */
 void curve(const double *x, const double *y, int n);
-/* Sets how curve joins its points. Call at any level.
+/* Sets how curve joins its points. Call after tlvini (levels 1..3).
    mode: "LINE" straight lines (default); "STEP" steps around each point,
          changing at the half way to the next point; "STAI" stairs that go
          along x first and then up or down at each point; "BARS" bar
@@ -2643,39 +2646,39 @@ void curve(const double *x, const double *y, int n);
          circles, elsewhere as "LINE".
    Warnings: 2 for an unknown keyword. */
 void polcrv(const char *mode);
-/* Sets where curve draws symbols. Call at any level.
+/* Sets where curve draws symbols. Call after tlvini (levels 1..3).
    n: 0 no symbols, a line only (default); k > 0 the line and a symbol at
          every k-th point; k < 0 symbols at every |k|-th point and no
          line. */
 void incmrk(int n);
 /* Sets the symbol of curve and the other routines that draw symbols
-   (with incmrk). Call at any level.
+   (with incmrk). Call after tlvini (levels 1..3).
    n: the symbol number 0..23 (or the number of a user symbol of mysymb),
          -1 none; default 0.
    Warnings: 2 for a number out of range. */
 void marker(int n);
-/* Sets the size of symbols. Call at any level.
+/* Sets the size of symbols. Call after tlvini (levels 1..3).
    n: the size in plot units 1..10000, default 36.
    Warnings: 2 for a size out of range. */
 void hsymbl(int n);
-/* Sets the colour of the symbols of curve. Call at any level.
+/* Sets the colour of the symbols of curve. Call after tlvini (levels 1..3).
    colour: the colour number, -1 the colour of the curve (default). */
 void mrkclr(int colour);
 /* Sets the thickness of curves: each line is drawn n times side by side,
-   one plot unit apart. Call at any level.
+   one plot unit apart. Call after tlvini (levels 1..3).
    n: number of parallel lines 1..10000, default 1.
    Warnings: 2 for a value out of range. */
 void thkcrv(int n);
-/* Sets what changes from one curve to the next: successive calls of curve
-   can differ in colour (the cycle of clrcyc) and line style (the cycle of
-   lincyc); when symbols are drawn the symbol number changes too. Call at
-   any level.
+/* Sets what changes from one curve to the next: successive calls of curve can
+   differ in colour (the cycle of clrcyc) and line style (the cycle of
+   lincyc); when symbols are drawn the symbol number changes too. Call after
+   tlvini (levels 1..3).
    option: "NONE" nothing (default), "COLO" the colour, "LINE" the line
          style, "BOTH" colour and line style.
    Warnings: 2 for an unknown keyword. */
 void chncrv(const char *option);
 /* Sets how many curves share one set of attributes of the cycle of
-   chncrv. Call at any level.
+   chncrv. Call after tlvini (levels 1..3).
    n: the number of curves 1..32000, default 1.
    Warnings: 2 for a value out of range. */
 void inccrv(int n);
@@ -2689,9 +2692,9 @@ void chnatt(void);
          for (default).
    Warnings: 2 for an unknown keyword. */
 void nancrv(const char *option);
-/* Switches off the check of data points against the axis scaling, so
-   that points outside it are not reported (they are still clipped). Call
-   at any level; in force until tlvini or reset("NOCHEK"). */
+/* Switches off the check of data points against the axis scaling, so that
+   points outside it are not reported (they are still clipped). Call after
+   tlvini (levels 1..3); in force until the next tlvini or reset("NOCHEK"). */
 void nochek(void);
 
 /* ---- Bar graphs ---------------------------------------------------------- */
@@ -2726,57 +2729,57 @@ void bars(const double *x, const double *y1, const double *y2, int n);
 void fbars(const double *x, const double *open, const double *high, const double *low,
            const double *close, int n);
 /* Sets the width of bars (bars, fbars and the bar modes of polcrv). Call
-   at any level.
+   after tlvini (levels 1..3).
    width: > 0 a fraction of the distance between the first two positions
          (default 0.75); < 0 the width in plot units.
    Warnings: 2 for a width that is not finite. */
 void barwth(double width);
-/* Sets how the width of bars is found. Call at any level.
+/* Sets how the width of bars is found. Call after tlvini (levels 1..3).
    mode: "FIXE" one width for all bars, from the first two positions
          (default); "VARI" each bar from the distance to its neighbours.
    option: "WIDTH", the only option.
    Warnings: 2 for an unknown keyword. */
 void barmod(const char *mode, const char *option);
-/* Puts the bars of successive calls of bars side by side in groups: the
-   next n calls fill a group's places from left to right. Call at any
-   level.
+/* Puts the bars of successive calls of bars side by side in groups: the next
+   n calls fill a group's places from left to right. Call after tlvini (levels
+   1..3).
    n: the number of bars in a group 1..30 (default 1).
    gap: the space between the bars of a group; > 0 a fraction of the bar
          width, <= 0 its magnitude in plot units.
    Warnings: 2 for n out of range or a gap that is not finite. */
 void bargrp(int n, double gap);
-/* Sets where bars stand. Call at any level.
+/* Sets where bars stand. Call after tlvini (levels 1..3).
    option: "NONE" at the positions x from y1 to y2 (default); "TICK" at
          the labelled ticks of the axis, x is not used; "AXIS" from the
          axis, y1 is not used; "BOTH" both.
    Warnings: 2 for an unknown keyword. */
 void barpos(const char *option);
-/* Sets the kind of bars (bars) and of financial bars (fbars). Call at any
-   level.
+/* Sets the kind of bars (bars) and of financial bars (fbars). Call after
+   tlvini (levels 1..3).
    option: "VERT" vertical bars (default); "HORI" horizontal bars; "3DVE"
          and "3DHO" vertical and horizontal bars with a 3-D look; "TICK"
          fbars as open-high-low-close ticks; "CAND" fbars as candlesticks
          (default).
    Warnings: 2 for an unknown keyword. */
 void bartyp(const char *option);
-/* Sets the colours of the faces of bars (for fbars see there). Call at
-   any level.
+/* Sets the colours of the faces of bars (for fbars see there). Call after
+   tlvini (levels 1..3).
    c1, c2, c3: the colours of the front, side and top faces (-1 the
          current colour, default).
    Warnings: 2 for a value below -1. */
 void barclr(int c1, int c2, int c3);
-/* Sets the colour of the borders of bars. Call at any level.
+/* Sets the colour of the borders of bars. Call after tlvini (levels 1..3).
    colour: the colour number; -1 no borders on flat bars and the
          foreground colour on 3-D bars (default).
    Warnings: 2 for a value below -1. */
 void barbor(int colour);
-/* Sets the depth of bars with a 3-D look. Call at any level.
+/* Sets the depth of bars with a 3-D look. Call after tlvini (levels 1..3).
    depth: the depth in plot units (< 0 the bar width, default).
    angle: the angle of the depth in degrees (default 45).
    Warnings: 2 for a value that is not finite. */
 void baropt(double depth, double angle);
 /* Sets what changes from one bar to the next within one call of bars.
-   Call at any level.
+   Call after tlvini (levels 1..3).
    option: "NONE" nothing (default), "COLO" the colour (the colour cycle
          of clrcyc), "PATT" the pattern (the pattern cycle of patcyc),
          "BOTH" both.
@@ -2884,30 +2887,32 @@ void legtbl(int n, const char *option);
          blank text gives no title line.
    Warnings: 15 without legini. */
 void legtit(const char *title);
-/* Sets the layout of the legend. Call before legini, at any level.
+/* Sets the layout of the legend. Call after tlvini (levels 1..3), before
+   legini.
    option: "VERT" the entries one below the other (default); "HORI" all
          in one row; "TABL" a table of the columns of legtbl.
    Warnings: 2 for an unknown keyword; 182 after legini. */
 void legtyp(const char *option);
 
-/* Chooses the legend lines that legend shows, in the given order. Call at
-   any level.
+/* Chooses the legend lines that legend shows, in the given order. Call after
+   tlvini (levels 1..3).
    nray: the legend line numbers to show (>= 1).
    n: number of line numbers 0..30; -1 all lines again (default).
    Warnings: 2 for a value out of range. */
 void legsel(const int *nray, int n);
-/* Sets the background colour of the legend's box. Call at any level.
+/* Sets the background colour of the legend's box. Call after tlvini (levels
+   1..3).
    colour: the colour number, -1 none (default). */
 void legbgd(int colour);
-/* Writes each legend text in the colour of its curve. Call at any level;
-   in force until tlvini or reset("LEGCLR"). */
+/* Writes each legend text in the colour of its curve. Call after tlvini
+   (levels 1..3); in force until the next tlvini or reset("LEGCLR"). */
 void legclr(void);
-/* Lets the legend line-break character of setmix ("LEG") split a legend
-   text into several lines. Call at any level; in force until tlvini or
-   reset("MIXLEG"). */
+/* Lets the legend line-break character of setmix ("LEG") split a legend text
+   into several lines. Call after tlvini (levels 1..3); in force until the
+   next tlvini or reset("MIXLEG"). */
 void mixleg(void);
 /* Writes the titles of the axis system (title) left-justified instead of
-   centred. Call at any level. */
+   centred. Call after tlvini (levels 1..3). */
 void lfttit(void);
 
 /* ---- Colour scale and colour bar ---------------------------------------- */
@@ -2957,31 +2962,32 @@ void zaxlg(double a, double e, double org, double step, int length, const char *
          scaling. nx = ny = 0 switches the automatic size off.
    Warnings: 2 for a value out of range. */
 void autres(int nx, int ny);
-/* Sets the width of colour bars. Call at any level.
+/* Sets the width of colour bars. Call after tlvini (levels 1..3).
    n: the width in plot units 0..10000 (default 85).
    Warnings: 2 for a width out of range. */
 void widbar(int n);
 /* Sets the space between the axis system and the colour bar of graf3.
-   Call at any level.
+   Call after tlvini (levels 1..3).
    n: the space in plot units (default 85). */
 void spcbar(int n);
-/* Shifts the colour bar of graf3 in x. Call at any level.
+/* Shifts the colour bar of graf3 in x. Call after tlvini (levels 1..3).
    n: the shift in plot units, positive to the right (default 0). */
 void vkxbar(int n);
-/* Shifts the colour bar of graf3 in y. Call at any level.
+/* Shifts the colour bar of graf3 in y. Call after tlvini (levels 1..3).
    n: the shift in plot units, positive upwards (default 0). */
 void vkybar(int n);
 /* Sets where the colour bar of graf3 lies along the axis system when it is
-   shorter (its length is the Z length of ax3len). Call at any level.
+   shorter (its length is the Z length of ax3len). Call after tlvini (levels
+   1..3).
    option: "STAR" at the start, bottom or left (default); "CENT" centred;
          "END" at the end.
    Warnings: 2 for an unknown keyword. */
 void jusbar(const char *option);
-/* Draws a frame around the coloured part of colour bars. Call at any
-   level.
+/* Draws a frame around the coloured part of colour bars. Call after tlvini
+   (levels 1..3).
    n: the thickness of the frame in plot units (default 0, no frame). */
 void frmbar(int n);
-/* Sets how logarithmic colour bars end. Call at any level.
+/* Sets how logarithmic colour bars end. Call after tlvini (levels 1..3).
    option: "NONE" at the limits of the scale (default); "FIRS" the lower
          end on a whole decade; "BOTH" both ends on whole decades.
    Warnings: 2 for an unknown keyword. */
@@ -3051,19 +3057,20 @@ void conmat(const double *z, int n, int m, double zlev);
    zlev: the level, written in number labels.
    Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis. */
 void concrv(const double *x, const double *y, int n, double zlev);
-/* Sets the text of contour labels of labels("CONLAB", "CONTUR"). Call at
-   any level.
+/* Sets the text of contour labels of labels("CONLAB", "CONTUR"). Call after
+   tlvini (levels 1..3).
    text: the label text, at most 20 characters (longer texts are cut). */
 void conlab(const char *text);
-/* Sets the free space beside each contour label. Call at any level.
+/* Sets the free space beside each contour label. Call after tlvini (levels
+   1..3).
    gap: the space on each side of a label, in character heights (>= 0,
          default 0.5).
    Warnings: 2 for a value out of range. */
 void congap(double gap);
-/* Sets where contour labels go: a label is set on a stretch of the line of
-   (1 + 2 factor) label lengths whose path is at most ratio times its
-   straight length, so that labels sit on fairly straight parts. Call at
-   any level.
+/* Sets where contour labels go: a label is set on a stretch of the line of (1
+   + 2 factor) label lengths whose path is at most ratio times its straight
+   length, so that labels sit on fairly straight parts. Call after tlvini
+   (levels 1..3).
    factor: the extra length before and after a label, in label lengths
          (>= 0, default 0.5).
    ratio: the largest ratio of path to straight length (> 1, default 1.5).
@@ -3094,13 +3101,13 @@ void conshd2(const double *xmat, const double *ymat, const double *zmat, int n, 
              int nlev);
 /* Sets the colours of the bands of the next filled contours explicitly:
    entry k is the colour of the band above level k of zlev (in the order in
-   which the levels are given). Call at any level.
+   which the levels are given). Call after tlvini (levels 1..3).
    nclr: the colour numbers 0..255.
    n: number of colours 0..256; 0 switches them off (default).
    Warnings: 2 for n out of range. */
 void conclr(const int *nclr, int n);
 /* Sets one shading mode of filled contours, colour plots and shaded
-   surfaces. Call at any level.
+   surfaces. Call after tlvini (levels 1..3).
    option: the value, as listed under key.
    key: which mode to set, with its options:
          "CONT" the method of conshd: "CELL" cell by cell (default), "POLY"
@@ -3214,8 +3221,8 @@ int conpts(const double *x, int n, const double *y, int m, const double *z, doub
 void shdcrv(const double *x1, const double *y1, int n1, const double *x2, const double *y2, int n2);
 /* Draws an arc of an ellipse at user coordinates, the counterparts of
    arcell. Lengths are in user units of the axis (radial units on polar
-   systems and Smith charts). Call inside an axis system (levels 2..3), as
-   all the rl routines below; they are clipped at the axis system.
+   systems and Smith charts). Call inside an axis system (levels 2..3); the
+   arc is clipped at the axis system.
    xm, ym: the centre.
    a, b: the half axes along X and along Y.
    alpha, beta: start and end angle in degrees, anticlockwise.
@@ -3223,85 +3230,87 @@ void shdcrv(const double *x1, const double *y1, int n1, const double *x2, const 
    Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlarc(double xm, double ym, double a, double b, double alpha, double beta, double theta);
 /* A polygon at user coordinates, outlined and filled by the area mode
-   (noarln, shdpat), as areaf.
+   (noarln, shdpat), as areaf. Levels 2..3.
    x, y: the corners.
    n: number of corners.
    Warnings: 2 for n < 1; 27 for a value <= 0 on a logarithmic axis. */
 void rlarea(const double *x, const double *y, int n);
-/* A circle at user coordinates, as circle.
+/* A circle at user coordinates, as circle. Levels 2..3.
    xm, ym: the centre.
    r: the radius in user units along X (radial units on polar systems).
    Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlcirc(double xm, double ym, double r);
 /* Draws a line from the pen position to a point at user coordinates
-   (after rlstrt), as connpt.
+   (after rlstrt), as connpt. Levels 2..3.
    x, y: the point. */
 void rlconn(double x, double y);
-/* A whole ellipse at user coordinates, as ellips.
+/* A whole ellipse at user coordinates, as ellips. Levels 2..3.
    xm, ym: the centre.
    a, b: the half axes in user units along X and along Y. */
 void rlell(double xm, double ym, double a, double b);
-/* A line between two points at user coordinates.
+/* A line between two points at user coordinates. Levels 2..3.
    x1, y1: the start.
    x2, y2: the end. */
 void rline(double x1, double y1, double x2, double y2);
-/* A text at user coordinates, as messag.
+/* A text at user coordinates, as messag. Levels 2..3.
    text: the text.
    x, y: the upper left corner of the text (as justified by txtjus);
          (999, 999) continues after the last text. */
 void rlmess(const char *text, double x, double y);
-/* A number at user coordinates, as number.
+/* A number at user coordinates, as number. Levels 2..3.
    value: the number.
    ndig: number of decimals -1..100 (-1 an integer without a point).
    x, y: the upper left corner of the number; (999, 999) continues after
          the last text.
    Warnings: 2 for ndig out of range. */
 void rlnumb(double value, int ndig, double x, double y);
-/* A filled pie sector at user coordinates, as pie.
+/* A filled pie sector at user coordinates, as pie. Levels 2..3.
    xm, ym: the centre.
    r: the radius in user units along X.
    alpha, beta: start and end angle in degrees. */
 void rlpie(double xm, double ym, double r, double alpha, double beta);
 /* A filled rectangle centred at user coordinates, as point; a point
-   outside the axis scaling is reported and not drawn.
+   outside the axis scaling is reported and not drawn. Levels 2..3.
    x, y: the centre.
    nb, nh: width and height in plot units.
    ncol: colour number of the fill. */
 void rlpoin(double x, double y, int nb, int nh, int ncol);
 /* A rectangle at user coordinates, outlined and filled by the area mode,
-   as rectan.
+   as rectan. Levels 2..3.
    x, y: the upper left corner.
    w, h: width and height in user units.
    Warnings: 2 when the rectangle is less than a plot unit wide or high. */
 void rlrec(double x, double y, double w, double h);
 /* A rectangle with rounded corners at user coordinates, as rndrec.
+   Call inside an axis system (levels 2..3).
    x, y: the upper left corner.
    w, h: width and height in user units.
    iopt: the rounding 0..9: corners of radius iopt / 18 of the shorter
          side (0 square corners).
    Warnings: 2 for iopt out of range. */
 void rlrnd(double x, double y, double w, double h, int iopt);
-/* A filled ring sector at user coordinates, as sector.
+/* A filled ring sector at user coordinates, as sector. Levels 2..3.
    xm, ym: the centre.
    r1, r2: inner and outer radius in user units along X.
    alpha, beta: start and end angle in degrees.
    ncol: colour number of the fill. */
 void rlsec(double xm, double ym, double r1, double r2, double alpha, double beta, int ncol);
 /* Moves the pen to a point at user coordinates, as strtpt (then rlconn).
+   Call inside an axis system (levels 2..3).
    x, y: the point. */
 void rlstrt(double x, double y);
-/* A symbol centred at user coordinates, as symbol.
+/* A symbol centred at user coordinates, as symbol. Levels 2..3.
    nsym: the symbol number 0..23 (or a user symbol of mysymb).
    x, y: the centre; (999, 999) after the last text.
    Warnings: 27 for a value <= 0 on a logarithmic axis. */
 void rlsymb(int nsym, double x, double y);
-/* An arrow between two points at user coordinates, as vector.
+/* An arrow between two points at user coordinates, as vector. Levels 2..3.
    x1, y1: the start.
    x2, y2: the end, where the head is by default.
    ivec: the arrow style of vector: -1 a simple arrow, or 0..9999.
    Warnings: 2 for ivec out of range. */
 void rlvec(double x1, double y1, double x2, double y2, int ivec);
-/* A wind barb at user coordinates, as windbr.
+/* A wind barb at user coordinates, as windbr. Levels 2..3.
    speed: the wind speed in knots.
    x, y: the station.
    nw: the staff length in plot units (negative: barbs on the other side).
@@ -3353,26 +3362,26 @@ void connpt(double x, double y);
          upper left (not used after zukpos).
    Warnings: 2 for a corner out of 1..4. */
 void oskupl(int nc);
-/* Sets the colours of the logo of oskupl. Call at any level.
+/* Sets the colours of the logo of oskupl. Call after tlvini (levels 1..3).
    nc1: the background colour 0..255 (0 no background).
    nc2: the line colour 0..255.
    Warnings: 2 for a colour out of range. */
 void zukclr(int nc1, int nc2);
 /* Sets the position of the logo of oskupl instead of a page corner. Call
-   at any level.
+   after tlvini (levels 1..3).
    nx, ny: the upper left corner of the logo in plot units from the
          origin. */
 void zukpos(int nx, int ny);
-/* Sets the size of the logo of oskupl. Call at any level.
+/* Sets the size of the logo of oskupl. Call after tlvini (levels 1..3).
    n: the width and height in plot units 1..10000 (default 300).
    Warnings: 2 for a size out of range. */
 void zuksiz(int n);
-/* Sets the rotation of the logo of oskupl. Call at any level.
+/* Sets the rotation of the logo of oskupl. Call after tlvini (levels 1..3).
    angle: the rotation in degrees (default 0).
    Warnings: 2 for an angle that is not finite. */
 void zukang(double angle);
-/* Leaves the inner shapes of the logo of oskupl unfilled. Call at any
-   level; in force until tlvini or reset("NOFILL"). */
+/* Leaves the inner shapes of the logo of oskupl unfilled. Call after
+   tlvini (levels 1..3); in force until the next tlvini or reset("NOFILL"). */
 void nofill(void);
 /* Puts a picture logo from the library's data folder onto the page, on
    screen, PostScript, PDF and raster outputs. Call after tlvini (levels
