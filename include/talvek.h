@@ -1179,49 +1179,149 @@ void sortr1(double *x, int n, const char *order);
 
 /* ---- Map projections and map axis systems ------------------------------- */
 
-/* Projection of map axis systems: "CYLI", "MERC", "EXAC", "CORR", "UTM",
-   "OBLI", "EQUA" (cylindrical), "MOLL", "AITO", "HAMM", "WINK", "SANS",
-   "ELLI" (pseudo-cylindrical), "CONF", "ALBE", "POLY", "CONI" (conic),
-   "GNOM", "ORTH", "STER", "AZIM", "LAMB" (azimuthal) or "MYPR" (the
-   projection callback of setcbk). */
+/* Chooses the projection of the next map axis system (grafmp). Call before
+   grafmp. The default is "CYLI".
+   key: "CYLI" longitude and latitude as plain linear axes (default),
+         "MERC" Mercator, "EXAC" equidistant cylindrical, "CORR" Miller
+         cylindrical, "UTM" transverse Mercator about the centre meridian,
+         "OBLI" oblique Mercator about the pole of mappol, "EQUA" equal-area
+         cylindrical; "MOLL" Mollweide, "AITO" Aitoff, "HAMM" Hammer, "WINK"
+         Winkel tripel, "SANS" sinusoidal, "ELLI" Eckert IV (pseudo-
+         cylindrical); "CONF" conformal, "ALBE" equal-area, "POLY"
+         polyconic, "CONI" equidistant (conic, with the reference latitudes
+         of mapref); "GNOM" gnomonic, "ORTH" orthographic, "STER"
+         stereographic, "AZIM" equidistant, "LAMB" equal-area (azimuthal,
+         centred on the pole of mappol); "MYPR" the projection routine given
+         to setcbk.
+   Warnings: 2 for an unknown keyword. */
 void projct(const char *key);
-/* Pole (centre) of azimuthal maps and of OBLI in degrees. */
+/* Sets the centre (pole) of azimuthal maps and the pole of the oblique
+   Mercator projection "OBLI". Call before grafmp. The default is (0, 0).
+   lon: longitude of the centre in degrees, -180 to 180.
+   lat: latitude of the centre in degrees, -90 to 90.
+   Warnings: 2 for a value out of range (nothing is changed). */
 void mappol(double lon, double lat);
-/* The two reference latitudes of conic maps, for the next grafmp. */
+/* Sets the two reference (standard) latitudes of conic maps. Call before
+   grafmp. By default they are derived from the latitude range of grafmp.
+   ylower, yupper: the lower and upper reference latitude in degrees, both
+         on the same side of the equator and within -90 to 90.
+   Warnings: 2 when the latitudes are out of range or on both sides of the
+         equator (nothing is changed). */
 void mapref(double ylower, double yupper);
-/* Visible angular radius of azimuthal maps in degrees (0 < angle <= 90). */
+/* Sets the part of the globe shown by azimuthal maps. Call before grafmp.
+   The default is 90 degrees (a hemisphere).
+   angle: the visible angular radius around the map centre in degrees,
+         greater than 0 and at most 90.
+   Warnings: 2 for an angle out of range. */
 void mapsph(double angle);
-/* Map data: base data "TLVL", "GSHL", "GSHI", "GSHH", "GSHF", "MAPF"; a
-   map file of type "GSHH" or "MAPG"; latitude labels beside curved maps
-   ("NONE", "LEFT", "RIGH", "BOTH" for key "LATI"); data level "ALL",
-   "LAND", "LAKE", "BOTH", "RIVE"; how map points are connected "STRA",
-   "INTE", "GREA"; options "STAN"/"AUTO" for key "XAXI" (the X axis fitted
-   to the map) and "COAS"/"BORD"/"BOTH" for key "WORL". */
+/* Chooses the map data drawn by world and its resolution. Call after tlvini
+   (before it the call gives warning 3 and tlvini resets the setting). The
+   default is "TLVL".
+   key: "TLVL" the library's own coastlines (default); "GSHL", "GSHI",
+         "GSHH", "GSHF" the shorelines of the data folder at low,
+         intermediate, high and full resolution (with maplev "RIVE" the
+         rivers); "MAPF" the map file given with mapfil.
+   Warnings: 2 for an unknown keyword. */
 void mapbas(const char *key);
+/* Names the script's own map file, which world draws after mapbas("MAPF").
+   Call after tlvini (before it the call gives warning 3 and tlvini resets
+   the setting).
+   file: the file name (at most 256 characters).
+   key: "GSHH" a binary shoreline file in the GSHHS layout, "MAPG" a text
+         file of points "longitude latitude", one a line, where a line
+         beginning with "#" starts a new curve.
+   Warnings: 2 for an unknown keyword (the file is not stored). */
 void mapfil(const char *file, const char *key);
+/* Chooses where latitude labels are written beside curved map frames
+   (pseudo-cylindrical maps). Call after tlvini (before it the call gives
+   warning 3 and tlvini resets the setting). The default is "NONE".
+   option: "NONE" no latitude labels (default), "LEFT" on the left side,
+         "RIGH" on the right side, "BOTH" on both sides.
+   key: "LATI", the only key.
+   Warnings: 2 for an unknown keyword. */
 void maplab(const char *option, const char *key);
+/* Chooses which lines of the shoreline data world draws. Call after tlvini
+   (before it the call gives warning 3 and tlvini resets the setting). The
+   default is "ALL".
+   key: "ALL" coastlines and lakes (default), "LAND" coastlines only,
+         "LAKE" lakes only, "BOTH" the same as "ALL", "RIVE" rivers.
+   Warnings: 2 for an unknown keyword. */
 void maplev(const char *key);
+/* Chooses how the points of map curves (curvmp, world) are connected. Call
+   after tlvini (before it the call gives warning 3 and tlvini resets the
+   setting). The default is "INTE".
+   key: "STRA" straight lines in the plot, "INTE" interpolated along the
+         projection (default), "GREA" along great circles.
+   Warnings: 2 for an unknown keyword. */
 void mapmod(const char *key);
+/* Sets a map option. Call after tlvini (before it the call gives warning 3
+   and tlvini resets the setting).
+   option: for key "XAXI": "STAN" the X axis length as set (default),
+         "AUTO" the X axis length fitted to the projected width of the map;
+         for key "WORL": "COAS" world draws coastlines (default), "BORD"
+         national borders only, "BOTH" coastlines and borders.
+   key: "XAXI" or "WORL", the option to set.
+   Warnings: 2 for an unknown keyword. */
 void mapopt(const char *option, const char *key);
-/* Map axis system: longitudes xa..xe (first label xor, step xstep) and
-   latitudes ya..ye (yor, ystep) in degrees. */
+/* Draws a map axis system in the projection of projct and makes it the
+   current axis system (level 1 -> 2). Labels and ticks are placed where
+   meridians and parallels meet the frame.
+   xa, xe: lower and upper longitude limit in degrees.
+   xor_, xstep: first longitude label and the step between labels, in
+         degrees.
+   ya, ye: lower and upper latitude limit in degrees.
+   yor, ystep: first latitude label and the step between labels, in
+         degrees.
+   Warnings: 2 for limits outside the range of the projection (for example
+         latitudes beyond 85 degrees for Mercator); 52 when a lower limit is
+         not below the upper one; 9 for a step of 0; 12 for a first label
+         outside the limits; 168 when the fitted X axis of mapopt "AUTO"
+         does not fit on the page. */
 void grafmp(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep);
-/* Meridians (nx per longitude label step) and parallels (ny per latitude
-   label step) of the map in force. */
+/* Draws the grid of meridians and parallels of the map in force, in the
+   current colour and line style.
+   nx: number of meridian lines per longitude label step (0: none).
+   ny: number of parallel lines per latitude label step (0: none). */
 void gridmp(int nx, int ny);
-/* Curve of n longitudes x and latitudes y on the map in force, its points
-   connected as mapmod says. */
+/* Draws a curve given in longitudes and latitudes on the map in force. The
+   points are joined as mapmod says; symbols and line thickness follow the
+   curve settings (incmrk, marker, thkcrv).
+   x: longitudes in degrees.
+   y: latitudes in degrees.
+   n: number of points.
+   Warnings: 2 for n < 1. */
 void curvmp(const double *x, const double *y, int n);
-/* Coastlines, lakes or rivers (mapbas, maplev, mapfil) and national borders
-   (mapopt "WORL") on the map in force. */
+/* Draws the map data chosen with mapbas and maplev (coastlines, lakes or
+   rivers), and the national borders when mapopt("BORD" or "BOTH", "WORL")
+   is set, on the map in force in the current colour.
+   Warnings: 36 when a map file cannot be opened; 118 for mapbas("MAPF")
+         without a mapfil call; 119 when a map file is damaged (what could
+         be read is drawn). */
 void world(void);
-/* Shaded map: "ALL", "ANTA", "AFRI", "EURA", "AUST", "EURO", "NORT",
-   "SOUT", "LAKE", "LAND", "SEA" from the continent file; "GSHL", "GSHI",
-   "GSHH" land and "LSEA", "ISEA", "HSEA" sea from the shorelines. */
+/* Fills land or sea areas of the map in force with the current shading
+   pattern and colour.
+   key: from the library's continent file: "ALL" all continents, "ANTA"
+         Antarctica, "AFRI" Africa, "EURA" and "EURO" Europe with Asia,
+         "AUST" Australia, "NORT" North America, "SOUT" South America,
+         "LAKE" lakes, "LAND" all land as one area, "SEA" the sea; from the
+         shorelines of the data folder: "GSHL", "GSHI", "GSHH" land at low,
+         intermediate and high resolution, "LSEA", "ISEA", "HSEA" sea at
+         those resolutions.
+   Warnings: 2 for an unknown keyword; 36 when a map file cannot be opened;
+         53 when memory runs out. */
 void shdmap(const char *key);
-/* Regions inray[n] of Africa, Asia, Australia, Europe, North America,
-   South America or of the states of the USA, filled with the patterns
-   ipray and colours icray (-1 the current colour); region 0 selects all. */
+/* Fills regions of one continent on the map in force: shdafr Africa (region
+   numbers 1..52), shdasi Asia (1..51), shdaus Australia (1..14), shdeur
+   Europe (1..52), shdnor North America (1..32), shdsou South America
+   (1..13), shdusa the states of the USA (1..51). The patterns and colours
+   of the first 80 regions are also kept for the legend.
+   inray: the region numbers (0 selects every region of the continent).
+   ipray: the shading pattern of each region (a negative value keeps the
+         current pattern).
+   icray: the colour of each region (-1 the current colour).
+   n: number of regions in the arrays.
+   Warnings: 2 for n or a region number out of range; 36 when the map file
+         cannot be opened; 53 when memory runs out. */
 void shdafr(const int *inray, const int *ipray, const int *icray, int n);
 void shdasi(const int *inray, const int *ipray, const int *icray, int n);
 void shdaus(const int *inray, const int *ipray, const int *icray, int n);
@@ -1229,41 +1329,86 @@ void shdeur(const int *inray, const int *ipray, const int *icray, int n);
 void shdnor(const int *inray, const int *ipray, const int *icray, int n);
 void shdsou(const int *inray, const int *ipray, const int *icray, int n);
 void shdusa(const int *inray, const int *ipray, const int *icray, int n);
-/* Map axes along the rectangle of the map system at height ny or at nx,
-   with ticks and labels where meridians and parallels meet them; flip 1
-   puts them above or left. */
+/* Draws an extra longitude axis (xaxmap) or latitude axis (yaxmap) of the
+   map in force, a straight line with ticks and labels where meridians or
+   parallels meet it, at the horizontal or vertical position given.
+   a, e: lower and upper limit of the axis in degrees.
+   org, step: first label and the step between labels, in degrees.
+   name: the axis title ("" for none).
+   flip: 0 labels below (xaxmap) or right (yaxmap) of the axis, 1 above or
+         left.
+   ny: the plot y position of xaxmap's axis (plot units, 0.1 mm).
+   nx: the plot x position of yaxmap's axis (plot units, 0.1 mm).
+   Warnings: 2 for limits outside the range of the projection; 52, 9, 12 as
+         for grafmp. */
 void xaxmap(double a, double e, double org, double step, const char *name, int flip, int ny);
 void yaxmap(double a, double e, double org, double step, const char *name, int flip, int nx);
 
 /* ---- Shielded regions ---------------------------------------------------- */
 
-/* Regions of the page that later lines do not draw over (plot units): a
-   rectangle (shlrec takes y as it is, the others by the page origin), a
-   rectangle turned by angle degrees, a circle, an ellipse with half axes
-   na, nb turned by angle degrees, a pie sector from a1 to a2 degrees and a
-   polygon of 3..2000 points. Each region gets an id (1, 2, ... from the
-   first region of an empty list); with frame(n) not 0 the script's regions
-   are outlined. */
+/* Defines a shielded region: a part of the page that later lines, curves
+   and fills do not draw over. Call at levels 1..3. Each new region gets an
+   id, counted 1, 2, ... from the first region of an empty list; shldel,
+   shlres and shlvis act on it. When frame sets a thickness other than 0,
+   the region is also outlined with that thickness. Coordinates are plot
+   units (0.1 mm); shlrec takes y from the top of the page always, the
+   others by the page origin of pagorg.
+   nx, ny: for shlrec and shlrct the upper left corner, for shlcir, shlell
+         and shlpie the centre; for shlpol the arrays of corners.
+   nw, nh: width and height of the rectangle (at least 1).
+   nr: radius of the circle or pie sector (1 to 10000).
+   na, nb: the two half axes of the ellipse (at least 1).
+   angle: turning angle of the rectangle or ellipse in degrees.
+   a1, a2: start and end angle of the pie sector in degrees (more than 360
+         apart: a full circle).
+   n: number of polygon corners, 3 to 2000.
+   Warnings: 2 for a size out of range or an angle that is not a number;
+         30 when fewer than three distinct corners remain; 47 when the
+         region list is full; 53 when memory runs out. */
 void shlrec(int nx, int ny, int nw, int nh);
 void shlrct(int nx, int ny, int nw, int nh, double angle);
 void shlcir(int nx, int ny, int nr);
 void shlell(int nx, int ny, int na, int nb, double angle);
 void shlpie(int nx, int ny, int nr, double a1, double a2);
 void shlpol(const int *nx, const int *ny, int n);
-/* Removes the regions with the id (0: all regions of the script), or the
-   last n regions of the script. */
+/* Remove shielded regions that the script defined (automatic regions of
+   shield are kept). Call at levels 1..3.
+   id: shldel: the id of the region to remove, or 0 for every region of the
+         script.
+   n: shlres: the number of regions to remove, the last defined first.
+   Warnings: 2 for a negative id or n < 1. */
 void shldel(int id);
 void shlres(int n);
-/* "ON" or "OFF": the region with the id (0: every region) shields or not. */
+/* Switches a shielded region on or off without removing it. Call at levels
+   1..3.
+   id: the id of the region, or 0 for every region.
+   mode: "ON" the region shields, "OFF" it does not.
+   Warnings: 2 for an unknown keyword. */
 void shlvis(int id, const char *mode);
-/* Number of regions. */
+/* Counts the shielded regions. Call at levels 1..3.
+   Returns: the number of regions in the list, automatic ones included. */
 int shlind(void);
-/* The next surface plot shields its surface. */
+/* Makes the surfaces of surfce, surmat and surfun shield: after each of
+   them, later lines in the 3-D axis system are drawn only where the surface
+   does not hide them. In force until tlvfin. Call at levels 1..3. */
 void shlsur(void);
-/* Automatic shielding of "MESS", "SYMB", "BARS", "PIE" or "LEGE": "ON",
-   "OFF", "VIS", "NOVI", "DELE" (removes their regions) or "RESE". */
+/* Controls the automatic shielding of parts of the plot: while it is on,
+   the part's area becomes a shielded region when the part is drawn. Call
+   at levels 1..3. All parts are off by default.
+   part: "MESS" texts and numbers, "SYMB" symbols, "BARS" bars, "PIE" pie
+         charts, "LEGE" legends.
+   mode: "ON" shield the part from now on, "OFF" stop (regions already made
+         stay), "VIS" make the part's regions shield again, "NOVI" make them
+         not shield, "DELE" remove its regions, "RESE" stop and remove its
+         regions.
+   Warnings: 2 for an unknown keyword. */
 void shield(const char *part, const char *mode);
-/* Sorts the pairs (x, y) by x: "A" ascending, "D" descending. */
+/* Sorts the pairs (x[i], y[i]) by their x values. Can be called at any
+   level.
+   x, y: the arrays, sorted in place.
+   n: number of pairs.
+   order: "A" ascending, "D" descending (either case).
+   Warnings: 2 for another order. */
 void sortr2(double *x, double *y, int n, const char *order);
 
 /* ---- Simple 3-D figures and 3-D settings --------------------------------- */
