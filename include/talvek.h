@@ -1413,63 +1413,191 @@ void sortr2(double *x, double *y, int n, const char *order);
 
 /* ---- Simple 3-D figures and 3-D settings --------------------------------- */
 
-/* Inside a 3-D axis system: the edges of the axis box, a shaded cuboid
-   centred at a user point with edge lengths in user units, and a shaded
-   pyramid of n = 3 or 4 base corners of side xl with heights h1, h2
-   (cut off at the smaller). */
+/* Draws the edges of the axis box of the current 3-D axis system (graf3d)
+   in the current colour. Call at level 3.
+   Warnings: 35 when the axis system is not one of graf3d. */
 void box3d(void);
+/* Draws a shaded cuboid in the current 3-D axis system, filled in the
+   current colour, the sides shown as survis says. Call at level 3.
+   xm, ym, zm: the centre in user coordinates.
+   xl, yl, zl: the edge lengths along x, y and z, in user units.
+   Warnings: 35 when the axis system is not one of graf3d; 40 when shaded
+         output needs a z-buffer that the output format lacks. */
 void quad3d(double xm, double ym, double zm, double xl, double yl, double zl);
+/* Draws a shaded pyramid, or a pyramid with its top cut off, standing in
+   the current 3-D axis system, filled in the current colour, the sides
+   shown as survis says. Call at level 3.
+   xm, ym, zm: the centre of the base in user coordinates.
+   xl: the side length of the base, in x user units.
+   h1, h2: two heights in z user units: the larger is the height of the
+         full pyramid, the smaller the height where it is cut off (equal
+         heights: the full pyramid).
+   n: number of base corners, 3 or 4.
+   Warnings: 2 for n other than 3 or 4; 35 when the axis system is not one
+         of graf3d; 40 when shaded output needs a z-buffer that the output
+         format lacks. */
 void pyra3d(double xm, double ym, double zm, double xl, double h1, double h2, int n);
-/* A user point in the coordinates of the axis box, and in plot units. */
+/* Converts a user point of the current 3-D axis system into absolute 3-D
+   box coordinates (pos3pt), or into the plot coordinates of its image on
+   the page (rel3pt). Call at level 3.
+   x, y, z: the point in user coordinates.
+   xa, ya, za: pos3pt: receive the box coordinates (the axis box is centred
+         at the origin, its edges as long as axis3d sets); 0 outside level 3.
+   xp, yp: rel3pt: receive the plot coordinates in plot units (0.1 mm); 0
+         outside level 3. */
 void pos3pt(double x, double y, double z, double *xa, double *ya, double *za);
 void rel3pt(double x, double y, double z, double *xp, double *yp);
-/* Projection "PERS" or "ORTH" (level 1); rotation of 3-D objects about x,
-   y and z in degrees; the face of mesh colours "TOP", "BOTT" or "BOTH";
-   3-D clipping "WORL", "EYE" or "NONE". */
+/* Chooses the projection of 3-D axis systems. Call at level 1, before
+   graf3d. The default is "PERS".
+   option: "PERS" perspective (default), "ORTH" orthographic (parallel).
+   Warnings: 2 for an unknown keyword. */
 void proj3d(const char *option);
+/* Rotates the 3-D solids (sphe3d, cone3d, tube3d, plat3d, symb3d, ...)
+   about their own centre. Call after tlvini (before it the call gives
+   warning 3 and tlvini resets the setting). The default is no rotation.
+   ax, ay, az: angles of rotation about the x, y and z axis in degrees
+         (0 switches the rotation about that axis off). */
 void rot3d(double ax, double ay, double az);
+/* Chooses the side of surfaces to which later mshclr and matop3 settings
+   apply. Call after tlvini (before it the call gives warning 3 and tlvini
+   resets the setting). The default is "BOTH".
+   option: "TOP" the top side, "BOTT" the bottom side, "BOTH" both
+         (default).
+   Warnings: 2 for an unknown keyword. */
 void setfce(const char *option);
+/* Chooses how 3-D lines and shaded objects are clipped. Call after tlvini
+   (before it the call gives warning 3 and tlvini resets the setting). The
+   default is "WORL".
+   option: "WORL" at the faces of the axis box (default), "EYE" at the
+         front and back clipping planes of the view (vclp3d), "NONE" no
+         clipping.
+   Warnings: 2 for an unknown keyword. */
 void clip3d(const char *option);
-/* Mesh colour (-1: the current colour), segments of tube curves (below 4:
-   automatic), no hidden-line removal, size of 3-D symbols and of 3-D
-   colour cells in user units. */
+/* Sets the colour of the mesh lines drawn on shaded surfaces and solids
+   (surmsh), for the side chosen with setfce. Call after tlvini (before it
+   the call gives warning 3 and tlvini resets the setting).
+   n: a colour index, or -1 for the current colour (default).
+   Warnings: 2 for n < -1. */
 void mshclr(int n);
+/* Sets the number of sides around the tubes of curv3d and crvt3d. Call
+   after tlvini (before it the call gives warning 3 and tlvini resets the
+   setting).
+   n: number of sides; below 4 automatic (8 to 40, by the radius; the
+         default). */
 void mshcrv(int n);
+/* Switches hidden-line removal off for the following surfaces of surfce,
+   surmat and surfun: every line is drawn. Call after tlvini (before it the
+   call gives warning 3 and tlvini resets the setting). */
 void nohide(void);
+/* Sets the size of 3-D symbols (symb3d, curv3d with symbols, 3-D stream
+   arrows). Call after tlvini (before it the call gives warning 3 and tlvini
+   resets the setting).
+   x: the size in absolute box units (default 0.08); the cube symbol takes
+         this size again instead of the sizes of setres3d.
+   Warnings: 2 for x <= 0. */
 void hsym3d(double x);
+/* Sets the edge lengths of the cube symbol (symbol 0 of symb3d, curv3d and
+   curv4d) in user units, in place of the size of hsym3d. Call after tlvini
+   (before it the call gives warning 3 and tlvini resets the setting).
+   x, y, z: the edge lengths along x, y and z in user units.
+   Warnings: 2 for a length that is not positive (that length is kept). */
 void setres3d(double x, double y, double z);
 
 /* ---- 3-D axis system, view and 3-D pen ---------------------------------- */
 
-/* Opens a 3-D axis system (level 1 -> 3): for X, Y and Z the lower and
-   upper limit, the first label and the label step (exponents of ten on
-   logarithmic axes). */
+/* Draws a 3-D axis system, a box with three scaled axes, and makes it the
+   current axis system (level 1 -> 3). The box size is set with axis3d, the
+   view with view3d and the routines after it, all before graf3d. Axes made
+   logarithmic with axsscl take exponents of ten as limits and labels.
+   xa, xe: lower and upper limit of the X axis.
+   xor_, xstep: first label and the step between labels of the X axis.
+   ya, ye: lower and upper limit of the Y axis.
+   yor, ystep: first label and the step between labels of the Y axis.
+   za, ze: lower and upper limit of the Z axis.
+   zor, zstep: first label and the step between labels of the Z axis.
+   Warnings: 10 when the limits of an axis are equal; 9 for a step of 0; 12
+         for a first label outside the limits; 50 for a step of the wrong
+         sign; 33 when the viewpoint lies inside the box (the default view
+         is taken). */
 void graf3d(double xa, double xe, double xor_, double xstep, double ya, double ye, double yor, double ystep,
             double za, double ze, double zor, double zstep);
-/* Viewpoint of the next graf3d, as "ABS" box coordinates, "USER" values
-   or "ANGL" (two angles in degrees and a distance); focus point "ABS" or
-   "USER"; up angle and full view angle in degrees; front and back
-   clipping distance (back <= 0: no back plane). */
+/* Sets the viewpoint of the next 3-D axis system. Call after tlvini and
+   before graf3d (before tlvini the call gives warning 3 and tlvini resets
+   the setting). The default is the box point (2 X, -2.5 Y, 2 Z), with X, Y,
+   Z the box edge lengths.
+   x, y, z: the viewpoint, as kind says; for "ANGL": x the horizontal angle
+         in degrees (0 looks from the +Y side, 90 from the +X side), y the
+         angle above the XY plane in degrees, z the distance from the box
+         centre in box units.
+   kind: "ABS" absolute box coordinates (the box is centred at the origin),
+         "USER" user coordinates of the axes, "ANGL" angles and a distance.
+   Warnings: 2 for an unknown keyword or a value that is not a number. */
 void view3d(double x, double y, double z, const char *kind);
+/* Sets the point the view looks at. Call after tlvini and before graf3d
+   (before tlvini the call gives warning 3 and tlvini resets the setting).
+   The default is the centre of the box.
+   x, y, z: the focus point, as kind says.
+   kind: "ABS" absolute box coordinates, "USER" user coordinates.
+   Warnings: 2 for an unknown keyword or a value that is not a number. */
 void vfoc3d(double x, double y, double z, const char *kind);
+/* Turns the view about the line of sight. Call after tlvini and before
+   graf3d (before tlvini the call gives warning 3 and tlvini resets the
+   setting). The default is 0 (the Z axis upright).
+   angle: the rotation in degrees.
+   Warnings: 2 for a value that is not a number. */
 void vup3d(double angle);
+/* Sets the full opening angle of the perspective view. Call after tlvini
+   and before graf3d (before tlvini the call gives warning 3 and tlvini
+   resets the setting). The default is about 28 degrees.
+   angle: the angle in degrees, greater than 0 and less than 180.
+   Warnings: 2 for an angle out of range. */
 void vang3d(double angle);
+/* Sets the front and back clipping planes used by clip3d("EYE"). Call after
+   tlvini and before graf3d (before tlvini the call gives warning 3 and
+   tlvini resets the setting). The defaults are 1 and no back plane.
+   front: distance of the front plane from the viewpoint in box units
+         (greater than 0).
+   back: distance of the back plane (greater than front), or 0 or less for
+         no back plane.
+   Warnings: 2 for a front distance that is not positive or a back
+         distance not beyond the front one (that value is kept). */
 void vclp3d(double front, double back);
-/* The user transformation of 3-D objects (level 3): rotations about x, y,
-   z in degrees, scaling, a shift in axis units, a rotation about an axis;
-   tr3res switches it off. */
+/* Builds the user transformation of 3-D lines (strt3d, conn3d) and solids
+   in the current 3-D axis system; each call adds to the transformation in
+   force, tr3res switches it off. Call at level 3.
+   ax, ay, az: tr3rot: rotations about the x, y and z axis in degrees.
+   sx, sy, sz: tr3scl: scale factors along x, y and z.
+   dx, dy, dz: tr3shf: a shift along x, y and z in user units.
+   x, y, z: tr3axs: the direction of the axis of rotation (not 0).
+   angle: tr3axs: the rotation about that axis in degrees.
+   Warnings: 2 for a value that is not a number or an axis of length 0. */
 void tr3rot(double ax, double ay, double az);
 void tr3scl(double sx, double sy, double sz);
 void tr3shf(double dx, double dy, double dz);
 void tr3axs(double x, double y, double z, double angle);
 void tr3res(void);
-/* Plot coordinates of a point in box coordinates under the current view. */
+/* Converts a point in absolute box coordinates into plot coordinates under
+   the current view. Can be called at any level (without a view: 0, 0).
+   x, y, z: the point in box coordinates.
+   xp, yp: receive the plot coordinates in plot units (0.1 mm), y by the
+         page origin of pagorg. */
 void abs3pt(double x, double y, double z, double *xp, double *yp);
-/* 3-D move and draw in box coordinates (level 3). */
+/* Moves the 3-D pen (strt3d) or draws a line from the pen to a point
+   (conn3d) in the current line style and colour, clipped as clip3d says.
+   Call at level 3.
+   x, y, z: the point in absolute box coordinates. */
 void strt3d(double x, double y, double z);
 void conn3d(double x, double y, double z);
-/* A plane of the 3-D box through three box points: the 2-D axis system
-   and plots drawn until grffin are mapped onto it. */
+/* grfini opens a plane of the 3-D box: the level returns to 1, and the 2-D
+   axis system and the plots drawn until grffin are mapped onto the plane
+   (the lower left corner of the axis system to point 1, the lower right
+   to point 2, the upper right to point 3). grffin closes the plane and
+   returns to the 3-D axis system (level 3). Call grfini at level 3.
+   x1, y1, z1: point 1 in absolute box coordinates.
+   x2, y2, z2: point 2 in absolute box coordinates.
+   x3, y3, z3: point 3 in absolute box coordinates.
+   Warnings: 35 when the axis system is not one of graf3d (grfini); 34 for
+         grffin without an open plane. */
 void grfini(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3);
 void grffin(void);
 
@@ -1478,70 +1606,263 @@ void grffin(void);
 /* Function of a surface: z at the user point (x, y). */
 typedef double (*TlvSurfaceFunc)(double x, double y);
 
-/* Surface of z[n][m] (row i at x[i], column j at y[j]) as a net of lines
-   with hidden lines removed; a field of 3-D bars in the curve mode "BARS". */
+/* Draws the surface z(x, y) given on a grid as a net of lines with the
+   hidden parts removed, in the current 3-D axis system (graf3d). With the
+   curve mode "BARS" (polcrv) it draws a field of 3-D bars instead. Points
+   whose z is not a number leave a gap. Call at level 3.
+   x: the n grid values along x, in user coordinates.
+   n: number of x values (at least 2).
+   y: the m grid values along y, in user coordinates.
+   m: number of y values (at least 2).
+   z: the n x m surface values, z[i * m + j] at (x[i], y[j]).
+   Warnings: 2 for n or m below 2; 35 when the axis system is not one of
+         graf3d. */
 void surfce(const double *x, int n, const double *y, int m, const double *z);
-/* Surface of z[nx][ny] over equidistant values spanning the axes (or the
-   range of sursze): ixpts, iypts lines per cell along y and x (0: none of
-   that family; -k: every k-th grid line). */
+/* Draws the surface of a matrix over equally spaced grid values that span
+   the X and Y axes (or the range of sursze), with hidden lines removed.
+   Between grid lines, lines are interpolated. Call at level 3.
+   z: the nx x ny matrix, z[i * ny + j] at the i-th x and the j-th y value.
+   nx, ny: the matrix size (each at least 2).
+   ixpts: lines in the y direction drawn per grid cell along x (1: at the
+         grid lines only; 0: none; -k: only at every k-th grid line).
+   iypts: lines in the x direction drawn per grid cell along y, the same
+         way.
+   Warnings: 2 for nx or ny below 2 or when the lines would be too many;
+         35 when the axis system is not one of graf3d. */
 void surmat(const double *z, int nx, int ny, int ixpts, int iypts);
-/* Surface of z = f(x, y) over the axes (or sursze) with lines xdel and ydel
-   apart, drawn in ixpts and iypts steps between lines. */
+/* Draws the surface of a function z = f(x, y) over the X and Y axes (or the
+   range of sursze), with hidden lines removed. Call at level 3.
+   f: the function.
+   ixpts: number of steps in which each line in the y direction is drawn
+         between two neighbouring lines (0: no lines in the y direction).
+   xdel: the distance between the lines in the y direction, in x user
+         units (greater than 0).
+   iypts: the same for the lines in the x direction (0: none).
+   ydel: the distance between the lines in the x direction, in y user
+         units (greater than 0).
+   Warnings: 2 for a distance that is not positive, a negative number of
+         steps or when the points would be too many; 35 when the axis system
+         is not one of graf3d. */
 void surfun(TlvSurfaceFunc f, int ixpts, double xdel, int iypts, double ydel);
-/* Colours of the top and bottom side (-1: the colour at the start). */
+/* Sets the colours of the top and bottom side of the line surfaces of
+   surfce, surmat and surfun; the top colour also colours unlit solids and
+   shaded objects. Call after tlvini (before it the call gives warning 3 and
+   tlvini resets the setting). By default both sides take the colour current
+   when the surface starts.
+   top: colour index of the top side (-1: the current colour).
+   bottom: colour index of the bottom side (-1: the current colour).
+   Warnings: 2 for a value below -1. */
 void surclr(int top, int bottom);
-/* Mesh of shaded surfaces: "OFF", "ON", "ONLY", "LINE", "POIN". */
+/* Chooses how shaded surfaces, solids and shaded 3-D objects show their
+   mesh. Call after tlvini (before it the call gives warning 3 and tlvini
+   resets the setting). The default is "OFF".
+   option: "OFF" filled faces only (default), "ON" filled faces with their
+         edges drawn in the mesh colour (mshclr), "ONLY" the edges over faces
+         in the background colour, "LINE" only the edges, without faces,
+         "POIN" only the corner points.
+   Warnings: 2 for an unknown keyword. */
 void surmsh(const char *option);
-/* Lines of surfce: "BOTH", "XISO" (along x only), "YISO" (along y only). */
+/* Chooses the lines that surfce draws. Call after tlvini (before it the
+   call gives warning 3 and tlvini resets the setting). The default is
+   "BOTH".
+   option: "BOTH" lines in both directions (default), "XISO" only the lines
+         of constant x, "YISO" only the lines of constant y.
+   Warnings: 2 for an unknown keyword. */
 void suropt(const char *option);
-/* Range of surmat and surfun in place of the axis limits. */
+/* Sets the range over which surmat and surfun spread the surface in place
+   of the axis limits. Call after tlvini (before it the call gives warning 3
+   and tlvini resets the setting).
+   xmin, xmax: the x range in user coordinates.
+   ymin, ymax: the y range in user coordinates.
+   Warnings: 10 when a range has equal ends; 2 for a value that is not a
+         number. */
 void sursze(double xmin, double xmax, double ymin, double ymax);
-/* Visible side: "AUTO", "TOP", "BOTT", "BOTH". */
+/* Chooses which sides of surfaces and solids are drawn. Call after tlvini
+   (before it the call gives warning 3 and tlvini resets the setting). The
+   default is "AUTO".
+   option: "AUTO" what can be seen: both sides of surfaces and of open
+         solids, the outside of closed solids (default); "TOP" the top
+         (outer) side only; "BOTT" the bottom (inner) side only; "BOTH" both
+         sides always.
+   Warnings: 2 for an unknown keyword. */
 void survis(const char *option);
 
-/* Lighting and materials: lighting on or off, lights 1..8 on or off, their
-   position ("ABS" box coordinates, "USER" axis values, "ANGL" angles in
-   degrees and a distance), intensities ("AMBI", "DIFF", "SPEC") and
-   attenuation ("CONS", "LINE", "QUAD"), and the front and back materials
-   ("AMBI", "DIFF", "SPEC", "EXPO"; matop3 follows setfce). */
+/* Switches the lighting of shaded 3-D output on or off. With lighting off,
+   shaded surfaces and solids are coloured by their values or in the
+   current colour; with it on, by the lights and materials below. Call at
+   levels 1..3. The default is "OFF".
+   mode: "OFF" (default) or "ON".
+   Warnings: 2 for an unknown keyword. */
 void light(const char *mode);
+/* Switches one of the eight lights on or off. Call after tlvini (before it
+   the call gives warning 3 and tlvini resets the setting). By default light
+   1 is on and the others are off.
+   id: the light number, 1 to 8.
+   mode: "ON" or "OFF".
+   Warnings: 2 for a light number out of range or an unknown keyword. */
 void litmod(int id, const char *mode);
+/* Places a light. Call at levels 1..3; in a 3-D axis system the position
+   is fixed at once, otherwise when the next graf3d opens its box. The
+   default is the box point (4, -5, 4).
+   id: the light number, 1 to 8.
+   x, y, z: the position, as kind says; for "ANGL": x the horizontal angle
+         in degrees (0 on the +Y side, 90 on the +X side), y the angle above
+         the XY plane in degrees, z the distance from the box centre in box
+         units.
+   kind: "ABS" absolute box coordinates, "USER" user coordinates of the
+         axes, "ANGL" angles and a distance.
+   Warnings: 2 for a light number out of range or an unknown keyword. */
 void litpos(int id, double x, double y, double z, const char *kind);
+/* Sets an intensity or the attenuation of a light. Call at levels 1..3.
+   id: the light number, 1 to 8.
+   value: the value (not negative). Intensities apply to red, green and
+         blue alike.
+   key: "AMBI" ambient intensity (default 0), "DIFF" diffuse intensity
+         (default 1), "SPEC" specular intensity (default 1), "CONS" constant
+         attenuation (default 1), "LINE" attenuation with the distance
+         (default 0), "QUAD" attenuation with the square of the distance
+         (default 0).
+   Warnings: 1 for a negative value; 2 for a light number out of range or
+         an unknown keyword. */
 void litopt(int id, double value, const char *key);
+/* Sets an intensity of a light as separate red, green and blue values.
+   Call at levels 1..3.
+   id: the light number, 1 to 8.
+   r, g, b: the intensities of red, green and blue (not negative).
+   key: "AMBI" ambient, "DIFF" diffuse, "SPEC" specular.
+   Warnings: 1 for a negative value; 2 for a light number out of range or
+         an unknown keyword. */
 void litop3(int id, double r, double g, double b, const char *key);
+/* Sets a material property of lit surfaces. Call at levels 1..3. The
+   reflection values apply to the front (top) side; the exponent applies to
+   the side chosen with setfce.
+   value: the value (not negative), for red, green and blue alike.
+   key: "AMBI" ambient reflection (default 0.2), "DIFF" diffuse reflection
+         (default 0.8), "SPEC" specular reflection (default 0), "EXPO" the
+         specular exponent (default 0).
+   Warnings: 1 for a negative value; 2 for an unknown keyword. */
 void matopt(double value, const char *key);
+/* Sets a reflection of lit surfaces as separate red, green and blue
+   values, for the side chosen with setfce. Call at levels 1..3.
+   r, g, b: the reflection of red, green and blue (not negative).
+   key: "AMBI" ambient, "DIFF" diffuse, "SPEC" specular.
+   Warnings: 1 for a negative value; 2 for an unknown keyword. */
 void matop3(double r, double g, double b, const char *key);
 
-/* The z-buffer of shaded 3-D output: start (0 started, 1 failed, 2 an old
-   depth buffer reused) and end, reset of the depths, erase of the picture,
-   "ON"/"OFF" depth test, resolution factor 1..10 of the picture on
-   PostScript and PDF pages; one z-buffered line and triangle (user
-   coordinates, a colour value per corner); the colour range of shaded
-   surfaces. */
+/* Starts the z-buffer, which hides the covered parts of shaded 3-D output
+   pixel by pixel. It needs a raster output, or a PostScript or PDF page,
+   where the shaded output becomes a picture placed on the page when
+   zbffin ends it. Call at levels 1..3, before the shaded routines.
+   Returns: 0 started, 1 failed, 2 started on an old depth buffer that was
+         still there.
+   Warnings: 40 when the output format cannot hold a z-buffer; 53 when
+         memory runs out; 120 when a z-buffer is already in use. */
 int zbfini(void);
+/* Ends the z-buffer of zbfini (and draws its picture on a page format).
+   Call at levels 1..3.
+   Warnings: 115 when no z-buffer was started. */
 void zbffin(void);
+/* Resets all depths of the z-buffer, so that later output is drawn over
+   what is there (zbfres), or erases the picture drawn so far (zbfers).
+   Call at levels 1..3, between zbfini and zbffin.
+   Warnings: 115 when no z-buffer was started. */
 void zbfres(void);
 void zbfers(void);
+/* Switches the depth test of the z-buffer on or off; with it off, zbfini
+   makes the picture without a depth buffer and later output simply covers
+   earlier output. Call after tlvini and before zbfini (before tlvini the
+   call gives warning 3 and tlvini resets the setting). The default is "ON".
+   mode: "ON" (default) or "OFF".
+   Warnings: 2 for an unknown keyword. */
 void zbfmod(const char *mode);
+/* Sets the resolution of the z-buffer picture on PostScript and PDF pages
+   relative to the normal picture resolution. Call after tlvini and before
+   zbfini (before tlvini the call gives warning 3 and tlvini resets the
+   setting). The default is 1.5.
+   factor: the factor, 1 to 10.
+   Warnings: 2 for a factor out of range. */
 void zbfscl(double factor);
+/* Draws one line between two user points through the z-buffer, in the
+   current colour. Call at level 3, between zbfini and zbffin.
+   x1, y1, z1: the first point in user coordinates.
+   x2, y2, z2: the second point in user coordinates.
+   Warnings: 35 when the axis system is not one of graf3d; 115 when no
+         z-buffer was started. */
 void zbflin(double x1, double y1, double z1, double x2, double y2, double z2);
+/* Draws one triangle through the z-buffer with a colour at each corner,
+   shaded between them. Call at level 3, between zbfini and zbffin.
+   xray, yray, zray: the three corners in user coordinates.
+   iray: the three colour indices of the corners.
+   Warnings: 35 when the axis system is not one of graf3d; 115 when no
+         z-buffer was started. */
 void zbftri(const double *xray, const double *yray, const double *zray, const int *iray);
+/* Sets the range of values that the colour scale covers on shaded surfaces
+   and filled contours in 3-D, in place of the range of the data (or the Z
+   axis). Call after tlvini (before it the call gives warning 3 and tlvini
+   resets the setting).
+   zmin, zmax: the values of the first and the last colour.
+   Warnings: 2 when zmin equals zmax or a value is not a number. */
 void zscale(double zmin, double zmax);
-/* The depth list (painter's method) for outputs without a z-buffer: open
-   (0 opened, 1 failed), draw and close, "ON"/"OFF" collecting. */
+/* The depth list hides covered parts of shaded 3-D output on formats
+   without a z-buffer (vector formats): between dbfini and dbffin the shaded
+   polygons are collected, then sorted by depth and drawn from the farthest
+   to the nearest. dbfmod("OFF") draws polygons at once again without ending
+   the list, "ON" (the default) collects; call it after tlvini (before it
+   the call gives warning 3 and tlvini resets the setting). Call dbfini and
+   dbffin at levels 1..3.
+   mode: "ON" (default) or "OFF".
+   Returns: dbfini: 0 the list is open, 1 it could not be opened.
+   Warnings: 120 when a depth list is already open (dbfini); 115 when none
+         is open (dbffin); 2 for an unknown keyword (dbfmod). */
 int dbfini(void);
 void dbffin(void);
 void dbfmod(const char *mode);
-/* PLY export of shaded 3-D polygons: "STAN" starts collecting, plyfin
-   writes the file with an object name. */
+/* Exports the shaded 3-D output as a PLY file: after plyini every shaded
+   polygon is also collected, with a colour per corner; plyfin writes the
+   collected polygons to an ASCII PLY file and ends the collection. The plot
+   itself is drawn as usual. Call plyini after tlvini (before it the call
+   gives warning 3 and tlvini resets the setting), plyfin at levels 1..3.
+   option: "STAN", the only option.
+   file: the name of the PLY file (at most 256 characters); an existing
+         file is treated as filmod says.
+   object: a name written into the file's header as a comment (at most 80
+         characters).
+   Warnings: 190 when plyini is called again before plyfin; 191 for plyfin
+         without plyini; 2 for an unknown keyword; 36 when the file cannot be
+         written; 168 to 170 when filmod refuses the file. */
 void plyini(const char *option);
 void plyfin(const char *file, const char *object);
 
-/* 3-D solids (level 3, user coordinates): sphere, cone (the larger height
-   the apex, the smaller where it is cut), cylinder, tube and pike between
-   two points, flat ring, torus from angle a1 to a2 in degrees, a regular
-   polyhedron ("CUBE", "TETR", "OCTA", "DODE", "ICOS") and the 3-D symbols
-   0..5; n1 and n2 are the numbers of sectors and bands. */
+/* Draws shaded solids in the current 3-D axis system (graf3d), filled in
+   the current colour or lit (light), with the mesh of surmsh, turned by
+   rot3d and tr3rot. Call at level 3. Lengths are in user units: radii
+   along the X axis, heights along the Z axis.
+   xm, ym, zm: the centre of sphe3d, disk3d, torus3d, plat3d and symb3d; the
+         centre of the base of cone3d and cyli3d (in user coordinates).
+   r: the radius of the sphere, of the cone's base, of the cylinder, tube or
+         pike.
+   h1, h2: cone3d: the larger is the height of the full cone, the smaller
+         the height where it is cut off (equal heights: the full cone).
+   h: cyli3d: the height of the cylinder; torus3d: its thickness along z.
+   x1, y1, z1: tube3d, pike3d: the start point (user coordinates).
+   x2, y2, z2: tube3d, pike3d: the end point; a pike narrows to a tip
+         there.
+   r1, r2: disk3d: the inner and outer radius of the flat ring (r1 <= r2);
+         torus3d: the inner and outer radius (r1 < r2).
+   a1, a2: torus3d: the start and end angle in degrees (a part of the ring
+         when less than 360 apart).
+   xl: plat3d: the edge length of the polyhedron.
+   type: plat3d: "CUBE", "TETR" tetrahedron, "OCTA" octahedron, "DODE"
+         dodecahedron, "ICOS" icosahedron.
+   nsym: symb3d: the symbol, 0 cube, 1 tetrahedron, 2 octahedron, 3
+         dodecahedron, 4 icosahedron, 5 sphere; its size is set with hsym3d
+         (setres3d for the cube).
+   n1, n2: the fineness: the number of pieces around and along the solid (at
+         least 1; at least 2 for torus3d).
+   Warnings: 2 for too few pieces, wrong radii or an unknown keyword; 8 for
+         a torus end angle not greater than its start angle; 35 when the axis
+         system is not one of graf3d; 40 when shaded output needs a z-buffer
+         that the output format lacks. */
 void sphe3d(double xm, double ym, double zm, double r, int n1, int n2);
 void cone3d(double xm, double ym, double zm, double r, double h1, double h2, int n1, int n2);
 void cyli3d(double xm, double ym, double zm, double r, double h, int n1, int n2);
