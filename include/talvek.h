@@ -1873,43 +1873,189 @@ void torus3d(double xm, double ym, double zm, double r1, double r2, double h, do
 void plat3d(double xm, double ym, double zm, double xl, const char *type);
 void symb3d(int nsym, double xm, double ym, double zm);
 
-/* ---- Dialog widgets --------------------------------------------------------
-   A dialog: wgini opens a main widget (layout "VERT", "HORI" or "FORM") and
-   returns its identifier, the creators add widgets to a parent (a main or
-   base widget) and return their identifiers (-1 on failure, with a message
-   box), wgfin runs the dialog until it is closed. Texts are 8-bit strings
-   in the widget encoding. Pixel data of the image creators: width x height
-   pixels of three bytes (red, green, blue), rows from the top. */
+/* ---- Dialog widgets ---------------------------------------------------- */
+
+/* Opens a dialog: makes its main widget, to which the widget creators
+   (wglab, wgbut, wgtxt, ...) add widgets; wgfin shows the dialog and waits
+   until it is closed. A wgini inside a callback of an open dialog opens a
+   nested dialog. Widgets are placed one after the other in their parent's
+   layout, or where swgpos and swgsiz say in a "FORM" parent. Texts are
+   8-bit strings in the encoding of swgopt(..., "CODI"). Errors are shown
+   in message boxes. Can be called at any level.
+   layout: "VERT" children one below the other, "HORI" side by side,
+         "FORM" at the positions and sizes given with swgpos and swgsiz.
+   Returns: the identifier of the main widget, or -1 on failure. */
 int wgini(const char *layout);
+/* Shows the dialog opened with wgini and runs it until it is closed (by
+   OK, Quit, the close box or sendok). The values of its widgets can still
+   be read afterwards with the gwg... routines. */
 void wgfin(void);
+/* Tells which widget system the library has.
+   Returns: always 3. */
 int gwggui(void);
+/* Adds a base widget: an invisible container that holds other widgets in
+   its own layout, inside a main or base widget.
+   ip: the identifier of the parent widget.
+   layout: "VERT" children one below the other, "HORI" side by side,
+         "FORM" at the positions and sizes of swgpos and swgsiz.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgbas(int ip, const char *layout);
+/* Adds a label: a line of text that the user cannot change (swgtxt can),
+   justified as swgjus says.
+   ip: the identifier of the parent widget.
+   text: the text of the label.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wglab(int ip, const char *text);
+/* Adds an icon read from an icon file (or the icon chosen with
+   swgiop(..., "ICON")); wgpicon makes a push button of it.
+   ip: the identifier of the parent widget.
+   label: a text shown as the tool tip ("" for none).
+   nw, nh: the width and height of the icon in pixels (0, 0: the size in
+         the file).
+   file: the name of the icon file.
+   Returns: the identifier of the new widget, or -1 when the icon cannot be
+         loaded. */
 int wgicon(int ip, const char *label, int nw, int nh, const char *file);
+/* Adds a picture given as pixel data; wgpimg makes a push button of it.
+   ip: the identifier of the parent widget.
+   label: a text shown as the tool tip ("" for none).
+   data: the pixels, nw x nh of three bytes each (red, green, blue), rows
+         from the top.
+   nw, nh: the width and height of the picture in pixels.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgimg(int ip, const char *label, const unsigned char *data, int nw, int nh);
+/* Adds a separator line (horizontal or vertical by swgtyp(..., "SEP"), in
+   the style of swgopt(..., "SEPA")), or a separator in a pull-down menu
+   when the parent is one.
+   ip: the identifier of the parent widget or pull-down menu.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgsep(int ip);
+/* Adds a check button, which the user switches on and off.
+   ip: the identifier of the parent widget.
+   label: the text beside the button.
+   ival: the starting state: 1 on, 0 (or anything else) off.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgbut(int ip, const char *label, int ival);
+/* Adds an OK button (wgok), which closes the dialog and keeps its values,
+   or a Quit button (wgquit), which closes it as if cancelled.
+   ip: the identifier of the parent widget.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgok(int ip);
 int wgquit(int ip);
+/* Adds a push button; pressing it calls the callbacks of swgcbk or swgcb
+   and sets its state (gwgbut) to 1.
+   ip: the identifier of the parent widget.
+   label: the text on the button.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgpbut(int ip, const char *label);
+/* Adds a push button that shows an icon from a file; see wgicon.
+   ip: the identifier of the parent widget.
+   label: a text shown as the tool tip ("" for none).
+   nw, nh: the width and height of the icon in pixels (0, 0: the size in
+         the file).
+   file: the name of the icon file.
+   Returns: the identifier of the new widget, or -1 when the icon cannot be
+         loaded. */
 int wgpicon(int ip, const char *label, int nw, int nh, const char *file);
+/* Adds a push button that shows a picture; see wgimg.
+   ip: the identifier of the parent widget.
+   label: a text shown as the tool tip ("" for none).
+   data: the pixels, nw x nh of three bytes each (red, green, blue), rows
+         from the top.
+   nw, nh: the width and height of the picture in pixels.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgpimg(int ip, const char *label, const unsigned char *data, int nw, int nh);
+/* Adds a pull-down menu to the menu bar of the main window, or a submenu
+   to a pull-down menu: with a text (wgpop) or a picture (wgpopb). Entries
+   are added with wgapp or wgappb.
+   ip: the identifier of the main widget or of a pull-down menu.
+   label: the title of the menu.
+   data: the pixels of the title picture, nw x nh of three bytes each (red,
+         green, blue), rows from the top.
+   nw, nh: the width and height of the picture in pixels.
+   Returns: the identifier of the new menu, or -1 on failure. */
 int wgpop(int ip, const char *label);
 int wgpopb(int ip, const unsigned char *data, int nw, int nh);
+/* Adds an entry to a pull-down menu, with a text (wgapp) or a picture
+   (wgappb); choosing it calls its callbacks (swgcbk, swgcb).
+   ip: the identifier of the pull-down menu.
+   label: the text of the entry.
+   data: the pixels of the picture, nw x nh of three bytes each (red,
+         green, blue), rows from the top.
+   nw, nh: the width and height of the picture in pixels.
+   Returns: the identifier of the new entry, or -1 on failure. */
 int wgapp(int ip, const char *label);
 int wgappb(int ip, const unsigned char *data, int nw, int nh);
+/* Adds a command button that runs a program when pressed. The command is
+   split at blanks into the program and its arguments and run without a
+   shell; a failure is shown in a message box.
+   ip: the identifier of the parent widget.
+   label: the text on the button.
+   command: the command line.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgcmd(int ip, const char *label, const char *command);
+/* Adds a scale (slider) with an optional label above it and the current
+   value shown below it (swgopt(..., "SLID")); horizontal or vertical by
+   swgtyp(..., "SCALE"), in steps of swgstp.
+   ip: the identifier of the parent widget.
+   label: the title of the scale ("" for none).
+   xmin, xmax: the values at the two ends.
+   xval: the starting value, within xmin..xmax.
+   ndez: the number of decimals of the value shown.
+   Returns: the identifier of the scale, or -1 on failure (a value outside
+         the range is refused). */
 int wgscl(int ip, const char *label, double xmin, double xmax, double xval, int ndez);
+/* Adds a progress bar, set later with swgval; its look is chosen with
+   swgtyp(..., "PBAR") and swgopt(..., "PBAR").
+   ip: the identifier of the parent widget.
+   xmin, xmax: the values of the empty and the full bar (0 <= xmin < xmax).
+   xstp: the step in which the bar grows (0 <= xstp < xmax - xmin).
+   Returns: the identifier of the bar, or -1 on failure. */
 int wgpbar(int ip, double xmin, double xmax, double xstp);
+/* Adds a scrolled text: a box of lines to which swgtxt appends one line at
+   a time.
+   ip: the identifier of the parent widget.
+   nsize: the number of lines visible (greater than 0).
+   nmax: the most lines kept; older lines are dropped (greater than 0).
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgstxt(int ip, int nsize, int nmax);
+/* Adds a text field in which the user types one line of text, checked by
+   the verify mask of swgopt(..., "VERI").
+   ip: the identifier of the parent widget.
+   text: the starting text (at most 256 characters kept).
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgtxt(int ip, const char *text);
+/* Adds a text field with a label on its left in one row.
+   ip: the identifier of the parent widget.
+   label: the text of the label.
+   text: the starting text of the field (at most 256 characters kept).
+   nwth: the width of the field in percent of the row.
+   Returns: the identifier of the text field, or -1 on failure. */
 int wgltxt(int ip, const char *label, const char *text, int nwth);
+/* Adds a file widget: an entry in the "File" menu of the main window that
+   opens a file selection dialog, and (unless swgopt("NOFI", "FILE")) a
+   field that shows the chosen file name.
+   ip: the identifier of the parent widget.
+   label: the text of the menu entry.
+   file: the starting file name.
+   mask: the file mask of the selection dialog, for example "*.dat".
+   Returns: the identifier of the file field, or -1 on failure. */
 int wgfil(int ip, const char *label, const char *file, const char *mask);
+/* Adds a draw widget: an area in which the library can plot (with the
+   screen output and setxid) while the dialog runs. Its height is its width
+   times the factor of swgdrw; scroll bars by swgtyp(..., "DRAW").
+   ip: the identifier of the parent widget.
+   Returns: the identifier of the new widget, or -1 on failure. */
 int wgdraw(int ip);
-/* Sizes and shows the main window before wgfin runs its loop. */
+/* Sizes the main window to its widgets and shows it before wgfin runs the
+   dialog, for example to draw into a draw widget first. A second call
+   does nothing. */
 void reawgt(void);
-/* Dispatches the waiting events; acts as if OK were pressed. */
+/* Handles the events that are waiting for an open dialog or a screen
+   window, and returns at once; useful in a long computation. Can be called
+   at any level. */
 void doevnt(void);
+/* Closes the dialog as if its OK button had been pressed. */
 void sendok(void);
 /* Widget callbacks, fired by the dialog loop: (id); (id, user data);
    (id, row, column) for tables or (id, width, height) for a resized main
@@ -1918,112 +2064,419 @@ typedef void (*TlvWidgetFunc)(int id);
 typedef void (*TlvWidgetDataFunc)(int id, void *udata);
 typedef void (*TlvWidgetFunc2)(int id, int i1, int i2);
 typedef void (*TlvWidgetFunc3)(int id, int i);
+/* Registers the routine that the dialog calls when the widget is used
+   (a button pressed, a text entered as swgopt(..., "CALL") says, a scale
+   moved as swgopt(..., "SCRO") says, a list item chosen, ...). Not for
+   main, base and label widgets; on a radio box it applies to all its
+   items. A later call replaces the routine. Call while the dialog is open.
+   id: the identifier of the widget.
+   callback: the routine, called with the widget's identifier. */
 void swgcbk(int id, TlvWidgetFunc callback);
+/* Registers a routine as swgcbk does, called with the widget's identifier
+   and a value of the program's own. Call while the dialog is open.
+   id: the identifier of the widget.
+   callback: the routine, called with the identifier and udata.
+   udata: the value passed to the routine. */
 void swgcb(int id, TlvWidgetDataFunc callback, void *udata);
+/* Registers the routine called when a cell of a table is chosen (with its
+   row and column), or when the main widget is resized (with its new width
+   and height in pixels). Call while the dialog is open.
+   id: the identifier of a table or of the main widget.
+   callback: the routine, called with the identifier and the two values. */
 void swgcb2(int id, TlvWidgetFunc2 callback);
+/* Registers the routine called when the mouse wheel turns over a draw
+   widget. Call while the dialog is open.
+   id: the identifier of a draw widget.
+   callback: the routine, called with the identifier and the direction (-1
+         or 1). */
 void swgcb3(int id, TlvWidgetFunc3 callback);
-/* Values of widgets, also after the dialog ended: a check or push button's
-   state, a scale's value (a draw widget's scroll position; negative id: the
-   vertical bar), a text field's text (at most 256 characters: ctext holds
-   257 bytes), a widget's window handle. */
+/* Reads the state of a check button (1 on, 0 off) or of a push button (1
+   after it was pressed, until swgbut sets it back). Call after wgini, also
+   after the dialog ended.
+   id: the identifier of the button.
+   Returns: the state, or -1 for a wrong identifier. */
 int gwgbut(int id);
+/* Reads the value of a scale, or the scroll position of a draw widget.
+   Call after wgini, also after the dialog ended.
+   id: the identifier of the scale or draw widget; for a draw widget the
+         negative identifier reads the vertical scroll bar.
+   Returns: the value (0 for a draw widget without scroll bars), or -1 for
+         a wrong identifier. */
 double gwgscl(int id);
+/* Reads the text of a text field. Call after wgini, also after the dialog
+   ended.
+   id: the identifier of the text field.
+   ctext: receives the text, at most 256 characters (the buffer must hold
+         257 bytes). */
 void gwgtxt(int id, char *ctext);
+/* Gives the window handle of a widget, for example for setxid with a draw
+   widget. Call after wgini.
+   id: the identifier of the widget.
+   Returns: the handle (0 for widgets without a window of their own), or -1
+         for a wrong identifier. */
 int gwgxid(int id);
 
-/* ---- Dialog widgets: options, values, lists and modal dialogs --------------
-   Options for later widgets (no open dialog needed): default width, spacing,
-   scale step, draw-widget height, colours, main-window menu, orientation and
-   scrolling per kind, justification, named options (swgopt: encoding
-   "CODI", verify masks "VERI", ...), integer options, the list separator
-   and margins; settings of the next main window and the widget font. */
+/* ---- Dialog widgets: options, values, lists and modal dialogs ---------- */
+
+/* Sets the default width of later widgets. The options of swg... routines
+   apply to widgets and windows made afterwards; they need no open dialog
+   and stay in force for the rest of the program. The default is 20.
+   n: the width, greater than 0 in characters, or -100..-1 in percent of
+         the screen width. */
 void swgwth(int n);
+/* Sets the spacing between later widgets. The defaults are 4 and 0.5.
+   x: the horizontal space in character widths, or below 0 in percent of
+         the screen width (not below -100).
+   y: the vertical space in line heights, or below 0 in percent of the
+         screen width (not below -100). */
 void swgspc(double x, double y);
+/* Sets the step of later scales (wgscl). By default a scale has 100 steps
+   between its ends.
+   step: the step in the units of the scale (greater than 0). */
 void swgstp(double step);
+/* Sets the height of later draw widgets as a factor of their width. The
+   default is 1.
+   factor: the factor, greater than 0 and less than 1000. */
 void swgdrw(double factor);
+/* Sets a colour of later widgets.
+   r, g, b: the red, green and blue parts, 0 to 1.
+   key: "BACK" the background of widgets, "FORE" their text colour, "SCRO"
+         the background of scales, "LTEX" the background of labelled text
+         fields, "PBAR" the bar of progress bars (default green), "RESE"
+         back to the standard colours (r, g, b are ignored). */
 void swgclr(double r, double g, double b, const char *key);
+/* Chooses the entries of the main window's menu bar. By default the OK
+   and Quit entries and the Help menu are shown.
+   key: "NOOK", "NOQU", "NOHE" leave out the OK entry, the Quit entry or
+         the Help menu; "OK", "QUIT", "HELP" show it again. */
 void swgpop(const char *key);
+/* Sets the look of one kind of later widgets.
+   value: for "LIST": "AUTO" scroll bars when the items do not fit
+         (default), "SCRO" always, "NOSC" never, "VSCR" a vertical one
+         always; "BOX": "VERT" items of radio boxes one below the other
+         (default), "HORI" side by side, "GRID" in rows and columns;
+         "SCALE": "HORI" (default) or "VERT"; "DRAW": "NOSC" no scroll bars
+         (default), "SCRO" scroll bars; "PBAR": "HORI" (default) or "VERT";
+         "TABLE": "AUTO" (default), "SCRO", "NOSC" as for lists; "MAIN":
+         "NOSC" (default) or "SCRO" a main window with scroll bars, "RESI"
+         (default) or "NORE" whether it can be resized; "FILE": "OPEN"
+         (default) or "SAVE" the kind of file dialog; "SEP": "HORI"
+         (default) or "VERT" separators; "POPUP": "MENU" pull-down menus
+         (default) or "STRI" plain entries in the menu bar; "TEXT": "EDIT"
+         editable text fields (default), "NOED" read-only, "PASS" hidden
+         input of passwords.
+   kind: the kind of widget, "LIST", "BOX", "SCALE", "DRAW", "PBAR",
+         "TABLE", "MAIN", "FILE", "SEP", "POPUP" or "TEXT" (the first three
+         characters count). */
 void swgtyp(const char *value, const char *kind);
+/* Sets the justification of the texts of later labels, buttons or table
+   cells. The defaults are "LEFT" for labels and "CENT" for buttons and
+   tables.
+   value: "LEFT", "CENT" or "RIGH".
+   kind: "LABE" labels, "BUTT" buttons, "TABL" table cells. */
 void swgjus(const char *value, const char *kind);
+/* Sets a named option of later widgets and dialogs (the first value of each
+   list is the default unless said otherwise).
+   value: for "POSI": "STAN", or "CENT" to centre the main window on the
+         screen; "FILE": "FIEL" (default) or "NOFI" whether wgfil shows a
+         field; "BACK": the name of a BMP file for the background of main
+         windows; "MASK": "STAN" file masks shown as "Mask (mask)", or
+         "USER" the mask taken as the filter text; "DWGF" or "DIAL":
+         "STAN", or "TOP" modal dialogs on top of all windows; "CALL":
+         "RETU" text fields call back on Return, "CHAN" on every change,
+         "BOTH"; "SCRO": "BUTT" scales call back when the mouse button is
+         released, "TRAC" while moving, "END" at the end; "CLOS": "QUIT"
+         closing the main window acts as Quit, "OK" as OK; "EDIT": "OFF" or
+         "ON" editable table cells; "FRAM": "ON" (default) or "OFF" frames
+         around tables and draw widgets; "HEAD": "NONE", "COLU", "ROWS",
+         "BOTH" the header row, column or both of tables; "BORD": "BOTH"
+         (default), "NONE", "ROWS", "COLU" the cell borders of tables;
+         "PBAR": "NOSM"/"SMOO" smooth bar, "BACK"/"NOBA" background,
+         "FRAM"/"NOFR" frame, "NOLA"/"LABE" value label of progress bars;
+         "VERI": the verify mask of text fields and table cells: "NONE",
+         "INTE" integers, "FLOA" or "DLOA" or "EFLO" numbers, "DIGI"
+         digits, "ALPH" letters, "NALP" letters and digits, "EMAI" e-mail
+         addresses, "TIME", "DATE", "PHON" telephone numbers, "HEXA",
+         "OCT"; "SEPA": "STAN", "SING", "DOUB", "DASH", "DDAS" the line style
+         of separators; "SLID": "VALU" scales show their value, "NOVA" not;
+         "CODI": the encoding of texts, "ANSI" (Latin-1), "UTF8", "RUSS"
+         (Cyrillic, code page 1251), "GREE" (Greek, ISO 8859-7); "MAIN":
+         "FULL" a main window of the size of the screen.
+   key: the option, "POSI", "FILE", "BACK", "MASK", "DWGF", "DIAL", "CALL",
+         "SCRO", "CLOS", "EDIT", "FRAM", "HEAD", "BORD", "PBAR", "VERI",
+         "SEPA", "SLID", "CODI" or "MAIN". */
 void swgopt(const char *value, const char *key);
+/* Sets an integer option of later widgets.
+   value: for "LIST" the visible lines of lists (default 8, at least 1);
+         "TABL" the visible rows of tables (default 8, at least 1); "DLIS"
+         the width of the opened drop-down list (> 0 in characters, < 0 in
+         pixels, 0 automatic: default); "ICON" the number of a system icon
+         (32512 to 32518) that wgicon and wgpicon show, or -1 to read icon
+         files (default); "VMAR" and "HMAR" are accepted and have no effect.
+   key: "LIST", "TABL", "DLIS", "VMAR", "HMAR" or "ICON". */
 void swgiop(int value, const char *key);
+/* Sets the character that separates the items of list strings (wglis,
+   wgdlis, wgbox, dwglis, itmstr, ...) and the lines of swghlp. The default
+   is "|".
+   chars: a string whose first character is taken.
+   key: "SEP", the only key. */
 void swgmix(const char *chars, const char *key);
+/* Sets extra space around later widgets placed by the layout. The
+   defaults are 0.
+   value: the space in pixels.
+   key: "LEFT", "TOP", "RIGH" or "BOTT", the side. */
 void swgmrg(int value, const char *key);
+/* Sets the title of the next main windows.
+   title: the title (at most 132 characters). */
 void swgtit(const char *title);
+/* Sets the text shown by the Help menu of the next main windows.
+   text: the text; the separator of swgmix starts a new line. */
 void swghlp(const char *text);
+/* Sets the position of the next main window on the screen, and of later
+   widgets in a "FORM" parent (relative to the parent).
+   x, y: the upper left corner in pixels. */
 void swgpos(int x, int y);
+/* Sets the size of the next main window, and of later widgets in a "FORM"
+   parent.
+   w, h: the width and height in pixels. */
 void swgsiz(int w, int h);
+/* Sets position and size at once, as swgpos and swgsiz do.
+   x, y: the upper left corner in pixels.
+   w, h: the width and height in pixels. */
 void swgwin(int x, int y, int w, int h);
+/* Sets one extra space around later widgets, as swgmrg does.
+   value: the space in pixels.
+   i: the side: 0 left, 1 top, 2 right, 3 bottom (other numbers change
+         nothing). */
 void swgoff(int value, int i);
+/* Sets the font of later widgets; its height sets their line height.
+   font: the font name, or "STANDARD" for the standard font.
+   height: the font height in pixels, 1 to 1000 (ignored for "STANDARD"). */
 void swgfnt(const char *font, int height);
-/* Lists, drop-down lists and radio boxes from an item list ("a|b|c"); the
-   selected item counts from 1 (0 none). swgatt: "STAT", "LIST", "CLOS",
-   "MENU", "MINI", "MAXI", "ICON" or "WGST". */
+/* Adds a list box (wglis), a drop-down list (wgdlis) or a box of radio
+   buttons (wgbox) whose items come from a list string.
+   ip: the identifier of the parent widget.
+   list: the items separated by "|" (or the separator of swgmix), for
+         example "red|green|blue".
+   isel: the item selected at the start, counted from 1 (0: none).
+   Returns: the identifier of the new widget (of wgbox: that of its first
+         item, which names the box), or -1 on failure. */
 int wglis(int ip, const char *list, int isel);
 int wgdlis(int ip, const char *list, int isel);
 int wgbox(int ip, const char *list, int isel);
+/* Changes an attribute of a widget in an open dialog.
+   id: the identifier of the widget.
+   value: for "STAT": "ACTI" active, "INAC" greyed out, "INVI" hidden; for
+         "LIST": a new item list of a list or drop-down list; for "CLOS" (the
+         main window's close box): "ACTI", "INAC", "INVI"; for "MENU",
+         "MINI", "MAXI" (the system menu, minimize and maximize box of a main
+         window): "ON" or "OFF"; for "ICON": the name of an icon file for
+         the main window; for "WGST": "RESE" to empty a list or scrolled
+         text.
+   key: "STAT", "LIST", "CLOS", "MENU", "MINI", "MAXI", "ICON" or "WGST". */
 void swgatt(int id, const char *value, const char *key);
-/* Values set in an open dialog. */
+/* Sets the state of a check button (1 on, 0 off); for a push button, 1
+   presses it (its callbacks run in the dialog loop) and 0 clears its
+   state. Call while the dialog is open.
+   id: the identifier of the button.
+   ival: the new state. */
 void swgbut(int id, int ival);
+/* Gives the keyboard focus to a widget. Call while the dialog is open.
+   id: the identifier of the widget. */
 void swgfoc(int id);
+/* Selects an item of a list or drop-down list (swglis) or of a radio box
+   (swgbox). Call while the dialog is open.
+   id: the identifier of the list or box.
+   n: the item, counted from 1 (0: none selected). */
 void swglis(int id, int n);
 void swgbox(int id, int n);
+/* Sets the value of a scale, or the scroll position of a draw widget.
+   Call while the dialog is open.
+   id: the identifier of the scale or draw widget; for a draw widget the
+         negative identifier sets the vertical scroll bar.
+   value: the value, within the range of the scale. */
 void swgscl(int id, double value);
+/* Sets the value of a progress bar and handles waiting events, so that the
+   window stays alive during a long computation. Call while the dialog is
+   open.
+   id: the identifier of the progress bar.
+   value: the value, within the range of the bar. */
 void swgval(int id, double value);
+/* Writes a number into a text field. Call while the dialog is open.
+   id: the identifier of the text field.
+   value: the integer (swgint) or the number (swgflt).
+   ndig: swgflt: the number of decimals (-2 automatic). */
 void swgint(int id, int value);
 void swgflt(int id, double value, int ndig);
+/* Sets the text of a label, button or text field, or appends a line to a
+   scrolled text (wgstxt). Call while the dialog is open.
+   id: the identifier of the widget.
+   text: the text (at most 256 characters in a text field). */
 void swgtxt(int id, const char *text);
+/* Sets the file name of a file widget. Call while the dialog is open.
+   id: the identifier of the file field.
+   file: the file name (at most 256 characters). */
 void swgfil(int id, const char *file);
+/* Gives a widget its own background (swgbgd) or text colour (swgfgd). Call
+   while the dialog is open.
+   id: the identifier of the widget.
+   r, g, b: the red, green and blue parts, 0 to 1. */
 void swgbgd(int id, double r, double g, double b);
 void swgfgd(int id, double r, double g, double b);
-/* Values read back (after wgini; gwgatt in an open dialog); cfile holds
-   257 bytes. */
+/* Reads the state of a widget in an open dialog.
+   id: the identifier of the widget.
+   key: "STAT", the only key.
+   Returns: 0 active, 1 greyed out, 2 hidden; -1 on error. */
 int gwgatt(int id, const char *key);
+/* Reads the selected item of a list or drop-down list (gwglis) or of a
+   radio box (gwgbox). Call after wgini, also after the dialog ended.
+   id: the identifier of the list or box.
+   Returns: the item counted from 1 (0 none), or -1 on error. */
 int gwglis(int id);
 int gwgbox(int id);
+/* Reads the size of a widget (not of main, base and menu widgets). Call
+   after wgini.
+   id: the identifier of the widget.
+   nw, nh: receive the width and height in pixels. */
 void gwgsiz(int id, int *nw, int *nh);
+/* Reads the text of a text field as an integer (gwgint) or as a number
+   (gwgflt; "D" as exponent letter is accepted). Call after wgini, also
+   after the dialog ended.
+   id: the identifier of the text field.
+   Returns: the number, or 0 on error. */
 int gwgint(int id);
 double gwgflt(int id);
+/* Reads the file name of a file widget. Call after wgini, also after the
+   dialog ended.
+   id: the identifier of the file field.
+   cfile: receives the file name, at most 256 characters (the buffer must
+         hold 257 bytes). */
 void gwgfil(int id, char *cfile);
-/* Item lists: itmstr returns item n as a new text (free it with free),
-   itmcnt the number of items; itmcat appends an item (clist has room for
-   both and two bytes), itmncat within a buffer of nmax bytes. */
+/* Picks one item of a list string, whose items are separated by "|" (or
+   the separator of swgmix). Needs no dialog.
+   clist: the list string, for example "red|green|blue".
+   n: the item, counted from 1.
+   Returns: a new string with the item (in C, free it with free), or NULL for an
+         item number out of range (with a message box). */
 char *itmstr(const char *clist, int n);
+/* Counts the items of a list string, whose items are separated by "|" (or
+   the separator of swgmix). Needs no dialog.
+   clist: the list string.
+   Returns: the number of items (an empty list has one). */
 int itmcnt(const char *clist);
+/* Appends an item to a list string, with the separator "|" (or that of
+   swgmix) between; trailing blanks of both are dropped. Needs no dialog.
+   clist: the list string, changed in place; it needs room for the item and
+         two more bytes.
+   item: the item to append. */
 void itmcat(char *clist, const char *item);
+/* Appends an item to a list string as itmcat does, within a buffer of a
+   given size. Needs no dialog.
+   clist: the list string, changed in place.
+   nmax: the size of the buffer clist in bytes; what does not fit is cut
+         off, with a message box.
+   item: the item to append. */
 void itmncat(char *clist, int nmax, const char *item);
-/* Modal dialogs: message boxes, a Yes/No question (1 Yes, 0 No), a list
-   selection (the item, or the default), a text input and a file selection
-   (a new text: free it with free; the default when cancelled); dwgerr: 0
-   when the last list, text or file dialog ended with OK, 1 cancelled. */
+/* Shows a message in a box with an OK button and waits until it is
+   closed. Needs no open dialog.
+   text: the message; the separator of swgmix starts a new line. */
 void msgbox(const char *text);
 void dwgmsg(const char *text);
+/* Asks a Yes/No question in a box. Needs no open dialog.
+   text: the question; the separator of swgmix starts a new line.
+   ival: not 0 makes Yes the default button, 0 No.
+   Returns: 1 for Yes, 0 for No. */
 int dwgbut(const char *text, int ival);
+/* Lets the user choose an item of a list in a box. Needs no open dialog.
+   prompt: the text above the list.
+   list: the items separated by "|" (or the separator of swgmix).
+   isel: the item selected at the start, counted from 1.
+   Returns: the chosen item, or isel when the box is cancelled (dwgerr
+         tells). */
 int dwglis(const char *prompt, const char *list, int isel);
+/* Lets the user type a text in a box. Needs no open dialog.
+   prompt: the text above the field.
+   text: the starting text.
+   Returns: a new string (in C, free it with free): the text typed, or text when
+         the box is cancelled (dwgerr tells). */
 char *dwgtxt(const char *prompt, const char *text);
+/* Lets the user choose a file in a file dialog (open or save by swgtyp(...,
+   "FILE")). Needs no open dialog.
+   prompt: the title of the dialog.
+   file: the starting file name.
+   mask: the file mask, for example "*.dat".
+   Returns: a new string (in C, free it with free): the chosen file, or file
+         when the dialog is cancelled (dwgerr tells). */
 char *dwgfil(const char *prompt, const char *file, const char *mask);
+/* Tells how the last dwglis, dwgtxt or dwgfil ended.
+   Returns: 0 with OK, 1 cancelled. */
 int dwgerr(void);
-/* Tables: wgtbl makes a table of nrows x ncols data cells (with a header
-   row and/or column by the header option). Cells are addressed by row and
-   column from 1; 0 is the header row or column, -1 every row or column
-   (setters only). swgray gives the widths of the first columns of later
-   tables ("TABL": > 0 in characters, < 0 in percent of the table width).
-   swgtbs sets texts ("VALU") or options ("EDIT" ON/OFF, "ALIG" LEFT/CENT/
-   RIGH, "VERI" a verify mask), swgtbi integers ("VALU") or colours ("BACK",
-   "FORE", "SYST"), swgtbf numbers with ndig decimals (-2 automatic), swgtbl
-   and gwgtbl n values of a row ("ROW"), a column ("COLU") or the whole
-   table row by row ("RTAB") or column by column ("CTAB"). The getters read
-   data cells, also after the dialog ended; gwgtbs writes at most 80
-   characters (ctext holds 257 bytes). */
+/* Adds a table of text cells in rows and columns, with a header row or
+   column as swgopt(..., "HEAD") says. Cells are addressed by row and
+   column counted from 1; 0 is the header row or column.
+   ip: the identifier of the parent widget.
+   nrows, ncols: the number of data rows and columns.
+   Returns: the identifier of the table, or -1 on failure. */
 int wgtbl(int ip, int nrows, int ncols);
+/* Sets the widths of the first columns of later tables.
+   xray: the widths, > 0 in characters, < 0 in percent of the table
+         width, 0 automatic.
+   n: the number of widths.
+   opt: "TABL", the only option. */
 void swgray(const double *xray, int n, const char *opt);
+/* Sets a text or an option of table cells. Call while the dialog is open.
+   id: the identifier of the table.
+   ctext: the text for "VALU"; for "EDIT" "ON" or "OFF"; for "ALIG" "LEFT",
+         "CENT" or "RIGH"; for "VERI" a verify mask as in swgopt(...,
+         "VERI").
+   irow, icol: the cell; -1 every row or every column.
+   opt: "VALU" the text, "EDIT" whether the cell can be edited, "ALIG" its
+         justification, "VERI" its verify mask. */
 void swgtbs(int id, const char *ctext, int irow, int icol, const char *opt);
+/* Writes an integer into table cells, or sets their colours. Call while
+   the dialog is open.
+   id: the identifier of the table.
+   ival: the integer for "VALU"; a colour for "BACK" and "FORE" as red +
+         256 green + 65536 blue (0 to 255 each); for "SYST" any value.
+   irow, icol: the cell; -1 every row or every column.
+   opt: "VALU" the value, "BACK" the background colour, "FORE" the text
+         colour, "SYST" back to the standard colours. */
 void swgtbi(int id, int ival, int irow, int icol, const char *opt);
+/* Writes a number into table cells. Call while the dialog is open.
+   id: the identifier of the table.
+   xval: the number.
+   ndig: the number of decimals (-2 automatic).
+   irow, icol: the cell; -1 every row or every column.
+   opt: "VALU", the only option. */
 void swgtbf(int id, double xval, int ndig, int irow, int icol, const char *opt);
+/* Writes n numbers into a row, a column or the whole table. Call while the
+   dialog is open.
+   id: the identifier of the table.
+   xray: the numbers.
+   n: the number of values.
+   ndig: the number of decimals (-2 automatic).
+   idx: the row or column for "ROW" and "COLU".
+   opt: "ROW" a row, "COLU" a column, "RTAB" the table row by row, "CTAB"
+         the table column by column. */
 void swgtbl(int id, const double *xray, int n, int ndig, int idx, const char *opt);
+/* Reads a table cell as a text (gwgtbs), an integer (gwgtbi) or a number
+   (gwgtbf). Call after wgini, also after the dialog ended.
+   id: the identifier of the table.
+   irow, icol: the cell, counted from 1.
+   ctext: gwgtbs: receives the text, at most 80 characters (the buffer must
+         hold 257 bytes).
+   Returns: gwgtbi, gwgtbf: the value (0 on error). */
 void gwgtbs(int id, int irow, int icol, char *ctext);
 int gwgtbi(int id, int irow, int icol);
 double gwgtbf(int id, int irow, int icol);
+/* Reads n numbers of a row, a column or the whole table. Call after wgini,
+   also after the dialog ended.
+   id: the identifier of the table.
+   xray: receives the numbers.
+   n: the number of values.
+   idx: the row or column for "ROW" and "COLU".
+   opt: "ROW" a row, "COLU" a column, "RTAB" the table row by row, "CTAB"
+         the table column by column. */
 void gwgtbl(int id, double *xray, int n, int idx, const char *opt);
 
 /* ---- Quick plots ---------------------------------------------------------------- */
