@@ -2481,146 +2481,414 @@ void gwgtbl(int id, double *xray, int n, int idx, const char *opt);
 
 /* ---- Quick plots ---------------------------------------------------------------- */
 
-/* A complete plot in one call (levels 0..3): the output is opened when no
-   plot is open (the screen unless a format was chosen), the axes are
-   scaled to the data or to the fixed scaling of qplscl, and the plot is
-   ended. qplot a curve, qplsca symbols only, qplcrv one of several curves
-   ("FIRS" opens, "NEXT" adds, "LAST" adds and ends), qplbar bars from 0 to
-   y[i] at x = 1..n (at most 100), qplpie a pie chart, qplclr coloured cells
-   of an n x m matrix, qplcon nlev contour lines of an n x m matrix. */
+/* Quick plots make a complete plot in one call: at level 0 they open the
+   output (the screen unless metafl chose a format) and call tlvini, then
+   draw the page frame, an axis system scaled to the data (or as qplscl
+   fixes it), the data and the titles of titlin, and end the plot with
+   tlvfin. Settings made before (titles, axis names, colours) are used.
+   qplot draws a curve, qplsca symbols only (no lines).
+   x, y: the points in user coordinates.
+   n: number of points. */
 void qplot(const double *x, const double *y, int n);
 void qplsca(const double *x, const double *y, int n);
+/* Quick plot of several curves in one axis system: "FIRS" opens the plot
+   with the first curve (scaled to it), "NEXT" adds a curve, "LAST" adds
+   the last curve and ends the plot.
+   x, y: the points in user coordinates.
+   n: number of points.
+   copt: "FIRS", "NEXT" or "LAST".
+   Warnings: 2 for an unknown keyword; 3 for "NEXT" or "LAST" without an
+         open plot. */
 void qplcrv(const double *x, const double *y, int n, const char *copt);
+/* Quick plot of bars from 0 to y[i] at x = 1, 2, ..., n, with the values
+   written above them.
+   y: the heights of the bars.
+   n: number of bars, at most 100.
+   Warnings: 112 for more than 100 bars (the first 100 are drawn). */
 void qplbar(const double *y, int n);
+/* Quick plot of a pie chart with the data values as labels.
+   x: the values of the segments.
+   n: number of segments. */
 void qplpie(const double *x, int n);
+/* Quick plot of a matrix as coloured cells, with a colour bar; the cell of
+   z[i][j] lies at x = i + 1, y = j + 1.
+   z: the n x m values, z[i * m + j]; values that are not numbers leave
+         their cell empty.
+   n, m: the matrix size (at least 1 each).
+   Warnings: 2 for n or m below 1. */
 void qplclr(const double *z, int n, int m);
+/* Quick plot of nlev contour lines of a matrix, at equal steps from its
+   smallest to its largest value, with labels; z[i][j] lies at x = i + 1,
+   y = j + 1.
+   z: the n x m values, z[i * m + j].
+   n, m: the matrix size (at least 1 each).
+   nlev: number of contour levels, 1 to 1000.
+   Warnings: 2 for n or m below 1; 113 for nlev out of range (8 levels are
+         drawn). */
 void qplcon(const double *z, int n, int m, int nlev);
-/* Fixes the scaling of the quick plots for the axes named in cax ("X",
-   "Y", "Z", any case): lower and upper limit, first label and label step;
-   "XRE", "YRE", "ZRE" return one axis and "RES" all three to automatic
-   scaling. */
+/* Fixes the scaling of the later quick plots for some axes, in place of
+   the automatic scaling from the data. Can be called at any level.
+   a, e: the lower and upper limit of the axis.
+   org: the first label.
+   step: the step between labels.
+   cax: the axes to fix, any of "X", "Y", "Z" in any case (for example
+         "XY"); or "XRE", "YRE", "ZRE" to make one axis automatic again,
+         "RES" all three. */
 void qplscl(double a, double e, double org, double step, const char *cax);
 
 /* ---- Cursor input from screen windows ---------------------------------------- */
 
-/* Cursor input (levels 1..3, screen output only; elsewhere message 161).
-   Coordinates are in plot units, or in pixels after csruni("PIXE").
-   csrpos: moves the pointer to x, y (modes STAN and SET), waits for a key
-   or a button (STAN, READ) or reads the last one (GET); returns the key
-   and the pointer position. csrkey: the last key since the previous read,
-   0 for none and for mouse buttons. csrpt1: one left click. csrpts: left
-   clicks until the right button; csrmov: one mouse movement with the left
-   button down; csrpol: a polygon of rubber-band edges until the right
-   button (n points, status 1 when more arrived than nmax). csrlin,
-   csrrec: a rubber-band line or rectangle dragged with the left button. */
+/* Moves the mouse pointer and/or reads a key or mouse button in the screen
+   window, as csrmod says: "STAN" (default) moves the pointer to (ix, iy)
+   and waits for a key or button; "SET" only moves it; "READ" only waits;
+   "GET" returns the last key and the pointer position without waiting.
+   Call at levels 1..3, with screen output only. Coordinates are plot units
+   (0.1 mm), or pixels after csruni("PIXE").
+   ix, iy: the position to move the pointer to; receive the pointer
+         position after the key.
+   Returns: the key: 1 to 4 the arrow keys left, up, right, down, 5 the left
+         and 6 the right mouse button, 27 Escape, otherwise the character
+         code; 0 none; -1 when no input can be taken.
+   Warnings: 161 when the output is not a screen window. */
 int csrpos(int *ix, int *iy);
+/* Reads the last key pressed since the previous read, without waiting.
+   Call at levels 1..3, with screen output only.
+   Returns: the key as for csrpos (mouse buttons give 0), 0 for none, -1
+         when no input can be taken.
+   Warnings: 161 when the output is not a screen window. */
 int csrkey(void);
+/* Waits for one click of the left mouse button in the screen window. Call
+   at levels 1..3, with screen output only.
+   ix, iy: receive the position of the click, in plot units (or pixels
+         after csruni("PIXE")); unchanged when the window closes first.
+   Warnings: 161 when the output is not a screen window. */
 void csrpt1(int *ix, int *iy);
+/* Collects points in the screen window with the mouse: csrpts takes a
+   point at each click of the left button until the right button is
+   clicked; csrmov takes the positions of one movement with the left
+   button held down; csrpol takes the corners of a polygon, drawn as
+   rubber-band lines, each corner where the left button is released, until
+   the right button is clicked. Call at levels 1..3, with screen output
+   only.
+   ix, iy: receive the points, in plot units (or pixels after
+         csruni("PIXE")).
+   nmax: the size of the arrays ix and iy.
+   n: receives the number of points.
+   iret: receives 0, or 1 when more points came than nmax (the first nmax
+         are kept).
+   Warnings: 161 when the output is not a screen window. */
 void csrpts(int *ix, int *iy, int nmax, int *n, int *iret);
 void csrmov(int *ix, int *iy, int nmax, int *n, int *iret);
 void csrpol(int *ix, int *iy, int nmax, int *n, int *iret);
+/* Lets the user drag a rubber-band line (csrlin) or rectangle (csrrec) in
+   the screen window with the left mouse button. Call at levels 1..3, with
+   screen output only.
+   ix1, iy1: receive the point where the button went down, in plot units
+         (or pixels after csruni("PIXE")).
+   ix2, iy2: receive the point where it was released; the outputs are
+         unchanged when no dragging was started.
+   Warnings: 161 when the output is not a screen window. */
 void csrlin(int *ix1, int *iy1, int *ix2, int *iy2);
 void csrrec(int *ix1, int *iy1, int *ix2, int *iy2);
-/* Units of the cursor routines ("PLOT", "PIXE"); the cursor shown during
-   input ("NONE", "CROS", "ARRO", "VARR"); the mode of csrpos ("STAN",
-   "SET", "READ", "GET"; the second argument must be "POS"); the cursor
-   shape of the current window ("CROS", "ARRO", "VARR"). */
+/* Chooses the units of the cursor routines. Call after tlvini (before it
+   the call gives warning 3 and tlvini resets the setting). The default is
+   "PLOT".
+   copt: "PLOT" plot units of 0.1 mm (default), "PIXE" pixels of the
+         window.
+   Warnings: 2 for an unknown keyword. */
 void csruni(const char *copt);
+/* Chooses the pointer shown while the cursor routines wait. Call after
+   tlvini (before it the call gives warning 3 and tlvini resets the
+   setting). The default is "CROS".
+   copt: "NONE" the window's normal pointer, "CROS" a cross hair
+         (default), "ARRO" an arrow, "VARR" a vertical arrow.
+   Warnings: 2 for an unknown keyword. */
 void csrtyp(const char *copt);
+/* Chooses what csrpos does. Call after tlvini (before it the call gives
+   warning 3 and tlvini resets the setting). The default is "STAN".
+   cmod: "STAN" move the pointer and wait (default), "SET" move only,
+         "READ" wait only, "GET" read without waiting.
+   ckey: "POS", the only key.
+   Warnings: 2 for an unknown keyword. */
 void csrmod(const char *cmod, const char *ckey);
+/* Sets the shape of the pointer over the current screen window. Call at
+   levels 1..3; does nothing for other outputs.
+   copt: "CROS" a cross hair, "ARRO" an arrow, "VARR" a vertical arrow.
+   Warnings: 2 for an unknown keyword. */
 void setcsr(const char *copt);
 
 /* ---- Filled contours on triangles and in 3-D, 3-D and triangle stream
    lines, isosurfaces ------------------------------------------------------ */
 
-/* Filled contours of the values z at the n points (x, y) joined into the
-   ntri triangles (i1, i2, i3) (1-based corners; triangles with other
-   corners are skipped after warning 2), between the nlev levels zlev. */
+/* Fills the contour bands of values given at the corners of triangles,
+   such as those of triang. Each band between two levels takes the colour
+   of the colour scale (zscale, or the range of the levels) or of conclr.
+   Call at levels 2..3.
+   x, y: the n points in user coordinates.
+   z: the value at each point (points without a number are left out).
+   n: number of points (at least 3).
+   i1ray, i2ray, i3ray: the corners of each triangle as point numbers
+         counted from 1.
+   ntri: number of triangles (at least 1).
+   zlev: the nlev contour levels (sorted by the routine).
+   nlev: number of levels (at least 1).
+   Warnings: 2 for n, ntri or nlev out of range, a level that is not a
+         number, or a triangle naming a point outside 1..n (such triangles
+         are left out); 162 when conclr gave fewer colours than levels; 53
+         when memory runs out. */
 void confll(const double *x, const double *y, const double *z, int n, const int *i1ray, const int *i2ray,
             const int *i3ray, int ntri, const double *zlev, int nlev);
-/* Filled contours of zmat (n x m, element i * m + j) on the grid xray[n],
-   yray[m], painted on the surface z(x, y) of a 3-D axis system, lit when
-   lighting is on. */
+/* Fills the contour bands of a matrix on the surface z(x, y) of the
+   current 3-D axis system (graf3d), lit when lighting is on, hidden as
+   shaded surfaces are. Band colours come from the colour scale over the Z
+   axis (or zscale) or from conclr. Call at level 3.
+   xray: the n grid values along x, in user coordinates.
+   n: number of x values (at least 2).
+   yray: the m grid values along y.
+   m: number of y values (at least 2).
+   zmat: the n x m values, zmat[i * m + j] at (xray[i], yray[j]).
+   zlev: the nlev contour levels, distinct.
+   nlev: number of levels (at least 1).
+   Warnings: 2 for n, m or nlev out of range or a level that is not a
+         number; 124 for two equal levels; 35 when the axis system is not
+         one of graf3d; 162 when conclr gave fewer colours than levels. */
 void conshd3d(const double *xray, int n, const double *yray, int m, const double *zmat, const double *zlev,
               int nlev);
-/* Stream lines of the 3-D field (xv, yv, zv) (nx x ny x nz, element
-   i * ny * nz + j * nz + k) on the grid xp, yp, zp from the n seeds
-   (xs, ys, zs); n = 0 fills the box with evenly spaced lines. */
+/* Draws stream lines of a 3-D vector field in the current 3-D axis system,
+   with the settings of stmmod, stmopt and stmval. Call at level 3.
+   xv, yv, zv: the x, y and z parts of the field on the grid, element
+         i * ny * nz + j * nz + k at (xp[i], yp[j], zp[k]).
+   nx, ny, nz: the grid size (at least 2 each).
+   xp, yp, zp: the grid values along x, y and z, in increasing or
+         decreasing order.
+   xs, ys, zs: the n start points of the lines.
+   n: number of start points; 0 fills the box with evenly spaced lines.
+   Warnings: 2 for a size out of range; 124 when grid values are not in
+         order; 180 for a start point outside the grid (it is skipped); 53
+         when memory runs out. */
 void stream3d(const double *xv, const double *yv, const double *zv, int nx, int ny, int nz, const double *xp,
               const double *yp, const double *zp, const double *xs, const double *ys, const double *zs, int n);
-/* The 3-D stream line through (x0, y0, z0) into xray, yray, zray (nmax >= 4
-   entries) in field direction; *n receives the number of points. */
+/* Computes the 3-D stream line through one point without drawing it: the
+   line in both directions, ordered along the field. Call at levels 1..3.
+   xv, yv, zv: the x, y and z parts of the field on the grid, element
+         i * ny * nz + j * nz + k at (xp[i], yp[j], zp[k]).
+   nx, ny, nz: the grid size (at least 2 each).
+   xp, yp, zp: the grid values along x, y and z.
+   x0, y0, z0: the point the line runs through.
+   xray, yray, zray: receive the points of the line.
+   nmax: the size of the arrays (at least 4).
+   n: receives the number of points (0 when the point is outside the
+         grid).
+   Warnings: 2 for a size out of range; 124 when grid values are not in
+         order; 180 for a point outside the grid. */
 void stmpts3d(const double *xv, const double *yv, const double *zv, int nx, int ny, int nz, const double *xp,
               const double *yp, const double *zp, double x0, double y0, double z0, double *xray, double *yray,
               double *zray, int nmax, int *n);
-/* Stream lines of the field (xv, yv) given at the n points (xp, yp) of the
-   ntri triangles (i1, i2, i3), from the nseeds seeds (xs, ys); nseeds = 0
-   fills the mesh with evenly spaced lines. */
+/* Draws stream lines of a 2-D vector field given at the corners of
+   triangles, with the settings of stmmod, stmopt and stmval. Call at
+   levels 2..3.
+   xv, yv: the x and y parts of the field at each point.
+   xp, yp: the n points in user coordinates.
+   n: number of points (at least 4).
+   i1, i2, i3: the corners of each triangle as point numbers counted from
+         1.
+   ntri: number of triangles (at least 2).
+   xs, ys: the start points of the lines.
+   nseeds: number of start points; 0 fills the mesh with evenly spaced
+         lines.
+   Warnings: 2 for a count out of range or a triangle naming a point
+         outside 1..n. */
 void stmtri(const double *xv, const double *yv, const double *xp, const double *yp, int n, const int *i1,
             const int *i2, const int *i3, int ntri, const double *xs, const double *ys, int nseeds);
-/* The isosurface w = level of w (nx x ny x nz, element i * ny * nz + j * nz
-   + k) on the grid xray, yray, zray as triangles: at most nmax vertices
-   into xtri, ytri, ztri (three per triangle, turned towards the viewer);
-   *ntri receives the number of vertices. */
+/* Computes the isosurface w = level of values on a 3-D grid as triangles,
+   without drawing them; each triangle is turned towards the viewer. Call
+   at level 3 in a graf3d axis system.
+   xray: the nx grid values along x.
+   nx: number of x values.
+   yray: the ny grid values along y.
+   ny: number of y values.
+   zray: the nz grid values along z.
+   nz: number of z values.
+   w: the values, element i * ny * nz + j * nz + k at (xray[i], yray[j],
+         zray[k]).
+   level: the value of the surface.
+   xtri, ytri, ztri: receive the corners, three per triangle.
+   nmax: the size of the arrays; the triangles stop when they are full.
+   ntri: receives the number of corners stored (three times the number of
+         triangles).
+   Warnings: 35 when the axis system is not one of graf3d; 124 when grid
+         values are not in increasing or decreasing order. */
 void isopts(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz, const double *w,
             double level, double *xtri, double *ytri, double *ztri, int nmax, int *ntri);
-/* Draws that isosurface as a shaded surface. */
+/* Draws the isosurface w = level of values on a 3-D grid as a shaded
+   surface in the current colour (lit when lighting is on), with the sides
+   of survis and the mesh of surmsh. Call at level 3.
+   xray: the nx grid values along x.
+   nx: number of x values.
+   yray: the ny grid values along y.
+   ny: number of y values.
+   zray: the nz grid values along z.
+   nz: number of z values.
+   w: the values, element i * ny * nz + j * nz + k at (xray[i], yray[j],
+         zray[k]).
+   level: the value of the surface.
+   Warnings: 35 when the axis system is not one of graf3d; 40 when shaded
+         output needs a z-buffer that the output format lacks; 124 when
+         grid values are not in increasing or decreasing order. */
 void suriso(const double *xray, int nx, const double *yray, int ny, const double *zray, int nz, const double *w,
             double level);
-/* Coloured and 3-D curves, 3-D bars. curv3d: a curve through 3-D points
-   in a graf3d axis system (a 3-D polyline, or a tube of radius thkc3d with
-   shdmod "3D", "CURV"), with flat or solid symbols (shdmod "3D", "SYMB").
-   curv4d: solid symbols at 3-D points coloured by w through the colour
-   scale. curve3: 2-D points coloured by z in a graf3 axis system. bars3d:
-   boxes centred at (x, y) from z1 to z2 with the widths xw, yw and the
-   colours ic (-1 the current colour), drawn through a depth list. */
+/* Draws a curve through 3-D points in the current graf3d axis system, in
+   the current colour and line style: a 3-D line, or a tube of the radius
+   of thkc3d after shdmod("3D", "CURV"). With incmrk symbols are drawn at
+   the points: flat, or solid after shdmod("3D", "SYMB"). Call at level 3.
+   x, y, z: the points in user coordinates.
+   n: number of points.
+   Warnings: 2 for n < 1; 35 when the axis system is not one of graf3d. */
 void curv3d(const double *x, const double *y, const double *z, int n);
+/* Draws solid symbols (symb3d, sized by hsym3d) at 3-D points in the
+   current graf3d axis system, each coloured by its value w through the
+   colour scale (the range of w, or zscale). Call at level 3.
+   x, y, z: the points in user coordinates.
+   w: the value of each point (no number: not drawn).
+   n: number of points.
+   Warnings: 2 for n < 1; 35 when the axis system is not one of graf3d. */
 void curv4d(const double *x, const double *y, const double *z, const double *w, int n);
+/* Draws coloured points in a graf3 axis system (a 2-D plot with a colour
+   bar): each point (x, y) is a rectangle of the size of setres or autres
+   coloured by z, or a symbol after shdmod("SYMB", "CURV"). Call at level 3.
+   x, y: the points in user coordinates.
+   z: the value of each point, coloured through the colour bar.
+   n: number of points.
+   Warnings: 35 in a graf3d axis system. */
 void curve3(const double *x, const double *y, const double *z, int n);
+/* Draws 3-D bars: boxes standing in the current graf3d axis system, with
+   outlines in the bar border colour, hidden correctly through a depth
+   list. Boxes outside the X or Y axis range are left out. Call at level 3.
+   x, y: the centres of the bars in user coordinates.
+   z1, z2: the lower and upper end of each bar in user coordinates.
+   xw, yw: the widths of each bar along x and y, in user units.
+   ic: the colour of each bar (-1 the current colour).
+   n: number of bars.
+   Warnings: 2 for n < 1; 35 when the axis system is not one of graf3d. */
 void bars3d(const double *x, const double *y, const double *z1, const double *z2, const double *xw,
             const double *yw, const int *ic, int n);
+/* Sets the radius of the tubes that curv3d draws after shdmod("3D",
+   "CURV"). Call after tlvini (before it the call gives warning 3 and tlvini
+   resets the setting). The default is 0.04.
+   radius: the radius in absolute box units (greater than 0).
+   Warnings: 2 for a radius that is not positive. */
 void thkc3d(double radius);
-/* A tube through 3-D points with a radius at every point (box units), each
-   segment in the colour of its first point (-1 the current colour). */
+/* Draws a tube through 3-D points in the current graf3d axis system with a
+   radius at every point; each segment takes the colour of its first point.
+   Call at level 3.
+   x, y, z: the points in user coordinates.
+   r: the radius at each point, in absolute box units.
+   ic: the colour of each point (-1 the current colour).
+   n: number of points (at least 2).
+   Warnings: 2 for n < 2; 35 when the axis system is not one of graf3d. */
 void crvt3d(const double *x, const double *y, const double *z, const double *r, const int *ic, int n);
+
 /* ---- Shaded surfaces, shaded triangles and vertex arrays ------------------ */
 
 /* Function of a parametric surface: x, y or z (selector 1, 2, 3) of the
    surface point at the parameters (u, v). */
 typedef double (*TlvParamFunc)(double u, double v, int selector);
 
-/* Shaded surfaces in a graf3d axis system: z[n][m] over x[n], y[m] coloured
-   by z (surshd) or by w[n][m] (surshc); the triangles (i1[k], i2[k], i3[k])
-   of 1-based point numbers into x, y, z[n] (surtri; a triangle naming a
-   point outside 1..n is skipped); the parametric surface of f over umin..
-   umax, vmin..vmax in steps ustep, vstep (surfcp; a step of the wrong sign
-   or 0 gives warning 2). */
+/* Draws a shaded surface over a grid in the current 3-D axis system
+   (graf3d), coloured through the colour scale by z (surshd) or by a second
+   matrix w (surshc), lit when lighting is on, flat or smooth by
+   shdmod(..., "SURF"), with the sides of survis and the mesh of surmsh.
+   Hidden parts are removed by the z-buffer or a depth list. Call at level
+   3.
+   x: the n grid values along x, in user coordinates.
+   n: number of x values (at least 2).
+   y: the m grid values along y.
+   m: number of y values (at least 2).
+   z: the n x m surface values, z[i * m + j] at (x[i], y[j]).
+   w: surshc: the n x m values that give the colours (their range, or
+         zscale, spans the colour scale).
+   Warnings: 2 for n or m below 2; 35 when the axis system is not one of
+         graf3d; 40 when shaded output needs a z-buffer that the output
+         format lacks. */
 void surshd(const double *x, int n, const double *y, int m, const double *z);
 void surshc(const double *x, int n, const double *y, int m, const double *z, const double *w);
+/* Draws a shaded surface made of triangles in the current 3-D axis
+   system, coloured by z like surshd. Call at level 3.
+   x, y, z: the n points in user coordinates.
+   n: number of points.
+   i1, i2, i3: the corners of each triangle as point numbers counted from
+         1 (a triangle naming a point outside 1..n is left out).
+   ntri: number of triangles.
+   Warnings: 35 when the axis system is not one of graf3d; 40 when shaded
+         output needs a z-buffer that the output format lacks. */
 void surtri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
             const int *i3, int ntri);
+/* Draws the shaded parametric surface (x, y, z) = f(u, v) in the current
+   3-D axis system, coloured by z like surshd. Call at level 3.
+   f: the function, called with u, v and the selector 1, 2 or 3 for x, y
+         or z.
+   umin, umax: the range of the parameter u.
+   ustep: the step of u (positive when umin < umax, negative otherwise).
+   vmin, vmax: the range of the parameter v.
+   vstep: the step of v, signed the same way.
+   Warnings: 2 for a step of the wrong sign or 0, or too many cells; 35
+         when the axis system is not one of graf3d. */
 void surfcp(TlvParamFunc f, double umin, double umax, double ustep, double vmin, double vmax, double vstep);
-/* One shaded triangle in 3-D user coordinates (x[3], y[3], z[3]). */
+/* Draws one shaded triangle in the current 3-D axis system, in the current
+   colour or lit (light), with the mesh of surmsh. Call at level 3.
+   x, y, z: the three corners in user coordinates.
+   Warnings: 35 when the axis system is not one of graf3d; 40 when shaded
+         output needs a z-buffer that the output format lacks. */
 void tria3d(const double *x, const double *y, const double *z);
-/* Triangles of points 1-3, 4-6, ... in plot coordinates with a colour per
-   corner, interpolated (z-buffer outputs only; a last incomplete triple is
-   left out). */
+/* Draws filled triangles on the page with a colour at each corner, shaded
+   smoothly between them: points 1-3 form the first triangle, 4-6 the
+   second, and so on (a last incomplete triple is left out). Needs an
+   output that can hold a z-buffer (raster formats, PostScript, PDF). Call
+   at levels 1..3.
+   x, y: the corners in plot units (0.1 mm).
+   ic: the colour index of each corner.
+   n: number of corners.
+   Warnings: 40 when the output format cannot hold a z-buffer. */
 void triflc(const double *x, const double *y, const int *ic, int n);
-/* One triangle in plot coordinates in the current colour. */
+/* Fills one triangle on the page in the current colour. Call at levels
+   1..3.
+   x, y: the three corners in plot units (0.1 mm), y by the page origin of
+         pagorg. */
 void trifll(const double *x, const double *y);
-/* Vertex arrays in user coordinates: "TRIA", "TSTR", "POLY", "QUAD",
-   "QSTR" (filled), "POIN", "LINE", "CURV", "PLIN"; with a colour (vtxc3d)
-   or a normal (vtxn3d) per vertex. */
+/* Draws a vertex array in the current 3-D axis system: filled primitives
+   (shaded like tria3d, with the sides of survis) or points and lines.
+   vtxc3d gives each vertex a colour, vtxn3d a normal for the lighting.
+   Call at level 3.
+   x, y, z: the vertices in user coordinates.
+   ic: vtxc3d: the colour index of each vertex.
+   xn, yn, zn: vtxn3d: the normal vector at each vertex.
+   n: number of vertices.
+   mode: "TRIA" separate triangles (vertices 1-3, 4-6, ...), "TSTR" a
+         triangle strip, "POLY" a fan (a convex polygon), "QUAD" separate
+         quadrilaterals, "QSTR" a strip of quadrilaterals; "POIN" points,
+         "LINE" separate lines (vertices 1-2, 3-4, ...), "CURV" an open
+         line through all vertices, "PLIN" a closed line.
+   Warnings: 2 for an unknown keyword; 35 when the axis system is not one
+         of graf3d; 40 when shaded output needs a z-buffer that the output
+         format lacks. */
 void vtx3d(const double *x, const double *y, const double *z, int n, const char *mode);
 void vtxc3d(const double *x, const double *y, const double *z, const int *ic, int n, const char *mode);
 void vtxn3d(const double *x, const double *y, const double *z, const double *xn, const double *yn,
             const double *zn, int n, const char *mode);
-/* Quick plot of a surface of an n x m matrix (levels 0..3). */
+/* Quick plot of a matrix as a surface with hidden lines (surmat) in a 3-D
+   axis system scaled to the data; opens and ends the plot like qplot.
+   z: the n x m values, z[i * m + j] at x = i + 1, y = j + 1.
+   n, m: the matrix size (at least 1 each).
+   Warnings: 2 for n or m below 1. */
 void qplsur(const double *z, int n, int m);
-/* 3-D points in a 3-D axis system (level 3): x3dpos, y3dpos, z3dpos give the
-   absolute box coordinates of a user point, x3dabs, y3dabs the plot
-   coordinates of an absolute point, x3drel, y3drel those of a user point
-   (y in the page-origin convention); 0 outside level 3. */
+/* Converts points of the current 3-D axis system: x3dpos, y3dpos, z3dpos
+   give the absolute box coordinates of a user point; x3dabs, y3dabs the
+   plot coordinates of a point given in box coordinates; x3drel, y3drel the
+   plot coordinates of a user point. Plot y values follow the page origin
+   of pagorg. Call at level 3.
+   x, y, z: the point, in user coordinates (x3dpos, y3dpos, z3dpos, x3drel,
+         y3drel) or in box coordinates (x3dabs, y3dabs).
+   Returns: the coordinate asked for; 0 outside level 3. */
 double x3dpos(double x, double y, double z);
 double y3dpos(double x, double y, double z);
 double z3dpos(double x, double y, double z);
@@ -2629,11 +2897,28 @@ double y3dabs(double x, double y, double z);
 double x3drel(double x, double y, double z);
 double y3drel(double x, double y, double z);
 /* Vector fields, 3-D arrows and colour-coded cell plots. */
-/* Arrow fields: vecfld at positions (xp, yp), vecmat on the grid xray x yray
-   (vector of point (i, j) at element i * ny + j), field between point pairs;
-   scaled automatically unless vecopt "SCAL" is set, coloured by length with
-   vecclr(-2). The 3-D forms take a graf3d axis system and style -2 (cone
-   heads) as well. */
+/* Draws a field of arrows in a 2-D axis system (vecfld, vecmat, field) or
+   in a graf3d axis system (vecf3d, vecmat3d, field3d). vecfld and vecf3d
+   draw the vector (xv, yv[, zv]) at each point, vecmat and vecmat3d the
+   vectors of a grid; their lengths are scaled so that the longest fits the
+   spacing of the points unless vecopt(..., "SCAL") gives a factor. field
+   and field3d draw arrows between pairs of points. With vecclr(-2) the
+   arrows are coloured by their length. Call at levels 2..3 (2-D) or at
+   level 3 (3-D).
+   xv, yv, zv: the x, y and z parts of the vectors.
+   xp, yp, zp: the starting points of the vectors, in user coordinates.
+   n: number of vectors or point pairs.
+   xmat, ymat, zmat: the vector parts on the grid: for vecmat element
+         i * ny + j at (xray[i], yray[j]); for vecmat3d element
+         i * ny * nz + j * nz + k at (xray[i], yray[j], zray[k]).
+   nx, ny, nz: the grid size.
+   xray, yray, zray: the grid values along x, y and z.
+   x1, y1, z1: the starting points of field and field3d.
+   x2, y2, z2: the end points of field and field3d.
+   ivec: the arrow style as for vector (-1 a simple arrow, 0..9999); the 3-D
+         forms also take -2, solid cone heads.
+   Warnings: 2 for a count or style out of range; 35 for a 2-D form in a
+         graf3d axis system or a 3-D form outside one. */
 void vecfld(const double *xv, const double *yv, const double *xp, const double *yp, int n, int ivec);
 void vecmat(const double *xmat, const double *ymat, int nx, int ny, const double *xray, const double *yray,
             int ivec);
@@ -2644,18 +2929,39 @@ void vecmat3d(const double *xmat, const double *ymat, const double *zmat, int nx
               const double *xray, const double *yray, const double *zray, int ivec);
 void field3d(const double *x1, const double *y1, const double *z1, const double *x2, const double *y2,
              const double *z2, int n, int ivec);
-/* One arrow between two points in absolute 3-D (box) coordinates. */
+/* Draws one arrow between two points of the current 3-D axis system. Call
+   at level 3.
+   x1, y1, z1: the start in absolute box coordinates.
+   x2, y2, z2: the end in absolute box coordinates.
+   ivec: the arrow style as for vector, or -2 a solid cone head.
+   Warnings: 2 for a style out of range. */
 void vectr3(double x1, double y1, double z1, double x2, double y2, double z2, int ivec);
-/* Colour-coded cells in a graf3 axis system: a matrix (z(i, j) at i * m + j)
-   with ixpts x iypts bilinear sub-cells per grid cell, quadrilaterals of four
-   consecutive points, triangles of 1-based corner numbers, a row or a column
-   of coloured points; cross draws the axis lines through the origin. */
+/* Colour-coded plots in a graf3 axis system (a 2-D plot with a colour
+   bar), each value coloured through the colour bar. Call at level 3.
+   crvmat: a matrix spread over the X and Y axis range (or sursze), each
+   grid cell divided into ixpts x iypts sub-cells of interpolated colours
+   (or symbols after shdmod("SYMB", "CURV")); crvqdr: quadrilaterals of
+   four consecutive points; crvtri: triangles; curvx3: a row of points at
+   one y; curvy3: a column of points at one x.
+   z: the values: for crvmat the n x m matrix, z[i * m + j]; otherwise one
+         value per point.
+   n, m: crvmat: the matrix size (at least 2 each); n otherwise: the number
+         of points.
+   ixpts, iypts: crvmat: sub-cells per grid cell along x and y, 1 to 10000.
+   x, y: the points in user coordinates (curvx3: y is one value, curvy3: x
+         is one value).
+   i1, i2, i3: crvtri: the corners of each triangle as point numbers
+         counted from 1.
+   ntri: crvtri: number of triangles.
+   Warnings: 2 for a size out of range; 35 in a graf3d axis system. */
 void crvmat(const double *z, int n, int m, int ixpts, int iypts);
 void crvqdr(const double *x, const double *y, const double *z, int n);
 void crvtri(const double *x, const double *y, const double *z, int n, const int *i1, const int *i2,
             const int *i3, int ntri);
 void curvx3(const double *x, double y, const double *z, int n);
 void curvy3(double x, const double *y, const double *z, int n);
+/* Draws the two axis lines through the origin (x = 0 and y = 0) of the
+   current axis system, with ticks. Call at levels 2..3. */
 void cross(void);
 
 #ifdef __cplusplus
