@@ -1390,7 +1390,8 @@ void shlvis(int id, const char *mode);
 int shlind(void);
 /* Makes the surfaces of surfce, surmat and surfun shield: after each of
    them, later lines in the 3-D axis system are drawn only where the surface
-   does not hide them. In force until tlvfin. Call at levels 1..3. */
+   does not hide them. In force for the rest of the plot. Call at levels
+   1..3. */
 void shlsur(void);
 /* Controls the automatic shielding of parts of the plot: while it is on,
    the part's area becomes a shielded region when the part is drawn. Call
@@ -1995,7 +1996,7 @@ int wgappb(int ip, const unsigned char *data, int nw, int nh);
    Returns: the identifier of the new widget, or -1 on failure. */
 int wgcmd(int ip, const char *label, const char *command);
 /* Adds a scale (slider) with an optional label above it and the current
-   value shown below it (swgopt(..., "SLID")); horizontal or vertical by
+   value shown beside it (swgopt(..., "SLID")); horizontal or vertical by
    swgtyp(..., "SCALE"), in steps of swgstp.
    ip: the identifier of the parent widget.
    label: the title of the scale ("" for none).
@@ -2041,9 +2042,10 @@ int wgltxt(int ip, const char *label, const char *text, int nwth);
    mask: the file mask of the selection dialog, for example "*.dat".
    Returns: the identifier of the file field, or -1 on failure. */
 int wgfil(int ip, const char *label, const char *file, const char *mask);
-/* Adds a draw widget: an area in which the library can plot (with the
-   screen output and setxid) while the dialog runs. Its height is its width
-   times the factor of swgdrw; scroll bars by swgtyp(..., "DRAW").
+/* Adds a draw widget: an area in which the library can plot while the
+   dialog runs (screen output after setxid(gwgxid(id), "WIDG")). Its
+   height is its width times the factor of swgdrw; scroll bars by
+   swgtyp(..., "DRAW").
    ip: the identifier of the parent widget.
    Returns: the identifier of the new widget, or -1 on failure. */
 int wgdraw(int ip);
