@@ -384,7 +384,8 @@ int put_element(PyObject* item, Elem kind, void* array, long long pos) {
   int iv;
   if (!is_integer(item)) {
     if (is_masked_constant(item)) {
-      PyErr_SetString(PyExc_ValueError, "masked element in an integer sequence (an int array has no missing value)");
+      PyErr_SetString(PyExc_ValueError,
+                      "masked element in an integer sequence (an int array has no missing value)");
       return -1;
     }
     const int rc = put_scalar_buffer(item, kind, array, pos);
@@ -524,7 +525,8 @@ struct Owned {
 }  // namespace
 
 PyObject* array_source(PyObject* obj, bool doubles, const ArgWhere* where) {
-  if (PyFloat_Check(obj) || PyLong_Check(obj) || PyList_Check(obj) || PyTuple_Check(obj) || PyUnicode_Check(obj) || PyBytes_Check(obj)) {
+  if (PyFloat_Check(obj) || PyLong_Check(obj) || PyList_Check(obj) || PyTuple_Check(obj) ||
+      PyUnicode_Check(obj) || PyBytes_Check(obj)) {
     Py_INCREF(obj);
     return obj;
   }
