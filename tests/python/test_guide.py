@@ -186,6 +186,22 @@ class Guide(unittest.TestCase):
                 for name, claims in files.items():
                     self.check_file(tmp, name, claims)
 
+    def test_the_window_example_runs_on_an_x_display(self):
+        # The same script on a display of its own (Xvfb), the X driver
+        # chosen by DISPLAY: no message, and no file written.
+        support.need_programs(self, "Xvfb")
+        from test_x_display import Xvfb
+        code = dict(blocks("python"))["Windows on an X display"]
+        x = Xvfb()
+        self.addCleanup(x.stop)
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "example.py"), "w", encoding="utf-8") as f:
+                f.write(code)
+            r = run([sys.executable, "example.py"], tmp, x.env())
+            self.assertEqual((r.returncode, r.stderr), (0, ""))
+            self.assertIsNone(MESSAGE.search(r.stdout), r.stdout)
+            self.assertEqual(os.listdir(tmp), ["example.py"])
+
     def test_the_first_plot_prints_its_protocol(self):
         # The only example that keeps the end-of-run protocol: it names the
         # file written and counts no warning.
