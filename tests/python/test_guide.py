@@ -33,6 +33,7 @@ EXAMPLES = [
      {"journal.tif": {"size": (1004, 710), "mode": "RGB", "corner": WHITE, "dpi": 300}}),
     ("A figure for a journal", {"figure.eps": {"upright": True}}),
     ("Axes, labels and their decimals, legends", {"axes.svg": {}}),
+    ("Missing data", {"gaps.pdf": {"gap": True}}),
     ("Missing data", {"missing.pdf": {"hole": True}}),
     ("Contours and colour bars", {"contours.pdf": {}}),
     ("Maps and the map data packages", {"europe.pdf": {}}),
@@ -77,7 +78,7 @@ class Guide(unittest.TestCase):
     def check_pdf(self, folder, name, claims):
         q = run(["qpdf", "--check", name], folder)
         self.assertEqual(q.returncode, 0, q.stdout + q.stderr)
-        p = run(["pdftoppm", "-r", "30", "-png", "-aa", "no", name, "page"], folder)
+        p = run(["pdftoppm", "-r", "30", "-png", "-aa", "no", "-aaVector", "no", name, "page"], folder)
         self.assertEqual((p.returncode, p.stderr), (0, ""))
         image = support.need_module(self, "PIL.Image")
         with image.open(os.path.join(folder, "page-1.png")) as page:
@@ -86,6 +87,27 @@ class Guide(unittest.TestCase):
         # More than the white page: axes, curves or fills were drawn.
         self.assertGreater(len(colours), 1)
         self.assertLess(max(colours)[0], rgb.size[0] * rgb.size[1])
+        if claims.get("gap"):
+            # The frame of the axis system (0..10 by -1..1): the rows and
+            # columns that are dark over most of the page's width and the
+            # frame's height. Inside it, the column at x = 5 (no data) has
+            # no pixel drawn, the columns at x = 3 and 7 the curve.
+            w, h = rgb.size
+            dark = [[sum(rgb.getpixel((x, y))) < 200 for x in range(w)] for y in range(h)]
+            rows = [y for y in range(h) if sum(dark[y]) > w // 2]
+            top, bottom = min(rows), max(rows)
+            cols = [x for x in range(w)
+                    if sum(dark[y][x] for y in range(top, bottom + 1)) > 0.8 * (bottom - top)]
+            left, right = min(cols), max(cols)
+            self.assertGreater(right - left, w // 2)
+
+            def column(u):
+                x = round(left + u / 10.0 * (right - left))
+                return sum(rgb.getpixel((x, y)) != WHITE for y in range(top + 4, bottom - 3))
+
+            self.assertEqual(column(5.0), 0)
+            self.assertGreater(column(3.0), 0)
+            self.assertGreater(column(7.0), 0)
         if claims.get("hole"):
             # The cells of x -0.5..0.5, y -1.5..-0.9 are left white, and
             # the field around them is coloured. The axis system runs from
