@@ -242,9 +242,16 @@ class Guide(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             with open(os.path.join(tmp, "plot.c"), "w", encoding="utf-8") as f:
                 f.write(code)
-            c = run(["gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-o", "plot", "plot.c",
+            # A library of the sanitizer build needs the program linked
+            # with the sanitizer runtime; the compiler itself runs without
+            # the preloaded runtime of the test environment.
+            sanitized = "libasan" in os.environ.get("LD_PRELOAD", "")
+            flags = ["-fsanitize=address,undefined"] if sanitized else []
+            env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+            c = run(["gcc", "-std=c99", "-Wall", "-Wextra", "-Werror"] + flags +
+                    ["-o", "plot", "plot.c",
                      "-I", os.path.join(SOURCE, "include"), "-I", os.path.join(BUILD, "include"),
-                     "-L", libdir, "-ltalvek", "-lm", "-Wl,-rpath," + libdir], tmp)
+                     "-L", libdir, "-ltalvek", "-lm", "-Wl,-rpath," + libdir], tmp, env)
             self.assertEqual(c.returncode, 0, c.stderr)
             r = run([os.path.join(tmp, "plot")], tmp,
                     dict(os.environ, SOURCE_DATE_EPOCH="931147500"))
