@@ -202,16 +202,31 @@ int qqimkx(PlotContext* ctx, int width, int height, int bits, const uint8_t* pal
   return kImgOk;
 }
 
-void qqixput(PlotContext* ctx, const uint8_t* indices, int column, int row, int count) {
-  DecodedImage* im = ctx->ptr.pimage;
-  if (!im || !im->index || row < 0 || row >= im->height || column >= im->width || count < 1) return;
-  int skip = 0;
+namespace {
+
+// The part of a run of count pixels from column that lies on a row of the
+// picture: its first column (moved to 0), the pixels of the run skipped
+// before it, and its length (0: none).
+int run_on_row(const DecodedImage* im, int& column, int count, int& skip) {
+  skip = 0;
+  if (column >= im->width || count < 1) return 0;
+  // A run starting left of the picture loses its first pixels.
   if (column < 0) {
-    if (static_cast<int64_t>(count) + column <= 0) return;
+    if (static_cast<int64_t>(count) + column <= 0) return 0;
     skip = -column;
     column = 0;
   }
-  const int n = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(count) - skip, im->width - column));
+  return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(count) - skip, im->width - column));
+}
+
+}  // namespace
+
+void qqixput(PlotContext* ctx, const uint8_t* indices, int column, int row, int count) {
+  DecodedImage* im = ctx->ptr.pimage;
+  if (!im || !im->index || row < 0 || row >= im->height) return;
+  int skip = 0;
+  const int n = run_on_row(im, column, count, skip);
+  if (n <= 0) return;
   uint8_t* line = im->index + static_cast<int64_t>(row) * im->stride;
   const int bits = im->bits, mask = (1 << bits) - 1;
   if (bits == 8) {
@@ -263,15 +278,10 @@ void qqimfr(PlotContext* ctx) {
 
 void qqiput(PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha, int column, int row, int count) {
   DecodedImage* im = ctx->ptr.pimage;
-  if (!im || !im->rgb || row < 0 || row >= im->height || column >= im->width || count < 1) return;
-  // A run starting left of the picture loses its first pixels.
+  if (!im || !im->rgb || row < 0 || row >= im->height) return;
   int skip = 0;
-  if (column < 0) {
-    if (static_cast<int64_t>(count) + column <= 0) return;
-    skip = -column;
-    column = 0;
-  }
-  const int n = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(count) - skip, im->width - column));
+  const int n = run_on_row(im, column, count, skip);
+  if (n <= 0) return;
   std::memcpy(rgb_at(im, column, row), rgb + 3 * static_cast<size_t>(skip), 3 * static_cast<size_t>(n));
   if (alpha && im->alpha)
     std::memcpy(im->alpha + static_cast<int64_t>(row) * im->width + column, alpha + skip, static_cast<size_t>(n));

@@ -79,6 +79,21 @@ int draw_image(PlotContext* ctx, const DecodedImage* im, int x, int y, int devic
   return kImgOk;
 }
 
+// Whether an array of size elements takes count values: a count past the
+// int range gives warning 53, a short array 123; size 0 only asks for the
+// count and takes anything.
+bool array_takes(PlotContext* ctx, int64_t count, int size, const unsigned short* buffer) {
+  if (count > INT32_MAX) {
+    qqwarn(ctx, 53);
+    return false;
+  }
+  if (size != 0 && (size < count || !buffer)) {
+    qqwmsg(ctx, 123, "Not enough space in array");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int qqicrp(PlotContext* ctx, int x, int y, int w, int h) {
@@ -365,15 +380,8 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
       qqimsg(ctx, checked);
       return 0;
     }
-    if (count > INT32_MAX) {
-      qqwarn(ctx, 53);
-      return 0;
-    }
+    if (!array_takes(ctx, count, size, buffer)) return 0;
     if (size == 0) return static_cast<int>(count);
-    if (size < count || !buffer) {
-      qqwmsg(ctx, 123, "Not enough space in array");
-      return 0;
-    }
     const int got = qqrtf5(ctx, file, buffer, size, option);
     if (got < 0) {
       qqimsg(ctx, got);
@@ -391,15 +399,8 @@ extern "C" int ldimg(const char* file, unsigned short* buffer, int size, int opt
     qqimsg(ctx, limit);
     return 0;
   }
-  if (count > INT32_MAX) {
-    qqwarn(ctx, 53);
-    return 0;
-  }
+  if (!array_takes(ctx, count, size, buffer)) return 0;
   if (size == 0) return static_cast<int>(count);
-  if (size < count || !buffer) {
-    qqwmsg(ctx, 123, "Not enough space in array");
-    return 0;
-  }
   ImageOutput out;
   out.clipw = w;
   out.cliph = h;
