@@ -6,7 +6,9 @@ Delaunay, compute only); the points of 10 contour levels on those triangles
 (tripts against matplotlib's triangle contour generator, compute only), on
 the triangles in triang's order and in SciPy's order; and the contour lines
 of the same 10 levels drawn into a PDF page (contri against matplotlib's
-tricontour, same triangles).
+tricontour, same triangles), and the filled contours of those levels
+drawn into a PDF and an SVG page (confll against matplotlib's
+tricontourf).
 
 Both sides start every run from the same arrays: points, values and
 triangles. matplotlib's generator needs the neighbours of every triangle,
@@ -208,6 +210,39 @@ def mpl_contri(d, T, out="mpl_contri.pdf"):
     return os.path.getsize(out)
 
 
+def tv_confll(fmt):
+    def run(d, p):
+        import talvek
+
+        j1, j2, j3 = p
+        out = "tv_confll." + fmt.lower()
+        talvek.metafl(fmt)
+        talvek.setfil(out)
+        talvek.filmod("DELE")
+        talvek.tlvini()
+        talvek.errmod("PROT", "OFF")
+        talvek.graf(0.0, 1000.0, 0.0, 200.0, 0.0, 1000.0, 0.0, 200.0)
+        levels = [float(v) for v in d["levels"]]
+        talvek.confll(d["x"], d["y"], d["z"], N_POINTS, j1, j2, j3, len(j1), levels, len(levels))
+        talvek.endgrf()
+        talvek.tlvfin()
+        return os.path.getsize(out)
+    return run
+
+
+def mpl_confll(fmt):
+    def run(d, T):
+        import matplotlib.pyplot as plt
+
+        out = "mpl_confll." + fmt
+        fig, ax = plt.subplots(figsize=(11.69, 8.27))
+        ax.tricontourf(mpl_triangulation(d, T), d["z"], levels=d["levels"])
+        fig.savefig(out, format=fmt)
+        plt.close(fig)
+        return os.path.getsize(out)
+    return run
+
+
 def setup(side):
     if side == "matplotlib":
         import matplotlib
@@ -237,8 +272,13 @@ JOBS = {
                                   "matplotlib": (mpl_tripts_kept_prepare("scipy_tri"), mpl_tripts)},
     "contri 10 levels, PDF": {"talvek": (tv_contri_prepare, tv_contri),
                               "matplotlib": (mpl_tripts_prepare("tri"), mpl_contri)},
+    "confll 10 levels, PDF": {"talvek": (tv_contri_prepare, tv_confll("PDF")),
+                              "matplotlib": (mpl_tripts_prepare("tri"), mpl_confll("pdf"))},
+    "confll 10 levels, SVG": {"talvek": (tv_contri_prepare, tv_confll("SVG")),
+                              "matplotlib": (mpl_tripts_prepare("tri"), mpl_confll("svg"))},
 }
-UNITS = {"triang 1e5 points": "triangles", "contri 10 levels, PDF": "bytes"}
+UNITS = {"triang 1e5 points": "triangles", "contri 10 levels, PDF": "bytes", "confll 10 levels, PDF": "bytes",
+         "confll 10 levels, SVG": "bytes"}
 
 
 def child(job, side, path):

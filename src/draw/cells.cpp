@@ -121,9 +121,11 @@ struct PaletteMap {
   int32_t rgbkey[1024];  // 0: free, else R, G, B + 1
   int16_t rgbentry[1024];
   int hole;  // entry of the cells without colour, -1 while there is none
+  int16_t rank[256];  // the least colour index of each entry, 256 none
 
   void reset() {
     std::fill(byindex, byindex + 256, static_cast<int16_t>(-1));
+    std::fill(rank, rank + 256, static_cast<int16_t>(256));
     std::fill(rgbkey, rgbkey + 1024, 0);
     hole = -1;
   }
@@ -144,6 +146,30 @@ struct PaletteMap {
     return e;
   }
 };
+
+// Puts the palette into the order of the colour table (the entries of
+// explicit colours and of the hole after, in the order they came), so that
+// neighbouring cells of a smooth matrix get neighbouring indices, which the
+// compressors of the formats make much of.
+void renumber(CellPicture* p, const int16_t* rank) {
+  const int n = p->ncolours;
+  int order[256];
+  for (int e = 0; e < n; ++e) order[e] = e;
+  std::stable_sort(order, order + n, [rank](int x, int y) { return rank[x] < rank[y]; });
+  uint8_t to[256];
+  bool same = true;
+  for (int i = 0; i < n; ++i) {
+    to[order[i]] = static_cast<uint8_t>(i);
+    same = same && order[i] == i;
+  }
+  if (same) return;
+  uint8_t palette[768];
+  for (int i = 0; i < n; ++i) std::memcpy(palette + 3 * i, p->palette + 3 * order[i], 3);
+  std::memcpy(p->palette, palette, static_cast<size_t>(3 * n));
+  const size_t count = static_cast<size_t>(p->width) * static_cast<size_t>(p->height);
+  for (size_t s = 0; s < count; ++s) p->data[s] = to[p->data[s]];
+  if (p->hole >= 0) p->hole = to[p->hole];
+}
 
 int32_t rgb_of(PlotContext* ctx, int colour) {
   int r, g, b, index;
@@ -198,7 +224,10 @@ int fill_samples(PlotContext* ctx, const CellGrid& g, const CellRule& rule, Cell
               e = map->hole;
             } else if ((static_cast<uint32_t>(c) >> 24) != 1) {
               e = map->byindex[c & 255];
-              if (e < 0) e = map->byindex[c & 255] = static_cast<int16_t>(map->add(p, rgb_of(ctx, c)));
+              if (e < 0) {
+                e = map->byindex[c & 255] = static_cast<int16_t>(map->add(p, rgb_of(ctx, c)));
+                if (e >= 0) map->rank[e] = std::min<int16_t>(map->rank[e], static_cast<int16_t>(c & 255));
+              }
             } else {
               e = map->add(p, rgb_of(ctx, c));
             }
@@ -235,6 +264,7 @@ int fill_samples(PlotContext* ctx, const CellGrid& g, const CellRule& rule, Cell
     std::memset(p->palette + 3 * map->hole, 255, 3);
     p->hole = map->hole;
   }
+  if (status == 1 && p->bpp == 1) renumber(p, map->rank);
   if (status == 1 && p->bpp == 3) {
     bool any = false;
     for (size_t i = 0; i < count / 8 + 1 && !any; ++i) any = holes[i] != 0;

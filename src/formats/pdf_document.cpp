@@ -87,11 +87,66 @@ bool stream_buffer(PdfWriter* w, int64_t n) {
   return true;
 }
 
+// Filters the rows of an image as PNG does before deflating, the filter's
+// type byte in front of each row; `out` holds height * (1 + row) bytes.
+// Palette indices (one byte a pixel) take the filter of the left
+// neighbour on every row: in the pictures of smooth matrices, whose
+// palette follows the colour table, it leaves runs of zeros that deflate
+// well, better than the choice by magnitudes (which means nothing for
+// indices). Other rows take the filter (none, left, up or Paeth) whose
+// residues, as signed bytes, have the least sum of magnitudes.
+uint8_t paeth(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+void predict_rows(const unsigned char* src, int64_t row, int height, int bpp, unsigned char* out) {
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* cur = src + y * row;
+    const unsigned char* up = y > 0 ? cur - row : nullptr;
+    unsigned char* dst = out + y * (row + 1);
+    int best = 1;
+    if (bpp > 1) {
+      auto mag = [](int r) { return static_cast<uint32_t>(std::abs(static_cast<int>(static_cast<int8_t>(r)))); };
+      uint64_t sum[4] = {0, 0, 0, 0};
+      for (int64_t i = 0; i < row; ++i) {
+        const int x = cur[i], a = i >= bpp ? cur[i - bpp] : 0, b = up ? up[i] : 0;
+        const int c = up && i >= bpp ? up[i - bpp] : 0;
+        sum[0] += mag(x);
+        sum[1] += mag(x - a);
+        sum[2] += mag(x - b);
+        sum[3] += mag(x - paeth(a, b, c));
+      }
+      best = 0;
+      for (int k = 1; k < 4; ++k)
+        if (sum[k] < sum[best]) best = k;
+    }
+    dst[0] = static_cast<unsigned char>(best == 3 ? 4 : best);
+    unsigned char* d = dst + 1;
+    switch (best) {
+      case 0: std::memcpy(d, cur, static_cast<size_t>(row)); break;
+      case 1:
+        for (int64_t i = 0; i < row; ++i) d[i] = static_cast<unsigned char>(cur[i] - (i >= bpp ? cur[i - bpp] : 0));
+        break;
+      case 2:
+        for (int64_t i = 0; i < row; ++i) d[i] = static_cast<unsigned char>(cur[i] - (up ? up[i] : 0));
+        break;
+      default:
+        for (int64_t i = 0; i < row; ++i) {
+          const int a = i >= bpp ? cur[i - bpp] : 0, b = up ? up[i] : 0, c = up && i >= bpp ? up[i - bpp] : 0;
+          d[i] = static_cast<unsigned char>(cur[i] - paeth(a, b, c));
+        }
+        break;
+    }
+  }
+}
+
 // Deflates the collected stream into the output buffer of the writer,
 // with the compressor that the whole document shares. Returns the number
 // of compressed bytes, or 0 when there is no memory or the data does not
 // fit (the stream is then written as it is).
-int deflate_buffer(PdfWriter* w) {
+int deflate_buffer(PdfWriter* w, int* predicted) {
+  *predicted = 0;
   // Pictures of cells (large, of few colours) and content streams take
   // faster levels.
   const bool image = w->nstknd == kPdfImage;
@@ -102,17 +157,36 @@ int deflate_buffer(PdfWriter* w) {
     zc = libdeflate_alloc_compressor(!image ? kPdfContentLevel : (fast ? kPdfPictureLevel : kPdfDeflateLevel));
     if (!zc) return 0;
   }
-  const size_t len = static_cast<size_t>(w->nbuffl);
-  const size_t bound = libdeflate_zlib_compress_bound(zc, len);
-  if (bound > static_cast<size_t>(INT_MAX)) return 0;
-  if (static_cast<int64_t>(bound) > w->nzoutc) {
-    qqfree(w->pzout);
-    w->pzout = static_cast<unsigned char*>(qqmall(bound));
-    w->nzoutc = w->pzout ? static_cast<int64_t>(bound) : 0;
-    if (!w->pzout) return 0;
+  const unsigned char* data = w->pstbuf;
+  size_t len = static_cast<size_t>(w->nbuffl);
+  // The rows of an image go through the PNG filters first (when there is
+  // memory for them; else the image is deflated as it is).
+  unsigned char* rows = nullptr;
+  const int bpp = w->nimgbp > 0 ? w->nimgbp : 3;
+  const int64_t row = static_cast<int64_t>(w->nimgw) * bpp;
+  if (image && w->nimgh > 0 && row * w->nimgh == w->nbuffl && row * w->nimgh + w->nimgh <= INT_MAX) {
+    const size_t n = static_cast<size_t>((row + 1) * w->nimgh);
+    rows = static_cast<unsigned char*>(qqmall(n));
+    if (rows) {
+      predict_rows(w->pstbuf, row, w->nimgh, bpp, rows);
+      data = rows;
+      len = n;
+    }
   }
-  return static_cast<int>(
-      libdeflate_zlib_compress(zc, w->pstbuf, len, w->pzout, static_cast<size_t>(w->nzoutc)));
+  int zlen = 0;
+  const size_t bound = libdeflate_zlib_compress_bound(zc, len);
+  if (bound <= static_cast<size_t>(INT_MAX)) {
+    if (static_cast<int64_t>(bound) > w->nzoutc) {
+      qqfree(w->pzout);
+      w->pzout = static_cast<unsigned char*>(qqmall(bound));
+      w->nzoutc = w->pzout ? static_cast<int64_t>(bound) : 0;
+    }
+    if (w->pzout)
+      zlen = static_cast<int>(libdeflate_zlib_compress(zc, data, len, w->pzout, static_cast<size_t>(w->nzoutc)));
+  }
+  qqfree(rows);
+  if (zlen > 0 && rows) *predicted = bpp;
+  return zlen;
 }
 
 // Frees the buffers and the compressor of the streams.
@@ -152,12 +226,16 @@ void start_content(PdfWriter* w) {
 // `head` is the start of the dictionary of an image, null for content.
 void write_buffered(PdfWriter* w, const char* head) {
   w->nbufon = 0;
-  const int zlen = deflate_buffer(w);
+  int predicted = 0;
+  const int zlen = deflate_buffer(w, &predicted);
   if (head) put(w, head);
   if (zlen > 0) {
     if (head) {
       putf(w, "   /Length %d\n", zlen);
       put(w, "   /Filter /FlateDecode\n");
+      if (predicted)
+        putf(w, "   /DecodeParms << /Predictor 15 /Colors %d /BitsPerComponent 8 /Columns %d >>\n", predicted,
+             w->nimgw);
     } else {
       putf(w, "<< /Length %d\n", zlen);
       put(w, "/Filter /FlateDecode\n");

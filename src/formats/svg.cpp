@@ -48,10 +48,12 @@ const DeviceClass kSvgClasses[] = {
 // An integer from a value that may be out of range.
 int bounded(double v) { return saturate_int(v, -1000000000, 1000000000); }
 
+// "#rrggbb", the digits looked up (a page of filled pieces writes one per
+// piece, and a formatted print cost a quarter of such a page's time).
 void hex_colour(std::string& out, int r, int g, int b) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", r & 255, g & 255, b & 255);
-  out += buf;
+  static const char kHex[] = "0123456789abcdef";
+  const char buf[7] = {'#', kHex[r >> 4 & 15], kHex[r & 15], kHex[g >> 4 & 15], kHex[g & 15], kHex[b >> 4 & 15], kHex[b & 15]};
+  out.append(buf, sizeof buf);
 }
 
 // " x, y" per point with a line feed after every fifth point but the last.

@@ -12,6 +12,7 @@ namespace talvek {
 
 // ---- Contour lines (contour.cpp) -------------------------------------------
 
+
 // Traces every line of `level` on the rectangular grid x[n], y[m] through the
 // point sink: lines that start on the boundary first (walked counter-
 // clockwise in index space), then the closed lines of the interior.
@@ -66,6 +67,15 @@ void qqclpp(PlotContext* ctx, double xp, double yp);
 void qqcldf(PlotContext* ctx);
 
 // ---- Filled contours (contour_fill.cpp) -------------------------------------
+// Whether the output may take a filled and outlined piece of a contour
+// fill as one shape (its fillstroke operation, a solid fill that the
+// output makes, lines that the pen would draw as they are).
+bool qqcfwp(const PlotContext* ctx);
+// A piece of k <= 8 points (plot coordinates) filled in the current colour
+// and outlined, closed, as one shape by the output, when it lies inside the
+// clip window; the vectors and the current point as after the pen's
+// outline. False when the output did not take it.
+bool qqcfsp(PlotContext* ctx, const double* x, const double* y, int k);
 
 // The sink's branch while ncnpol is 1: collects a point (plot coordinates)
 // of the fill polygon; at a line start (ncnpen 3) and at the end (4) the

@@ -26,6 +26,49 @@
 
 namespace talvek {
 
+// A piece (plot coordinates) filled and outlined as one shape by the
+// output's fillstroke operation, the outline closed back to its first
+// point as qqpoly draws it: only where the fill and the pen would draw
+// it unclipped. False when the output did not take it.
+bool qqcfsp(PlotContext* ctx, const double* x, const double* y, int k) {
+  if (k < 3) return false;
+  DrawArea& d = ctx->draw;
+  const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
+  const int32_t* w = d.nclpwn;
+  double ax[9], ay[9];
+  for (int i = 0; i < k; ++i) {
+    ax[i] = x[i] + ox;
+    ay[i] = y[i] + oy;
+    if (!(ax[i] >= w[0] && ax[i] <= w[2] && ay[i] >= w[1] && ay[i] <= w[3])) return false;
+  }
+  ax[k] = ax[0];
+  ay[k] = ay[0];
+  qqflsh(ctx);
+  if (!d.pdops->fillstroke(ctx, ax, ay, k + 1)) return false;
+  // As after the pen's outline: the lines count as drawn vectors (a
+  // point equal to the one before is left out), and the current point
+  // is where the outline ends.
+  for (int i = 1; i <= k; ++i)
+    if (ax[i] != ax[i - 1] || ay[i] != ay[i - 1]) ++ctx->core.nvect;
+  d.xcurpt[0] = ax[0];
+  d.xcurpt[1] = ay[0];
+  return true;
+}
+
+// Whether the output may take a filled and outlined piece as one shape:
+// it has the operation, the fill is solid and made by the output (which
+// fills polygons itself), and the pen would draw the outline's lines as
+// they are (solid, no hidden lines, shielded regions, plane mapping or
+// transformation, no clip circle, a line width that the output draws
+// itself, no z-buffer or image mode).
+bool qqcfwp(const PlotContext* ctx) {
+  const DrawArea& d = ctx->draw;
+  return d.pdops && d.pdops->fillstroke && d.pdops->polygon && d.npat == kSolidPattern && ctx->core.nhwshd == 1 &&
+         ctx->axes.nproj < 30 && d.nhorz != 1 && d.nshlnr == 0 && d.ntrfon != 1 && ctx->g3d.ngrfin == 0 &&
+         d.nlinwd <= 1 && d.ndashn <= 1 && d.xsegof == 0.0 && d.nclpcr != 1 && !ctx->g3d.nzbfon &&
+         !ctx->core.nimgon;
+}
+
 namespace {
 
 enum : int { kCell = 0, kPoly = 1 };
@@ -48,34 +91,7 @@ struct Fill {
   bool outline;       // pieces are outlined after they are filled
   bool whole;         // the output may take a piece and its outline as one shape
 
-  // A piece (plot coordinates) filled and outlined as one shape by the
-  // output's fillstroke operation, the outline closed back to its first
-  // point as qqpoly draws it: only where the fill and the pen would draw
-  // it unclipped. False when the output did not take it.
-  bool piece_whole(const double* x, const double* y, int k) const {
-    if (k < 3) return false;
-    DrawArea& d = ctx->draw;
-    const double ox = ctx->core.nxorg, oy = ctx->core.nyorg;
-    const int32_t* w = d.nclpwn;
-    double ax[9], ay[9];
-    for (int i = 0; i < k; ++i) {
-      ax[i] = x[i] + ox;
-      ay[i] = y[i] + oy;
-      if (!(ax[i] >= w[0] && ax[i] <= w[2] && ay[i] >= w[1] && ay[i] <= w[3])) return false;
-    }
-    ax[k] = ax[0];
-    ay[k] = ay[0];
-    qqflsh(ctx);
-    if (!d.pdops->fillstroke(ctx, ax, ay, k + 1)) return false;
-    // As after the pen's outline: the lines count as drawn vectors (a
-    // point equal to the one before is left out), and the current point
-    // is where the outline ends.
-    for (int i = 1; i <= k; ++i)
-      if (ax[i] != ax[i - 1] || ay[i] != ay[i - 1]) ++ctx->core.nvect;
-    d.xcurpt[0] = ax[0];
-    d.xcurpt[1] = ay[0];
-    return true;
-  }
+  bool piece_whole(const double* x, const double* y, int k) const { return qqcfsp(ctx, x, y, k); }
 
   // Band of a value: the number of levels below it (a value equal to a
   // level belongs to the band below; one that is not a number to band 0).
@@ -456,20 +472,6 @@ bool encloses_hole(const PlotsArea& p, const double* px, const double* py, int k
   return false;
 }
 
-// Whether the output may take a filled and outlined piece as one shape:
-// it has the operation, the fill is solid and made by the output (which
-// fills polygons itself), and the pen would draw the outline's lines as
-// they are (solid, no hidden lines, shielded regions, plane mapping or
-// transformation, no clip circle, a line width that the output draws
-// itself, no z-buffer or image mode).
-bool whole_pieces(const PlotContext* ctx) {
-  const DrawArea& d = ctx->draw;
-  return d.pdops && d.pdops->fillstroke && d.pdops->polygon && d.npat == kSolidPattern && ctx->core.nhwshd == 1 &&
-         ctx->axes.nproj < 30 && d.nhorz != 1 && d.nshlnr == 0 && d.ntrfon != 1 && ctx->g3d.ngrfin == 0 &&
-         d.nlinwd <= 1 && d.ndashn <= 1 && d.xsegof == 0.0 && d.nclpcr != 1 && !ctx->g3d.nzbfon &&
-         !ctx->core.nimgon;
-}
-
 // Whether the output may take each band as one region of rings: it has the
 // operation and fills polygons itself in solid colour, and nothing maps,
 // hides or hatches what the cell method would fill (the user-to-plot
@@ -483,7 +485,7 @@ bool band_regions(const PlotContext* ctx, bool outline) {
   if (d.npat != kSolidPattern || ctx->core.nhwshd != 1 || d.nshlnr != 0 || d.ntrfon == 1 || d.nclpcr == 1 ||
       ctx->g3d.nzbfon || ctx->core.nimgon)
     return false;
-  return !outline || whole_pieces(ctx);
+  return !outline || qqcfwp(ctx);
 }
 
 // The cell method's bands of a rectangular grid drawn as one region each;
@@ -611,7 +613,7 @@ void filled_contours(PlotContext* ctx, const double* x, const double* y, const d
     // the edges of fills would otherwise leave thin seams between
     // neighbouring pieces.
     const bool outline = qqdflg(ctx, kDcPsFamily);
-    const Fill f{ctx, lev, nlev, colour, outline, outline && whole_pieces(ctx)};
+    const Fill f{ctx, lev, nlev, colour, outline, outline && qqcfwp(ctx)};
     if (curvilinear || !band_regions(ctx, outline) || !fill_bands(f, x, y, z, n, m))
       cell_method(f, x, y, z, n, m, curvilinear);
   }

@@ -122,6 +122,7 @@ struct TriFill {
   const Levels* l;
   double eps;
   bool outline;  // pieces are outlined in their colour after the fill
+  bool whole;    // the output may take a piece and its outline as one shape
 
   // Band of a value: the levels below it (a value on a level belongs to the
   // band below).
@@ -134,6 +135,7 @@ struct TriFill {
       if (!std::isfinite(x[k]) || !std::isfinite(y[k])) return;
     }
     if (ctx->draw.nclr != c) qqsclr(ctx, c);
+    if (outline && whole && qqcfsp(ctx, x, y, 3)) return;
     const double ox[3] = {x[0], x[1], x[2]}, oy[3] = {y[0], y[1], y[2]};
     qqcfil(ctx, x, y, 3);
     if (outline) qqpoly(ctx, ox, oy, 3);
@@ -431,7 +433,8 @@ extern "C" void confll(const double* x, const double* y, const double* z, int n,
   // On the outputs of the PostScript family the pieces are outlined as
   // well, as the grid filled contours do: renderers that smooth the edges
   // of fills would otherwise leave thin seams between neighbouring pieces.
-  const TriFill f{ctx, &l, ctx->core.xeps, qqdflg(ctx, kDcPsFamily)};
+  const bool outline = qqdflg(ctx, kDcPsFamily);
+  const TriFill f{ctx, &l, ctx->core.xeps, outline, outline && qqcfwp(ctx)};
   for (int k = 0; k < ntri; ++k) {
     const int c[3] = {i1ray[k], i2ray[k], i3ray[k]};
     if (!qqtrin(c[0], c[1], c[2], n)) continue;

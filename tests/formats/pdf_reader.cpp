@@ -52,7 +52,46 @@ std::vector<int> references(const std::string& text) {
   return refs;
 }
 
+// Undoes the PNG predictors (/Predictor 10 to 15) of a decoded stream:
+// rows of 1 + Columns * Colors bytes (8 bits a component), each led by its
+// filter type. False when the data is not made of such rows.
+bool unpredict(const std::string& dict, std::string* data) {
+  const int predictor = std::atoi(PdfDoc::entry(dict, "Predictor").c_str());
+  if (predictor < 10) return predictor <= 1;
+  const std::string colors = PdfDoc::entry(dict, "Colors");
+  const long bpp = colors.empty() ? 1 : std::atol(colors.c_str());
+  const long row = std::atol(PdfDoc::entry(dict, "Columns").c_str()) * bpp;
+  if (bpp < 1 || row < 1 || data->size() % static_cast<size_t>(row + 1) != 0) return false;
+  const size_t rows = data->size() / static_cast<size_t>(row + 1);
+  std::string out(rows * static_cast<size_t>(row), '\0');
+  for (size_t y = 0; y < rows; ++y) {
+    const auto* in = reinterpret_cast<const unsigned char*>(data->data()) + y * static_cast<size_t>(row + 1);
+    auto* cur = reinterpret_cast<unsigned char*>(&out[y * static_cast<size_t>(row)]);
+    const unsigned char* up = y > 0 ? cur - row : nullptr;
+    for (long i = 0; i < row; ++i) {
+      const int a = i >= bpp ? cur[i - bpp] : 0, b = up ? up[i] : 0, c = up && i >= bpp ? up[i - bpp] : 0;
+      int pred;
+      switch (in[0]) {
+        case 0: pred = 0; break;
+        case 1: pred = a; break;
+        case 2: pred = b; break;
+        case 3: pred = (a + b) / 2; break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: return false;
+      }
+      cur[i] = static_cast<unsigned char>(in[1 + i] + pred);
+    }
+  }
+  *data = out;
+  return true;
+}
+
 }  // namespace
+
 
 std::string PdfDoc::entry(const std::string& dict, const std::string& key) {
   const std::string k = "/" + key + " ";
@@ -150,6 +189,7 @@ PdfDoc read_pdf(const std::string& f) {
       o.deflated = true;
       std::string plain;
       if (!inflate_all(o.data, &plain)) return fail("stream " + std::to_string(num) + " does not inflate");
+      if (!unpredict(o.dict, &plain)) return fail("stream " + std::to_string(num) + " has bad predictor rows");
       o.data = plain;
     }
   }

@@ -387,6 +387,49 @@ TEST_F(CellPictureTest, PdfImageHasOneSamplePerCell) {
   EXPECT_NE(r.out.find("image      30    40  index   1   8  image  no "), std::string::npos) << r.out;
 }
 
+// Compressed, the rows of the picture go through the PNG filters: the
+// dictionary names the predictor for its one index a pixel, and poppler
+// reads the same pixels as from the document without compression.
+TEST_F(CellPictureTest, CompressedPdfImageUsesThePngPredictors) {
+  if (!test::need_programs({"pdfimages", "qpdf", "pdfinfo"})) return;
+  int without = 0;  // scenes drawn as rectangles only (gaps, cells too thin)
+  for (const Scene& s : kScenes) {
+    SCOPED_TRACE(s.name);
+    pdfmod("ON", "COMP");
+    const int made = write("PDF", "z.pdf", s, true);
+    pdfmod("OFF", "COMP");
+    ASSERT_EQ(write("PDF", "plain.pdf", s, true), made);
+    pdfmod("ON", "COMP");
+    EXPECT_EQ(test::validate_pdf((dir_ / "z.pdf").string()), "");
+    const test::PdfDoc doc = test::read_pdf(test::read_file(dir_ / "z.pdf"));
+    ASSERT_EQ(doc.error, "");
+    int images = 0;
+    for (const auto& [number, obj] : doc.objects) {
+      if (obj.dict.find("/Subtype /Image") == std::string::npos) continue;
+      ++images;
+      const bool rgb = obj.dict.find("/ColorSpace /DeviceRGB") != std::string::npos;
+      EXPECT_EQ(test::PdfDoc::entry(obj.dict, "Predictor"), "15") << obj.dict;
+      EXPECT_EQ(test::PdfDoc::entry(obj.dict, "Colors"), rgb ? "3" : "1") << obj.dict;
+      EXPECT_EQ(test::PdfDoc::entry(obj.dict, "Columns"), test::PdfDoc::entry(obj.dict, "Width")) << obj.dict;
+    }
+    EXPECT_EQ(images > 0, made == 1);
+    if (images == 0) {
+      ++without;
+      continue;
+    }
+    for (const char* stem : {"z", "plain"}) {
+      const test::ToolResult r = test::run_program(
+          {"pdfimages", "-f", "1", "-l", "1", "-png", (dir_ / (std::string(stem) + ".pdf")).string(),
+           (dir_ / stem).string()});
+      ASSERT_EQ(r.rc, 0) << r.output;
+    }
+    const std::string a = test::read_file(dir_ / "z-000.png"), b = test::read_file(dir_ / "plain-000.png");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+  }
+  EXPECT_LT(2 * without, static_cast<int>(std::size(kScenes)));
+}
+
 // Without compression the image holds its samples as they are.
 TEST_F(CellPictureTest, UncompressedPdfHoldsTheSamples) {
   pdfmod("OFF", "COMP");

@@ -552,7 +552,8 @@ TEST_F(ContourFillPdfTest, PiecesAreOutlinedInTheirColour) {
 // Pieces inside the clip window reach the output as one filled and
 // stroked shape (fillstroke): each once, its outline closed back to its
 // first point, and the page looks as when the kernel fills and then
-// outlines every piece (the output without the operation).
+// outlines every piece (the output without the operation). So on the grid
+// (conshd) and on the triangles of the same points (confll).
 TEST_F(ContourFillPdfTest, PiecesAreOneShapeThatLooksAsFillAndOutline) {
   // A 6 x 5 grid inside the axis area: saddles, cells crossing one level
   // and cells crossing several (mosaics of one piece each).
@@ -561,8 +562,23 @@ TEST_F(ContourFillPdfTest, PiecesAreOneShapeThatLooksAsFillAndOutline) {
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 5; ++j) z[i * 5 + j] = std::sin(3.1 * x[i]) * std::cos(4.3 * y[j]) + 0.3 * ((i + j) % 2);
   const double levels[4] = {-0.4, 0.0, 0.3, 0.6};
+  // The same points as a list with two triangles a cell (1-based indices).
+  double px[30], py[30];
+  int t1[40], t2[40], t3[40], ntri = 0;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 5; ++j) {
+      px[i * 5 + j] = x[i];
+      py[i * 5 + j] = y[j];
+    }
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const int a = i * 5 + j + 1, b = a + 5, c = a + 6, d = a + 1;
+      t1[ntri] = a, t2[ntri] = b, t3[ntri] = c, ++ntri;
+      t1[ntri] = a, t2[ntri] = c, t3[ntri] = d, ++ntri;
+    }
+  for (int mesh = 0; mesh < 2; ++mesh)
   for (const char* format : {"PDF", "PS"}) {
-    SCOPED_TRACE(format);
+    SCOPED_TRACE(std::string(format) + (mesh ? ", triangles" : ", grid"));
     const std::string ext = format == std::string("PDF") ? ".pdf" : ".ps";
     for (int whole = 0; whole < 2; ++whole) {
       metafl(format);
@@ -579,7 +595,10 @@ TEST_F(ContourFillPdfTest, PiecesAreOneShapeThatLooksAsFillAndOutline) {
       DeviceOps without = *ops;
       without.fillstroke = nullptr;
       if (!whole) ctx->draw.pdops = &without;
-      conshd(x, 6, y, 5, z, levels, 4);
+      if (mesh)
+        confll(px, py, z, 30, t1, t2, t3, ntri, levels, 4);
+      else
+        conshd(x, 6, y, 5, z, levels, 4);
       ctx->draw.pdops = ops;
       endgrf();
       tlvfin();
