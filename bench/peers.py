@@ -551,33 +551,28 @@ def shore_region_data():
     return merc,
 
 
-def talvek_shore_world(ext, data, out):
+def talvek_shore(ext, out, height, projection, limits):
+    """Land of the GSHH shorelines filled green on a map of the limits."""
     talvek = talvek_start(ext, out, smooth=True)
     talvek.axspos(300, 1850)
-    talvek.axslen(2400, 1200)
-    talvek.projct("CYLI")
-    talvek.grafmp(-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0)
+    talvek.axslen(2400, height)
+    talvek.projct(projection)
+    talvek.grafmp(*limits)
     talvek.shdpat(16)
     talvek.color("green")
     talvek.shdmap("GSHH")
     talvek.color("fore")
     talvek.endgrf()
     talvek.tlvfin()
+
+
+def talvek_shore_world(ext, data, out):
+    talvek_shore(ext, out, 1200, "CYLI", (-180.0, 180.0, -180.0, 90.0, -90.0, 90.0, -90.0, 30.0))
 
 
 def talvek_shore_region(ext, data, out):
     west, east, south, north = SHORE_REGION
-    talvek = talvek_start(ext, out, smooth=True)
-    talvek.axspos(300, 1850)
-    talvek.axslen(2400, 1600)
-    talvek.projct("MERC")
-    talvek.grafmp(west, east, west, 1.0, south, north, south, 0.5)
-    talvek.shdpat(16)
-    talvek.color("green")
-    talvek.shdmap("GSHH")
-    talvek.color("fore")
-    talvek.endgrf()
-    talvek.tlvfin()
+    talvek_shore(ext, out, 1600, "MERC", (west, east, west, 1.0, south, north, south, 0.5))
 
 
 def mpl_shore(ext, polys, out, xlim, ylim):

@@ -157,6 +157,21 @@ int qqrfil(const char* name, uint8_t** data, size_t* size) {
   return status;
 }
 
+namespace {
+
+// Gives a made picture its size and clip window and makes it the context's
+// decoded picture.
+int hang_image(PlotContext* ctx, DecodedImage* im, int width, int height, const ImageOutput& out) {
+  im->width = width;
+  im->height = height;
+  im->clipw = out.clipw;
+  im->cliph = out.cliph;
+  ctx->ptr.pimage = im;
+  return kImgOk;
+}
+
+}  // namespace
+
 int qqimak(PlotContext* ctx, int width, int height, bool alpha, const ImageOutput& out) {
   qqimfr(ctx);
   if (const int limit = qqimlc(width, height); limit != kImgOk) return limit;
@@ -171,12 +186,7 @@ int qqimak(PlotContext* ctx, int width, int height, bool alpha, const ImageOutpu
     delete im;
     return kImgMemory;
   }
-  im->width = width;
-  im->height = height;
-  im->clipw = out.clipw;
-  im->cliph = out.cliph;
-  ctx->ptr.pimage = im;
-  return kImgOk;
+  return hang_image(ctx, im, width, height, out);
 }
 
 int qqimkx(PlotContext* ctx, int width, int height, int bits, const uint8_t* palette, const ImageOutput& out) {
@@ -194,12 +204,7 @@ int qqimkx(PlotContext* ctx, int width, int height, int bits, const uint8_t* pal
   if (palette) std::memcpy(im->palette, palette, sizeof im->palette);
   im->bits = bits;
   im->stride = static_cast<int32_t>(stride);
-  im->width = width;
-  im->height = height;
-  im->clipw = out.clipw;
-  im->cliph = out.cliph;
-  ctx->ptr.pimage = im;
-  return kImgOk;
+  return hang_image(ctx, im, width, height, out);
 }
 
 namespace {
